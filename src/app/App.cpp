@@ -1,0 +1,250 @@
+#include "app/App.h"
+
+#include "app/Database.h"
+#include "app/MainWindowSeam.h"
+#include "shared/DialogSeam.h"
+#include "shared/Globals.h"
+#include "shared/Yield.h"
+
+#include <QKeyEvent>
+#include <QSettings>
+
+#include <exception>
+
+namespace {
+
+App* g_app = nullptr;
+
+// The key every database file of the program has been encrypted under so far.
+constexpr char kBuiltInDatabaseKey[] = "KLN#2020r";
+
+} // namespace
+
+App& app()
+{
+    Q_ASSERT(g_app);
+    return *g_app;
+}
+
+App::App(int& argc, char** argv) : QApplication(argc, argv)
+{
+    g_app = this;
+    setApplicationName(QStringLiteral("Kinloom"));
+    setOrganizationName(QStringLiteral("Kinloom"));
+    setApplicationVersion(VersionString());
+    connect(this, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState s) { IsAppActive = s == Qt::ApplicationActive; });
+    // The application's own close event saves the settings once more.
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] { SaveSettings(); });
+}
+
+App::~App()
+{
+    if (db)
+        db->close();
+    g_app = nullptr;
+}
+
+QString App::NoticeText()
+{
+    return QStringLiteral("Kinloom %1: %2").arg(VersionString(), Description());
+}
+
+QString App::ReleaseLabel()
+{
+    return QStringLiteral("KLN 2020r##").replace(QLatin1String("##"), QStringLiteral("%1").arg(ReleaseNumber, 2, 10, QLatin1Char('0')));
+}
+
+QByteArray App::DatabaseKey()
+{
+    QSettings settings;
+    const QString key = settings.value(QStringLiteral("DatabaseKey"), QString::fromLatin1(kBuiltInDatabaseKey)).toString();
+    return key.toUtf8();
+}
+
+QWidget* App::mainWidget() const
+{
+    return m_main ? m_main->widget() : nullptr;
+}
+
+void App::SetPointer(Pointer p)
+{
+    if (p == Pointer::Wait) {
+        if (m_overrideCursors == 0) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            ++m_overrideCursors;
+        }
+        return;
+    }
+    while (m_overrideCursors > 0) {
+        QApplication::restoreOverrideCursor();
+        --m_overrideCursors;
+    }
+}
+
+void App::Quit(int code)
+{
+    m_quitRequested = true;
+    m_exitCode = code;
+    QCoreApplication::exit(code);
+}
+
+void App::clearQuitRequest()
+{
+    m_quitRequested = false;
+    m_exitCode = 0;
+}
+
+void App::InitializeApp()
+{
+    setQuitOnLastWindowClosed(true);
+    Options = std::make_unique<UserOptions>();
+    dbDecrypted = {QStringLiteral("decrypted database/db"), QStringLiteral("db")};
+    dbType = {QStringLiteral("sqlite database/sqlite"), QStringLiteral("sqlite")};
+    csvType = {QStringLiteral("comma separated values/csv"), QStringLiteral("csv")};
+    textType = {QStringLiteral("text file/txt"), QStringLiteral("txt")};
+    gedcomType = {QStringLiteral("gedcom/ged"), QStringLiteral("ged")};
+    rtfType = {QStringLiteral("rtf text/rtf"), QStringLiteral("rtf")};
+    Summary = nullptr;
+    Randomizer = std::make_unique<QRandomGenerator>(QRandomGenerator::securelySeeded());
+    ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
+               116, 108, 102, 91, 82, 78, 64, 63, 49, 52, 155};
+    InitializeStaticArrays();
+    MySurnames.clear();
+}
+
+bool App::Startup()
+{
+    InitializeApp();
+    if (m_quitRequested)
+        return false;
+    GetDefaultFolder();
+    if (m_quitRequested)
+        return false;
+    GetBackupFolder();
+    if (m_quitRequested)
+        return false;
+    CreateOptionsFile();
+    LoadOptions();
+    if (m_quitRequested)
+        return false;
+
+    while (!isConnected) {
+        isConnected = OpenDatabase();
+        if (m_quitRequested)
+            return false;
+        if (isConnected) {
+            if (m_main)
+                m_main->displayVersionMsg();
+            if (m_main)
+                m_main->upgradeAncestors();
+            SaveSources();
+            StartTimers();
+            if (m_main)
+                m_main->installMenuBar();
+            break;
+        }
+        const bool again = YesNoQuit(QStringLiteral("Database Open Issue"),
+                                     QStringLiteral("Unable to open or create database.  Do you want to try again?"),
+                                     QStringLiteral("If No then KLN will close."), QStringLiteral("Yes"),
+                                     QStringLiteral("Quit"), QString());
+        if (m_quitRequested)
+            return false;
+        if (again) {
+            Options->CurrentDatabase.clear();
+        } else {
+            DeleteOptionsFile();
+            Quit(0);
+            return false;
+        }
+        Yield::now();
+    }
+    return !m_quitRequested;
+}
+
+bool App::YesNoQuit(const QString& title, const QString& message, const QString& explanation, const QString& first,
+                    const QString& second, const QString& third)
+{
+    SetPointer(Pointer::Finger);
+    MessageRequest r;
+    r.icon = MessageRequest::Icon::Question;
+    r.title = title;
+    r.text = message;
+    r.informative = explanation;
+    r.buttons << (first.isEmpty() ? QStringLiteral("Okay") : first);
+    if (!second.isEmpty())
+        r.buttons << second;
+    if (!third.isEmpty())
+        r.buttons << third;
+    r.parent = nullptr;
+    if (m_main)
+        m_main->hideWindow();
+    int answer = dialogs().message(r);
+    if (m_main)
+        m_main->showWindow();
+    // Closing the box without a button counts as its last button.
+    if (answer < 0 || answer >= r.buttons.size())
+        answer = static_cast<int>(r.buttons.size()) - 1;
+    if (answer == 0)
+        return true;
+    if (answer == 1 && !second.isEmpty())
+        return false;
+    Quit(0);
+    return false;
+}
+
+QString App::AskUser()
+{
+    const bool open = YesNoQuit(QStringLiteral("KLN Database"), QStringLiteral("A KLN database could not be found."),
+                                QStringLiteral("Select Open to find an existing database or New to create a new database."),
+                                QStringLiteral("Open"), QStringLiteral("New"), QStringLiteral("Quit"));
+    if (m_quitRequested)
+        return {};
+    return SelectDatabaseDialog(open ? QStringLiteral("Open") : QStringLiteral("New"), true);
+}
+
+void App::FatalError(const QString& message)
+{
+    Globals::ShowMsg(mainWidget(),
+                     QStringLiteral("KLN has encountered an unexpected error and needs to shut down.  Please restart and "
+                                    "remember to backup your database frequently.  ") +
+                         QStringLiteral("\n\n") + message,
+                     QString());
+    DeleteOptionsFile();
+    Quit(1);
+}
+
+bool App::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        FatalError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        FatalError(QStringLiteral("unknown error"));
+    }
+    return false;
+}
+
+void App::StartTimers()
+{
+    // Escape is watched by an event filter rather than a repeating 0 ms timer.
+    if (!m_escapeWatcher) {
+        installEventFilter(this);
+        m_escapeWatcher = true;
+    }
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && IsAppActive && m_main) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A key event reaches the focus widget first and then its parents; act on the first delivery only.
+        QWidget* first = focusWidget();
+        const bool firstDelivery = first ? watched == first
+                                         : watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow();
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && firstDelivery)
+            m_main->escapePressed();
+    }
+    return QApplication::eventFilter(watched, event);
+}

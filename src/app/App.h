@@ -1,0 +1,242 @@
+#pragma once
+
+#include "app/UserOptions.h"
+#include "records/SurnameDictionary.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class Database;
+class QDate;
+class QDateTime;
+class MainWindowSeam;
+class RowSet;
+struct DbError;
+struct QueryResult;
+
+// A file type of the file dialogs: the shown name and the extension.
+struct FileType
+{
+    QString Name;
+    QString Extension;
+};
+
+// One entry of the tally of import outcomes.
+class ErrorMessage
+{
+public:
+    explicit ErrorMessage(const QString& desc) { Constructor(desc); }
+    void Constructor(const QString& desc)
+    {
+        Desc = desc;
+        Qty = 1;
+    }
+    // Counts one report of desc in App::ErrorMessages; call with the tally lock held.
+    void AddError(const QString& desc);
+
+    QString Desc;
+    qint64 Qty = 1;
+};
+
+// The one application object: owns the database connection, the user options, the
+// built-in tables, the colour set, the import tally and the start-up road.
+class App : public QApplication
+{
+    Q_OBJECT
+
+public:
+    App(int& argc, char** argv);
+    ~App() override;
+
+    // Version data. The release number the user sees is 13.
+    static constexpr int MajorVersion = 2020;
+    static constexpr int MinorVersion = 1;
+    static constexpr int BugVersion = 0;
+    static constexpr int NonReleaseVersion = 0;
+    static constexpr int StageCode = 3;
+    static constexpr int ReleaseNumber = 13;
+    static QString VersionString() { return QStringLiteral("2020.1.0"); }
+    static QString Description() { return QStringLiteral("A Tool for Managing DNA Comparisons"); }
+    static QString NoticeText();
+    static QString ReleaseLabel();
+
+    enum class eLogFile { Header = 0, Outcome = 1, EndOfImport = 2 };
+    enum class ImportThreadState { NotRunning, Running, Paused, Waiting };
+    enum class Pointer { Finger, Wait };
+
+    // --- start-up road and life cycle ---
+    // Runs the start-up road; False when the program is to end (see exitCode()).
+    bool Startup();
+    void InitializeApp();
+    void InitializeStaticArrays();
+    void StartTimers();
+    bool YesNoQuit(const QString& title, const QString& message, const QString& explanation, const QString& first,
+                   const QString& second, const QString& third);
+    // The chosen database file's path, or empty.
+    QString AskUser();
+    // An error that no handler caught: tell the user, forget the database, quit.
+    void FatalError(const QString& message);
+    // Ends the program with the code; Startup() and exec() both honour it.
+    void Quit(int code);
+    bool quitRequested() const { return m_quitRequested; }
+    int exitCode() const { return m_exitCode; }
+    void clearQuitRequest();
+
+    // --- database ---
+    bool OpenDatabase();
+    bool CreateKLNDatabase(const QString& file);
+    bool CreateDatabaseTables();
+    bool AddColumn(const QString& column, const QString& table, const QString& type);
+    bool CreateIndex(const QString& name, const QString& target);
+    void FixColors();
+    void FixGrpQuotes();
+    void RemoveQuotes(const QString& table, const QString& column);
+    void SetInMemoryJournaling(bool enable, bool quiet);
+    // None (null) when nothing is connected, the program is closing, no row came back or
+    // the query failed; a failure is reported.
+    std::unique_ptr<RowSet> GetData(const QString& sql, const QVariantList& params = {});
+    // The same, but tells a failure from an empty result; a failure is reported.
+    QueryResult Query(const QString& sql, const QVariantList& params = {});
+    bool dbExecute(const QString& sql, const QVariantList& params = {});
+    // Inserts a row and returns its id (-1 after a reported failure).
+    qint64 dbInsert(const QString& sql, const QVariantList& params = {});
+    // The database key: a setting whose default is the built-in key. Never logged or shown.
+    static QByteArray DatabaseKey();
+
+    // --- data folder and options file ---
+    static QString GetDefaultFolder();
+    static QString GetBackupFolder();
+    void CreateOptionsFile();
+    void SaveOptions();
+    void LoadOptions();
+    void LoadDelta();
+    void DeleteOptionsFile();
+
+    // --- settings row ---
+    void SaveSettings();
+    void LoadSettings();
+
+    // --- database file dialogs ---
+    QString SelectDatabaseDialog(const QString& action, bool makeCurrent);
+    // The folder that holds the open database file.
+    QString OpenDatabaseFolder() const;
+    static QString SuggestedNewName(const QDate& today);
+    static QString SuggestedBackupName(const QString& databaseName, const QDateTime& now);
+    static QString SuggestedDecryptedName(const QString& databaseName);
+
+    // --- text and CSV files ---
+    QString ReadTextFile(const QString& prompt);
+    bool WriteTextFile(const QString& suggestedName, const QString& title, const FileType& filter,
+                       const QString& content);
+    // No value (false in the pair) after a cancel or an error.
+    std::optional<QStringList> ReadCSVFile(const QString& prompt);
+    static QString ConvertToTabDelimitedLine(const QStringList& characters);
+
+    // --- import log ---
+    void AddToLog(const QString& message, const QString& text, eLogFile kind);
+    void AddToLog(const QString& message, const QString& text, int kind);
+    void WriteToLog(const QString& line, eLogFile kind);
+    qint64 CheckForErrors();
+    void WriteImportList(const QString& templateName, qint64 added);
+    static QString LogFilePath();
+
+    // --- surnames (the dictionary) ---
+    void LoadMySurnames();
+    void SaveMySurnames();
+    void LoadFalsePositives();
+    void SaveSources();
+
+    // --- main window seam and helpers ---
+    MainWindowSeam* mainSeam() const { return m_main; }
+    void setMainSeam(MainWindowSeam* seam) { m_main = seam; }
+    QWidget* mainWidget() const;
+    void SetPointer(Pointer p);
+
+    bool ImportThreadActive() const { return ImportState.load() != ImportThreadState::NotRunning; }
+    bool ImportThreadRunning() const { return ImportState.load() == ImportThreadState::Running; }
+
+    // Text constants.
+    static QString Tab() { return QStringLiteral("\t"); }
+    static QString CRLF() { return QStringLiteral("\r\n"); }
+    static QString Quotes() { return QStringLiteral("\""); }
+    static QString Comma() { return QStringLiteral(","); }
+    static QString CR() { return QStringLiteral("\r"); }
+    static QString LF() { return QStringLiteral("\n"); }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // --- data ---
+    std::unique_ptr<Database> db;
+    bool isConnected = false;
+    bool isClosing = false;
+    bool AppLoaded = false;
+    std::unique_ptr<UserOptions> Options;
+    bool UseResizeMyControls = false;
+    bool Delta = false;
+    QVector<qint64> ChrSize;
+    SurnameDictionary MySurnames;
+    QVector<ErrorMessage> ErrorMessages;
+    QString ImportTitle;
+    qint64 RecordsAdded = 0;
+    bool LogFileAvailable = true;
+    std::recursive_mutex TallyLock;
+    FileType dbDecrypted, dbType, csvType, textType, gedcomType, rtfType;
+    std::unique_ptr<QRandomGenerator> Randomizer;
+    qint64 RandomNumber = 1;
+    bool IsAppActive = true;
+    bool SearchOn = false;
+    bool UseInitialsLastName = false;
+    QString ICWDomain = QStringLiteral("https://www.ancestry.com");
+    std::atomic<ImportThreadState> ImportState{ImportThreadState::NotRunning};
+
+    // Secondary windows opened last, or none.
+    QPointer<QWidget> Summary, PasteWindow, AhnentafelWindow, AdvancedSearch, ReplaceWindow, SegmentWindow,
+        EditTemplateWindow, ResearchProfileWindow, PedigreeWindow, ConfirmAncestorsWindow, DocumentAncestorWindow,
+        AddRelativeWindow;
+
+    const QColor ColorBlack{0, 0, 0};
+    const QColor ColorWhite{255, 255, 255};
+    const QColor NotSelectedColor{255, 255, 255};
+    const QColor SelectedColor{7, 255, 0};
+    const QColor ColorSelected{236, 202, 163};
+    const QColor ColorGrid{207, 233, 224};
+    const QColor ColorGrey{128, 128, 128};
+    const QColor ColorLightGrey{234, 234, 234};
+    const QColor ColorGreyBackground{227, 227, 227};
+    const QColor ColorTopLeft{53, 106, 106};
+    const QColor ColorMaternal{126, 3, 3};
+    const QColor ColorPaternal{26, 26, 131};
+    const QColor ColorMRCA{239, 221, 250};
+    const QColor ColorRose{255, 174, 174};
+    const QColor ColorYellow{242, 242, 135};
+    const QColor ColorPurple{246, 214, 252};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool OpenDatabaseSteps();
+    bool ReloadAfterOpen();
+    bool ConvertSettingsColumns();
+    bool RebuildTemplates();
+    QStringList TableColumns(const QString& table, bool* ok);
+
+    MainWindowSeam* m_main = nullptr;
+    bool m_quitRequested = false;
+    int m_exitCode = 0;
+    bool m_escapeWatcher = false;
+    int m_overrideCursors = 0;
+};
+
+App& app();

@@ -1,0 +1,400 @@
+#include "app/Database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QFileInfo>
+
+namespace {
+
+bool likeMatch(QStringView pattern, QStringView text, QChar escape, bool hasEscape)
+{
+    // Iterative wildcard match with backtracking on the last '%'.
+    qsizetype p = 0, t = 0, starP = -1, starT = -1;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            QChar pc = pattern.at(p);
+            if (hasEscape && pc == escape && p + 1 < pattern.size()) {
+                if (pattern.at(p + 1) == text.at(t)) {
+                    p += 2;
+                    ++t;
+                    continue;
+                }
+            } else if (pc == QLatin1Char('%')) {
+                starP = p++;
+                starT = t;
+                continue;
+            } else if (pc == QLatin1Char('_') || pc == text.at(t)) {
+                ++p;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        p = starP + 1;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern.at(p) == QLatin1Char('%'))
+        ++p;
+    return p == pattern.size();
+}
+
+QString argText(sqlite3_value* v)
+{
+    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return s ? QString::fromUtf8(s, sqlite3_value_bytes(v)) : QString();
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// SQLite folds ASCII only; the program compares every letter without regard to case.
+void sqlLower(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).toLower());
+}
+
+void sqlUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
+void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    QChar escape;
+    bool hasEscape = false;
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0).toCaseFolded();
+        hasEscape = true;
+    }
+    const QString pattern = argText(argv[0]).toCaseFolded();
+    const QString text = argText(argv[1]).toCaseFolded();
+    sqlite3_result_int(ctx, likeMatch(pattern, text, escape, hasEscape) ? 1 : 0);
+}
+
+bool bindAll(sqlite3_stmt* stmt, const QVariantList& params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        const int idx = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, idx);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, idx, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Long:
+            case QMetaType::Short:
+                rc = sqlite3_bind_int64(stmt, idx, v.toLongLong());
+                break;
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt, idx, static_cast<sqlite3_int64>(v.toULongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, idx, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, idx, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray utf8 = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, idx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, i);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+    default:
+        return {};
+    }
+}
+
+DbError notOpen()
+{
+    return DbError{SQLITE_MISUSE, QStringLiteral("no database is open")};
+}
+
+} // namespace
+
+std::recursive_mutex& Database::lock()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
+Database::~Database()
+{
+    close();
+}
+
+DbError Database::lastError(int rc) const
+{
+    DbError e;
+    e.code = rc == SQLITE_OK ? SQLITE_ERROR : rc;
+    e.message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return e;
+}
+
+void Database::registerFunctions()
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(m_db, "lower", 1, flags, nullptr, sqlLower, nullptr, nullptr);
+    sqlite3_create_function(m_db, "upper", 1, flags, nullptr, sqlUpper, nullptr, nullptr);
+    sqlite3_create_function(m_db, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr);
+    sqlite3_create_function(m_db, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr);
+}
+
+Database::OpenStatus Database::open(const QString& path, const QByteArray& key, bool create, DbError* error)
+{
+    std::lock_guard guard(lock());
+    close();
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = {};
+
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    const QByteArray native = QFileInfo(path).absoluteFilePath().toUtf8();
+    int rc = sqlite3_open_v2(native.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        err = lastError(rc);
+        close();
+        return OpenStatus::CannotOpen;
+    }
+    rc = sqlite3_key(m_db, key.constData(), static_cast<int>(key.size()));
+    if (rc != SQLITE_OK) {
+        err = lastError(rc);
+        close();
+        return OpenStatus::CannotOpen;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    m_path = path;
+
+    QueryResult probe = query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (probe.failed()) {
+        err = probe.error;
+        close();
+        return OpenStatus::NotADatabase;
+    }
+    registerFunctions();
+    DbError fk = exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (fk.failed()) {
+        err = fk;
+        close();
+        return OpenStatus::CannotOpen;
+    }
+    return OpenStatus::Ok;
+}
+
+void Database::close()
+{
+    std::lock_guard guard(lock());
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_path.clear();
+    m_depth = 0;
+}
+
+DbError Database::exec(const QString& sql, const QVariantList& params)
+{
+    std::lock_guard guard(lock());
+    if (!m_db)
+        return notOpen();
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        DbError e = lastError(rc);
+        sqlite3_finalize(stmt);
+        return e;
+    }
+    if (!stmt)
+        return {};
+    if (!bindAll(stmt, params)) {
+        DbError e = lastError(SQLITE_RANGE);
+        sqlite3_finalize(stmt);
+        return e;
+    }
+    do {
+        rc = sqlite3_step(stmt);
+    } while (rc == SQLITE_ROW);
+    DbError e;
+    if (rc != SQLITE_DONE)
+        e = lastError(rc);
+    sqlite3_finalize(stmt);
+    return e;
+}
+
+DbError Database::execScript(const QString& sql)
+{
+    std::lock_guard guard(lock());
+    if (!m_db)
+        return notOpen();
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    DbError e;
+    if (rc != SQLITE_OK) {
+        e.code = rc;
+        e.message = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    sqlite3_free(msg);
+    return e;
+}
+
+QueryResult Database::query(const QString& sql, const QVariantList& params)
+{
+    std::lock_guard guard(lock());
+    QueryResult result;
+    if (!m_db) {
+        result.error = notOpen();
+        return result;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        result.error = rc != SQLITE_OK ? lastError(rc) : DbError{SQLITE_MISUSE, QStringLiteral("empty query")};
+        sqlite3_finalize(stmt);
+        return result;
+    }
+    if (!bindAll(stmt, params)) {
+        result.error = lastError(SQLITE_RANGE);
+        sqlite3_finalize(stmt);
+        return result;
+    }
+    const int n = sqlite3_column_count(stmt);
+    QStringList columns;
+    columns.reserve(n);
+    for (int i = 0; i < n; ++i)
+        columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    QVector<QVector<QVariant>> rows;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << columnValue(stmt, i);
+        rows << std::move(row);
+    }
+    if (rc != SQLITE_DONE) {
+        result.error = lastError(rc);
+        sqlite3_finalize(stmt);
+        return result;
+    }
+    sqlite3_finalize(stmt);
+    result.rows = std::make_unique<RowSet>(std::move(columns), std::move(rows));
+    return result;
+}
+
+qint64 Database::insert(const QString& sql, const QVariantList& params, DbError* error)
+{
+    std::lock_guard guard(lock());
+    DbError e = exec(sql, params);
+    if (error)
+        *error = e;
+    if (e.failed())
+        return -1;
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void Database::execOrThrow(const QString& sql, const QVariantList& params)
+{
+    DbError e = exec(sql, params);
+    if (e.failed())
+        throw DbException(e);
+}
+
+bool Database::inTransaction() const
+{
+    std::lock_guard guard(lock());
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+Transaction::Transaction(Database& db) : m_db(db), m_lock(Database::lock())
+{
+    if (m_db.inTransaction()) {
+        m_savepoint = QStringLiteral("kl_sp_%1").arg(m_db.m_depth + 1);
+        m_begin = m_db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    } else {
+        m_begin = m_db.exec(QStringLiteral("BEGIN"));
+    }
+    if (!m_begin.failed())
+        ++m_db.m_depth;
+    else
+        m_done = true;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        rollback();
+}
+
+DbError Transaction::commit()
+{
+    if (m_done)
+        return m_begin.failed() ? m_begin : DbError{SQLITE_MISUSE, QStringLiteral("transaction already ended")};
+    DbError e = m_savepoint.isEmpty() ? m_db.exec(QStringLiteral("COMMIT"))
+                                      : m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
+    if (e.failed()) {
+        rollback();
+        return e;
+    }
+    m_done = true;
+    --m_db.m_depth;
+    return e;
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    --m_db.m_depth;
+    if (m_savepoint.isEmpty()) {
+        if (m_db.inTransaction())
+            m_db.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        m_db.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
+        m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
+    }
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/RowSet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+struct sqlite3;
+
+// A database error as the connection reported it. code 0 means no error.
+struct DbError
+{
+    int code = 0;
+    QString message;
+
+    bool failed() const { return code != 0; }
+};
+
+// Raised by the few routines that run statements directly on the connection and let
+// a failure end the whole operation (the repairs at open, for instance).
+class DbException : public std::runtime_error
+{
+public:
+    explicit DbException(DbError e) : std::runtime_error(e.message.toStdString()), error(std::move(e)) {}
+    DbError error;
+};
+
+// The result of a query: failed, or a row set (possibly without rows).
+struct QueryResult
+{
+    DbError error;
+    std::unique_ptr<RowSet> rows;
+
+    bool failed() const { return error.failed(); }
+    bool hasRows() const { return rows && rows->rowCount() > 0; }
+};
+
+// One encrypted SQLite connection. Every call takes the one lock that the user-interface
+// thread and the import thread share, so statements never interleave on the connection.
+class Database
+{
+public:
+    enum class OpenStatus { Ok, CannotOpen, NotADatabase };
+
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    static std::recursive_mutex& lock();
+
+    // Opens (or, with create, creates) the file under the key and probes it, since a wrong
+    // key or a file that is not a database is accepted silently until the first read.
+    OpenStatus open(const QString& path, const QByteArray& key, bool create, DbError* error = nullptr);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    DbError exec(const QString& sql, const QVariantList& params = {});
+    QueryResult query(const QString& sql, const QVariantList& params = {});
+    // Inserts and reads the new row's id under the same lock; -1 after an error.
+    qint64 insert(const QString& sql, const QVariantList& params, DbError* error = nullptr);
+    // Runs several statements separated by semicolons, without parameters.
+    DbError execScript(const QString& sql);
+
+    void execOrThrow(const QString& sql, const QVariantList& params = {});
+
+    bool inTransaction() const;
+    int transactionDepth() const { return m_depth; }
+    sqlite3* handle() const { return m_db; }
+
+private:
+    friend class Transaction;
+    DbError lastError(int rc) const;
+    void registerFunctions();
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_depth = 0;
+};
+
+// All-or-nothing work on the connection: BEGIN, or a savepoint when a transaction is
+// already open. Holds the connection lock for its whole life so the other thread cannot
+// slip statements into it. Rolls back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool ok() const { return !m_begin.failed(); }
+    const DbError& beginError() const { return m_begin; }
+    DbError commit();
+    void rollback();
+
+private:
+    Database& m_db;
+    std::unique_lock<std::recursive_mutex> m_lock;
+    DbError m_begin;
+    QString m_savepoint;
+    bool m_done = false;
+};

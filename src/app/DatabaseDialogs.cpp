@@ -1,0 +1,133 @@
+#include "app/App.h"
+#include "app/MainWindowSeam.h"
+#include "shared/DialogSeam.h"
+#include "shared/Globals.h"
+#include "shared/Paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool is(const QString& action, const char* word)
+{
+    return action.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+QString removeFirstSqlite(QString name)
+{
+    const qsizetype at = name.indexOf(QLatin1String(".sqlite"), 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        name.remove(at, 7);
+    return name;
+}
+
+QString usableFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const QFileInfo info(QDir::fromNativeSeparators(folder));
+    return info.isDir() ? info.absoluteFilePath() : QString();
+}
+
+} // namespace
+
+QString App::OpenDatabaseFolder() const
+{
+    QString folder = QDir::fromNativeSeparators(Options->dbFolder);
+    const QString name = Options->CurrentDatabase;
+    if (!name.isEmpty() && folder.endsWith(name))
+        folder.chop(name.size());
+    return folder;
+}
+
+QString App::SuggestedBackupName(const QString& databaseName, const QDateTime& now)
+{
+    QString base;
+    const qsizetype at = databaseName.indexOf(QLatin1String("_Backup_"), 0, Qt::CaseInsensitive);
+    base = at >= 0 ? databaseName.left(at) : removeFirstSqlite(databaseName);
+    QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    stamp.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char(':'), QLatin1Char('-'));
+    return base + QStringLiteral("_Backup_") + stamp + QStringLiteral(".sqlite");
+}
+
+QString App::SuggestedNewName(const QDate& today)
+{
+    return QStringLiteral("KLNDatabase_created_on_") + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".sqlite");
+}
+
+QString App::SuggestedDecryptedName(const QString& databaseName)
+{
+    return removeFirstSqlite(databaseName) + QStringLiteral("_Decrypted.db");
+}
+
+QString App::SelectDatabaseDialog(const QString& action, bool makeCurrent)
+{
+    SaveSettings();
+    if (!is(action, "Backup") && m_main)
+        m_main->copyDatabase(QString(), QString(), QString(), false);
+
+    FileRequest r;
+    r.parent = mainWidget();
+    if (is(action, "New")) {
+        r.mode = FileRequest::Mode::Save;
+        r.title = QStringLiteral("New Database");
+        r.folder = GetDefaultFolder();
+        r.suggestedName = SuggestedNewName(QDate::currentDate());
+        r.filterName = dbType.Name;
+        r.extension = dbType.Extension;
+    } else if (is(action, "Open") || is(action, "Restore")) {
+        r.mode = FileRequest::Mode::Open;
+        r.title = action + QStringLiteral(" Database");
+        r.folder = usableFolder(OpenDatabaseFolder());
+        r.filterName = dbType.Name;
+        r.extension = dbType.Extension;
+    } else if (is(action, "Decrypt")) {
+        r.mode = FileRequest::Mode::Save;
+        r.title = action + QStringLiteral(" Database");
+        r.folder = usableFolder(OpenDatabaseFolder());
+        r.suggestedName = SuggestedDecryptedName(Options->CurrentDatabase);
+        r.filterName = dbDecrypted.Name;
+        r.extension = dbDecrypted.Extension;
+    } else if (is(action, "Backup")) {
+        r.mode = FileRequest::Mode::Save;
+        r.title = QStringLiteral("Backup Database");
+        r.folder = usableFolder(Options->BackupDirectory);
+        r.suggestedName = SuggestedBackupName(Options->CurrentDatabase, QDateTime::currentDateTime());
+        r.filterName = dbType.Name;
+        r.extension = dbType.Extension;
+    } else {
+        Globals::ShowMsg(mainWidget(), action + QStringLiteral("Database failed"), QString());
+        return {};
+    }
+
+    QString chosen = Globals::GetFile(r);
+    if (chosen.isEmpty())
+        return {};
+    chosen = QFileInfo(chosen).absoluteFilePath();
+
+    if (!chosen.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) &&
+        !chosen.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        chosen += QStringLiteral(".sqlite");
+
+    if (is(action, "New") &&
+        Paths::canonical(chosen) == Paths::canonical(QDir::fromNativeSeparators(Options->dbFolder))) {
+        Globals::ShowMsg(mainWidget(), QStringLiteral("New database name cannot be same as current database"), QString());
+        return {};
+    }
+
+    if (is(action, "Backup")) {
+        Options->BackupDirectory = QDir::toNativeSeparators(QFileInfo(chosen).absolutePath());
+        SaveSettings();
+    }
+
+    if (makeCurrent && (is(action, "New") || is(action, "Open") || is(action, "Restore"))) {
+        Options = std::make_unique<UserOptions>();
+        Options->CurrentDatabase = QFileInfo(chosen).fileName();
+        Options->dbFolder = QDir::toNativeSeparators(chosen);
+        SaveOptions();
+        isConnected = false;
+    }
+    return chosen;
+}

@@ -1,0 +1,204 @@
+#include "app/App.h"
+#include "app/Database.h"
+#include "app/MainWindowSeam.h"
+#include "shared/DialogSeam.h"
+#include "shared/Globals.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <array>
+
+namespace {
+
+// Outcomes that report stored records or updates rather than rejections.
+constexpr std::array<const char*, 7> kSuccesses = {
+    "Added", "Updated", "Triangulation/ICW Added", "Triangulation/ICW Updated", "Match Merged", "Duplicate", "Updates",
+};
+
+bool same(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+bool isSuccess(const QString& message)
+{
+    for (const char* s : kSuccesses)
+        if (same(message, s))
+            return true;
+    return false;
+}
+
+QString sqlDateTime(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+std::mutex& fileLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+} // namespace
+
+void ErrorMessage::AddError(const QString& desc)
+{
+    auto& tally = app().ErrorMessages;
+    for (ErrorMessage& e : tally) {
+        if (e.Desc.compare(desc, Qt::CaseInsensitive) == 0) {
+            ++e.Qty;
+            return;
+        }
+    }
+    tally.append(*this);
+}
+
+QString App::LogFilePath()
+{
+    // Built without creating anything, so the import thread can call it.
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return docs.isEmpty() ? QString() : QDir(docs).filePath(QStringLiteral("Kinloom/KLN_Import_Logfile.csv"));
+}
+
+void App::AddToLog(const QString& message, const QString& text, int kind)
+{
+    if (kind < 0 || kind > 2)
+        return;
+    AddToLog(message, text, static_cast<eLogFile>(kind));
+}
+
+void App::AddToLog(const QString& message, const QString& text, eLogFile kind)
+{
+    // Reporting never fails the import: any failure ends only this one report.
+    try {
+        const QDateTime now = QDateTime::currentDateTime();
+        switch (kind) {
+        case eLogFile::Header: {
+            ImportTitle = text;
+            WriteToLog(QStringLiteral("-----   ") + text + QLatin1Char(' ') + sqlDateTime(now) + QStringLiteral("  -----"),
+                       eLogFile::Header);
+            std::lock_guard guard(TallyLock);
+            ErrorMessages.clear();
+            RecordsAdded = 0;
+            break;
+        }
+        case eLogFile::Outcome: {
+            bool write = false;
+            {
+                std::lock_guard guard(TallyLock);
+                if (!same(message, "Updates")) {
+                    ErrorMessage entry(message);
+                    entry.AddError(message);
+                }
+                if (same(message, "Added")) {
+                    ++RecordsAdded;
+                    write = Options->LogSuccesses;
+                } else if (same(message, "Updated") || same(message, "Triangulation/ICW Added") ||
+                           same(message, "Triangulation/ICW Updated")) {
+                    write = Options->LogSuccesses;
+                } else if (same(message, "Match Merged")) {
+                    write = Options->LogMerges;
+                } else if (same(message, "Duplicate")) {
+                    write = Options->LogDuplicates;
+                } else if (same(message, "Updates")) {
+                    WriteToLog(QStringLiteral("Chromosomes Updated:  ") + text, eLogFile::Outcome);
+                } else {
+                    write = true;
+                }
+            }
+            if (write) {
+                QString line = Globals::toCSV(message, false);
+                if (!text.isEmpty())
+                    for (const QString& field : text.split(QLatin1Char('~')))
+                        line += Globals::toCSV(field, false);
+                WriteToLog(line, eLogFile::Outcome);
+            }
+            break;
+        }
+        case eLogFile::EndOfImport: {
+            while (ImportThreadRunning()) {
+                if (m_main) {
+                    m_main->setStatus(QStringLiteral("Updating database.  Please be patient."));
+                    m_main->repaintNow();
+                }
+                QEventLoop wait;
+                QTimer::singleShot(20, &wait, &QEventLoop::quit);
+                wait.exec();
+            }
+            WriteToLog(QStringLiteral("-----   Finished at ") + sqlDateTime(QDateTime::currentDateTime()) +
+                           QStringLiteral("  -----"),
+                       eLogFile::EndOfImport);
+            SetPointer(Pointer::Finger);
+            dialogs().beep();
+            bool anyOutcome;
+            {
+                std::lock_guard guard(TallyLock);
+                anyOutcome = !ErrorMessages.isEmpty();
+            }
+            if (anyOutcome) {
+                if (m_main)
+                    m_main->showImportSummary(ImportTitle, LogFileAvailable);
+            } else if (!(m_main && m_main->isImportRunning())) {
+                if (text == QLatin1String("Completed"))
+                    Globals::ShowMsg(mainWidget(), QStringLiteral("Import complete"), QString());
+                else if (text == QLatin1String("Aborted"))
+                    Globals::ShowMsg(mainWidget(), QStringLiteral("Import aborted"), QString());
+            }
+            if (!ImportTitle.isEmpty())
+                WriteImportList(ImportTitle, RecordsAdded);
+            ImportTitle.clear();
+            break;
+        }
+        }
+    } catch (...) {
+    }
+}
+
+void App::WriteToLog(const QString& line, eLogFile kind)
+{
+    if (!LogFileAvailable)
+        return;
+    const QString path = LogFilePath();
+    if (path.isEmpty())
+        return;
+    std::lock_guard guard(fileLock());
+    QFile f(path);
+    if (kind == eLogFile::Header) {
+        if (f.exists())
+            f.remove();
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+    } else {
+        if (!f.exists() || !f.open(QIODevice::Append))
+            return;
+    }
+    // The log is a CSV file for spreadsheet programs: CR LF line ends on every platform.
+    f.write((line + QStringLiteral("\r\n")).toUtf8());
+}
+
+qint64 App::CheckForErrors()
+{
+    std::lock_guard guard(TallyLock);
+    qint64 n = 0;
+    for (const ErrorMessage& e : ErrorMessages)
+        if (!isSuccess(e.Desc))
+            n += e.Qty;
+    return n;
+}
+
+void App::WriteImportList(const QString& templateName, qint64 added)
+{
+    const qint64 profile = m_main ? m_main->currentProfileId() : -1;
+    if (profile < 1 || !db)
+        return;
+    DbError e;
+    db->insert(QStringLiteral("INSERT INTO ImportList (ProfileId, TemplateName, ImportDate, Added) VALUES (?, ?, ?, ?)"),
+               {profile, templateName, sqlDateTime(QDateTime::currentDateTime()), added}, &e);
+    if (e.failed())
+        Globals::myDatabaseException(QStringLiteral("WriteImportList"), e, false);
+}

@@ -1,0 +1,103 @@
+#include "app/RowSet.h"
+
+#include "shared/Text.h"
+
+RowSet::RowSet(QStringList columns, QVector<QVector<QVariant>> rows)
+    : m_columns(std::move(columns)), m_rows(std::move(rows))
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QString key = m_columns.at(i).toLower();
+        if (!m_index.contains(key))
+            m_index.insert(key, i);
+    }
+}
+
+bool RowSet::next()
+{
+    if (m_pos < m_rows.size())
+        ++m_pos;
+    return !eof();
+}
+
+int RowSet::indexOf(const QString& column) const
+{
+    return m_index.value(column.toLower(), -1);
+}
+
+bool RowSet::hasColumn(const QString& name) const
+{
+    return indexOf(name) >= 0;
+}
+
+QVariant RowSet::value(int index) const
+{
+    if (eof() || index < 0 || index >= m_rows.at(m_pos).size())
+        return {};
+    return m_rows.at(m_pos).at(index);
+}
+
+QVariant RowSet::value(const QString& column) const
+{
+    return value(indexOf(column));
+}
+
+bool RowSet::isNull(const QString& column) const
+{
+    return value(column).isNull();
+}
+
+QString RowSet::text(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return Text::numberToText(v.toDouble());
+    return v.toString();
+}
+
+qint64 RowSet::integer(const QString& column) const
+{
+    const QVariant v = value(column);
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::Double:
+        return static_cast<qint64>(v.toDouble());
+    case QMetaType::QString:
+        return Text::leadingInteger(v.toString());
+    default:
+        return 0;
+    }
+}
+
+double RowSet::real(const QString& column) const
+{
+    const QVariant v = value(column);
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toDouble();
+    case QMetaType::QString:
+        return Text::leadingNumber(v.toString());
+    default:
+        return 0.0;
+    }
+}
+
+bool RowSet::boolean(const QString& column) const
+{
+    const QVariant v = value(column);
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return v.toLongLong() != 0;
+    case QMetaType::Double:
+        return v.toDouble() != 0.0;
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed();
+        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || Text::leadingInteger(s) != 0;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,90 @@
+#include "app/App.h"
+#include "app/Database.h"
+#include "app/MainWindowSeam.h"
+#include "shared/Globals.h"
+
+#include <QDir>
+#include <QThread>
+
+namespace {
+
+QStringList splitList(const QString& text)
+{
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char(','));
+}
+
+} // namespace
+
+void App::SaveSettings()
+{
+    if (!isConnected || !db)
+        return;
+    // The Relative page may ask a question here, so only the user-interface thread saves.
+    if (QThread::currentThread() != thread())
+        return;
+    if (m_main)
+        m_main->relativeCheckForChange(false);
+    Options->UpdateMatchPageOptions();
+    Options->UpdateDisplayOptions();
+    Options->UpdateImportOptions();
+
+    const QueryResult existing = Query(QStringLiteral("Select Id from Settings Order By Id"));
+    // A failed read is not "no row yet": inserting then would leave two rows.
+    if (existing.failed())
+        return;
+
+    const UserOptions& o = *Options;
+    QVariantList values = {o.BackupLocation, o.DisplayOptions.join(QLatin1Char(',')), o.FormLetter, o.ReplyLetter,
+                           o.ImportOptions.join(QLatin1Char(',')), o.MatchPageOptions.join(QLatin1Char(',')),
+                           o.Privatize, o.BackupDirectory, o.VersionNotes, o.ImportDirectory, false,
+                           o.EnableAutomaticBackup};
+    DbError e;
+    if (existing.hasRows()) {
+        values << existing.rows->integer(QStringLiteral("Id"));
+        e = db->exec(QStringLiteral("UPDATE Settings SET BackupLocation = ?, DisplayOptions = ?, FormLetter = ?, "
+                                    "ReplyLetter = ?, ImportOptions = ?, MatchPageOptions = ?, Privatize = ?, "
+                                    "RelativePageOptions = ?, Version = ?, Miscellaneous = ?, WarnInMemory = ?, "
+                                    "AutoBackup = ? WHERE Id = ?"),
+                     values);
+    } else {
+        const QString folder = GetDefaultFolder();
+        values[7] = QDir::toNativeSeparators(folder);
+        e = db->exec(QStringLiteral("INSERT INTO Settings (BackupLocation, DisplayOptions, FormLetter, ReplyLetter, "
+                                    "ImportOptions, MatchPageOptions, Privatize, RelativePageOptions, Version, "
+                                    "Miscellaneous, WarnInMemory, AutoBackup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     values);
+    }
+    if (e.failed())
+        Globals::myDatabaseException(QStringLiteral("SaveSettings"), e, false);
+}
+
+void App::LoadSettings()
+{
+    auto rows = GetData(QStringLiteral("Select * from Settings Order By Id"));
+    if (!rows)
+        return;
+    UserOptions& o = *Options;
+    o.VersionNotes = rows->integer(QStringLiteral("Version"));
+    o.MatchPageOptions = splitList(rows->text(QStringLiteral("MatchPageOptions")));
+    o.BackupDirectory = rows->text(QStringLiteral("RelativePageOptions"));
+    o.DisplayOptions = splitList(rows->text(QStringLiteral("DisplayOptions")));
+    o.ImportOptions = splitList(rows->text(QStringLiteral("ImportOptions")));
+    o.BackupLocation = rows->text(QStringLiteral("BackupLocation"));
+    o.FormLetter = rows->text(QStringLiteral("FormLetter"));
+    o.ReplyLetter = rows->text(QStringLiteral("ReplyLetter"));
+    o.Privatize = rows->boolean(QStringLiteral("Privatize"));
+    o.ImportDirectory = rows->text(QStringLiteral("Miscellaneous"));
+    o.EnableAutomaticBackup = rows->boolean(QStringLiteral("AutoBackup"));
+
+    if (o.MatchPageOptions.isEmpty())
+        o.UpdateMatchPageOptions();
+    if (o.DisplayOptions.isEmpty())
+        o.UpdateDisplayOptions();
+    if (o.ImportOptions.isEmpty())
+        o.UpdateImportOptions();
+
+    o.SetMatchPageOptions();
+    o.SetDisplayOptions();
+    o.SetImportOptions();
+    SetInMemoryJournaling(o.UseMemoryJournal, true);
+}

@@ -1,0 +1,13 @@
+#include "app/App.h"
+
+void App::InitializeStaticArrays()
+{
+}
+
+void App::LoadFalsePositives()
+{
+}
+
+void App::SaveSources()
+{
+}

@@ -1,0 +1,77 @@
+#include "app/App.h"
+#include "app/Database.h"
+#include "shared/Globals.h"
+#include "shared/Yield.h"
+
+#include <algorithm>
+
+namespace {
+
+QString titleCase(const QString& text)
+{
+    QString out = text.toLower();
+    bool start = true;
+    for (QChar& c : out) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('-')) {
+            start = true;
+        } else if (start) {
+            c = c.toUpper();
+            start = false;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void App::LoadMySurnames()
+{
+    MySurnames.clear();
+    auto rows = GetData(QStringLiteral("Select * from Surnames Order By Id"));
+    if (!rows)
+        return;
+    for (; !rows->eof(); rows->next()) {
+        const QString standard = rows->text(QStringLiteral("Surname"));
+        QString text = standard + QLatin1Char(',') + rows->text(QStringLiteral("Alternate_List"));
+        for (const char* pattern : {"_", "?", "  ", "LNU", "(", ")"})
+            text.replace(QLatin1String(pattern), QString(), Qt::CaseInsensitive);
+        text = text.trimmed();
+        for (const QString& piece : Globals::ToUniqueSortedList(text, QStringLiteral(","))) {
+            const QString key = titleCase(piece);
+            if (!MySurnames.contains(key))
+                MySurnames.insert(key, standard);
+        }
+        Yield::maybe();
+    }
+}
+
+void App::SaveMySurnames()
+{
+    if (!isConnected || !db)
+        return;
+    QVector<std::pair<QString, QString>> pairs = MySurnames.entries(); // (form, standard surname)
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        const int byValue = a.second.compare(b.second, Qt::CaseInsensitive);
+        return byValue != 0 ? byValue < 0 : a.first < b.first;
+    });
+
+    // The table is rewritten whole or not at all.
+    Transaction t(*db);
+    DbError e = t.beginError();
+    if (!e.failed())
+        e = db->exec(QStringLiteral("Delete from Surnames"));
+    for (int i = 0; i < pairs.size() && !e.failed();) {
+        const QString standard = pairs.at(i).second;
+        QStringList forms;
+        while (i < pairs.size() && pairs.at(i).second.compare(standard, Qt::CaseInsensitive) == 0)
+            forms << pairs.at(i++).first;
+        db->insert(QStringLiteral("INSERT INTO Surnames (Surname, Alternate_List) VALUES (?, ?)"),
+                   {standard, forms.join(QStringLiteral(", "))}, &e);
+    }
+    if (!e.failed())
+        e = t.commit();
+    if (e.failed()) {
+        t.rollback();
+        Globals::ShowMsg(mainWidget(), QStringLiteral("Database Error: ") + e.message, QString());
+    }
+}
