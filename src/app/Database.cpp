@@ -205,14 +205,14 @@ Database::OpenStatus Database::open(const QString& path, const QByteArray& key, 
         return OpenStatus::CannotOpen;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, m_busyTimeout);
     m_path = path;
 
     QueryResult probe = query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (probe.failed()) {
         err = probe.error;
         close();
-        return OpenStatus::NotADatabase;
+        return (err.code & 0xff) == SQLITE_NOTADB ? OpenStatus::NotADatabase : OpenStatus::CannotOpen;
     }
     registerFunctions();
     DbError fk = exec(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -222,6 +222,14 @@ Database::OpenStatus Database::open(const QString& path, const QByteArray& key, 
         return OpenStatus::CannotOpen;
     }
     return OpenStatus::Ok;
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    std::lock_guard guard(lock());
+    m_busyTimeout = ms;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
 }
 
 void Database::close()

@@ -59,6 +59,9 @@ public:
     OpenStatus open(const QString& path, const QByteArray& key, bool create, DbError* error = nullptr);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // How long a statement waits for another connection's lock; set before open() to
+    // apply it to the open's own probe.
+    void setBusyTimeout(int ms);
     QString path() const { return m_path; }
 
     DbError exec(const QString& sql, const QVariantList& params = {});
@@ -82,6 +85,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;
+    int m_busyTimeout = 5000;
 };
 
 // All-or-nothing work on the connection: BEGIN, or a savepoint when a transaction is

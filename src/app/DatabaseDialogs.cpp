@@ -23,13 +23,6 @@ QString removeFirstSqlite(QString name)
     return name;
 }
 
-QString usableFolder(const QString& folder)
-{
-    if (folder.isEmpty())
-        return {};
-    const QFileInfo info(QDir::fromNativeSeparators(folder));
-    return info.isDir() ? info.absoluteFilePath() : QString();
-}
 
 } // namespace
 
@@ -80,20 +73,20 @@ QString App::SelectDatabaseDialog(const QString& action, bool makeCurrent)
     } else if (is(action, "Open") || is(action, "Restore")) {
         r.mode = FileRequest::Mode::Open;
         r.title = action + QStringLiteral(" Database");
-        r.folder = usableFolder(OpenDatabaseFolder());
+        r.folder = Paths::existingFolder(OpenDatabaseFolder());
         r.filterName = dbType.Name;
         r.extension = dbType.Extension;
     } else if (is(action, "Decrypt")) {
         r.mode = FileRequest::Mode::Save;
         r.title = action + QStringLiteral(" Database");
-        r.folder = usableFolder(OpenDatabaseFolder());
+        r.folder = Paths::existingFolder(OpenDatabaseFolder());
         r.suggestedName = SuggestedDecryptedName(Options->CurrentDatabase);
         r.filterName = dbDecrypted.Name;
         r.extension = dbDecrypted.Extension;
     } else if (is(action, "Backup")) {
         r.mode = FileRequest::Mode::Save;
         r.title = QStringLiteral("Backup Database");
-        r.folder = usableFolder(Options->BackupDirectory);
+        r.folder = Paths::existingFolder(Options->BackupDirectory);
         r.suggestedName = SuggestedBackupName(Options->CurrentDatabase, QDateTime::currentDateTime());
         r.filterName = dbType.Name;
         r.extension = dbType.Extension;

@@ -3,6 +3,7 @@
 #include "app/MainWindowSeam.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
+#include "shared/Paths.h"
 #include "shared/TextFile.h"
 
 #include <QDir>
@@ -10,17 +11,6 @@
 
 #include <new>
 
-namespace {
-
-QString existingFolder(const QString& folder)
-{
-    if (folder.isEmpty())
-        return {};
-    const QFileInfo info(QDir::fromNativeSeparators(folder));
-    return info.isDir() ? info.absoluteFilePath() : QString();
-}
-
-} // namespace
 
 QString App::ConvertToTabDelimitedLine(const QStringList& characters)
 {
@@ -45,7 +35,7 @@ QString App::ReadTextFile(const QString& prompt)
     FileRequest r;
     r.mode = FileRequest::Mode::Open;
     r.title = prompt;
-    r.folder = existingFolder(OpenDatabaseFolder());
+    r.folder = Paths::existingFolder(OpenDatabaseFolder());
     r.filterName = textType.Name;
     r.extension = textType.Extension;
     r.parent = mainWidget();
@@ -66,7 +56,7 @@ bool App::WriteTextFile(const QString& suggestedName, const QString& title, cons
     FileRequest r;
     r.mode = FileRequest::Mode::Save;
     r.title = title;
-    r.folder = existingFolder(OpenDatabaseFolder());
+    r.folder = Paths::existingFolder(OpenDatabaseFolder());
     r.suggestedName = suggestedName;
     r.filterName = filter.Name;
     r.extension = filter.Extension;
@@ -84,7 +74,7 @@ std::optional<QStringList> App::ReadCSVFile(const QString& prompt)
     FileRequest r;
     r.mode = FileRequest::Mode::Open;
     r.title = prompt;
-    r.folder = existingFolder(Options->ImportDirectory);
+    r.folder = Paths::existingFolder(Options->ImportDirectory);
     r.filterName = csvType.Name;
     r.extension = csvType.Extension;
     r.parent = mainWidget();

@@ -23,3 +23,15 @@ bool same(const QString& a, const QString& b)
 }
 
 } // namespace Paths
+
+namespace Paths {
+
+QString existingFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const QFileInfo info(QDir::fromNativeSeparators(folder));
+    return info.isDir() ? QDir::cleanPath(info.absoluteFilePath()) : QString();
+}
+
+} // namespace Paths

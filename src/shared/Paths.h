@@ -8,5 +8,7 @@ namespace Paths {
 // resolved instead). Paths are compared in this form, case-sensitively.
 QString canonical(const QString& path);
 bool same(const QString& a, const QString& b);
+// The folder as a clean absolute path when it exists, else empty.
+QString existingFolder(const QString& folder);
 
 } // namespace Paths

@@ -6,6 +6,7 @@
 #include "shared/DialogSeam.h"
 
 #include <QStringList>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QVector>
 

@@ -1,0 +1,150 @@
+#include "support/TestSupport.h"
+
+#include <QFile>
+
+#include <thread>
+
+namespace {
+
+class DatabaseLayerTest : public KinloomTest
+{
+protected:
+    void SetUp() override
+    {
+        KinloomTest::SetUp();
+        ASSERT_TRUE(openDatabase());
+        dialogsSeam.messages.clear();
+    }
+};
+
+TEST_F(DatabaseLayerTest, AFailedQueryIsToldApartFromAnEmptyOne)
+{
+    QueryResult empty = app().Query(QStringLiteral("SELECT * FROM Profiles"));
+    EXPECT_FALSE(empty.failed());
+    EXPECT_FALSE(empty.hasRows());
+    EXPECT_EQ(app().GetData(QStringLiteral("SELECT * FROM Profiles")), nullptr);
+    EXPECT_TRUE(dialogsSeam.messages.isEmpty());
+
+    QueryResult broken = app().Query(QStringLiteral("SELECT * FROM NoSuchTable"));
+    EXPECT_TRUE(broken.failed());
+    EXPECT_EQ(app().GetData(QStringLiteral("SELECT * FROM NoSuchTable")), nullptr);
+    ASSERT_EQ(dialogsSeam.messages.size(), 2);
+    EXPECT_TRUE(dialogsSeam.messages.first().text.startsWith(QStringLiteral("App.GetData Database Error: no such table")));
+
+    exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES ('Ann'), ('Bo')"));
+    auto rows = app().GetData(QStringLiteral("SELECT Name, Id FROM Profiles WHERE Name <> ? ORDER BY Id"), {QStringLiteral("x")});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->text(QStringLiteral("name")), QStringLiteral("Ann")); // columns by name, any case
+    EXPECT_TRUE(rows->next());
+    EXPECT_EQ(rows->integer(QStringLiteral("Id")), 2);
+    EXPECT_FALSE(rows->next());
+}
+
+TEST_F(DatabaseLayerTest, BoundValuesAreNeverSql)
+{
+    const QString hostile = QStringLiteral("x'); DROP TABLE Profiles; --");
+    EXPECT_EQ(app().dbInsert(QStringLiteral("INSERT INTO Profiles (Name) VALUES (?)"), {hostile}), 1);
+    EXPECT_EQ(app().dbInsert(QStringLiteral("INSERT INTO Profiles (Name) VALUES (?)"), {QStringLiteral("Bo")}), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Profiles WHERE Id = 1")), hostile);
+}
+
+TEST_F(DatabaseLayerTest, StatementErrorsGoToTheLogDuringAnImportAndToABoxOtherwise)
+{
+    EXPECT_FALSE(app().dbExecute(QStringLiteral("INSERT INTO Nowhere VALUES (1)")));
+    ASSERT_EQ(dialogsSeam.messages.size(), 1);
+    EXPECT_TRUE(dialogsSeam.messages.first().text.startsWith(QStringLiteral("dbExecute Database Error: no such table")));
+
+    app().AddToLog(QString(), QStringLiteral("FTDNA: Segments"), App::eLogFile::Header);
+    app().ImportState = App::ImportThreadState::Running;
+    EXPECT_FALSE(app().dbExecute(QStringLiteral("INSERT INTO Nowhere VALUES (1)")));
+    app().ImportState = App::ImportThreadState::NotRunning;
+    EXPECT_EQ(dialogsSeam.messages.size(), 1);
+    const QString log = readFile(App::LogFilePath());
+    EXPECT_TRUE(log.contains(QStringLiteral("\"Database Error: no such table: Nowhere\",\r\n"))) << log.toStdString();
+}
+
+TEST_F(DatabaseLayerTest, NothingIsReadOnceTheProgramIsClosing)
+{
+    exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES ('Ann')"));
+    app().isClosing = true;
+    EXPECT_EQ(app().GetData(QStringLiteral("SELECT * FROM Profiles")), nullptr);
+    EXPECT_TRUE(dialogsSeam.messages.isEmpty());
+}
+
+TEST_F(DatabaseLayerTest, JournalFollowsTheStoredChoiceAtEveryOpen)
+{
+    auto mode = [this] { return scalar(QStringLiteral("PRAGMA journal_mode")); };
+    // No settings row yet: the open leaves the connection's journal as it is.
+    EXPECT_EQ(mode(), QStringLiteral("delete"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Settings")), 0);
+
+    app().SetInMemoryJournaling(true, true);
+    EXPECT_EQ(mode(), QStringLiteral("memory"));
+    EXPECT_EQ(count(QStringLiteral("PRAGMA synchronous")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Settings")), 1);
+
+    resetApp();
+    ASSERT_TRUE(openDatabase());
+    EXPECT_TRUE(app().Options->UseMemoryJournal);
+    EXPECT_EQ(mode(), QStringLiteral("memory"));
+
+    app().SetInMemoryJournaling(false, true);
+    resetApp();
+    ASSERT_TRUE(openDatabase());
+    EXPECT_EQ(mode(), QStringLiteral("delete"));
+    EXPECT_EQ(count(QStringLiteral("PRAGMA synchronous")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Settings")), 1);
+}
+
+TEST_F(DatabaseLayerTest, TransactionsAreAllOrNothingAndNest)
+{
+    Database& db = *app().db;
+    {
+        Transaction outer(db);
+        ASSERT_TRUE(outer.ok());
+        exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES ('kept')"));
+        {
+            Transaction inner(db);
+            ASSERT_TRUE(inner.ok());
+            exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES ('undone')"));
+        } // not committed: only the inner work goes
+        EXPECT_FALSE(outer.commit().failed());
+    }
+    {
+        Transaction dropped(db);
+        exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES ('dropped')"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Name) FROM Profiles")), QStringLiteral("kept"));
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(DatabaseLayerTest, CaseIsIgnoredForEveryLetter)
+{
+    exec(QStringLiteral("INSERT INTO Relatives (Relative_Name) VALUES (?)"), {QStringLiteral("Ærø Östlund")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Relative_Name LIKE ?"), {QStringLiteral("%östL%")}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE lower(Relative_Name) = ?"), {QStringLiteral("ærø östlund")}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Relative_Name LIKE ?"), {QStringLiteral("_rø%")}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Relative_Name LIKE ?"), {QStringLiteral("rø%")}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT 'a%b' LIKE 'a!%%' ESCAPE '!'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT 'axb' LIKE 'a!%%' ESCAPE '!'")), 0);
+}
+
+TEST_F(DatabaseLayerTest, TwoThreadsShareTheConnectionWithoutInterleaving)
+{
+    constexpr int perThread = 200;
+    auto work = [](const QString& who) {
+        for (int i = 0; i < perThread; ++i) {
+            Transaction t(*app().db);
+            const qint64 id = app().db->insert(QStringLiteral("INSERT INTO Profiles (Name) VALUES (?)"), {who});
+            app().db->exec(QStringLiteral("UPDATE Profiles SET Comments = ? WHERE Id = ?"), {who, id});
+            t.commit();
+        }
+    };
+    std::thread worker(work, QStringLiteral("worker"));
+    work(QStringLiteral("ui"));
+    worker.join();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 2 * perThread);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles WHERE Name = Comments")), 2 * perThread);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "support/TestSupport.h"
+
+#include <QFile>
+
+namespace {
+
+class ImportLogTest : public KinloomTest
+{
+protected:
+    void SetUp() override
+    {
+        KinloomTest::SetUp();
+        ASSERT_TRUE(openDatabase());
+        exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES ('Ann')"));
+        mainSeam.profile = 1;
+        dialogsSeam.messages.clear();
+    }
+    QStringList logLines() const
+    {
+        QString text = readFile(App::LogFilePath());
+        EXPECT_TRUE(text.isEmpty() || text.endsWith(QStringLiteral("\r\n")));
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+    void log(const char* message, const char* text = "")
+    {
+        app().AddToLog(QString::fromUtf8(message), QString::fromUtf8(text), App::eLogFile::Outcome);
+    }
+};
+
+TEST_F(ImportLogTest, OutcomeLinesFollowTheLogSwitches)
+{
+    app().AddToLog(QString(), QStringLiteral("FTDNA: Segments"), App::eLogFile::Header);
+    log("Bad Template", "a~b");
+    log("added", "x~y");
+    log("Added", "x~y");
+    log("Updates", "1, 2, X");
+    log("Duplicate", "d");
+    log("Key1 Relative Not Found", "line\r\nbreak~\"q\"~lone\rcr");
+    log("Database Error: locked");
+
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("-----   FTDNA: Segments 20")));
+    EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("  -----")));
+    EXPECT_EQ(lines.at(1), QStringLiteral("\"Bad Template\",\"a\",\"b\","));
+    EXPECT_EQ(lines.at(2), QStringLiteral("Chromosomes Updated:  1, 2, X"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("\"Key1 Relative Not Found\",\"line;break\",\"\"\"q\"\"\",\"lone;cr\","));
+    EXPECT_EQ(lines.at(4), QStringLiteral("\"Database Error: locked\","));
+
+    // The tally keeps the first spelling; "Updates" never enters it.
+    QStringList tally;
+    for (const ErrorMessage& e : app().ErrorMessages)
+        tally << QStringLiteral("%1=%2").arg(e.Desc).arg(e.Qty);
+    EXPECT_EQ(tally, (QStringList{"Bad Template=1", "added=2", "Duplicate=1", "Key1 Relative Not Found=1",
+                                  "Database Error: locked=1"}));
+    EXPECT_EQ(app().RecordsAdded, 2);
+    EXPECT_EQ(app().CheckForErrors(), 3);
+
+    app().Options->LogSuccesses = true;
+    app().Options->LogDuplicates = true;
+    app().Options->LogMerges = true;
+    log("Added", "x");
+    log("Duplicate", "d");
+    log("Match Merged", "m");
+    log("Triangulation/ICW Added");
+    EXPECT_EQ(logLines().size(), 9);
+}
+
+TEST_F(ImportLogTest, TheEndShowsTheSummaryOrAMessageAndRecordsTheImportOnce)
+{
+    app().AddToLog(QString(), QStringLiteral("FTDNA: Segments"), App::eLogFile::Header);
+    log("Added", "x");
+    app().AddToLog(QString(), QStringLiteral("Completed"), App::eLogFile::EndOfImport);
+    EXPECT_TRUE(mainSeam.calls.contains(QStringLiteral("summary FTDNA: Segments log")));
+    EXPECT_TRUE(dialogsSeam.messages.isEmpty());
+    EXPECT_EQ(dialogsSeam.beeps, 1);
+    EXPECT_TRUE(logLines().last().startsWith(QStringLiteral("-----   Finished at 20")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TemplateName || '/' || Added || '/' || ProfileId FROM ImportList")),
+              QStringLiteral("FTDNA: Segments/1/1"));
+    // A second end without a header writes no second row.
+    app().AddToLog(QString(), QStringLiteral("Completed"), App::eLogFile::EndOfImport);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ImportList")), 1);
+
+    app().AddToLog(QString(), QStringLiteral("FTDNA: Segments"), App::eLogFile::Header);
+    log("Updates", "1");
+    app().AddToLog(QString(), QStringLiteral("Aborted"), App::eLogFile::EndOfImport);
+    EXPECT_EQ(dialogsSeam.texts(), QStringList{QStringLiteral("Import aborted")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ImportList")), 2);
+
+    // Without a current profile no row is written.
+    mainSeam.profile = -1;
+    app().AddToLog(QString(), QStringLiteral("FTDNA: Segments"), App::eLogFile::Header);
+    app().AddToLog(QString(), QStringLiteral("Completed"), App::eLogFile::EndOfImport);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ImportList")), 2);
+    EXPECT_EQ(dialogsSeam.texts().last(), QStringLiteral("Import complete"));
+}
+
+TEST_F(ImportLogTest, WithoutALogFileNothingIsWrittenButTheTallyGoesOn)
+{
+    writeFile(App::LogFilePath(), QByteArray("previous\r\n"));
+    app().LogFileAvailable = false;
+    app().AddToLog(QString(), QStringLiteral("T"), App::eLogFile::Header);
+    log("Too few columns", "a");
+    app().AddToLog(QString(), QStringLiteral("Completed"), App::eLogFile::EndOfImport);
+    EXPECT_EQ(readFile(App::LogFilePath()), QStringLiteral("previous\r\n"));
+    EXPECT_EQ(app().CheckForErrors(), 1);
+    EXPECT_TRUE(mainSeam.calls.contains(QStringLiteral("summary T nolog")));
+
+    app().LogFileAvailable = true;
+    app().AddToLog(QStringLiteral("x"), QStringLiteral("y"), 7); // not a kind: nothing
+    EXPECT_EQ(readFile(App::LogFilePath()), QStringLiteral("previous\r\n"));
+    app().AddToLog(QString(), QStringLiteral("T"), App::eLogFile::Header);
+    EXPECT_EQ(logLines().size(), 1);
+    EXPECT_EQ(app().CheckForErrors(), 0);
+}
+
+} // namespace
