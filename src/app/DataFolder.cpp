@@ -24,31 +24,29 @@ bool ensureFolder(const QString& path)
     return dir.exists() || QDir().mkpath(path);
 }
 
-} // namespace
-
-QString App::GetDefaultFolder()
+// A folder below Documents, made when missing; a failure ends the program.
+QString programFolder(const QString& relative, const QString& errorMessage)
 {
     const QString docs = documentsFolder();
-    const QString folder = docs.isEmpty() ? QString() : QDir(docs).filePath(QStringLiteral("Kinloom"));
+    const QString folder = docs.isEmpty() ? QString() : QDir(docs).filePath(relative);
     if (folder.isEmpty() || !ensureFolder(folder)) {
-        Globals::ShowMsg(app().mainWidget(), QStringLiteral("Default folder error"), QString());
+        Globals::ShowMsg(app().mainWidget(), errorMessage, QString());
         app().Quit(1);
         return {};
     }
     return folder;
 }
 
+} // namespace
+
+QString App::GetDefaultFolder()
+{
+    return programFolder(QStringLiteral("Kinloom"), QStringLiteral("Default folder error"));
+}
+
 QString App::GetBackupFolder()
 {
-    const QString docs = documentsFolder();
-    const QString folder = docs.isEmpty() ? QString()
-                                          : QDir(docs).filePath(QStringLiteral("Kinloom/Backups"));
-    if (folder.isEmpty() || !ensureFolder(folder)) {
-        Globals::ShowMsg(app().mainWidget(), QStringLiteral("Create Backup folder error"), QString());
-        app().Quit(1);
-        return {};
-    }
-    return folder;
+    return programFolder(QStringLiteral("Kinloom/Backups"), QStringLiteral("Create Backup folder error"));
 }
 
 void App::SaveOptions()
