@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/UserOptions.h"
+#include "records/FalsePositive.h"
+#include "records/ImportItem.h"
+#include "records/Providers.h"
+#include "records/Sources.h"
 #include "records/SurnameDictionary.h"
 
 #include <QApplication>
@@ -156,6 +160,19 @@ public:
     void SaveMySurnames();
     void LoadFalsePositives();
     void SaveSources();
+
+    // --- built-in tables ---
+    // Filled by InitializeStaticArrays at start-up (and again by File > New).
+    QVector<Sources> SourceList;
+    QVector<Providers> ProviderList;
+    QVector<QColor> DefaultColors;               // the group colour palette, indexes 0 to 18
+    QVector<FalsePositive> FalsePositiveDefault; // the built-in regions, of no profile
+    QVector<FalsePositive> FalsePositives;       // every row of FalsePositiveSegments
+    QVector<ImportItem> ImportItems;             // the import field catalogue
+    // The palette colour of the index; black for any index outside the palette.
+    QColor GetColor(qint64 index) const;
+    // A random palette index from 2 to 18, also kept in RandomNumber.
+    qint64 RandomGen();
 
     // --- main window seam and helpers ---
     MainWindowSeam* mainSeam() const { return m_main; }

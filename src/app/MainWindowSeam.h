@@ -63,6 +63,9 @@ public:
     virtual void setProfile(qint64) {}
 
     virtual void relativeCheckForChange(bool) {}
+    // The Relative page's ResetRelativeList flag, raised after a new relative was stored.
+    // Called from the import thread too: the page keeps it in an atomic flag.
+    virtual void setResetRelativeList() {}
     // Copies a database file; with everything empty it refreshes the automatic backup.
     virtual void copyDatabase(const QString& /*message*/, const QString& /*source*/, const QString& /*destination*/,
                               bool /*decrypt*/) {}

@@ -1,25 +1,24 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "shared/Globals.h"
+#include "shared/TextFunctions.h"
 #include "shared/Yield.h"
+
+#include <QThread>
 
 #include <algorithm>
 
 namespace {
 
-QString titleCase(const QString& text)
+// Shown as a message box only on the user-interface thread outside an import; otherwise it
+// becomes a line of the import log, since no other thread may show a dialog.
+void reportSaveFailure(const DbError& e)
 {
-    QString out = text.toLower();
-    bool start = true;
-    for (QChar& c : out) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('-')) {
-            start = true;
-        } else if (start) {
-            c = c.toUpper();
-            start = false;
-        }
-    }
-    return out;
+    App& a = app();
+    if (QThread::currentThread() == a.thread() && !a.ImportThreadActive())
+        Globals::ShowMsg(a.mainWidget(), QStringLiteral("Database Error: ") + e.message, QString());
+    else
+        a.AddToLog(QStringLiteral("Database Error: ") + e.message, QString(), App::eLogFile::Outcome);
 }
 
 } // namespace
@@ -37,9 +36,10 @@ void App::LoadMySurnames()
             text.replace(QLatin1String(pattern), QString(), Qt::CaseInsensitive);
         text = text.trimmed();
         for (const QString& piece : Globals::ToUniqueSortedList(text, QStringLiteral(","))) {
-            const QString key = titleCase(piece);
+            const QString key = Globals::ToTitleCase(piece);
             if (!MySurnames.contains(key))
                 MySurnames.insert(key, standard);
+            Yield::maybe();
         }
         Yield::maybe();
     }
@@ -56,22 +56,23 @@ void App::SaveMySurnames()
     });
 
     // The table is rewritten whole or not at all.
-    Transaction t(*db);
-    DbError e = t.beginError();
-    if (!e.failed())
-        e = db->exec(QStringLiteral("Delete from Surnames"));
-    for (int i = 0; i < pairs.size() && !e.failed();) {
-        const QString standard = pairs.at(i).second;
-        QStringList forms;
-        while (i < pairs.size() && pairs.at(i).second.compare(standard, Qt::CaseInsensitive) == 0)
-            forms << pairs.at(i++).first;
-        db->insert(QStringLiteral("INSERT INTO Surnames (Surname, Alternate_List) VALUES (?, ?)"),
-                   {standard, forms.join(QStringLiteral(", "))}, &e);
-    }
-    if (!e.failed())
-        e = t.commit();
-    if (e.failed()) {
-        t.rollback();
-        Globals::ShowMsg(mainWidget(), QStringLiteral("Database Error: ") + e.message, QString());
-    }
+    DbError e;
+    {
+        Transaction t(*db);
+        e = t.beginError();
+        if (!e.failed())
+            e = db->exec(QStringLiteral("Delete from Surnames"));
+        for (int i = 0; i < pairs.size() && !e.failed();) {
+            const QString standard = pairs.at(i).second;
+            QStringList forms;
+            while (i < pairs.size() && pairs.at(i).second.compare(standard, Qt::CaseInsensitive) == 0)
+                forms << pairs.at(i++).first;
+            db->insert(QStringLiteral("INSERT INTO Surnames (Surname, Alternate_List) VALUES (?, ?)"),
+                       {standard, forms.join(QStringLiteral(", "))}, &e);
+        }
+        if (!e.failed())
+            e = t.commit();
+    } // rolled back unless committed, and the connection is free again before any message
+    if (e.failed())
+        reportSaveFailure(e);
 }

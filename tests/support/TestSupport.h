@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <ostream>
 
@@ -100,6 +101,8 @@ public:
     }
     void setProfile(qint64 id) override { calls << QStringLiteral("setProfile %1").arg(id); }
     void relativeCheckForChange(bool) override { calls << QStringLiteral("relativeCheckForChange"); }
+    std::atomic<int> resetRelativeList{0};
+    void setResetRelativeList() override { ++resetRelativeList; }
     void copyDatabase(const QString&, const QString&, const QString&, bool) override
     {
         calls << QStringLiteral("copyDatabase");

@@ -1,0 +1,168 @@
+#include "records/Triangulation.h"
+
+#include "app/App.h"
+#include "app/Database.h"
+#include "shared/Globals.h"
+#include "shared/RecordAccess.h"
+#include "shared/RowWriter.h"
+
+#include <algorithm>
+
+void Triangulation::Constructor()
+{
+    r1 = r2 = MatchSource = -1;
+    Chr = 0;
+    StartPoint = EndPoint = cMs = 0;
+    ErrorMsg.clear();
+    r1MatchKey.clear();
+    r2MatchKey.clear();
+}
+
+bool Triangulation::AddToDatabase()
+{
+    // Both sides are resolved before the test, so a caller sees which one was not found.
+    if (r1 == -1)
+        r1 = Globals::ToRelativeId(r1MatchKey, MatchSource);
+    if (r2 == -1)
+        r2 = Globals::ToRelativeId(r2MatchKey, MatchSource);
+    if (r1 == -1 || r2 == -1 || r1 == r2)
+        return false;
+    DbError failure;
+    QString tag = QStringLiteral("Triangulation/AddToDatabase");
+    const QString outcome = ErrorMsg;
+    const bool written = write(&failure, &tag);
+    if (!written)
+        ErrorMsg = outcome; // nothing was written, so the last outcome stands
+    // Reported once the transaction has ended, so no message box waits inside it.
+    if (failure.failed())
+        Globals::myDatabaseException(tag, failure, false);
+    return written;
+}
+
+bool Triangulation::write(DbError* error, QString* tag)
+{
+    App& a = app();
+    if (!a.db || !a.isConnected)
+        return false;
+    // The lookup and the write that depends on it run as one unit.
+    Transaction t(*a.db);
+    if (!t.ok()) {
+        *error = t.beginError();
+        return false;
+    }
+    bool found = false;
+    for (const auto& [first, second] : {std::pair{r1, r2}, std::pair{r2, r1}}) {
+        // A failed lookup or rewrite stops here: taken for "no row" it would insert a duplicate.
+        if (Chr == 0) {
+            QueryResult r = Rows::query(QStringLiteral("Select * FROM Triangulations where Chr = 0 AND RelativeId1 = ? "
+                                                       "AND RelativeId2 = ? Order By Id"),
+                                        {first, second}, error);
+            if (r.failed())
+                return false;
+            found = r.hasRows();
+        } else {
+            QueryResult r = Rows::query(
+                QStringLiteral("Select * FROM Triangulations where RelativeId1 = ? AND RelativeId2 = ? Order By Id"),
+                {first, second}, error);
+            if (r.failed())
+                return false;
+            if (r.hasRows()) {
+                found = widen(*r.rows, error);
+                if (error->failed()) {
+                    *tag = QStringLiteral("Triangulation/UpdateDatabase");
+                    return false;
+                }
+            }
+        }
+        if (found)
+            break;
+    }
+
+    if (found) {
+        if (Chr == 0)
+            return false; // the ICW link is already stored
+        ErrorMsg = QStringLiteral("Triangulation/ICW Updated");
+    } else {
+        Rows::insert(QStringLiteral("Triangulations"),
+                     {{QStringLiteral("RelativeId1"), r1},
+                      {QStringLiteral("RelativeId2"), r2},
+                      {QStringLiteral("MatchSource"), MatchSource},
+                      {QStringLiteral("Chr"), Chr},
+                      {QStringLiteral("Start_Point"), StartPoint},
+                      {QStringLiteral("End_Point"), EndPoint},
+                      {QStringLiteral("cMs"), cMs}},
+                     error);
+        if (error->failed())
+            return false;
+    }
+    if ((*error = t.commit()).failed())
+        return false;
+    if (!found)
+        ErrorMsg = QStringLiteral("Triangulation/ICW Added");
+    return true;
+}
+
+bool Triangulation::UpdateDatabase(std::unique_ptr<RowSet> rows, bool* failed)
+{
+    if (failed)
+        *failed = false;
+    if (!rows || rows->eof())
+        return false;
+    DbError e;
+    const bool found = widen(*rows, &e);
+    if (e.failed()) {
+        Globals::myDatabaseException(QStringLiteral("Triangulation/UpdateDatabase"), e, false);
+        if (failed)
+            *failed = true;
+        return false;
+    }
+    return found;
+}
+
+bool Triangulation::widen(RowSet& rows, DbError* error)
+{
+    bool found = false;
+    for (; !rows.eof(); rows.next()) {
+        const qint64 id1 = rows.integer(QStringLiteral("RelativeId1"));
+        const qint64 id2 = rows.integer(QStringLiteral("RelativeId2"));
+        if (id1 != r2 && id2 != r2)
+            continue;
+        const qint64 id = rows.integer(QStringLiteral("Id"));
+        const qint64 chr = rows.integer(QStringLiteral("Chr"));
+        const double start = rows.real(QStringLiteral("Start_Point"));
+        const double end = rows.real(QStringLiteral("End_Point"));
+        const double cm = rows.real(QStringLiteral("cMs"));
+        if (id1 == id2) {
+            // A relative linked with itself is damaged data.
+            if ((*error = Rows::remove(QStringLiteral("Triangulations"), id)).failed())
+                return false;
+            continue;
+        }
+        if (found || chr != Chr)
+            continue;
+        // Touching ends count as overlapping; so does a stored segment within the new one.
+        const bool overlaps = start <= EndPoint && end >= StartPoint;
+        const bool within = start >= StartPoint && end <= EndPoint;
+        if (!overlaps && !within)
+            continue;
+        found = true;
+        *error = Rows::update(QStringLiteral("Triangulations"), id,
+                              {{QStringLiteral("Start_Point"), std::min(start, StartPoint)},
+                               {QStringLiteral("End_Point"), std::max(end, EndPoint)},
+                               {QStringLiteral("cMs"), std::max(cm, cMs)}});
+        if (error->failed())
+            return false;
+        ErrorMsg = QStringLiteral("Triangulation/ICW Updated");
+    }
+    return found;
+}
+
+QString Triangulation::toLine() const
+{
+    auto oneDecimal = [](double v) { return QString::number(v, 'f', 1); };
+    QString line;
+    for (const QString& cell : {r1MatchKey, r2MatchKey, QString::number(MatchSource), QString::number(Chr),
+                                oneDecimal(StartPoint), oneDecimal(EndPoint), oneDecimal(cMs)})
+        line += Globals::toCSV(cell, false);
+    return line + QStringLiteral("\r\n");
+}

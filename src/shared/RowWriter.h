@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/Database.h"
+
+#include <QPair>
+#include <QVector>
+
+// Column name and value of one row to insert or change.
+using ColumnValues = QVector<QPair<QString, QVariant>>;
+
+// Row insertion and in-place editing by column name for the record writers. Table and
+// column names are checked against the schema, and every value is bound, never pasted.
+namespace Rows {
+
+// A query whose failure is not reported: the caller takes it over.
+QueryResult quietQuery(const QString& sql, const QVariantList& params = {});
+// With error given, a failure is stored there and not reported; otherwise the query layer
+// reports it. Either way a failure is never mistaken for "no rows".
+QueryResult query(const QString& sql, const QVariantList& params, DbError* error);
+
+// The new row's id, or -1 with the failure in error. Nothing is reported.
+qint64 insert(const QString& table, const ColumnValues& values, DbError* error);
+DbError update(const QString& table, qint64 id, const ColumnValues& values);
+DbError remove(const QString& table, qint64 id);
+
+// A failure goes to the caller when it asked for it (error given), else to the reporter.
+void report(const QString& tag, const DbError& failure, DbError* error);
+
+} // namespace Rows
