@@ -99,9 +99,11 @@ DbError UpdateProfileToRelative(qint64 relativeId, qint64 profileId, qint64 segm
     QString label = relationship;
     if (label.isEmpty()) {
         // Text the user typed survives; a computed label follows a growing total, and
-        // "Distant Cousin" is recomputed whatever the total does.
+        // "Distant Cousin" is recomputed whenever there is a total.
         const QString stored = row->text(QStringLiteral("Relationship"));
-        if (stored.isEmpty())
+        if (totalCM <= 0)
+            label = stored; // a total that fell to nothing says nothing about the relationship
+        else if (stored.isEmpty())
             label = CalcRelationship(totalCM);
         else if (totalCM > row->real(QStringLiteral("DNA_Shared")))
             label = IsCalculated(stored) ? CalcRelationship(totalCM) : stored;

@@ -15,7 +15,8 @@ bool IsCalculated(const QString& text);
 // (chromosome X only with includeX). A failure goes back to the caller, which reports it.
 DbError SummarizeSharedCMS(qint64 relativeId, bool includeX);
 // Writes one pair's summary row, inserting it when missing. An empty relationship keeps
-// text the user typed and lets a computed label follow the total.
+// text the user typed and lets a computed label follow the total; a total of 0 or less
+// leaves the stored label as it is.
 DbError UpdateProfileToRelative(qint64 relativeId, qint64 profileId, qint64 segments, double totalCM, double largestCM,
                                 const QString& relationship);
 

@@ -73,7 +73,10 @@ TEST_F(SharedCentimorgans, StoredLabelsSurviveUnlessComputed)
         {"3rd Cousin", 100, 900, "", "1st Cousin|900.0"},
         {"3rd Cousin", 100, 80, "", "3rd Cousin|80.0"},
         {"Distant Cousin", 100, 80, "", "3rd Cousin|80.0"},
-        {"Distant Cousin", 100, 0, "", "|100.0"},
+        // A total that falls to nothing (or below) leaves any stored label alone.
+        {"Distant Cousin", 100, 0, "", "Distant Cousin|100.0"},
+        {"3rd Cousin", 100, -5, "", "3rd Cousin|100.0"},
+        {"", 100, 0, "", "|100.0"},
         {"", 100, 50, "", "4th Cousin|50.0"},
         {"anything", 100, 50, "Half Sibling", "Half Sibling|50.0"},
     };
@@ -103,7 +106,10 @@ TEST(NameRules, SurnamesAndListsAreCleaned)
     const std::pair<const char*, const char*> surnames[] = {
         {"  o'brien ", "Obrien"}, {"Smith (Smyth)", "Smith Smyth"}, {"SMITH, JR.", "Smith Jr."},
         {"LNU", ""},              {"UnKnown", ""},                  {"Private", ""},
-        {"Milnuk", "Mik"},        {"van  der   Berg", "Van Der Berg"}, {"", ""},
+        {"van  der   Berg", "Van Der Berg"}, {"", ""},
+        // The markers go only as words of their own.
+        {"Milnuk", "Milnuk"},     {"Smith Lnu", "Smith"},           {"(LNU)", ""},
+        {"Privateer", "Privateer"}, {"Unknown,Jones", "Jones"},
     };
     for (const auto& [raw, fixed] : surnames)
         EXPECT_EQ(FixSurname(raw), fixed) << raw;
@@ -112,6 +118,8 @@ TEST(NameRules, SurnamesAndListsAreCleaned)
         {"smith; jones;smith", "Jones;Smith"}, {"Mary-Ann", "Mary Ann"},     {"St. Clair", "St Clair"},
         {"Smith (Smyth)", "Smith"},            {"smith\r\njones", "Smith Jones"}, {"", ""},
         {"smith/smyth;adams", "Adams;Smith;Smyth"}, {"?;_;\"", ""},
+        // "/"-joined alternatives are sorted and counted as surnames of their own.
+        {"smyth/smith;smith", "Smith;Smyth"}, {"Jones (of Wales/Cornwall)", "Jones"},
     };
     for (const auto& [raw, formatted] : lists)
         EXPECT_EQ(ToFormatedSurnameList(raw, ";"), formatted) << raw;
@@ -135,4 +143,39 @@ TEST(NameRules, MrcaNamesTakeTheGenerationToTheEnd)
     };
     for (const auto& [given, stored] : names)
         EXPECT_EQ(Globals::FormatMRCAName(given), stored) << given;
+}
+
+namespace {
+using NameRuleOptions = KinloomTest;
+} // namespace
+
+TEST_F(NameRuleOptions, SurnameOfAFullName)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"John Smith Jr.", "Smith"}, {"Dr. John Smith III", "Smith"}, {"John V Smith", "Smith"},
+        {"Mary Ann A", "Ann"},       {"JOHN SMITH", "SMITH"},          {"Private", ""},
+        {"Smith", ""},               {"Mary A", ""},                   {"Dr.  Smith", "Smith"},
+        {"  ", ""},                  {"Dr John", "John"},
+    };
+    app().Options->AssumeSingleNameIsSurname = false;
+    for (const auto& [name, surname] : names)
+        EXPECT_EQ(Globals::GetSurname(name), surname) << name;
+    app().Options->AssumeSingleNameIsSurname = true;
+    EXPECT_EQ(Globals::GetSurname("Smith"), "Smith");
+    EXPECT_EQ(Globals::GetSurname("Mary A"), "Mary");
+}
+
+TEST(NameRules, TreeNamesAreFilteredAndTheMarksGoAsWholeWordsOnly)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"  John* Smith 3ggf  ", "John Smith"},
+        {"Eggford", "Eggford"},
+        {"O'Brien (1850-1920)", "OBrien (-)"},
+        {"Mary GGM Jones", "Mary Jones"},
+        {"Ann (ggggggm) Lee", "Ann () Lee"},
+        {"{Sam} $+? \"Ray\"", "Sam Ray"},
+        {"Ggfather", "Ggfather"},
+    };
+    for (const auto& [given, filtered] : names)
+        EXPECT_EQ(Globals::toFilteredAhnentafelName(given), filtered) << given;
 }
