@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QSettings>
+#include <QThread>
 
 #include <exception>
 
@@ -86,7 +87,10 @@ void App::Quit(int code)
 {
     m_quitRequested = true;
     m_exitCode = code;
-    QCoreApplication::exit(code);
+    // Before the event loop runs, exit() would only poison every later local event loop
+    // (they return at once); main() returns the code instead.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(code);
 }
 
 void App::clearQuitRequest()

@@ -75,4 +75,8 @@ public:
     virtual bool isImportRunning() { return false; }
     // Shows the import summary modally; disables its show-log button without a log file.
     virtual void showImportSummary(const QString& /*title*/, bool /*logAvailable*/) {}
+
+    // The Relatives list page drops the first row tagged with the relative's id (a deleted
+    // relative); it touches no database row.
+    virtual void removeRelativeFromList(qint64 /*relativeId*/) {}
 };

@@ -1,9 +1,11 @@
 #include "shared/DialogSeam.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace {
 
@@ -65,4 +67,88 @@ DialogSeam& dialogs()
 void setDialogSeam(DialogSeam* seam)
 {
     g_seam = seam;
+}
+
+bool DialogSeam::openUrl(const QUrl& url)
+{
+    if (!isWebAddress(url))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool openWebAddress(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!isWebAddress(url))
+        return false;
+    return dialogs().openUrl(url);
+}
+
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDialog>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+
+void DialogSeam::setClipboardText(const QString& text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text, QClipboard::Clipboard);
+}
+
+QString DialogSeam::chooseColor(const QString& initial, const QString& title, QWidget* parent)
+{
+    const QColor chosen = QColorDialog::getColor(QColor(initial), parent, title);
+    return chosen.isValid() ? chosen.name(QColor::HexRgb).toUpper() : QString();
+}
+
+namespace {
+
+// Ends a local event loop when the watched window is hidden (a close that was accepted
+// hides it too).
+class ModalWatcher final : public QObject
+{
+public:
+    explicit ModalWatcher(QEventLoop& loop) : m_loop(loop) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop.quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+
+} // namespace
+
+void DialogSeam::showModal(QWidget* window)
+{
+    if (!window)
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->exec();
+        return;
+    }
+    QPointer<QWidget> guard(window);
+    QEventLoop loop;
+    ModalWatcher watcher(loop);
+    window->installEventFilter(&watcher);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    loop.exec();
+    if (guard)
+        guard->removeEventFilter(&watcher);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QUrl;
 class QWidget;
 
 // One modal message or question.
@@ -41,9 +42,27 @@ public:
     // Returns the chosen file's path, empty when cancelled.
     virtual QString file(const FileRequest& request) = 0;
     virtual void beep() = 0;
+    // Opens the address in the default browser and returns whether that was asked for.
+    // Reached only through openWebAddress, which lets nothing but http and https through;
+    // the native form checks again.
+    virtual bool openUrl(const QUrl& url);
+    // Puts the text on the system clipboard as plain text, replacing what it held.
+    virtual void setClipboardText(const QString& text);
+    // The colour dialog, starting at the colour given as "#RRGGBB"; returns the chosen
+    // colour in that form, or empty when cancelled.
+    virtual QString chooseColor(const QString& initial, const QString& title, QWidget* parent);
+    // Shows one of the program's own windows modally; returns when it has been closed.
+    virtual void showModal(QWidget* window);
 };
 
 // The seam in use; the native dialogs unless a test installed its own.
 DialogSeam& dialogs();
 // Installs a seam (not owned); nullptr restores the native dialogs.
 void setDialogSeam(DialogSeam* seam);
+
+// True for an address of the web (http or https with a host), the only kind the program
+// hands to the browser.
+bool isWebAddress(const QUrl& url);
+// Opens a web address in the default browser through the seam; any other address (a file,
+// a script, a mail address) is refused and false returned.
+bool openWebAddress(const QString& address);

@@ -6,7 +6,11 @@
 #include "shared/DialogSeam.h"
 #include "shared/Yield.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -26,34 +30,113 @@ QString TildeToLineBreaks(const QString& text)
     return s;
 }
 
+namespace {
+
+bool hidesMain(QWidget* window)
+{
+    App& a = app();
+    // Hiding another window could end it: a dialog that is hidden leaves its exec().
+    return a.Options && a.Options->HideWindow && a.mainSeam() && (!window || window == a.mainWidget());
+}
+
+// Shows the request; with HideWindow on the main window is off the screen meanwhile.
+int ask(MessageRequest& r, QWidget* window)
+{
+    App& a = app();
+    a.SetPointer(App::Pointer::Finger);
+    if (!r.parent)
+        r.parent = window ? window : a.mainWidget();
+    const bool hide = hidesMain(window);
+    if (hide)
+        a.mainSeam()->hideWindow();
+    const int answer = dialogs().message(r);
+    // Shown again whenever it was hidden, also when the option was switched off meanwhile.
+    if (hide)
+        if (MainWindowSeam* main = a.mainSeam())
+            main->showWindow();
+    return answer;
+}
+
+} // namespace
+
 void ShowMsg(QWidget* window, const QString& message, const QString& explanation)
 {
-    app().SetPointer(App::Pointer::Finger);
+    if (!onGuiThread()) {
+        // No thread but the user-interface thread shows a dialog; the log keeps the text.
+        app().AddToLog(message, QString(), App::eLogFile::Outcome);
+        return;
+    }
     MessageRequest r;
     r.icon = MessageRequest::Icon::Information;
     r.title = QStringLiteral("Kinloom");
     r.text = TildeToLineBreaks(message);
     r.informative = explanation;
     r.buttons = {QStringLiteral("Okay")};
-    r.parent = window;
-    dialogs().message(r);
+    ask(r, window);
+}
+
+bool YesNo(QWidget* window, const QString& title, const QString& question, const QString& explanation)
+{
+    if (!onGuiThread())
+        return false;
+    MessageRequest r;
+    r.icon = MessageRequest::Icon::Question;
+    r.title = title;
+    r.text = question;
+    r.informative = explanation;
+    r.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+    return ask(r, window) == 0;
 }
 
 bool YesNo(const QString& title, const QString& question, const QString& explanation)
 {
-    app().SetPointer(App::Pointer::Finger);
+    return YesNo(app().mainWidget(), title, question, explanation);
+}
+
+Answer ThreeButtonQuestion(const QString& title, const QString& question, const QString& explanation,
+                           const QString& first, const QString& second, const QString& third)
+{
+    if (!onGuiThread())
+        return Answer::Third;
     MessageRequest r;
     r.icon = MessageRequest::Icon::Question;
     r.title = title;
-    r.text = TildeToLineBreaks(question);
+    r.text = question;
     r.informative = explanation;
-    r.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
-    r.parent = app().mainWidget();
-    return dialogs().message(r) == 0;
+    r.buttons = {first, second, third};
+    switch (ask(r, app().mainWidget())) {
+    case 0: return Answer::First;
+    case 1: return Answer::Second;
+    default: return Answer::Third;
+    }
+}
+
+QColor ChooseColor(const QColor& initial, const QString& title)
+{
+    if (!onGuiThread())
+        return {};
+    const QString chosen = dialogs().chooseColor(ColorToText(initial), title, app().mainWidget());
+    return chosen.isEmpty() ? QColor() : TextToColor(chosen);
+}
+
+void ShowWindow(QWidget* window)
+{
+    if (!window || !onGuiThread())
+        return;
+    App& a = app();
+    const bool hide = hidesMain(nullptr);
+    if (hide)
+        a.mainSeam()->hideWindow();
+    dialogs().showModal(window);
+    if (hide)
+        if (MainWindowSeam* main = a.mainSeam())
+            main->showWindow();
 }
 
 QString GetFile(const FileRequest& request)
 {
+    if (!onGuiThread())
+        return {};
     MainWindowSeam* main = app().mainSeam();
     const bool hide = request.mode == FileRequest::Mode::Open && main;
     if (hide)
@@ -62,6 +145,64 @@ QString GetFile(const FileRequest& request)
     if (hide)
         main->showWindow();
     return chosen;
+}
+
+void ToClipboard(const QString& text)
+{
+    if (!onGuiThread())
+        return;
+    dialogs().setClipboardText(text);
+    if (MainWindowSeam* main = app().mainSeam())
+        main->setStatus(QStringLiteral("Data copied to Clipboard"));
+}
+
+void SetPermissions(const QString& file)
+{
+    // A hook for platforms that need one; here the file only has to be there.
+    if (!file.isEmpty())
+        QFileInfo::exists(file);
+}
+
+void ShutDown(QWidget* window)
+{
+    if (window && onGuiThread())
+        window->close();
+}
+
+bool CopyFileOrFolder(const QString& source, const QString& destination)
+{
+    const QFileInfo from(source);
+    if (from.isSymLink() || !from.exists())
+        return false;
+    if (!from.isDir()) {
+        const QFileInfo to(destination);
+        const QString target =
+            to.isDir() && !to.isSymLink() ? QDir(destination).filePath(from.fileName()) : destination;
+        return QFile::copy(source, target);
+    }
+
+    const QFileInfo into(destination);
+    if (into.isSymLink() || !into.isDir())
+        return false;
+    const QString sourcePath = from.canonicalFilePath();
+    const QString destinationPath = into.canonicalFilePath();
+    // A copy into itself would never end.
+    if (destinationPath == sourcePath || destinationPath.startsWith(sourcePath + QLatin1Char('/')))
+        return false;
+    const QString target = QDir(destination).filePath(from.fileName());
+    if (!QFileInfo(target).exists())
+        QDir(destination).mkdir(from.fileName());
+    const QFileInfo made(target);
+    if (made.isSymLink() || !made.isDir())
+        return false;
+    const QFileInfoList items = QDir(source).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& item : items) {
+        if (!CopyFileOrFolder(item.filePath(), target))
+            return false;
+        Yield::maybe();
+    }
+    return true;
 }
 
 bool StringToBoolean(const QString& text)

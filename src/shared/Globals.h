@@ -11,19 +11,47 @@ struct FileRequest;
 // Stateless helpers shared by every part of the program.
 namespace Globals {
 
+// Every box, question and modal window below goes through the dialog seam and shows its
+// texts as plain text. With the option HideWindow on, the main window is taken off the
+// screen while it is up (when the main window, or no window, is given). Off the
+// user-interface thread nothing is shown: a message goes to the import log, a question is
+// answered "No" (the last button) and a file dialog is cancelled.
+
 // A modal message with the one button "Okay"; "~" in the message starts a new line.
 void ShowMsg(QWidget* window, const QString& message, const QString& explanation);
-// A modal question with "Yes" and "No"; True for "Yes".
+// A modal question with "Yes" (the default) and "No"; True for "Yes". The texts are shown
+// as given. The form without a window asks over the main window.
+bool YesNo(QWidget* window, const QString& title, const QString& question, const QString& explanation);
 bool YesNo(const QString& title, const QString& question, const QString& explanation);
+// The question with three caller-given buttons; closing the box counts as the third.
+enum class Answer { First, Second, Third };
+Answer ThreeButtonQuestion(const QString& title, const QString& question, const QString& explanation,
+                           const QString& first, const QString& second, const QString& third);
+// The colour dialog; an invalid colour when cancelled.
+QColor ChooseColor(const QColor& initial, const QString& title);
+// Shows one of the program's own windows modally and returns when it has been closed.
+void ShowWindow(QWidget* window);
 // Shows an open or save dialog; empty when cancelled. Open dialogs hide the main window.
 QString GetFile(const FileRequest& request);
+
+// Puts the text on the clipboard and says so in the main window's status line.
+void ToClipboard(const QString& text);
+// Called after the program wrote one of its own files; changes no permission.
+void SetPermissions(const QString& file);
+// Closes the window, when there is one.
+void ShutDown(QWidget* window);
+// Copies a file (into a folder given as destination, under its own name), or a folder with
+// everything in it into the destination folder. Follows no symbolic link (one makes the copy
+// fail), refuses a destination inside the source and replaces no existing file. Stops at
+// the first failure, leaving what was copied before it.
+bool CopyFileOrFolder(const QString& source, const QString& destination);
 
 // True exactly when the text is "TRUE" in any letter case.
 bool StringToBoolean(const QString& text);
 bool isEven(qint64 n);
 bool isOdd(qint64 n);
 
-// One CSV cell of the import log: line ends become ";", enclosed in double quotes
+// One CSV cell of every CSV writer: line ends become ";", enclosed in double quotes
 // (inner quotes doubled), followed by "," unless it is the last cell.
 QString toCSV(const QString& value, bool last);
 

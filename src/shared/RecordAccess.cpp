@@ -6,6 +6,8 @@
 #include "shared/RowWriter.h"
 #include "shared/TextFunctions.h"
 
+#include <cmath>
+
 namespace Globals {
 
 namespace {
@@ -36,8 +38,14 @@ std::unique_ptr<RowSet> ToProfile(const QString& text, qint64 selector, DbError*
     const QString t = text.trimmed();
     if (selector == 0)
         return rowsOf(Rows::query(QStringLiteral("SELECT * FROM Profiles WHERE Name = ? Order By Id"), {t}, error));
-    if (selector == 5)
-        return rowsOf(Rows::query(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {t}, error));
+    if (selector == 5) {
+        // The text is a profile id; anything that is not a whole number names no profile.
+        bool ok = false;
+        const qint64 id = t.toLongLong(&ok);
+        if (!ok)
+            return nullptr;
+        return rowsOf(Rows::query(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {id}, error));
+    }
     return nullptr;
 }
 
@@ -114,6 +122,12 @@ QString SetRTPField(qint64 relativeId, const QString& column, const QString& val
     const qint64 profile = CurrentProfileId();
     if (profile < 1)
         return value;
+    if (same(column, "Id") || same(column, "ProfileId") || same(column, "RelativeId")) {
+        // The keys of the row are not cells: writing them would move the row to another pair.
+        Rows::report(QStringLiteral("SetRTPField"), DbError{21, QStringLiteral("column %1 cannot be written").arg(column)},
+                     error);
+        return {};
+    }
     DbError failure;
     auto rows = ToProfileToRelative(relativeId, profile, &failure);
     if (failure.failed()) {
@@ -228,6 +242,22 @@ qint64 ToMatchSourceCode(const QString& name)
         if (s.Name.compare(name, Qt::CaseInsensitive) == 0)
             return s.SourceCode;
     return -1;
+}
+
+QColor ColorMe(qint64 sourceCode)
+{
+    for (const Sources& s : app().SourceList)
+        if (s.SourceCode == sourceCode)
+            return s.ColorMe;
+    return app().ColorBlack;
+}
+
+QColor ColorMe(double sourceCode)
+{
+    // Codes are small whole numbers; a value outside any code's range matches none.
+    if (!(sourceCode > -1e15 && sourceCode < 1e15))
+        return app().ColorBlack;
+    return ColorMe(static_cast<qint64>(std::trunc(sourceCode)));
 }
 
 } // namespace Globals

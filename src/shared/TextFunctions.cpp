@@ -3,6 +3,7 @@
 #include "shared/Text.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QStringList>
 
 #include <algorithm>
@@ -147,6 +148,61 @@ QString FixLocationString(const QString& place)
     return NoDoubleQuote(s);
 }
 
+QString PadRight(const QString& text, qint64 width)
+{
+    if (width <= 0)
+        return {};
+    return (text + QString(width, QLatin1Char(' '))).left(width);
+}
+
+QString PadLeft(const QString& text, qint64 width)
+{
+    if (width <= 0)
+        return {};
+    return (QString(width, QLatin1Char(' ')) + text).right(width);
+}
+
+QString ToFirstName(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    if (name.contains(QLatin1Char('@')))
+        return QStringLiteral("Private email");
+    QString s = name;
+    s.replace(QLatin1Char(','), QLatin1Char(' '));
+    const QStringList pieces = s.split(QLatin1Char(' '));
+    if (s.startsWith(QLatin1String("- ")) && pieces.size() >= 2)
+        return pieces.at(1);
+    return pieces.first();
+}
+
+QStringList ToSortedList(QStringList& items)
+{
+    if (items.isEmpty())
+        return {};
+    for (QString& item : items)
+        item = item.trimmed();
+    std::stable_sort(items.begin(), items.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QStringList out;
+    for (const QString& item : items)
+        if (out.isEmpty() || out.last().compare(item, Qt::CaseInsensitive) != 0)
+            out << item;
+    return out;
+}
+
+QString RemoveDoubleSpaces(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') && out.endsWith(QLatin1Char(' ')))
+            continue;
+        out += c;
+    }
+    return out.trimmed();
+}
+
 QString toMMDDYYYY()
 {
     const QDate today = QDate::currentDate();
@@ -154,6 +210,89 @@ QString toMMDDYYYY()
         .arg(today.month(), 2, 10, QLatin1Char('0'))
         .arg(today.day(), 2, 10, QLatin1Char('0'))
         .arg(today.year());
+}
+
+namespace {
+
+// At least width digits, zeros in front, the sign before them.
+QString zeroPadded(qint64 value, int width)
+{
+    const QString digits = QStringLiteral("%1").arg(value < 0 ? -value : value, width, 10, QLatin1Char('0'));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+bool isFourDigits(const QString& piece)
+{
+    if (piece.size() != 4)
+        return false;
+    for (const QChar c : piece)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString ToYYYYMMDD(const QString& date)
+{
+    QString s = date;
+    s.replace(QLatin1Char('-'), QLatin1Char('/'));
+    const QStringList parts = s.split(QLatin1Char('/'));
+    if (parts.size() != 3 || parts.at(2).size() != 4)
+        return s;
+    return zeroPadded(toInt(parts.at(2)), 4) + QLatin1Char('/') + zeroPadded(toInt(parts.at(0)), 2) + QLatin1Char('/') +
+           zeroPadded(toInt(parts.at(1)), 2);
+}
+
+qint64 DaysApart(const QString& date, const QDateTime& moment)
+{
+    constexpr qint64 none = 99999;
+    if (!moment.isValid())
+        return none;
+    QString s = ToYYYYMMDD(date);
+    s.replace(QLatin1Char('-'), QLatin1Char('/'));
+    const QStringList parts = s.split(QLatin1Char('/'));
+    if (parts.size() != 3 || parts.at(0).size() != 4)
+        return none;
+    const qint64 year = toInt(parts.at(0));
+    const qint64 month = toInt(parts.at(1));
+    const qint64 day = toInt(parts.at(2));
+    if (year <= 0 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
+        return none;
+    const QDate stored(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+    if (!stored.isValid())
+        return none;
+    // Whole calendar days of the local dates: the hour and the zone offset play no part.
+    const qint64 days = stored.daysTo(moment.toLocalTime().date());
+    return days < 0 ? -days : days;
+}
+
+QString ToShortDate(const QString& date)
+{
+    static const char* const months[][2] = {
+        {"January", "Jan"}, {"February", "Feb"}, {"March", "Mar"},     {"April", "Apr"},
+        {"June", "Jun"},    {"July", "Jul"},     {"August", "Aug"},    {"September", "Sep"},
+        {"October", "Oct"}, {"November", "Nov"}, {"December", "Dec"},
+    };
+    QString s = date;
+    for (const auto& m : months) {
+        const QLatin1String full(m[0]);
+        const qsizetype at = s.indexOf(full, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            s.replace(at, full.size(), QLatin1String(m[1]));
+    }
+    return ToTitleCase(s);
+}
+
+QString ToYear(const QString& date)
+{
+    QString s = date;
+    s.replace(QLatin1Char('-'), QLatin1Char('/'));
+    s.replace(QLatin1Char(' '), QLatin1Char('/'));
+    for (const QString& piece : s.split(QLatin1Char('/')))
+        if (isFourDigits(piece) && toInt(piece) > 0)
+            return piece;
+    return {};
 }
 
 } // namespace Globals

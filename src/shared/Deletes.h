@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Removing stored data with everything that hangs on it, and compacting the file. Each
+// delete is all or nothing: it runs in one transaction, rolls back at the first failure
+// and reports it after the rollback. None asks a question of its own.
+namespace Globals {
+
+// The relative with its summaries, keys, segments, triangulations and ICW links (in either
+// position), tree lines, links and notes, of every profile; then it leaves the Relatives
+// list page (also when there was no such relative). False after a reported failure, which
+// changes nothing.
+bool DeleteRelative(qint64 relativeId);
+// The segment with the triangulations of its relative lying inside it on its chromosome
+// (both ends inclusive); ICW links stay. False after a reported failure.
+bool DeleteMatch(qint64 segmentId);
+// A stored map segment (-1 is one that is not stored: nothing happens); tells the user.
+void DeleteSegment(qint64 segmentId);
+// Asks, then compacts the database file and tells the user.
+void Vacuum();
+
+} // namespace Globals
