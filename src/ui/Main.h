@@ -1,20 +1,177 @@
 #pragma once
 
 #include "app/MainWindowSeam.h"
+#include "records/Profile.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QStringList>
+#include <QVector>
 
+#include <memory>
+#include <optional>
+
+class AboutContainer;
+class AncestorContainer;
+class Anchors;
+class Canvas;
+class CustomLabelAction;
+class CustomPopupMenu;
+class CustomTab;
+class DataTemplate;
+class ImportThread;
+class MatchGridContainer;
+class OptionsContainer;
+class PagePanel;
+class ProfileContainer;
 class QLabel;
+class QTimer;
+class RectangleShape;
+class RelativeContainer;
+class RelativeListContainer;
+class ResizeMyControls;
+class RowSet;
+class SegmentContainer;
+class SegmentMapContainer;
 
-// The main window. It answers the application core's calls through MainWindowSeam.
+// The main window: the banner, the profile selector, the tab bar, the page panel with the
+// eight pages, the status line, the version footer and the single-chromosome map strip.
+// It owns the import worker thread. The rest of the program reaches its controls and
+// pages only through the getters below, which always return the same instance.
 class Main : public QMainWindow, public MainWindowSeam
 {
     Q_OBJECT
 
 public:
+    // Page indexes of the page panel.
+    enum Page { AboutIndex = 0, ProfilesIndex, MatchIndex, RelativeIndex, AncestorsIndex, SegmentsIndex, OptionsIndex,
+                RelativeListIndex, PageCount };
+    static constexpr int DesignWidth = 1280;
+    static constexpr int DesignHeight = 720;
+    // The caption of the version footer until a database opens.
+    static QString DesignFooter() { return QStringLiteral("KLN 2020r08"); }
+
     explicit Main(QWidget* parent = nullptr);
     ~Main() override;
 
+    // --- the getters, in the order the controls are created ---
+    ImportThread* ImportData() const { return m_ImportData; }
+    RectangleShape* myPagePanelBorder() const { return m_myPagePanelBorder; }
+    Canvas* Canvas1() const { return m_Canvas1; }
+    SegmentMapContainer* ChrMap() const { return m_ChrMap; }
+    ResizeMyControls* ResizeMyControls1() const { return m_ResizeMyControls1; }
+    CustomTab* TabProfile() const { return m_TabProfile; }
+    CustomLabelAction* btnProfiles() const { return m_btnProfiles; }
+    CustomTab* TabChromsome() const { return m_TabChromsome; }
+    CustomLabelAction* btnChrBrowser() const { return m_btnChrBrowser; }
+    CustomTab* TabRelativeList() const { return m_TabRelativeList; }
+    CustomLabelAction* btnRelativeList() const { return m_btnRelativeList; }
+    CustomTab* TabAncestors() const { return m_TabAncestors; }
+    CustomLabelAction* btnAncestors() const { return m_btnAncestors; }
+    CustomTab* TabSegmentMap() const { return m_TabSegmentMap; }
+    CustomLabelAction* btnSegmentMap() const { return m_btnSegmentMap; }
+    CustomTab* TabOptions() const { return m_TabOptions; }
+    CustomLabelAction* btnOptions() const { return m_btnOptions; }
+    CustomTab* TabHelp() const { return m_TabHelp; }
+    CustomLabelAction* btnHelp() const { return m_btnHelp; }
+    CustomTab* TabRelativeDetail() const { return m_TabRelativeDetail; }
+    CustomLabelAction* btnRelativeDetail() const { return m_btnRelativeDetail; }
+    CustomPopupMenu* myProfile() const { return m_myProfile; }
+    PagePanel* myPagePanel() const { return m_myPagePanel; }
+    AboutContainer* AboutPage() const { return m_AboutPage; }
+    ProfileContainer* ProfilePage() const { return m_ProfilePage; }
+    MatchGridContainer* MatchPage() const { return m_MatchPage; }
+    RelativeContainer* RelativePage() const { return m_RelativePage; }
+    AncestorContainer* AncestorPage() const { return m_AncestorPage; }
+    SegmentContainer* SegmentPage() const { return m_SegmentPage; }
+    OptionsContainer* OptionsPage() const { return m_OptionsPage; }
+    RelativeListContainer* DetailedList() const { return m_DetailedList; }
+    QLabel* Status() const { return m_Status; }
+    // Kept for the program's timer vocabulary; Escape is watched by the application's
+    // event filter, so this timer never runs.
+    QTimer* TheTimer() const { return m_TheTimer; }
+    QTimer* OpenWindowTimer() const { return m_OpenWindowTimer; }
+    QLabel* VersionFooter() const { return m_VersionFooter; }
+
+    // --- the tab clicks ---
+    void btnProfiles_MouseUp(int x, int y);
+    void btnChrBrowser_MouseUp(int x, int y);
+    void btnRelativeList_MouseUp(int x, int y);
+    void btnAncestors_MouseUp(int x, int y);
+    void btnSegmentMap_MouseUp(int x, int y);
+    void btnOptions_MouseUp(int x, int y);
+    void btnHelp_MouseUp(int x, int y);
+    void btnRelativeDetail_MouseUp(int x, int y);
+
+    // --- window events ---
+    // Runs once, when the window is first shown: icon, segment grid scroll row, the base
+    // of the resizing kit and the tab bar.
+    void Event_Open();
+    void Event_Resized();
+    void Event_Maximize();
+    // The program's one shutdown routine; runs once, whatever starts it.
+    void ShutDown();
+    void SetIcon();
+    void DisplayVersionMsg();
+
+    // --- pages and profiles ---
+    void myPagePanel_Change();
+    void ShowRelativeList();
+    void myProfile_Change();
+    void LoadProfileNames();
+    void SetProfile(qint64 profileId);
+    void SetCurrentProfile(qint64 profileId);
+    void OnProfileChange();
+    void UpgradeProfileKeys(const RowSet& profileRow);
+    void FixProfileRelatives(qint64 profileId);
+
+    // --- database files ---
+    void SwitchDatabases(const QString& file);
+    // Copies a database file through a checked temporary file beside the destination.
+    // With no source the open database is copied, with no destination to the automatic
+    // backup location. True when a copy was made.
+    bool CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt);
+    void _NewMenu_Action();
+    void _OpenMenu_Action();
+    void _SaveAs_Action();
+    void _BackupDatabase_Action();
+    void _RestoreDatabase_Action();
+    void _DecryptDatabase_Action();
+    // Dispatches a menu item by the name in its data().
+    void MenuAction(QAction* item);
+
+    // --- import thread ---
+    void ImportData_Run();
+    void ImportData_UserInterfaceUpdate(const QVariantMap& record);
+    // True while an import is active, after telling the user so.
+    bool isImportRunning() override;
+    void AddImportMenu();
+
+    // --- fields ---
+    std::optional<Profile> CurrentProfile;
+    qint64 Progress = -1;
+    qint64 ProgressMax = 0;
+    qint64 ProgressRate = 1;
+    QStringList Lines;
+    qint64 ProgressValue = 0;
+    qint64 ImportType = 0;
+    QString MatchSource;
+    bool UseCurrentProfile = true;
+    std::unique_ptr<RowSet> Profiles;
+    bool isCSV = false;
+    QStringList GedMatchKits, GedMatchNames;
+    QVector<qint64> ChrUpdates;
+    QVector<qint64> ProfileIds;
+    double ResizeRatio = 1.0;
+    QDateTime ImportStarted;
+    qint64 ImportMinimumColumnCount = -1;
+    std::shared_ptr<DataTemplate> CurrentTemplate;
+    qint64 LastPage = -1;
+    bool ESCHit = false;
+    QVector<CustomTab*> TabBar;
+
+    // --- what the application core asks of the window ---
     QWidget* widget() override { return this; }
     void setTitleText(const QString& text) override;
     void setVersionFooter(const QString& text) override;
@@ -22,15 +179,98 @@ public:
     void repaintNow() override;
     void hideWindow() override;
     void showWindow() override;
+    void displayVersionMsg() override { DisplayVersionMsg(); }
+    void upgradeAncestors() override;
+    void installMenuBar() override;
+    void escapePressed() override;
+    void loadMrcaGroupNames() override;
+    void loadRelativeGroupNames() override;
+    void loadProfileNames() override { LoadProfileNames(); }
+    void loadSources() override;
+    void addImportMenu() override { AddImportMenu(); }
+    void loadOptionsPage() override;
+    qint64 currentProfileId() const override;
+    void clearCurrentProfile() override { CurrentProfile.reset(); }
+    void setCurrentProfile(qint64 id) override { SetCurrentProfile(id); }
+    void setProfile(qint64 id) override { SetProfile(id); }
+    void relativeCheckForChange(bool saveWithoutAsking) override;
+    void setResetRelativeList() override;
+    void removeRelativeFromList(qint64 relativeId) override;
+    void copyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt) override
+    {
+        CopyDatabase(message, source, destination, decrypt);
+    }
+    MatchGridState* matchGrid() override;
 
-    QLabel* Status = nullptr;
-    QLabel* VersionFooter = nullptr;
+    // The main window's content, to which every design position refers.
+    QWidget* content() const { return m_content; }
+
+Q_SIGNALS:
+    // After the window told a page of a profile change ("OnProfileChange") or of being
+    // shown ("OnPageChange").
+    void PageNotified(int page, const QString& notification);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildControls();
+    void buildTab(CustomTab*& frame, CustomLabelAction*& caption, const char* frameName, const char* captionName,
+                  int left, const QString& text, const QString& help);
+    void placePages();
+    void AddMenuHandlers();
+    void notifyPage(int page, bool profileChange);
+    bool reopenAfterCopy(const QString& message);
+    void cannotGoOn(const QString& message, bool forgetDatabase);
+
+    ImportThread* m_ImportData = nullptr;
+    RectangleShape* m_myPagePanelBorder = nullptr;
+    Canvas* m_Canvas1 = nullptr;
+    SegmentMapContainer* m_ChrMap = nullptr;
+    ResizeMyControls* m_ResizeMyControls1 = nullptr;
+    CustomTab* m_TabProfile = nullptr;
+    CustomLabelAction* m_btnProfiles = nullptr;
+    CustomTab* m_TabChromsome = nullptr;
+    CustomLabelAction* m_btnChrBrowser = nullptr;
+    CustomTab* m_TabRelativeList = nullptr;
+    CustomLabelAction* m_btnRelativeList = nullptr;
+    CustomTab* m_TabAncestors = nullptr;
+    CustomLabelAction* m_btnAncestors = nullptr;
+    CustomTab* m_TabSegmentMap = nullptr;
+    CustomLabelAction* m_btnSegmentMap = nullptr;
+    CustomTab* m_TabOptions = nullptr;
+    CustomLabelAction* m_btnOptions = nullptr;
+    CustomTab* m_TabHelp = nullptr;
+    CustomLabelAction* m_btnHelp = nullptr;
+    CustomTab* m_TabRelativeDetail = nullptr;
+    CustomLabelAction* m_btnRelativeDetail = nullptr;
+    CustomPopupMenu* m_myProfile = nullptr;
+    PagePanel* m_myPagePanel = nullptr;
+    AboutContainer* m_AboutPage = nullptr;
+    ProfileContainer* m_ProfilePage = nullptr;
+    MatchGridContainer* m_MatchPage = nullptr;
+    RelativeContainer* m_RelativePage = nullptr;
+    AncestorContainer* m_AncestorPage = nullptr;
+    SegmentContainer* m_SegmentPage = nullptr;
+    OptionsContainer* m_OptionsPage = nullptr;
+    RelativeListContainer* m_DetailedList = nullptr;
+    QLabel* m_Status = nullptr;
+    QTimer* m_TheTimer = nullptr;
+    QTimer* m_OpenWindowTimer = nullptr;
+    QLabel* m_VersionFooter = nullptr;
+
+    QWidget* m_content = nullptr;
+    Anchors* m_anchors = nullptr;
+    bool m_opened = false;
+    bool m_shutDown = false;
     bool m_wasVisible = false;
+    bool m_loadingProfiles = false;
+    bool m_fileCommandBusy = false;
+    bool m_maximized = false;
+    QElapsedTimer m_maximizeRefused;
 };
 
 Main& mainWindow();

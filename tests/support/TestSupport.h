@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVector>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,13 @@ public:
     int message(const MessageRequest& request) override;
     QString file(const FileRequest& request) override;
     void beep() override { ++beeps; }
+    // Records the address instead of starting a browser.
+    QStringList openedUrls;
+    bool openUrl(const QUrl& url) override
+    {
+        openedUrls << url.toString();
+        return true;
+    }
 
     // The texts of every message shown so far.
     QStringList texts() const;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// Page 6, the Options page: settings, import templates, reference tables, clean-up.
+class OptionsContainer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OptionsContainer(QWidget* parent = nullptr);
+
+    bool hasDataChanged = false;
+    QString DeleteResult;
+    bool isPageLoaded = false;
+    qint64 CurrentPage = 0;
+    qint64 RandomColor = 1;
+
+    void OnProfileChange();
+    void OnPageChange();
+    // Refills the page's lists after a database was opened.
+    void LoadOptionsPage();
+    // The source list of the data-source set-up panel.
+    void LoadSources();
+    void LoadGroupTable();
+    void LoadAncestrySegments();
+    void LoadFalsePositiveList();
+
+    // Whether the main window may be resized; asks to switch window resizing on or off.
+    // Switching it (answer "Yes") saves the options file and ends the program for a restart.
+    bool EnableWindowResizing(bool maximizing);
+};

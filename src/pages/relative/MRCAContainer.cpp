@@ -1,0 +1,5 @@
+#include "pages/relative/MRCAContainer.h"
+
+MRCAContainer::MRCAContainer(QWidget* parent) : QWidget(parent) {}
+
+void MRCAContainer::LoadGroupNames() {}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+class MRCAContainer;
+class RowSet;
+
+// Page 3, the Relative page: one relative at a time with its tabs.
+class RelativeContainer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RelativeContainer(QWidget* parent = nullptr);
+    ~RelativeContainer() override;
+
+    qint64 RelativeId = -1;
+    bool isDataChanged = false;
+    qint64 RelativeStatus = -1;
+    qint64 SelectedRelative = -1;
+    bool isLocked = false;
+    // Raised after a new relative was stored, also from the import thread.
+    std::atomic<bool> ResetRelativeList{false};
+    qint64 LastStatus = 0;
+    qint64 ScrollToKey = -1;
+    // The Relatives row of the relative shown, or none.
+    std::unique_ptr<RowSet> RelativeRecord;
+
+    void OnProfileChange();
+    void OnPageChange();
+    // Settles unsaved edits of the relative (asking first unless told to save).
+    void CheckForChange(bool saveWithoutAsking);
+    void ClearRelativeForm();
+    void LoadGroupNames();
+    void ResetSearchSelection();
+    void LoadRelatives();
+    MRCAContainer* AssignMRCAs() const { return m_mrca; }
+
+private:
+    MRCAContainer* m_mrca = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "pages/segments/SegmentMapContainer.h"
+
+SegmentMapContainer::SegmentMapContainer(QWidget* parent) : QWidget(parent) {}
+
+void SegmentMapContainer::OnProfileChange() {}
+
+void SegmentMapContainer::OnPageChange() {}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+// The single-chromosome map strip of the main window, filled by the segment grid.
+class SegmentMapContainer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SegmentMapContainer(QWidget* parent = nullptr);
+
+    float ratio = 1.0f;
+    qint64 Chr = -1;
+    qint64 StartingWidth = 0;
+
+    void OnProfileChange();
+    void OnPageChange();
+};

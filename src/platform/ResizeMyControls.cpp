@@ -1,0 +1,90 @@
+#include "platform/ResizeMyControls.h"
+
+#include "app/App.h"
+
+#include <algorithm>
+#include <cmath>
+
+ResizeMyControls::ResizeMyControls(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ResizeMyControls1"));
+    setGeometry(20, 20, 20, 20);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+bool ResizeMyControls::Active()
+{
+    const App& a = app();
+    return a.UseResizeMyControls && a.AppLoaded && !a.isClosing;
+}
+
+namespace {
+
+bool hasOwnKit(const QWidget* w)
+{
+    return w->findChild<ResizeMyControls*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+} // namespace
+
+void ResizeMyControls::record(QWidget* parent)
+{
+    const QObjectList& kids = parent->children();
+    for (QObject* o : kids) {
+        if (!o->isWidgetType() || qobject_cast<ResizeMyControls*>(o))
+            continue;
+        auto* w = static_cast<QWidget*>(o);
+        if (w->isWindow())
+            continue;
+        Entry e;
+        e.widget = w;
+        e.rect = w->geometry();
+        const QFont f = w->font();
+        e.pointSize = f.pointSizeF();
+        e.pixelSize = f.pixelSize();
+        m_entries << e;
+        if (!hasOwnKit(w))
+            record(w);
+    }
+}
+
+void ResizeMyControls::Init(QWidget* target, int designWidth, int designHeight)
+{
+    m_target = target;
+    m_design = QSize(designWidth, designHeight);
+    m_entries.clear();
+    ratio = 1.0f;
+    if (target)
+        record(target);
+}
+
+bool ResizeMyControls::SizAll(QWidget* target)
+{
+    if (!Active() || !target || target != m_target || m_design.width() <= 0 || m_design.height() <= 0)
+        return false;
+    const double rx = double(target->width()) / m_design.width();
+    const double ry = double(target->height()) / m_design.height();
+    const double r = std::min(rx, ry);
+    if (r <= 0)
+        return false;
+    ratio = static_cast<float>(r);
+    for (const Entry& e : std::as_const(m_entries)) {
+        QWidget* w = e.widget;
+        if (!w)
+            continue;
+        const int left = int(std::lround(e.rect.x() * rx));
+        const int top = int(std::lround(e.rect.y() * ry));
+        const int right = int(std::lround((e.rect.x() + e.rect.width()) * rx));
+        const int bottom = int(std::lround((e.rect.y() + e.rect.height()) * ry));
+        w->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+        // The widget's current font keeps any hover weight; only its size follows the scale.
+        QFont f = w->font();
+        if (e.pointSize > 0)
+            f.setPointSizeF(std::max(1.0, e.pointSize * r));
+        else if (e.pixelSize > 0)
+            f.setPixelSize(std::max(1, int(std::lround(e.pixelSize * r))));
+        w->setFont(f);
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QVector>
+#include <QWidget>
+
+// The window-resizing kit every window and panel embeds. Init records the design
+// geometry and font size of the target's descendants; SizAll scales them to the target's
+// current size. A descendant that embeds a kit of its own is scaled as a whole: its
+// own kit looks after its children when it receives its resize.
+//
+// The kit is a hidden child widget so that it sits in its window's control list like any
+// other control and goes away with it.
+class ResizeMyControls : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ResizeMyControls(QWidget* parent = nullptr);
+
+    void Init(QWidget* target, int designWidth, int designHeight);
+    // Scales the target's recorded descendants to its current size. Does nothing (and
+    // returns false) while window resizing is off, before start-up has finished, while the
+    // program closes, for a design size without area, or for another target than Init's.
+    bool SizAll(QWidget* target);
+
+    // Whether the kit may scale now: the user's option, start-up finished, not closing.
+    static bool Active();
+
+    // The current scale, 1.0 at the design size. Positions scale by the width and height
+    // ratios separately; fonts and this value by the smaller of the two.
+    float ratio = 1.0f;
+
+    QSize designSize() const { return m_design; }
+
+private:
+    struct Entry
+    {
+        QPointer<QWidget> widget;
+        QRect rect;
+        qreal pointSize = -1;
+        int pixelSize = -1;
+    };
+    void record(QWidget* parent);
+
+    QPointer<QWidget> m_target;
+    QSize m_design;
+    QVector<Entry> m_entries;
+};

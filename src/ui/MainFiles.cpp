@@ -1,0 +1,317 @@
+// Switching to another database file, copying the file, and the File menu's commands.
+#include "ui/Main.h"
+
+#include "app/App.h"
+#include "app/Database.h"
+#include "pages/ancestors/AncestorContainer.h"
+#include "pages/options/OptionsContainer.h"
+#include "pages/profiles/ProfileContainer.h"
+#include "pages/relative/MRCAContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relatives_list/RelativeListContainer.h"
+#include "pages/segments/MatchGridContainer.h"
+#include "pages/segments/SegmentContainer.h"
+#include "shared/Globals.h"
+#include "shared/Paths.h"
+#include "ui/CustomControls.h"
+#include "ui/DatabaseCopy.h"
+#include "ui/PagePanel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString openDatabaseFile()
+{
+    return QDir::fromNativeSeparators(app().Options->dbFolder);
+}
+
+// A destination is a file path whose folder exists and that is not a folder itself.
+bool usableDestination(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    const QFileInfo info(QDir::fromNativeSeparators(path));
+    return !info.isDir() && info.absoluteDir().exists();
+}
+
+// Keeps a File command from starting again from a nested event loop while it runs.
+struct Busy
+{
+    bool& flag;
+    bool entered;
+    explicit Busy(bool& f) : flag(f), entered(!f) { flag = true; }
+    ~Busy()
+    {
+        if (entered)
+            flag = false;
+    }
+};
+
+} // namespace
+
+void Main::cannotGoOn(const QString& message, bool forgetDatabase)
+{
+    App& a = app();
+    Globals::ShowMsg(this, message, QString());
+    if (forgetDatabase)
+        a.DeleteOptionsFile();
+    a.Quit(1);
+}
+
+void Main::SwitchDatabases(const QString& file)
+{
+    App& a = app();
+    if (a.db)
+        a.db->close();
+    a.isConnected = false;
+    a.Options = std::make_unique<UserOptions>();
+    a.Options->CurrentDatabase = QFileInfo(file).fileName();
+    a.Options->dbFolder = nativePath(file);
+    a.isConnected = a.OpenDatabase();
+    if (!a.isConnected) {
+        cannotGoOn(QStringLiteral("Invalid database file.  Please restart"), true);
+        return;
+    }
+    a.SaveOptions();
+    a.SaveSources();
+    m_AncestorPage->ClearForm();
+    // The old database's unsaved edits go without a question.
+    m_RelativePage->RelativeId = -1;
+    m_RelativePage->isDataChanged = false;
+    m_RelativePage->ClearRelativeForm();
+    m_MatchPage->ClearMatchList();
+    m_SegmentPage->ClearMap();
+    m_DetailedList->LoadGroups(false);
+    CurrentProfile.reset();
+    m_ProfilePage->LoadProfileList();
+    m_myPagePanel->SetValue(AboutIndex);
+    AddImportMenu();
+    LoadProfileNames();
+    m_OptionsPage->LoadSources();
+    m_OptionsPage->LoadGroupTable();
+    m_OptionsPage->LoadAncestrySegments();
+    m_OptionsPage->LoadFalsePositiveList();
+    m_RelativePage->AssignMRCAs()->LoadGroupNames();
+    m_RelativePage->LoadGroupNames();
+    if (m_myProfile->count() > 0)
+        m_myProfile->SetListIndex(0);
+}
+
+bool Main::reopenAfterCopy(const QString& message)
+{
+    App& a = app();
+    a.isConnected = a.OpenDatabase();
+    if (!a.isConnected) {
+        cannotGoOn(QStringLiteral("Invalid database file.  Please restart"), false);
+        return false;
+    }
+    if (!message.isEmpty())
+        Globals::ShowMsg(this, message, QString());
+    return true;
+}
+
+bool Main::CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt)
+{
+    App& a = app();
+    if (!a.isConnected || !a.db)
+        return false;
+    a.SaveSettings();
+
+    QString target = destination;
+    if (target.isEmpty()) {
+        target = a.Options->BackupLocation;
+        if (target.isEmpty())
+            return false;
+        if (!usableDestination(target)) {
+            Globals::ShowMsg(this, a.Options->BackupLocation + QStringLiteral(" is invalid as file destination"), QString());
+            return false;
+        }
+    } else if (!usableDestination(target)) {
+        Globals::ShowMsg(this, target + QStringLiteral(" is invalid as file destination"), QString());
+        return false;
+    }
+    target = QDir::fromNativeSeparators(target);
+    QString from = source.isEmpty() ? openDatabaseFile() : QDir::fromNativeSeparators(source);
+    if (!QFileInfo(from).isFile()) {
+        Globals::ShowMsg(this, (source.isEmpty() ? a.Options->dbFolder : source) +
+                                   QStringLiteral(" is invalid as file source"), QString());
+        return false;
+    }
+    if (Paths::same(from, target)) {
+        Globals::ShowMsg(this, QStringLiteral("Source and destination file cannot have the same name."), QString());
+        return false;
+    }
+
+    QString reason;
+    if (decrypt) {
+        // The export reads the open connection; the live file keeps its key throughout.
+        a.SetPointer(App::Pointer::Wait);
+        const bool ok = DatabaseCopy::exportDecrypted(*a.db, target, &reason);
+        a.SetPointer(App::Pointer::Finger);
+        if (!ok) {
+            Globals::ShowMsg(this, QStringLiteral("The decrypted copy could not be written.  Nothing was replaced."),
+                             reason);
+            return false;
+        }
+        Globals::ShowMsg(this,
+                         QStringLiteral("A decrypted copy of the KLN database was exported.  It cannot be opened in "
+                                        "KLN.  This file is being provided for experienced SQL users without any "
+                                        "support from KLN's admins."),
+                         QString());
+        return true;
+    }
+
+    // The file is copied closed, so the copy holds every committed page.
+    a.SetPointer(App::Pointer::Wait);
+    a.db->close();
+    const bool ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason);
+    a.SetPointer(App::Pointer::Finger);
+    if (!ok) {
+        // The destination is as it was; the database is opened again and work goes on.
+        if (!a.isClosing && !reopenAfterCopy(QString()))
+            return false;
+        if (a.isClosing)
+            a.isConnected = false;
+        Globals::ShowMsg(this,
+                         QStringLiteral("The copy of %1 to %2 failed.  Nothing was replaced.")
+                             .arg(QFileInfo(from).fileName(), QDir::toNativeSeparators(target)),
+                         reason);
+        return false;
+    }
+    if (a.isClosing) {
+        a.isConnected = false;
+        return true;
+    }
+    return reopenAfterCopy(message);
+}
+
+// --- the File menu's commands ---
+
+void Main::_NewMenu_Action()
+{
+    Busy busy(m_fileCommandBusy);
+    if (!busy.entered || isImportRunning())
+        return;
+    App& a = app();
+    const QString file = a.SelectDatabaseDialog(QStringLiteral("New"), true);
+    if (file.isEmpty()) {
+        Globals::ShowMsg(this, QStringLiteral("New database cancelled"), QString());
+        return;
+    }
+    if (QFile::exists(file))
+        QFile::remove(file);
+    a.InitializeStaticArrays();
+    SwitchDatabases(file);
+}
+
+void Main::_OpenMenu_Action()
+{
+    Busy busy(m_fileCommandBusy);
+    if (!busy.entered || isImportRunning())
+        return;
+    App& a = app();
+    const QString file = a.SelectDatabaseDialog(QStringLiteral("Open"), true);
+    if (file.isEmpty()) {
+        Globals::ShowMsg(this, QStringLiteral("Open database cancelled"), QString());
+        return;
+    }
+    SwitchDatabases(file);
+    if (a.isConnected)
+        Globals::ShowMsg(this, a.Options->CurrentDatabase + QStringLiteral(" opened"), QString());
+}
+
+void Main::_SaveAs_Action()
+{
+    Busy busy(m_fileCommandBusy);
+    if (!busy.entered || isImportRunning())
+        return;
+    App& a = app();
+    const QString file = a.SelectDatabaseDialog(QStringLiteral("New"), false);
+    if (file.isEmpty())
+        return;
+    const QString current = openDatabaseFile();
+    if (!QFileInfo(current).isFile())
+        return;
+    if (!CopyDatabase(QString(), current, file, false))
+        return;
+    // The connection to the original closes before the copy is opened.
+    if (a.db)
+        a.db->close();
+    a.isConnected = false;
+    a.Options = std::make_unique<UserOptions>();
+    a.Options->CurrentDatabase = QFileInfo(file).fileName();
+    a.Options->dbFolder = nativePath(file);
+    a.isConnected = a.OpenDatabase();
+    if (!a.isConnected) {
+        cannotGoOn(QStringLiteral("Invalid database file.  Please restart"), true);
+        return;
+    }
+    // The copy starts without the original's automatic backup.
+    a.Options->BackupLocation.clear();
+    a.SaveSettings();
+    a.SaveOptions();
+    Globals::ShowMsg(this, QFileInfo(file).fileName() + QStringLiteral(" opened"), QString());
+}
+
+void Main::_BackupDatabase_Action()
+{
+    Busy busy(m_fileCommandBusy);
+    if (!busy.entered || isImportRunning())
+        return;
+    App& a = app();
+    const QString file = a.SelectDatabaseDialog(QStringLiteral("Backup"), false);
+    if (file.isEmpty())
+        return;
+    const QString current = openDatabaseFile();
+    if (!QFileInfo(current).isFile())
+        return;
+    CopyDatabase(QFileInfo(current).fileName() + QStringLiteral(" backed up"), current, file, false);
+}
+
+void Main::_RestoreDatabase_Action()
+{
+    Busy busy(m_fileCommandBusy);
+    if (!busy.entered || isImportRunning())
+        return;
+    App& a = app();
+    const QString current = openDatabaseFile();
+    if (!QFileInfo(current).isFile())
+        return;
+    const QString file = a.SelectDatabaseDialog(QStringLiteral("Restore"), false);
+    if (file.isEmpty()) {
+        Globals::ShowMsg(this, QStringLiteral("Restore database cancelled"), QString());
+        return;
+    }
+    CopyDatabase(QStringLiteral("Database restored"), file, current, false);
+    if (a.quitRequested())
+        return;
+    SwitchDatabases(current);
+}
+
+void Main::_DecryptDatabase_Action()
+{
+    Busy busy(m_fileCommandBusy);
+    if (!busy.entered || isImportRunning())
+        return;
+    App& a = app();
+    if (!Globals::YesNo(QStringLiteral("Export Decryp edDatabase?"),
+                        QStringLiteral("Do you want to export a decrypted copy of the KLN database?"),
+                        QStringLiteral("If yes, then the database will be copied without an encryption key and will "
+                                       "NO longer be accessible by KLN.")))
+        return;
+    const QString file = a.SelectDatabaseDialog(QStringLiteral("Decrypt"), false);
+    if (file.isEmpty())
+        return;
+    const QString current = openDatabaseFile();
+    if (!QFileInfo(current).isFile())
+        return;
+    CopyDatabase(QFileInfo(current).fileName() + QStringLiteral(" decrypted"), current, file, true);
+}

@@ -1,0 +1,238 @@
+// Page tabs, page switching, the profile selector and the current profile.
+#include "ui/Main.h"
+
+#include "app/App.h"
+#include "app/Database.h"
+#include "app/RowSet.h"
+#include "pages/ancestors/AncestorContainer.h"
+#include "pages/options/OptionsContainer.h"
+#include "pages/profiles/ProfileContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relatives_list/RelativeListContainer.h"
+#include "pages/segments/MatchGridContainer.h"
+#include "pages/segments/SegmentContainer.h"
+#include "pages/segments/SegmentMapContainer.h"
+#include "shared/Globals.h"
+#include "shared/TextFunctions.h"
+#include "shared/Yield.h"
+#include "ui/CustomControls.h"
+#include "ui/PagePanel.h"
+
+// --- tab clicks ---
+
+void Main::btnProfiles_MouseUp(int, int)
+{
+    m_myPagePanel->SetValue(ProfilesIndex);
+}
+
+void Main::btnChrBrowser_MouseUp(int, int)
+{
+    m_myPagePanel->SetValue(MatchIndex);
+}
+
+void Main::btnRelativeList_MouseUp(int, int)
+{
+    ShowRelativeList();
+}
+
+void Main::btnAncestors_MouseUp(int, int)
+{
+    // An open confirmation report is brought forward instead of switching pages.
+    if (QWidget* report = app().ConfirmAncestorsWindow) {
+        report->show();
+        report->raise();
+        report->activateWindow();
+        return;
+    }
+    m_myPagePanel->SetValue(AncestorsIndex);
+}
+
+void Main::btnSegmentMap_MouseUp(int, int)
+{
+    m_myPagePanel->SetValue(SegmentsIndex);
+}
+
+void Main::btnOptions_MouseUp(int, int)
+{
+    m_myPagePanel->SetValue(OptionsIndex);
+}
+
+void Main::btnHelp_MouseUp(int, int)
+{
+    m_myPagePanel->SetValue(AboutIndex);
+}
+
+void Main::btnRelativeDetail_MouseUp(int, int)
+{
+    m_myPagePanel->SetValue(RelativeIndex);
+}
+
+// --- page switching ---
+
+void Main::notifyPage(int page, bool profileChange)
+{
+    const QString what = profileChange ? QStringLiteral("OnProfileChange") : QStringLiteral("OnPageChange");
+    switch (page) {
+    case ProfilesIndex:
+        profileChange ? m_ProfilePage->OnProfileChange() : m_ProfilePage->OnPageChange();
+        break;
+    case MatchIndex:
+        profileChange ? m_MatchPage->OnProfileChange() : m_MatchPage->OnPageChange();
+        break;
+    case RelativeIndex:
+        profileChange ? m_RelativePage->OnProfileChange() : m_RelativePage->OnPageChange();
+        break;
+    case AncestorsIndex:
+        profileChange ? m_AncestorPage->OnProfileChange() : m_AncestorPage->OnPageChange();
+        break;
+    case SegmentsIndex:
+        profileChange ? m_SegmentPage->OnProfileChange() : m_SegmentPage->OnPageChange();
+        break;
+    case OptionsIndex:
+        profileChange ? m_OptionsPage->OnProfileChange() : m_OptionsPage->OnPageChange();
+        break;
+    case RelativeListIndex:
+        profileChange ? m_DetailedList->OnProfileChange() : m_DetailedList->OnPageChange();
+        break;
+    default:
+        return; // the About page is never told
+    }
+    Q_EMIT PageNotified(page, what);
+}
+
+void Main::myPagePanel_Change()
+{
+    App& a = app();
+    a.SetPointer(App::Pointer::Wait);
+    m_ChrMap->hide();
+    m_RelativePage->CheckForChange(false);
+    // Each step reads the selected page anew: a page told below may switch again.
+    a.Options->OpeningPage = m_myPagePanel->Value();
+    for (CustomTab* tab : std::as_const(TabBar))
+        tab->setFillColor(a.ColorLightGrey);
+    if (CustomTab* current = TabBar.value(m_myPagePanel->Value()))
+        current->setFillColor(a.ColorGrid);
+    notifyPage(m_myPagePanel->Value(), false);
+    LastPage = m_myPagePanel->Value();
+    a.Options->OpeningPage = m_myPagePanel->Value();
+    a.SetPointer(App::Pointer::Finger);
+}
+
+void Main::ShowRelativeList()
+{
+    m_myPagePanel->SetValue(RelativeListIndex);
+    if (m_RelativePage->RelativeId >= 0)
+        m_DetailedList->RefreshRelativeRow(m_RelativePage->RelativeId, m_RelativePage->RelativeRecord.get());
+}
+
+// --- the profile selector and the current profile ---
+
+void Main::LoadProfileNames()
+{
+    // The loop yields; a second fill while one runs is left to the first.
+    if (m_loadingProfiles)
+        return;
+    m_loadingProfiles = true;
+    struct Done
+    {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_loadingProfiles};
+
+    App& a = app();
+    m_myProfile->RemoveAllRows();
+    m_myProfile->setEnabled(false);
+    ProfileIds.clear();
+    if (!a.isConnected)
+        return;
+    QueryResult listed = a.Query(QStringLiteral("SELECT * FROM Profiles Order By Profile_Order, Id"));
+    if (listed.failed())
+        return;
+    if (!listed.hasRows()) {
+        // Every profile is gone: none can stay current.
+        CurrentProfile.reset();
+        return;
+    }
+    RowSet& rows = *listed.rows;
+    try {
+        for (; !rows.eof(); rows.next()) {
+            const qint64 id = rows.integer(QStringLiteral("Id"));
+            m_myProfile->AddRow(Globals::ToPrivitizedName(rows.text(QStringLiteral("Name"))), id);
+            ProfileIds << id;
+            m_myProfile->setEnabled(true);
+            UpgradeProfileKeys(rows);
+            FixProfileRelatives(id);
+            Yield::maybe();
+        }
+    } catch (const DbException& e) {
+        Globals::ShowMsg(this, QStringLiteral("Error: ") + e.error.message, QString());
+        return;
+    }
+    // A current profile that is not listed (deleted meanwhile) gives way to the first one.
+    if (!CurrentProfile || CurrentProfile->Id < 1 || !ProfileIds.contains(CurrentProfile->Id)) {
+        CurrentProfile.reset();
+        SetCurrentProfile(ProfileIds.first());
+    }
+    if (CurrentProfile)
+        SetProfile(CurrentProfile->Id);
+}
+
+void Main::SetProfile(qint64 profileId)
+{
+    for (int i = 0; i < ProfileIds.size(); ++i) {
+        if (ProfileIds.at(i) == profileId) {
+            m_myProfile->SetListIndex(i);
+            return;
+        }
+        Yield::maybe();
+    }
+}
+
+void Main::SetCurrentProfile(qint64 profileId)
+{
+    if (profileId < 1)
+        return;
+    App& a = app();
+    auto row = a.GetData(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {profileId});
+    if (!row)
+        return;
+    Profile p;
+    p.Id = row->integer(QStringLiteral("Id"));
+    p.ProfileName = row->text(QStringLiteral("Name"));
+    p.RelativeId = row->isNull(QStringLiteral("RelativeId")) ? -1 : row->integer(QStringLiteral("RelativeId"));
+    row.reset();
+    auto keys = a.GetData(QStringLiteral("Select * from ProfileKeys where ProfileId = ? Order By Id"), {p.Id});
+    for (; keys && !keys->eof(); keys->next()) {
+        p.ProfileKeys << ProfileKey{keys->integer(QStringLiteral("Id")), keys->integer(QStringLiteral("ProfileId")),
+                                    keys->text(QStringLiteral("ProfileKey")), keys->text(QStringLiteral("SourceName"))};
+        Yield::maybe();
+    }
+    CurrentProfile = std::move(p);
+    m_SegmentPage->CurrentGroup.clear();
+}
+
+void Main::OnProfileChange()
+{
+    const int row = m_myProfile->ListIndex();
+    const QVariant tag = row >= 0 ? m_myProfile->RowTag(row) : QVariant();
+    const qint64 wanted = tag.isValid() ? tag.toLongLong() : -1;
+    if (CurrentProfile && CurrentProfile->Id == wanted)
+        return;
+    // The selected row already names the wanted profile; selecting it again would only
+    // raise the change once more.
+    SetCurrentProfile(wanted);
+    LastPage = -1;
+}
+
+void Main::myProfile_Change()
+{
+    OnProfileChange();
+    notifyPage(MatchIndex, true);
+    notifyPage(RelativeListIndex, true);
+    notifyPage(OptionsIndex, true);
+    notifyPage(RelativeIndex, true);
+    notifyPage(AncestorsIndex, true);
+    // A Segments page off screen is redrawn when it is next shown.
+    if (m_myPagePanel->Value() == SegmentsIndex)
+        notifyPage(SegmentsIndex, true);
+}

@@ -1,0 +1,100 @@
+#include "ui/TabContainer.h"
+
+#include "platform/ResizeMyControls.h"
+#include "ui/Look.h"
+#include "ui/Shapes.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+QColor TabContainer::restColor()
+{
+    return QColor(0x4B, 0x96, 0x96);
+}
+
+QColor TabContainer::hoverColor()
+{
+    return QColor(0x2C, 0x58, 0x58);
+}
+
+QColor TabContainer::leftColor()
+{
+    return QColor(0x40, 0x80, 0x80);
+}
+
+TabContainer::TabContainer(QWidget* parent) : QWidget(parent)
+{
+    resize(120, 25);
+    m_background = new RectangleShape(this);
+    m_background->setObjectName(QStringLiteral("CaptionBackground"));
+    m_background->setGeometry(0, 0, 120, 25);
+    m_background->setBorderWidth(1);
+    m_background->setFillColor(restColor());
+    m_background->setBorderTopLeftColor(QColor(0x35, 0x6A, 0x6A));
+    m_background->setBorderBottomRightColor(QColor(0xA5, 0xD6, 0xC6));
+    m_background->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_caption = new QLabel(m_background);
+    m_caption->setObjectName(QStringLiteral("lblCaption"));
+    m_caption->setGeometry(0, 3, 120, 20);
+    m_caption->setTextFormat(Qt::PlainText);
+    m_caption->setAlignment(Qt::AlignCenter);
+    QFont f = Look::georgia();
+    f.setBold(true);
+    m_caption->setFont(f);
+    QPalette pal = m_caption->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    m_caption->setPalette(pal);
+    m_caption->setText(QStringLiteral("Untitled"));
+    m_kit = new ResizeMyControls(this);
+}
+
+void TabContainer::Open()
+{
+    m_opened = true;
+    m_caption->setText(Caption);
+    // A design size of 0 x 0: the kit scales nothing, the fastened children follow the tab.
+    m_kit->Init(this, 0, 0);
+}
+
+void TabContainer::showEvent(QShowEvent* event)
+{
+    if (!m_opened)
+        Open();
+    QWidget::showEvent(event);
+}
+
+void TabContainer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_kit->SizAll(this);
+    m_background->setGeometry(rect());
+    m_caption->setGeometry(0, 3, width(), std::max(0, height() - 5));
+}
+
+void TabContainer::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void TabContainer::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    const QPoint p = event->position().toPoint();
+    Q_EMIT MouseUp(p.x(), p.y());
+}
+
+void TabContainer::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    HoverHelp::enter(Help);
+    m_background->setFillColor(hoverColor());
+}
+
+void TabContainer::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    HoverHelp::leave(Help);
+    m_background->setFillColor(leftColor());
+}

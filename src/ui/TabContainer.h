@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class RectangleShape;
+class ResizeMyControls;
+
+// The clickable tab caption used inside pages: one or two words on a coloured ground that
+// darkens while the pointer is over it. It keeps no selected state; the page that holds it
+// switches its inner pages on MouseUp and marks the chosen tab by the caption's colour.
+class TabContainer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TabContainer(QWidget* parent = nullptr);
+
+    QString Caption;
+    QString Help;
+
+    RectangleShape* CaptionBackground() const { return m_background; }
+    QLabel* lblCaption() const { return m_caption; }
+    ResizeMyControls* ResizeMyControls1() const { return m_kit; }
+
+    // Copies Caption to the label; runs once, when the tab is first shown.
+    void Open();
+
+    static QColor restColor();   // before the first hover
+    static QColor hoverColor();  // while the pointer is over the tab
+    static QColor leftColor();   // after the pointer has left
+
+Q_SIGNALS:
+    void MouseUp(int x, int y);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    RectangleShape* m_background = nullptr;
+    QLabel* m_caption = nullptr;
+    ResizeMyControls* m_kit = nullptr;
+    bool m_opened = false;
+};

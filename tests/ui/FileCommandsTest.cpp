@@ -1,0 +1,230 @@
+#include "UiTestSupport.h"
+
+#include "ui/CustomControls.h"
+#include "ui/ImportThread.h"
+#include "ui/PagePanel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// Rows of a query on a file opened on its own, -1 when it does not open under the key.
+qint64 countIn(const QString& file, const QByteArray& key, const QString& sql)
+{
+    Database db;
+    if (db.open(file, key, false) != Database::OpenStatus::Ok)
+        return -1;
+    QueryResult r = db.query(sql);
+    return r.hasRows() ? r.rows->value(0).toLongLong() : -1;
+}
+
+// The same on the file read as plain SQLite, without any key.
+qint64 plainCount(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    qint64 n = -1;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            n = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return n;
+}
+
+class FileCommandsTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(openDatabase(QStringLiteral("Family.sqlite")));
+        exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (1, 'Al', 1)"));
+        main->LoadProfileNames();
+        ui.messages.clear();
+    }
+
+    QString family() const { return dataFile(QStringLiteral("Family.sqlite")); }
+    qint64 profiles() { return count(QStringLiteral("SELECT count(*) FROM Profiles")); }
+    // No temporary copy may be left beside the destination.
+    QStringList leftovers() const
+    {
+        return QDir(dataFolder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+    }
+};
+
+TEST_F(FileCommandsTest, BackupWritesACheckedCopyAndTheDatabaseStaysOpen)
+{
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    writeFile(backup, "an older backup");
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
+    EXPECT_EQ(countIn(backup, App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles")), 1);
+    EXPECT_TRUE(app().isConnected);
+    EXPECT_EQ(profiles(), 1);
+    EXPECT_TRUE(leftovers().isEmpty());
+
+    ui.messages.clear();
+    ui.files = {family()};
+    main->_BackupDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"Source and destination file cannot have the same name."});
+    EXPECT_EQ(profiles(), 1);
+}
+
+TEST_F(FileCommandsTest, RestoreReplacesTheDatabaseOnlyWithASoundCopy)
+{
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
+    ui.messages.clear();
+
+    // A file that is no database of the program never replaces the open one.
+    const QString junk = dataFile(QStringLiteral("Junk.sqlite"));
+    writeFile(junk, QByteArray(8192, 'x'));
+    const QByteArray before = readFile(family()).toLatin1();
+    ui.files = {junk};
+    main->_RestoreDatabase_Action();
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.messages.first().text.startsWith(QStringLiteral("The copy of Junk.sqlite to "))) << ui.texts().join('|').toStdString();
+    EXPECT_TRUE(app().isConnected);
+    EXPECT_EQ(profiles(), 2);
+    EXPECT_FALSE(app().quitRequested());
+    EXPECT_TRUE(leftovers().isEmpty());
+
+    ui.messages.clear();
+    ui.files = {backup};
+    main->_RestoreDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"Database restored"});
+    EXPECT_EQ(profiles(), 1);
+    EXPECT_EQ(main->myPagePanel()->Value(), 0);
+    ASSERT_TRUE(main->CurrentProfile);
+    EXPECT_EQ(main->CurrentProfile->Id, 1);
+
+    ui.messages.clear();
+    ui.files = {QString()};
+    main->_RestoreDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"Restore database cancelled"});
+}
+
+TEST_F(FileCommandsTest, DecryptedCopyOpensWithoutAKeyAndTheOriginalKeepsIt)
+{
+    ui.answers = {QStringLiteral("No")};
+    main->_DecryptDatabase_Action();
+    EXPECT_TRUE(ui.fileRequests.isEmpty());
+    ui.messages.clear();
+
+    const QString plain = dataFile(QStringLiteral("Family_Decrypted.db"));
+    ui.answers = {QStringLiteral("Yes")};
+    ui.files = {plain};
+    main->_DecryptDatabase_Action();
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages.first().title, QStringLiteral("Export Decryp edDatabase?"));
+    EXPECT_TRUE(ui.messages.last().text.startsWith(QStringLiteral("A decrypted copy of the KLN database was exported.")));
+    EXPECT_EQ(readFile(plain).left(15), QStringLiteral("SQLite format 3"));
+    EXPECT_EQ(plainCount(plain, "SELECT count(*) FROM Profiles"), 1);
+    EXPECT_EQ(countIn(plain, App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles")), -1);
+    EXPECT_EQ(plainCount(family(), "SELECT count(*) FROM Profiles"), -1);
+    EXPECT_EQ(countIn(family(), App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles")), 1);
+    EXPECT_EQ(profiles(), 1) << "the open connection works on";
+    EXPECT_TRUE(leftovers().isEmpty());
+
+    ui.messages.clear();
+    ui.answers = {QStringLiteral("Yes")};
+    ui.files = {QString()};
+    main->_DecryptDatabase_Action();
+    EXPECT_EQ(ui.messages.size(), 1) << "cancelled after Yes: no message";
+}
+
+TEST_F(FileCommandsTest, SaveAsOpensTheCopyWithoutTheAutomaticBackup)
+{
+    app().Options->BackupLocation = QDir::toNativeSeparators(dataFile(QStringLiteral("Auto.sqlite")));
+    const QString copy = dataFile(QStringLiteral("Research.sqlite"));
+    ui.files = {copy};
+    main->_SaveAs_Action();
+    EXPECT_EQ(ui.fileRequests.first().title, QStringLiteral("New Database"));
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Research.sqlite opened"));
+    EXPECT_EQ(app().Options->CurrentDatabase, QStringLiteral("Research.sqlite"));
+    EXPECT_EQ(QDir::fromNativeSeparators(app().Options->dbFolder), copy);
+    EXPECT_TRUE(app().Options->BackupLocation.isEmpty());
+    EXPECT_TRUE(readFile(dataFile(QStringLiteral("KLNOptions.txt"))).startsWith(QStringLiteral("Research.sqlite\n")));
+    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("(Research.sqlite)")));
+    EXPECT_EQ(profiles(), 1);
+
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
+    EXPECT_EQ(countIn(family(), App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles")), 1)
+        << "the file it was made from is unchanged";
+}
+
+TEST_F(FileCommandsTest, NewAndOpenSwitchTheWholeWindow)
+{
+    main->myPagePanel()->SetValue(6);
+    const QString other = dataFile(QStringLiteral("Other.sqlite"));
+    writeFile(other, "an old file of that name");
+    ui.files = {other};
+    main->_NewMenu_Action();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(QDir::fromNativeSeparators(app().Options->dbFolder), other);
+    EXPECT_EQ(profiles(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Settings'")), 1);
+    EXPECT_EQ(main->myPagePanel()->Value(), 0);
+    EXPECT_EQ(main->myProfile()->count(), 0);
+    EXPECT_FALSE(main->myProfile()->isEnabled());
+    EXPECT_FALSE(main->CurrentProfile);
+
+    ui.files = {family()};
+    main->_OpenMenu_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite opened"});
+    ASSERT_TRUE(main->CurrentProfile);
+    EXPECT_EQ(main->CurrentProfile->Id, 1);
+    EXPECT_EQ(main->myProfile()->ListIndex(), 0);
+    EXPECT_TRUE(readFile(dataFile(QStringLiteral("KLNOptions.txt"))).startsWith(QStringLiteral("Family.sqlite\n")));
+
+    ui.messages.clear();
+    ui.files = {QString()};
+    main->_OpenMenu_Action();
+    ui.files = {QString()};
+    main->_NewMenu_Action();
+    EXPECT_EQ(ui.texts(), (QStringList{"Open database cancelled", "New database cancelled"}));
+}
+
+TEST_F(FileCommandsTest, OpeningAFileThatIsNoDatabaseEndsTheProgram)
+{
+    const QString junk = dataFile(QStringLiteral("Junk.sqlite"));
+    writeFile(junk, QByteArray(8192, 'x'));
+    ui.files = {junk};
+    main->_OpenMenu_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"Invalid database file.  Please restart"});
+    EXPECT_TRUE(app().quitRequested());
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("KLNOptions.txt"))));
+}
+
+TEST_F(FileCommandsTest, CommandsRefuseWhileAnImportRuns)
+{
+    ImportThread* worker = main->ImportData();
+    worker->Body = [](ImportThread& t) {
+        while (t.CheckPoint())
+            t.WaitForWake(5);
+    };
+    ASSERT_TRUE(worker->Run());
+    worker->Pause();
+    const std::function<void()> commands[] = {
+        [&] { main->_NewMenu_Action(); },    [&] { main->_OpenMenu_Action(); },
+        [&] { main->_SaveAs_Action(); },     [&] { main->_BackupDatabase_Action(); },
+        [&] { main->_RestoreDatabase_Action(); }, [&] { main->_DecryptDatabase_Action(); },
+    };
+    for (const auto& command : commands)
+        command();
+    EXPECT_EQ(ui.texts(), QStringList(6, QStringLiteral("An import is already running, try again when it finishes")));
+    EXPECT_TRUE(ui.fileRequests.isEmpty());
+    worker->Stop();
+    EXPECT_TRUE(worker->wait(5000));
+}
+
+} // namespace

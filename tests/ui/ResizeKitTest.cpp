@@ -1,0 +1,105 @@
+#include "UiTestSupport.h"
+
+#include "pages/segments/MatchGridContainer.h"
+#include "platform/ResizeMyControls.h"
+#include "ui/AboutContainer.h"
+#include "ui/PagePanel.h"
+#include "ui/Shapes.h"
+
+#include <QMenuBar>
+
+#include <functional>
+
+namespace {
+
+class ResizeKitTest : public MainWindowTest
+{
+protected:
+    void resizeContent(int width, int height)
+    {
+        main->resize(width, height + main->menuBar()->height());
+        QApplication::processEvents();
+        ASSERT_EQ(main->content()->size(), QSize(width, height));
+    }
+};
+
+TEST_F(ResizeKitTest, ScalesPlacesSizesAndFontsFromTheDesign)
+{
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    showMain();
+    const qreal statusPoints = main->Status()->font().pointSizeF();
+    const QRect label1 = main->AboutPage()->Label1()->geometry();
+
+    resizeContent(2560, 1440);
+    EXPECT_EQ(main->Status()->geometry(), QRect(296, 1390, 1964, 40));
+    EXPECT_DOUBLE_EQ(main->Status()->font().pointSizeF(), statusPoints * 2);
+    EXPECT_EQ(main->myPagePanel()->geometry(), QRect(30, 210, 2500, 1170));
+    EXPECT_EQ(main->MatchPage()->geometry(), QRect(10, 10, 2480, 1140));
+    EXPECT_FLOAT_EQ(main->ResizeMyControls1()->ratio, 2.0f);
+    EXPECT_DOUBLE_EQ(main->ResizeRatio, 2.0);
+    // The About page scales its own children from its 1200 x 570 design.
+    EXPECT_EQ(main->AboutPage()->geometry(), QRect(50, 10, 2400, 1140));
+    EXPECT_EQ(main->AboutPage()->Label1()->geometry(), QRect(444, 0, 1512, 98));
+    EXPECT_EQ(main->AboutPage()->Label1()->font().pixelSize(), 40);
+
+    // Taller only: places stretch by each side's ratio, fonts by the smaller one.
+    resizeContent(1280, 1440);
+    EXPECT_EQ(main->Status()->geometry(), QRect(148, 1390, 982, 40));
+    EXPECT_DOUBLE_EQ(main->Status()->font().pointSizeF(), statusPoints);
+    EXPECT_DOUBLE_EQ(main->ResizeRatio, 1.0);
+
+    resizeContent(1280, 720);
+    EXPECT_EQ(main->Status()->geometry(), QRect(148, 695, 982, 20));
+    EXPECT_EQ(main->AboutPage()->Label1()->geometry(), label1);
+}
+
+TEST_F(ResizeKitTest, IdleKitLeavesTheWindowToItsAnchors)
+{
+    const std::pair<const char*, std::function<void()>> states[] = {
+        {"resizing off", [] { app().AppLoaded = true; }},
+        {"before loading", [] { app().UseResizeMyControls = true; }},
+        {"while closing", [] {
+             app().UseResizeMyControls = true;
+             app().AppLoaded = true;
+             app().isClosing = true;
+         }},
+    };
+    for (const auto& [state, apply] : states) {
+        app().setMainSeam(&mainSeam);
+        main.reset();
+        resetApp();
+        main = std::make_unique<Main>();
+        app().setMainSeam(main.get());
+        apply();
+        showMain();
+        resizeContent(1480, 820);
+        EXPECT_EQ(main->Status()->geometry(), QRect(148, 695, 982, 20)) << state;
+        EXPECT_EQ(main->myPagePanelBorder()->geometry(), QRect(10, 95, 1460, 700)) << state;
+        EXPECT_EQ(main->myPagePanel()->geometry(), QRect(15, 105, 1450, 585)) << state;
+        EXPECT_EQ(main->MatchPage()->geometry(), QRect(5, 5, 1440, 570)) << state;
+        EXPECT_EQ(main->AboutPage()->geometry(), QRect(25, 5, 1200, 570)) << state;
+        EXPECT_DOUBLE_EQ(main->ResizeRatio, 1.0) << state;
+    }
+}
+
+TEST_F(ResizeKitTest, ADesignWithoutAreaScalesNothing)
+{
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    QWidget panel;
+    panel.resize(100, 50);
+    auto* child = new QWidget(&panel);
+    child->setGeometry(10, 10, 20, 20);
+    ResizeMyControls kit(&panel);
+    kit.Init(&panel, 0, 0);
+    panel.resize(200, 100);
+    EXPECT_FALSE(kit.SizAll(&panel));
+    EXPECT_EQ(child->geometry(), QRect(10, 10, 20, 20));
+    kit.Init(&panel, 100, 50);
+    EXPECT_TRUE(kit.SizAll(&panel));
+    EXPECT_EQ(child->geometry(), QRect(20, 20, 40, 40));
+    EXPECT_FALSE(kit.SizAll(child)) << "only the window it was set up with";
+}
+
+} // namespace
