@@ -8,20 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Shown as a message box only on the user-interface thread outside an import; otherwise it
-// becomes a line of the import log, since no other thread may show a dialog.
-void reportSaveFailure(const DbError& e)
-{
-    App& a = app();
-    if (QThread::currentThread() == a.thread() && !a.ImportThreadActive())
-        Globals::ShowMsg(a.mainWidget(), QStringLiteral("Database Error: ") + e.message, QString());
-    else
-        a.AddToLog(QStringLiteral("Database Error: ") + e.message, QString(), App::eLogFile::Outcome);
-}
-
-} // namespace
 
 void App::LoadMySurnames()
 {
@@ -74,5 +60,5 @@ void App::SaveMySurnames()
             e = t.commit();
     } // rolled back unless committed, and the connection is free again before any message
     if (e.failed())
-        reportSaveFailure(e);
+        Globals::ShowDatabaseError(e);
 }

@@ -228,7 +228,7 @@ bool AssignGroupNames(qint64 relativeId)
             failure = t.commit();
     }
     if (failure.failed())
-        detail::showDatabaseError(failure);
+        ShowDatabaseError(failure);
     return !failure.failed();
 }
 

@@ -11,16 +11,6 @@ namespace Globals {
 
 namespace {
 
-QStringList sortedUnique(QStringList items)
-{
-    std::stable_sort(items.begin(), items.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    QStringList out;
-    for (const QString& item : items)
-        if (out.isEmpty() || out.last().compare(item, Qt::CaseInsensitive) != 0)
-            out << item;
-    return out;
-}
 
 QString collapseBlanks(QString s)
 {
@@ -116,7 +106,7 @@ QString ToFormatedSurnameList(const QString& list, const QString& separator)
                 kept << name;
         }
     }
-    return kept.isEmpty() ? QString() : sortedUnique(kept).join(QLatin1Char(';'));
+    return kept.isEmpty() ? QString() : SortedUniqueIgnoringCase(kept).join(QLatin1Char(';'));
 }
 
 QString SortedAncestorList(const QString& list)
@@ -127,7 +117,7 @@ QString SortedAncestorList(const QString& list)
         if (!t.isEmpty())
             kept << t;
     }
-    return kept.isEmpty() ? QString() : sortedUnique(kept).join(QLatin1Char(';'));
+    return kept.isEmpty() ? QString() : SortedUniqueIgnoringCase(kept).join(QLatin1Char(';'));
 }
 
 QString FormatMRCAName(const QString& name)

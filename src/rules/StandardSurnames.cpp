@@ -64,13 +64,7 @@ QStringList ToAltSurnames(const QString& spelling)
         if (!t.isEmpty()) // an empty list holds no spelling, not an empty one
             pieces << t;
     }
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    QStringList out;
-    for (const QString& p : pieces)
-        if (out.isEmpty() || out.last().compare(p, Qt::CaseInsensitive) != 0)
-            out << p;
-    return out;
+    return SortedUniqueIgnoringCase(pieces);
 }
 
 void SaveMySurname(const QString& spelling, const QString& standardSurname)
@@ -146,7 +140,7 @@ bool AssignStdSurnames(qint64 relativeId)
             failure = t.commit();
     } // rolled back unless committed; the connection is free before the message
     if (failure.failed())
-        detail::showDatabaseError(failure);
+        ShowDatabaseError(failure);
     return !failure.failed();
 }
 

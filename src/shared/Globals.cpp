@@ -4,6 +4,7 @@
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
 #include "shared/DialogSeam.h"
+#include "shared/TextFunctions.h"
 #include "shared/Yield.h"
 
 #include <QDir>
@@ -233,17 +234,30 @@ QString toCSV(const QString& value, bool last)
     return cell;
 }
 
-void myDatabaseException(const QString& tag, const DbError& error, bool rollback)
+namespace {
+// During an import, and on any thread but the GUI thread, a database error becomes a line
+// of the import log; only the GUI thread outside an import shows a box.
+void routeDatabaseError(const QString& boxText, const DbError& error)
 {
     App& a = app();
-    // The import thread never shows a dialog; neither does any thread but the GUI thread.
-    if (a.ImportThreadActive() || !onGuiThread()) {
+    if (a.ImportThreadActive() || !onGuiThread())
         a.AddToLog(QStringLiteral("Database Error: ") + error.message, QString(), App::eLogFile::Outcome);
-    } else {
-        ShowMsg(a.mainWidget(), tag + QStringLiteral(" Database Error: ") + error.message, QString());
-    }
+    else
+        ShowMsg(a.mainWidget(), boxText, QString());
+}
+} // namespace
+
+void myDatabaseException(const QString& tag, const DbError& error, bool rollback)
+{
+    routeDatabaseError(tag + QStringLiteral(" Database Error: ") + error.message, error);
+    App& a = app();
     if (rollback && a.db && a.db->inTransaction())
         a.db->exec(QStringLiteral("ROLLBACK"));
+}
+
+void ShowDatabaseError(const DbError& error)
+{
+    routeDatabaseError(QStringLiteral("Database Error: ") + error.message, error);
 }
 
 QString ColorToText(const QColor& color)
@@ -278,16 +292,7 @@ QStringList ToUniqueSortedList(const QString& text, const QString& separator)
             pieces << t;
         Yield::maybe();
     }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    QStringList out;
-    for (const QString& p : pieces) {
-        if (!out.isEmpty() && out.last().compare(p, Qt::CaseInsensitive) == 0)
-            continue;
-        out << p;
-    }
-    return out;
+    return SortedUniqueIgnoringCase(pieces);
 }
 
 } // namespace Globals

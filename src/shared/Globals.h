@@ -58,6 +58,8 @@ QString toCSV(const QString& value, bool last);
 // The one reporter of database errors: a line in the import log while an import runs,
 // otherwise a message box with the tag. Rolls the open transaction back when asked.
 void myDatabaseException(const QString& tag, const DbError& error, bool rollback);
+// The same report without a tag: "Database Error: " and the message.
+void ShowDatabaseError(const DbError& error);
 
 // Colours are stored as "#RRGGBB".
 QString ColorToText(const QColor& color);

@@ -12,18 +12,6 @@ namespace Globals {
 
 namespace {
 
-// Sorted without regard to case; of items equal but for case the first in sorted order stays.
-QStringList sortedUnique(QStringList items)
-{
-    std::stable_sort(items.begin(), items.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    QStringList out;
-    for (const QString& item : items)
-        if (out.isEmpty() || out.last().compare(item, Qt::CaseInsensitive) != 0)
-            out << item;
-    return out;
-}
-
 bool isLetterAt(const QString& s, qsizetype i)
 {
     return i >= 0 && i < s.size() && s.at(i).isLetter();
@@ -120,7 +108,7 @@ QString ToFormatedData(const QString& text)
     }
     if (kept.isEmpty())
         return {};
-    return sortedUnique(kept).join(QLatin1Char(';'));
+    return SortedUniqueIgnoringCase(kept).join(QLatin1Char(';'));
 }
 
 QString FixLocationString(const QString& place)
@@ -182,6 +170,14 @@ QStringList ToSortedList(QStringList& items)
         return {};
     for (QString& item : items)
         item = item.trimmed();
+    // The caller's list is left trimmed and sorted too.
+    std::stable_sort(items.begin(), items.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return SortedUniqueIgnoringCase(items);
+}
+
+QStringList SortedUniqueIgnoringCase(QStringList items)
+{
     std::stable_sort(items.begin(), items.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     QStringList out;

@@ -42,6 +42,8 @@ QString ToFirstName(const QString& name);
 // Trims every item and sorts the given list itself (ignoring case); returns its items
 // without case-insensitive repeats. Empty items stay (one of them).
 QStringList ToSortedList(QStringList& items);
+// Sorted without regard to case; of items equal but for case the first in sorted order stays.
+QStringList SortedUniqueIgnoringCase(QStringList items);
 // Runs of blanks become one blank, then white space is trimmed at both ends.
 QString RemoveDoubleSpaces(const QString& text);
 

@@ -33,6 +33,17 @@ QString openDatabaseFile()
     return QDir::fromNativeSeparators(app().Options->dbFolder);
 }
 
+// The file chosen in the action's dialog and the open database's file; false when the
+// command has nothing to work on.
+bool chooseCopyTarget(const QString& action, QString* chosen, QString* current)
+{
+    *chosen = app().SelectDatabaseDialog(action, false);
+    if (chosen->isEmpty())
+        return false;
+    *current = openDatabaseFile();
+    return QFileInfo(*current).isFile();
+}
+
 // A destination is a file path whose folder exists and that is not a folder itself.
 bool usableDestination(const QString& path)
 {
@@ -234,11 +245,8 @@ void Main::_SaveAs_Action()
     if (!busy.entered || isImportRunning())
         return;
     App& a = app();
-    const QString file = a.SelectDatabaseDialog(QStringLiteral("New"), false);
-    if (file.isEmpty())
-        return;
-    const QString current = openDatabaseFile();
-    if (!QFileInfo(current).isFile())
+    QString file, current;
+    if (!chooseCopyTarget(QStringLiteral("New"), &file, &current))
         return;
     if (!CopyDatabase(QString(), current, file, false))
         return;
@@ -266,12 +274,8 @@ void Main::_BackupDatabase_Action()
     Busy busy(m_fileCommandBusy);
     if (!busy.entered || isImportRunning())
         return;
-    App& a = app();
-    const QString file = a.SelectDatabaseDialog(QStringLiteral("Backup"), false);
-    if (file.isEmpty())
-        return;
-    const QString current = openDatabaseFile();
-    if (!QFileInfo(current).isFile())
+    QString file, current;
+    if (!chooseCopyTarget(QStringLiteral("Backup"), &file, &current))
         return;
     CopyDatabase(QFileInfo(current).fileName() + QStringLiteral(" backed up"), current, file, false);
 }
@@ -301,17 +305,13 @@ void Main::_DecryptDatabase_Action()
     Busy busy(m_fileCommandBusy);
     if (!busy.entered || isImportRunning())
         return;
-    App& a = app();
     if (!Globals::YesNo(QStringLiteral("Export Decryp edDatabase?"),
                         QStringLiteral("Do you want to export a decrypted copy of the KLN database?"),
                         QStringLiteral("If yes, then the database will be copied without an encryption key and will "
                                        "NO longer be accessible by KLN.")))
         return;
-    const QString file = a.SelectDatabaseDialog(QStringLiteral("Decrypt"), false);
-    if (file.isEmpty())
-        return;
-    const QString current = openDatabaseFile();
-    if (!QFileInfo(current).isFile())
+    QString file, current;
+    if (!chooseCopyTarget(QStringLiteral("Decrypt"), &file, &current))
         return;
     CopyDatabase(QFileInfo(current).fileName() + QStringLiteral(" decrypted"), current, file, true);
 }
