@@ -217,6 +217,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool ReopenOn(const QString& file);
     void buildControls();
     void buildTab(CustomTab*& frame, CustomLabelAction*& caption, const char* frameName, const char* captionName,
                   int left, const QString& text, const QString& help);

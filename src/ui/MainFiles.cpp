@@ -77,7 +77,9 @@ void Main::cannotGoOn(const QString& message, bool forgetDatabase)
     a.Quit(1);
 }
 
-void Main::SwitchDatabases(const QString& file)
+// Closes the open database and opens the file with fresh options; a file that cannot be
+// opened leaves nothing to go on with.
+bool Main::ReopenOn(const QString& file)
 {
     App& a = app();
     if (a.db)
@@ -87,10 +89,16 @@ void Main::SwitchDatabases(const QString& file)
     a.Options->CurrentDatabase = QFileInfo(file).fileName();
     a.Options->dbFolder = nativePath(file);
     a.isConnected = a.OpenDatabase();
-    if (!a.isConnected) {
+    if (!a.isConnected)
         cannotGoOn(QStringLiteral("Invalid database file.  Please restart"), true);
+    return a.isConnected;
+}
+
+void Main::SwitchDatabases(const QString& file)
+{
+    App& a = app();
+    if (!ReopenOn(file))
         return;
-    }
     a.SaveOptions();
     a.SaveSources();
     m_AncestorPage->ClearForm();
@@ -251,17 +259,8 @@ void Main::_SaveAs_Action()
     if (!CopyDatabase(QString(), current, file, false))
         return;
     // The connection to the original closes before the copy is opened.
-    if (a.db)
-        a.db->close();
-    a.isConnected = false;
-    a.Options = std::make_unique<UserOptions>();
-    a.Options->CurrentDatabase = QFileInfo(file).fileName();
-    a.Options->dbFolder = nativePath(file);
-    a.isConnected = a.OpenDatabase();
-    if (!a.isConnected) {
-        cannotGoOn(QStringLiteral("Invalid database file.  Please restart"), true);
+    if (!ReopenOn(file))
         return;
-    }
     // The copy starts without the original's automatic backup.
     a.Options->BackupLocation.clear();
     a.SaveSettings();
