@@ -7,105 +7,92 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace Globals {
 
 namespace {
 
-DbError noDatabase()
+// Runs the work in one transaction: a failure anywhere rolls all of it back and is reported
+// with the tag.
+bool inOneTransaction(const QString& tag, const std::function<DbError(Database&)>& work)
 {
-    return DbError{21, QStringLiteral("no database is open")};
+    App& a = app();
+    if (!a.db || !a.isConnected) {
+        myDatabaseException(tag, DbError{21, QStringLiteral("no database is open")}, false);
+        return false;
+    }
+    DbError failure;
+    {
+        Transaction t(*a.db);
+        failure = t.beginError();
+        if (!failure.failed())
+            failure = work(*a.db);
+        if (!failure.failed())
+            failure = t.commit();
+    }
+    if (failure.failed()) {
+        myDatabaseException(tag, failure, false);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
 bool DeleteRelative(qint64 relativeId)
 {
-    App& a = app();
-    const QString tag = QStringLiteral("DeleteRelative");
-    if (!a.db || !a.isConnected) {
-        myDatabaseException(tag, noDatabase(), false);
-        return false;
-    }
-    DbError failure;
-    {
-        Transaction work(*a.db);
-        failure = work.beginError();
-        QueryResult found;
-        if (!failure.failed()) {
-            found = a.db->query(QStringLiteral("Select Id from Relatives where Id = ?"), {relativeId});
-            failure = found.error;
-        }
+    const bool done = inOneTransaction(QStringLiteral("DeleteRelative"), [relativeId](Database& db) -> DbError {
         // A lookup that failed is not "no such relative": nothing is deleted then.
-        if (!failure.failed() && found.hasRows()) {
-            static const char* const statements[] = {
-                "Delete from RelativeToProfile where RelativeId = ?",
-                "Delete from MatchKeys where RelativeId = ?",
-                "Delete from Matches where RelativeId = ?",
-                "Delete from Triangulations where RelativeId1 = ?",
-                "Delete from Triangulations where RelativeId2 = ?",
-                "Delete from Ahnentafel where RelativeId = ?",
-                "Delete from RelativeLinks where RelativeId = ?",
-                "Delete from RelativeNotes where RelativeId = ?",
-                "Delete from Relatives where Id = ?",
-            };
-            for (const char* sql : statements) {
-                failure = a.db->exec(QLatin1String(sql), {relativeId});
-                if (failure.failed())
-                    break;
-            }
+        const QueryResult found = db.query(QStringLiteral("Select Id from Relatives where Id = ?"), {relativeId});
+        if (found.failed() || !found.hasRows())
+            return found.error;
+        static const char* const statements[] = {
+            "Delete from RelativeToProfile where RelativeId = ?",
+            "Delete from MatchKeys where RelativeId = ?",
+            "Delete from Matches where RelativeId = ?",
+            "Delete from Triangulations where RelativeId1 = ?",
+            "Delete from Triangulations where RelativeId2 = ?",
+            "Delete from Ahnentafel where RelativeId = ?",
+            "Delete from RelativeLinks where RelativeId = ?",
+            "Delete from RelativeNotes where RelativeId = ?",
+            "Delete from Relatives where Id = ?",
+        };
+        for (const char* sql : statements) {
+            const DbError e = db.exec(QLatin1String(sql), {relativeId});
+            if (e.failed())
+                return e;
         }
-        if (!failure.failed())
-            failure = work.commit();
-    }
-    if (failure.failed()) {
-        myDatabaseException(tag, failure, false);
+        return {};
+    });
+    if (!done)
         return false;
-    }
-    if (MainWindowSeam* main = a.mainSeam())
+    if (MainWindowSeam* main = app().mainSeam())
         main->removeRelativeFromList(relativeId);
     return true;
 }
 
 bool DeleteMatch(qint64 segmentId)
 {
-    App& a = app();
-    const QString tag = QStringLiteral("DeleteMatch");
-    if (!a.db || !a.isConnected) {
-        myDatabaseException(tag, noDatabase(), false);
-        return false;
-    }
-    DbError failure;
-    {
-        Transaction work(*a.db);
-        failure = work.beginError();
-        QueryResult segment;
-        if (!failure.failed()) {
-            segment = a.db->query(QStringLiteral("Select RelativeId, Chr, Start_Point, End_Point from Matches where Id = ?"),
-                                  {segmentId});
-            failure = segment.error;
-        }
-        if (!failure.failed() && segment.hasRows()) {
-            const RowSet& s = *segment.rows;
-            // The triangulations this segment carries: the relative's rows on its chromosome
-            // that lie wholly inside it, with the relative in either position. Chromosome 0
-            // rows are ICW links, which no segment carries.
-            failure = a.db->exec(QStringLiteral("Delete from Triangulations where Chr = ? and Chr <> 0 and "
-                                                "(RelativeId1 = ? or RelativeId2 = ?) and Start_Point >= ? and "
-                                                "End_Point <= ?"),
-                                 {s.integer(QStringLiteral("Chr")), s.integer(QStringLiteral("RelativeId")),
-                                  s.integer(QStringLiteral("RelativeId")), s.real(QStringLiteral("Start_Point")),
-                                  s.real(QStringLiteral("End_Point"))});
-            if (!failure.failed())
-                failure = a.db->exec(QStringLiteral("Delete from Matches where Id = ?"), {segmentId});
-        }
-        if (!failure.failed())
-            failure = work.commit();
-    }
-    if (failure.failed()) {
-        myDatabaseException(tag, failure, false);
-        return false;
-    }
-    return true;
+    return inOneTransaction(QStringLiteral("DeleteMatch"), [segmentId](Database& db) -> DbError {
+        const QueryResult segment = db.query(
+            QStringLiteral("Select RelativeId, Chr, Start_Point, End_Point from Matches where Id = ?"), {segmentId});
+        if (segment.failed() || !segment.hasRows())
+            return segment.error;
+        const RowSet& s = *segment.rows;
+        // The triangulations this segment carries: the relative's rows on its chromosome
+        // that lie wholly inside it, with the relative in either position. Chromosome 0
+        // rows are ICW links, which no segment carries.
+        const DbError e = db.exec(QStringLiteral("Delete from Triangulations where Chr = ? and Chr <> 0 and "
+                                                 "(RelativeId1 = ? or RelativeId2 = ?) and Start_Point >= ? and "
+                                                 "End_Point <= ?"),
+                                  {s.integer(QStringLiteral("Chr")), s.integer(QStringLiteral("RelativeId")),
+                                   s.integer(QStringLiteral("RelativeId")), s.real(QStringLiteral("Start_Point")),
+                                   s.real(QStringLiteral("End_Point"))});
+        if (e.failed())
+            return e;
+        return db.exec(QStringLiteral("Delete from Matches where Id = ?"), {segmentId});
+    });
 }
 
 void DeleteSegment(qint64 segmentId)
