@@ -33,6 +33,16 @@ QString ScriptedDialogs::file(const FileRequest& request)
     return f;
 }
 
+void ScriptedDialogs::showModal(QWidget* window)
+{
+    modalWindows << window;
+    if (modalScripts.empty())
+        return;
+    const std::function<void(QWidget*)> script = modalScripts.front();
+    modalScripts.pop_front();
+    script(window);
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList out;

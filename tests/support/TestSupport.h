@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -45,6 +46,13 @@ public:
 
     // The texts of every message shown so far.
     QStringList texts() const;
+
+    // Modal windows: each one shown runs the next script, which plays the user on the
+    // window while it is "open"; the window counts as closed when the script returns.
+    // Without a script the window is closed at once, as if the user closed it unused.
+    std::deque<std::function<void(QWidget*)>> modalScripts;
+    QVector<QWidget*> modalWindows; // every window shown modally, in order
+    void showModal(QWidget* window) override;
 };
 
 // A segment grid's filter controls without the grid.

@@ -1,9 +1,14 @@
 #include "pages/options/OptionsContainer.h"
 
 #include "app/App.h"
+#include "import/templates/widgets/DataTemplateContainer.h"
 #include "shared/Globals.h"
 
-OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent) {}
+OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent)
+{
+    m_DataTemplates = new DataTemplateContainer(this);
+    m_DataTemplates->setObjectName(QStringLiteral("DataTemplates"));
+}
 
 void OptionsContainer::OnProfileChange()
 {

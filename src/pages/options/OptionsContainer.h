@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class DataTemplateContainer;
+
 // Page 6, the Options page: settings, import templates, reference tables, clean-up.
 class OptionsContainer : public QWidget
 {
@@ -17,6 +19,9 @@ public:
     qint64 CurrentPage = 0;
     qint64 RandomColor = 1;
 
+    // The import-template panel of the page's template tab.
+    DataTemplateContainer* DataTemplates() const { return m_DataTemplates; }
+
     void OnProfileChange();
     void OnPageChange();
     // Refills the page's lists after a database was opened.
@@ -30,4 +35,7 @@ public:
     // Whether the main window may be resized; asks to switch window resizing on or off.
     // Switching it (answer "Yes") saves the options file and ends the program for a restart.
     bool EnableWindowResizing(bool maximizing);
+
+private:
+    DataTemplateContainer* m_DataTemplates = nullptr;
 };

@@ -1,0 +1,10 @@
+#include "import/templates/BuiltinTemplates.h"
+
+namespace BuiltinTemplates {
+
+QStringList Lines(bool delta)
+{
+    return {};
+}
+
+} // namespace BuiltinTemplates

@@ -1,0 +1,7 @@
+#include "import/templates/TemplateWriter.h"
+
+namespace Globals {
+
+void AddTemplateToDatabase(const QString& line) {}
+
+} // namespace Globals

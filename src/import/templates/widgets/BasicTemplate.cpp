@@ -1,0 +1,3 @@
+#include "import/templates/widgets/BasicTemplate.h"
+
+BasicTemplate::BasicTemplate(QWidget* parent) : QWidget(parent) {}

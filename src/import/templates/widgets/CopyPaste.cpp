@@ -1,0 +1,3 @@
+#include "import/templates/widgets/CopyPaste.h"
+
+CopyPaste::CopyPaste(QWidget* parent) : QDialog(parent) {}

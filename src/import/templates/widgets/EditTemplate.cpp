@@ -1,0 +1,3 @@
+#include "import/templates/widgets/EditTemplate.h"
+
+EditTemplate::EditTemplate(QWidget* parent) : QDialog(parent) {}
