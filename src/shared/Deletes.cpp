@@ -4,6 +4,7 @@
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
 #include "shared/Globals.h"
+#include "shared/OneTransaction.h"
 
 #include <QStringList>
 
@@ -11,38 +12,10 @@
 
 namespace Globals {
 
-namespace {
-
-// Runs the work in one transaction: a failure anywhere rolls all of it back and is reported
-// with the tag.
-bool inOneTransaction(const QString& tag, const std::function<DbError(Database&)>& work)
-{
-    App& a = app();
-    if (!a.db || !a.isConnected) {
-        myDatabaseException(tag, DbError{21, QStringLiteral("no database is open")}, false);
-        return false;
-    }
-    DbError failure;
-    {
-        Transaction t(*a.db);
-        failure = t.beginError();
-        if (!failure.failed())
-            failure = work(*a.db);
-        if (!failure.failed())
-            failure = t.commit();
-    }
-    if (failure.failed()) {
-        myDatabaseException(tag, failure, false);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool DeleteRelative(qint64 relativeId)
 {
-    const bool done = inOneTransaction(QStringLiteral("DeleteRelative"), [relativeId](Database& db) -> DbError {
+    const bool done = InOneTransaction(QStringLiteral("DeleteRelative"), [relativeId](Database& db) -> DbError {
         // A lookup that failed is not "no such relative": nothing is deleted then.
         const QueryResult found = db.query(QStringLiteral("Select Id from Relatives where Id = ?"), {relativeId});
         if (found.failed() || !found.hasRows())
@@ -74,7 +47,7 @@ bool DeleteRelative(qint64 relativeId)
 
 bool DeleteMatch(qint64 segmentId)
 {
-    return inOneTransaction(QStringLiteral("DeleteMatch"), [segmentId](Database& db) -> DbError {
+    return InOneTransaction(QStringLiteral("DeleteMatch"), [segmentId](Database& db) -> DbError {
         const QueryResult segment = db.query(
             QStringLiteral("Select RelativeId, Chr, Start_Point, End_Point from Matches where Id = ?"), {segmentId});
         if (segment.failed() || !segment.hasRows())

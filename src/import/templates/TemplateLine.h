@@ -27,6 +27,11 @@ QString toLine(const DataTemplate& t);
 std::optional<DataTemplate> fromLine(const QString& line);
 // The first field that holds a "|" (so the line could not be read back), or -1.
 int fieldWithSeparator(const QStringList& fields);
+// A header flag as read from a line: "TRUE" in any letter case once trailing line breaks
+// and blanks are removed, so a flag at the end of a file line still counts.
+bool headerFlag(const QString& field);
+// Instructions as a line holds them: every line break ("\r\n", "\r", "\n", U+2029) a "~".
+QString instructionsToLine(const QString& text);
 
 } // namespace TemplateLines
 
