@@ -89,11 +89,17 @@ void EditTemplate::btnTest_MouseUp(int, int)
     }
 
     commitColumnEdit();
-    QStringList characters;
-    characters.reserve(line.size());
-    for (const QChar c : std::as_const(line))
-        characters << QString(c);
-    const QStringList fields = App::ConvertToTabDelimitedLine(characters).split(QLatin1Char('~'));
+    // The CSV reading turns a "~" inside a field into "-", since in a file it would shift
+    // every later column; here each "~" is a separator the rewrite made (or a pasted
+    // line's own), so the stretches between them are read as CSV one by one.
+    QStringList fields;
+    for (const QString& piece : line.split(QLatin1Char('~'))) {
+        QStringList characters;
+        characters.reserve(piece.size());
+        for (const QChar c : piece)
+            characters << QString(c);
+        fields << App::ConvertToTabDelimitedLine(characters).split(QLatin1Char('~'));
+    }
     for (int row = 0; row < m_DataModel->rowCount(); ++row) {
         const double n = std::trunc(Text::leadingNumber(m_DataModel->index(row, 1).data().toString()) - 1);
         if (n >= 0 && n < fields.size())
