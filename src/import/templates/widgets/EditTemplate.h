@@ -144,6 +144,9 @@ private:
     DataTemplate formTemplate();
     // Its fields in TemplateLine order, as typed (instructions with their line breaks).
     QStringList templateFields();
+    // The names under which the checks tell the user about the TemplateLine fields; empty
+    // for the column map, whose message names the list row, and for the header flag.
+    static QStringList lineFieldNames();
     // The message for the first field of the given ones that holds a "|", empty when none.
     QString separatorMessage(const QStringList& fields, const QStringList& names);
     QString columnSeparatorMessage();

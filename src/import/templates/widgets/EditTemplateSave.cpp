@@ -28,23 +28,20 @@ bool replaceFirst(QString& text, const QString& what, const QString& with)
     return true;
 }
 
-// The names under which the save and the export tell the user about a field; empty for the
-// column map, whose message names the list row instead, and for the header flag.
-const QStringList& lineFieldNames()
-{
-    static const QStringList names{QStringLiteral("Provider"),
-                                   QStringLiteral("Source"),
-                                   QStringLiteral("Template Description"),
-                                   QStringLiteral("Input Type"),
-                                   QStringLiteral("Data Type"),
-                                   QStringLiteral("Template Instructions"),
-                                   QStringLiteral("Profile Location"),
-                                   QString(),
-                                   QString()};
-    return names;
-}
-
 } // namespace
+
+QStringList EditTemplate::lineFieldNames()
+{
+    return {QStringLiteral("Provider"),
+            QStringLiteral("Source"),
+            QStringLiteral("Template Description"),
+            QStringLiteral("Input Type"),
+            QStringLiteral("Data Type"),
+            QStringLiteral("Template Instructions"),
+            QStringLiteral("Profile Location"),
+            QString(),
+            QString()};
+}
 
 QString EditTemplate::ProfileLinkPrefix()
 {

@@ -34,11 +34,8 @@ void EditTemplate::btnExportTemplate_MouseUp(int, int)
     // No choice is checked: a box on its prompt row writes the prompt, as the form shows.
     QStringList fields = templateFields();
     fields.insert(1, shownTag(m_SelectSource));
-    QStringList names{QStringLiteral("Provider"),         QStringLiteral("Source Short Name"),
-                      QStringLiteral("Source"),           QStringLiteral("Template Description"),
-                      QStringLiteral("Input Type"),       QStringLiteral("Data Type"),
-                      QStringLiteral("Template Instructions"), QStringLiteral("Profile Location"),
-                      QString(),                          QString()};
+    QStringList names = lineFieldNames();
+    names.insert(1, QStringLiteral("Source Short Name"));
     const QString refused = separatorMessage(fields, names);
     if (!refused.isEmpty()) {
         Globals::ShowMsg(this, refused, QString());
