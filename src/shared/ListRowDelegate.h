@@ -44,6 +44,8 @@ public:
     // Shows the column's cells with this alignment whatever the model says; the other
     // columns keep theirs.
     void setColumnAlignment(int column, Qt::Alignment alignment);
+    // The alignment set for the column; none (0) when the column keeps the model's.
+    Qt::Alignment columnAlignment(int column) const { return m_alignments.value(column); }
     // The shared set-up step of the lists with a value column: column 1 right-aligned.
     void alignSecondColumnRight() { setColumnAlignment(1, Qt::AlignRight | Qt::AlignVCenter); }
 

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "import/templates/widgets/EditTemplateList.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/ListRowDelegate.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
@@ -199,6 +200,7 @@ void EditTemplate::buildControls()
     m_DataList->setObjectName(QStringLiteral("DataList"));
     m_DataList->setGeometry(510, 98, 470, 352);
     m_DataList->setModel(m_DataModel);
+    ListRowDelegate::Attach(m_DataList, ListRowDelegate::BothRules)->alignSecondColumnRight();
     m_DataList->setToolTip(QStringLiteral("Click on cell to set Column # of Imported data"));
     m_DataList->setAccessibleName(m_DataList->toolTip());
 

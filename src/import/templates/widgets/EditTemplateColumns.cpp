@@ -105,7 +105,6 @@ void EditTemplate::PopulateDataListbox()
         name->setData(item.Key, Globals::RowTagRole);
         name->setEditable(false);
         auto* column = new QStandardItem();
-        column->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* test = new QStandardItem();
         test->setEditable(false);
         m_DataModel->appendRow({name, column, test});

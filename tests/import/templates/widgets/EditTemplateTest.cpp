@@ -2,6 +2,7 @@
 
 #include "import/templates/widgets/DataTemplateContainer.h"
 #include "import/templates/widgets/EditTemplate.h"
+#include "shared/ListRowDelegate.h"
 #include "pages/options/OptionsContainer.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/ListGrid.h"
@@ -341,7 +342,9 @@ TEST_F(EditTemplateTest, OnlyColumnCellsOpenForTypingAndTypedTextCounts)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(column).center());
     QWidget* cellEditor = view->indexWidget(column);
     ASSERT_NE(cellEditor, nullptr);
-    EXPECT_TRUE(editor->DataModel()->index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    const auto* rows = qobject_cast<const ListRowDelegate*>(view->itemDelegate());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->columnAlignment(1) & Qt::AlignRight);
 
     // A button pressed while the cell is still open reads what the user typed.
     QTest::keyClicks(cellEditor, QStringLiteral("7"));
