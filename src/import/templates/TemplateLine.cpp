@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace TemplateLines {
 
 std::optional<QStringList> split(const QString& line, int fields)
@@ -89,17 +91,26 @@ QVector<Pair> pairs(const QString& map)
 QVector<std::pair<qint64, qint64>> numericPairs(const QString& map)
 {
     QVector<std::pair<qint64, qint64>> out;
-    for (const Pair& p : pairs(map))
+    for (const Pair& p : pairs(map)) {
+        // A code such as "8.5" names no catalogue field; truncated it would pass for 8.
+        const double code = Text::leadingNumber(p.code);
+        if (code != std::trunc(code))
+            continue;
         out.push_back({Text::leadingInteger(p.code), Text::leadingInteger(p.column)});
+    }
     return out;
 }
 
 qint64 minimumColumnCount(const QString& map)
 {
+    // Every pair counts, also one whose code no reader knows: the line must still be long
+    // enough for the map as written.
     qint64 most = 0;
-    for (const auto& [code, column] : numericPairs(map))
+    for (const Pair& p : pairs(map)) {
+        const qint64 column = Text::leadingInteger(p.column);
         if (column >= 1 && column > most)
             most = column;
+    }
     return most;
 }
 

@@ -50,7 +50,8 @@ struct Pair
 // splits at ":" into exactly two parts; the texts as they stand, in map order.
 QVector<Pair> pairs(const QString& map);
 // The import's reading: the same pieces, both parts read as leading numbers (the column's
-// integer part), in map order.
+// integer part), in map order; a pair whose code is not a whole number is left out, as it
+// names no catalogue field.
 QVector<std::pair<qint64, qint64>> numericPairs(const QString& map);
 // The largest column of 1 or more: the least number of fields an input line must have.
 qint64 minimumColumnCount(const QString& map);
