@@ -1,5 +1,6 @@
 #include "../../../ui/UiTestSupport.h"
 
+#include "import/templates/BuiltinTemplates.h"
 #include "import/templates/widgets/BasicTemplate.h"
 #include "import/templates/widgets/DataTemplateContainer.h"
 #include "pages/options/OptionsContainer.h"
@@ -180,6 +181,55 @@ TEST_F(QuickStartTest, ActivateStoresTheTemplatesOfTheChosenPairsOnce)
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_EQ(ui.messages.size(), 2);
     EXPECT_EQ(list->TemplateModel()->rowCount(), list->BuiltinTemplates.size());
+}
+
+TEST_F(QuickStartTest, EachMethodActivatesItsBuiltinTemplatesAndTogetherAllButTheArchivedOnes)
+{
+    list->BuiltinTemplates = BuiltinTemplates::Lines(true);
+    const std::pair<CustomRadioButton*, QStringList> methods[] = {
+        {box->btn529(), {"Load FIA Matches with Profile Id as Key"}},
+        {box->btn23(), {"Aggregate Download"}},
+        {box->btn23DG(), {"1: 23andMe: Load RF file", "2: 23andMe: Load FIA file"}},
+        {box->btnFTDNA(),
+         {"1: Create Relative Records via the Family Finder Matches File",
+          "2: Import Chromosome Browser data via the Chromosome Browser File"}},
+        {box->btnFTDG(),
+         {"1: FTDNA Family Finder Matches File", "2: FTDNA Chromosome Browser File", "3: FTDNA ICW File",
+          "4. Family Finder Trees"}},
+        {box->btnGenesisBasic(),
+         {"1: One-To-Many DNA Comparison Results", "2: Autosomal 1-to-1 Comparison",
+          "3: People Who Match Both Kits (ICW)"}},
+        {box->btnGenesisTier1(),
+         {"1: Segment Search (Tier 1)", "2: Triangulation (Tier 1)", "3: Autosomal One-to-One Comparison (Optional)",
+          "4: One-To-Many DNA Comparison Result (Optional)"}},
+        {box->btnMHDC(),
+         {"1. MyHeritage Relative List", "2. MyHeritage DNA Segments", "3. MyHeritage ICW Data",
+          "4. MyHeritage Triangulation Data"}},
+        {box->btnMHPT(),
+         {"1. MyHeritage Relative List", "2. MyHeritage DNA Segments", "MyHeritage ICWs",
+          "MyHeritage Triangulations"}},
+        {box->btnMHDGC(), {"1. GedMatch Matches (Relative Data)", "2. GedMatch Chromosome Browser Data"}},
+        {box->btnMH(), {"1. MyHeritage Relative List", "2. MyHeritage DNA Segments"}},
+    };
+    QStringList all;
+    for (const auto& [button, descriptions] : methods) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        exec(QStringLiteral("Delete from Templates"));
+        box->btnClear_MouseUp(0, 0);
+        button->click();
+        ui.answers = {QStringLiteral("Yes")};
+        box->btnActivateTemplates_MouseUp(0, 0);
+        QStringList expected = descriptions;
+        expected.sort();
+        EXPECT_EQ(stored(), expected);
+        all << descriptions;
+    }
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 25);
+    // Together the methods cover every built-in template but the archived ones.
+    for (const QString& l : std::as_const(list->BuiltinTemplates))
+        EXPECT_EQ(all.contains(l.section(QLatin1Char('|'), 2, 2)), l.section(QLatin1Char('|'), 1, 1) != "Archived")
+            << l.toStdString();
 }
 
 } // namespace

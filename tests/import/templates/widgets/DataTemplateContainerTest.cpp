@@ -1,5 +1,6 @@
 #include "../../../ui/UiTestSupport.h"
 
+#include "import/templates/BuiltinTemplates.h"
 #include "import/templates/widgets/BasicTemplate.h"
 #include "import/templates/widgets/DataTemplateContainer.h"
 #include "import/templates/widgets/EditTemplate.h"
@@ -373,6 +374,60 @@ TEST_F(TemplateListTest, TheEditorOpensModallyOnTheRowAndTheListReloadsWhenItClo
     panel->ContextualMenuAction(QStringLiteral("Add New Template"));
     EXPECT_EQ(ui.modalWindows.size(), 2);
     EXPECT_EQ(during, -1);
+}
+
+using BuiltinTemplateListTest = MainWindowTest;
+
+TEST_F(BuiltinTemplateListTest, EveryBuiltinTemplateCanBeActivatedAndRemovedAgain)
+{
+    ASSERT_TRUE(openDatabase());
+    struct Case
+    {
+        bool delta;
+        int lines;
+        qint64 familyFinderTag;
+    };
+    for (const Case& c : {Case{false, 25, -4}, Case{true, 28, -7}}) {
+        SCOPED_TRACE(c.delta ? "Delta on" : "Delta off");
+        ui.messages.clear();
+        // The lines are taken as the switch stands when the panel opens.
+        app().Delta = c.delta;
+        DataTemplateContainer panel;
+        EXPECT_TRUE(panel.BuiltinTemplates.isEmpty());
+        panel.Open();
+        app().Delta = !c.delta;
+        panel.Open();
+        EXPECT_EQ(panel.BuiltinTemplates, BuiltinTemplates::Lines(c.delta));
+
+        panel.UpdateTemplateList();
+        const QStandardItemModel* m = panel.TemplateModel();
+        ASSERT_EQ(m->rowCount(), c.lines);
+        qint64 lowest = 0;
+        int familyFinder = 0;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const qint64 tag = m->index(r, 0).data(Globals::RowTagRole).toLongLong();
+            lowest = std::min(lowest, tag);
+            if (m->index(r, 2).data().toString() == QLatin1String("1: FTDNA Family Finder Matches File")) {
+                EXPECT_EQ(tag, c.familyFinderTag);
+                ++familyFinder;
+            }
+        }
+        EXPECT_EQ(familyFinder, 1);
+        EXPECT_EQ(lowest, -(c.lines - 1));
+
+        panel.ContextualMenuAction(QStringLiteral("Activate All Templates"));
+        EXPECT_EQ(count(QStringLiteral("Select count(*) from Templates")), c.lines);
+        ASSERT_EQ(m->rowCount(), c.lines);
+        for (int r = 0; r < m->rowCount(); ++r)
+            EXPECT_GT(m->index(r, 0).data(Globals::RowTagRole).toLongLong(), 0) << r;
+        EXPECT_EQ(ui.texts(), QStringList({"Templates added.  Use Import Data in Top Menu to import data."}));
+
+        panel.TemplateList()->selectRow(0);
+        ui.answers = {QStringLiteral("Yes")};
+        panel.ContextualMenuAction(QStringLiteral("Remove All Templates"));
+        EXPECT_EQ(count(QStringLiteral("Select count(*) from Templates")), 0);
+        EXPECT_EQ(m->rowCount(), c.lines);
+    }
 }
 
 } // namespace
