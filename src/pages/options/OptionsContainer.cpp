@@ -3,11 +3,34 @@
 #include "app/App.h"
 #include "import/templates/widgets/DataTemplateContainer.h"
 #include "shared/Globals.h"
+#include "ui/Main.h"
+#include "ui/PagePanel.h"
 
 OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent)
 {
-    m_DataTemplates = new DataTemplateContainer(this);
+    resize(1240, 570);
+    m_OptionPages = new PagePanel(this);
+    m_OptionPages->setObjectName(QStringLiteral("OptionPages"));
+    m_OptionPages->setGeometry(202, 0, 1040, 570);
+    m_DataTemplates = new DataTemplateContainer(m_OptionPages);
     m_DataTemplates->setObjectName(QStringLiteral("DataTemplates"));
+    m_OptionPages->AddPage(m_DataTemplates, QRect(0, 0, DataTemplateContainer::DesignWidth,
+                                                  DataTemplateContainer::DesignHeight));
+    connect(m_OptionPages, &PagePanel::Change, this, &OptionsContainer::OptionPages_Change);
+}
+
+void OptionsContainer::OptionPages_Change()
+{
+    CurrentPage = m_OptionPages->Value();
+    SetTabs(CurrentPage);
+}
+
+void OptionsContainer::SetTabs(qint64 tabIndex)
+{
+    if (tabIndex == TemplateTab) {
+        mainWindow().setStatus(QStringLiteral("Select and activate the import data templates to be used"));
+        m_DataTemplates->UpdateTemplateList();
+    }
 }
 
 void OptionsContainer::OnProfileChange()
@@ -16,7 +39,12 @@ void OptionsContainer::OnProfileChange()
     LoadFalsePositiveList();
 }
 
-void OptionsContainer::OnPageChange() {}
+void OptionsContainer::OnPageChange()
+{
+    // The panel raises its change also for the tab it shows already, so the tab's marks and
+    // its list are renewed each time the page is shown.
+    m_OptionPages->SetValue(static_cast<int>(CurrentPage));
+}
 
 void OptionsContainer::LoadOptionsPage() {}
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class DataTemplateContainer;
+class PagePanel;
 
 // Page 6, the Options page: settings, import templates, reference tables, clean-up.
 class OptionsContainer : public QWidget
@@ -19,8 +20,19 @@ public:
     qint64 CurrentPage = 0;
     qint64 RandomColor = 1;
 
+    // The tab number of the template tab.
+    static constexpr int TemplateTab = 0;
+
+    // The panel of the tabs; panel 0 is the template tab.
+    PagePanel* OptionPages() const { return m_OptionPages; }
     // The import-template panel of the page's template tab.
     DataTemplateContainer* DataTemplates() const { return m_DataTemplates; }
+
+    // Marks the tab as chosen: the template tab puts its help line into the status line
+    // and reloads its template list.
+    void SetTabs(qint64 tabIndex);
+    // The tab panel shows another tab (or the same one again).
+    void OptionPages_Change();
 
     void OnProfileChange();
     void OnPageChange();
@@ -37,5 +49,6 @@ public:
     bool EnableWindowResizing(bool maximizing);
 
 private:
+    PagePanel* m_OptionPages = nullptr;
     DataTemplateContainer* m_DataTemplates = nullptr;
 };
