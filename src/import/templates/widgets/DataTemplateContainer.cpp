@@ -11,6 +11,7 @@
 #include "import/templates/widgets/EditTemplate.h"
 #include "pages/options/OptionsContainer.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/ListRowDelegate.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/Yield.h"
@@ -147,6 +148,12 @@ DataTemplateContainer::DataTemplateContainer(QWidget* parent) : QWidget(parent)
     m_TemplateList->setGeometry(503, 53, 528, 510);
     m_TemplateList->setFont(Look::georgia());
     m_TemplateList->setModel(m_model);
+    // The shared row look; the text keeps the colour each row was given (grey for the
+    // built-in templates not saved yet), also while selected.
+    ListRowDelegate::Attach(m_TemplateList, ListRowDelegate::BothRules)->setTextColor([](const QModelIndex& index) {
+        const QVariant brush = index.data(Qt::ForegroundRole);
+        return brush.isValid() ? brush.value<QBrush>().color() : app().ColorBlack;
+    });
     m_TemplateList->setAccessibleName(m_title->text());
     m_TemplateList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_TemplateList->setSelectionMode(QAbstractItemView::ExtendedSelection);
