@@ -110,11 +110,30 @@ void App::InitializeApp()
     gedcomType = {QStringLiteral("gedcom/ged"), QStringLiteral("ged")};
     rtfType = {QStringLiteral("rtf text/rtf"), QStringLiteral("rtf")};
     Summary = nullptr;
-    Randomizer = std::make_unique<QRandomGenerator>(QRandomGenerator::securelySeeded());
+    Randomizer = NewRandomizer();
     ChrSize = {250, 243, 200, 192, 181, 171, 160, 147, 142, 136, 135, 134,
                116, 108, 102, 91, 82, 78, 64, 63, 49, 52, 155};
     InitializeStaticArrays();
     MySurnames.clear();
+}
+
+std::unique_ptr<QRandomGenerator> App::NewRandomizer() const
+{
+    return m_randomSeed ? std::make_unique<QRandomGenerator>(*m_randomSeed)
+                        : std::make_unique<QRandomGenerator>(QRandomGenerator::securelySeeded());
+}
+
+QRandomGenerator& App::Random()
+{
+    if (!Randomizer)
+        Randomizer = NewRandomizer();
+    return *Randomizer;
+}
+
+void App::SeedRandomizer(quint32 seed)
+{
+    m_randomSeed = seed;
+    Randomizer = NewRandomizer();
 }
 
 bool App::Startup()

@@ -209,8 +209,17 @@ public:
     bool LogFileAvailable = true;
     std::recursive_mutex TallyLock;
     FileType dbDecrypted, dbType, csvType, textType, gedcomType, rtfType;
+    // The one generator of the program's random draws (the privacy filter's made-up names,
+    // the colours of new groups). Like every QRandomGenerator it is not thread-safe: draw
+    // on the user-interface thread. Every InitializeApp makes a new one, securely seeded
+    // unless SeedRandomizer gave a seed.
     std::unique_ptr<QRandomGenerator> Randomizer;
     qint64 RandomNumber = 1;
+    // The generator, made on first use.
+    QRandomGenerator& Random();
+    // Restarts the generator from the seed, and so every generator InitializeApp makes
+    // after it: a test seeds it to draw the same values on every run.
+    void SeedRandomizer(quint32 seed);
     bool IsAppActive = true;
     bool SearchOn = false;
     bool UseInitialsLastName = false;
@@ -248,12 +257,14 @@ private:
     bool ConvertSettingsColumns();
     bool RebuildTemplates();
     QStringList TableColumns(const QString& table, bool* ok);
+    std::unique_ptr<QRandomGenerator> NewRandomizer() const;
 
     MainWindowSeam* m_main = nullptr;
     bool m_quitRequested = false;
     int m_exitCode = 0;
     bool m_escapeWatcher = false;
     int m_overrideCursors = 0;
+    std::optional<quint32> m_randomSeed;
 };
 
 App& app();

@@ -18,14 +18,15 @@ QString ToPrivitizedName(const QString& name)
 
     static const QString vowels = QStringLiteral("aeiou");
     static const QString consonants = QStringLiteral("bcdfghjklmnpqrstvwxyz");
-    QRandomGenerator* random = QRandomGenerator::global();
+    // The application's generator, so that a test can seed the draws.
+    QRandomGenerator& random = a.Random();
     QString working = name.toLower();
     for (const QChar c : name) {
         if (c == QLatin1Char(' '))
             continue;
         const QChar drawn = vowels.contains(c, Qt::CaseInsensitive)
-                                ? vowels.at(random->bounded(5))
-                                : consonants.at(random->bounded(21));
+                                ? vowels.at(random.bounded(5))
+                                : consonants.at(random.bounded(21));
         // A plain character replace: nothing of the name is read as a pattern.
         working.replace(c, drawn, Qt::CaseInsensitive);
     }

@@ -150,6 +150,8 @@ AboutContainer::AboutContainer(QWidget* parent) : QWidget(parent)
     m_btnDonate->setGeometry(554, 520, 76, 22);
     m_btnDonate->setBackdrop(Resources::Picture(QStringLiteral("Donate.png")));
     m_btnDonate->setClickable(true);
+    // The picture paints the word; readers get it as the button's name.
+    m_btnDonate->setAccessibleName(QStringLiteral("Donate"));
     m_linkWebsite1 = link(this, "LinkWebsite1", {522, 130, 160, 22}, QStringLiteral("KLN User Guide"),
                           QStringLiteral("Click to open KLN User Guide"));
     m_linkNewRelease = link(this, "LinkNewRelease", {520, 224, 160, 22}, QStringLiteral("Check for New Release"),

@@ -24,14 +24,81 @@ QPoint at(const QMouseEvent* e)
     return e->position().toPoint();
 }
 
+// Remembers the name Follow gave a control, to tell it from a name a window gave.
+const char* const kFollowedName = "followedAccessibleName";
+
+void giveName(QWidget* control, const QString& name)
+{
+    control->setProperty(kFollowedName, name);
+    if (control->accessibleName() != name)
+        control->setAccessibleName(name);
+}
+
 } // namespace
+
+// --- accessible names ---
+
+namespace AccessibleName {
+
+void FromLabel(QLabel* label, QWidget* field)
+{
+    if (!label || !field)
+        return;
+    label->setBuddy(field);
+    giveName(field, WithoutMnemonic(label->text()).trimmed());
+}
+
+void Follow(QWidget* control, const QString& name)
+{
+    const QString current = control->accessibleName();
+    if (!current.isEmpty() && current != control->property(kFollowedName).toString())
+        return;
+    giveName(control, name);
+}
+
+QString OfLabel(const QWidget* field)
+{
+    const QWidget* window = field->window();
+    if (window == field)
+        return {};
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    for (const QLabel* label : labels)
+        if (label->buddy() == field)
+            return WithoutMnemonic(label->text()).trimmed();
+    return {};
+}
+
+QString WithoutMnemonic(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+                out += text.at(++i);
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+} // namespace AccessibleName
 
 // --- CustomLabelAction ---
 
-CustomLabelAction::CustomLabelAction(QWidget* parent) : QLabel(parent)
+CustomLabelAction::CustomLabelAction(QWidget* parent) : SelfNaming<QLabel>(parent)
 {
     setFont(Look::georgia());
     setTextFormat(Qt::PlainText);
+}
+
+void CustomLabelAction::setText(const QString& text)
+{
+    QLabel::setText(text);
+    RefreshName();
 }
 
 void CustomLabelAction::mousePressEvent(QMouseEvent* event)
@@ -61,9 +128,15 @@ void CustomLabelAction::leaveEvent(QEvent* event)
 
 // --- CustomCheckBox ---
 
-CustomCheckBox::CustomCheckBox(QWidget* parent) : QCheckBox(parent)
+CustomCheckBox::CustomCheckBox(QWidget* parent) : SelfNaming<QCheckBox>(parent)
 {
     setFont(Look::georgia());
+}
+
+void CustomCheckBox::setText(const QString& text)
+{
+    QCheckBox::setText(text);
+    RefreshName();
 }
 
 void CustomCheckBox::enterEvent(QEnterEvent* event)
@@ -82,9 +155,21 @@ void CustomCheckBox::leaveEvent(QEvent* event)
 
 // --- CustomTextField ---
 
-CustomTextField::CustomTextField(QWidget* parent) : QLineEdit(parent)
+CustomTextField::CustomTextField(QWidget* parent) : SelfNaming<QLineEdit>(parent)
 {
     setFont(Look::georgia());
+}
+
+void CustomTextField::setPlaceholderText(const QString& text)
+{
+    QLineEdit::setPlaceholderText(text);
+    RefreshName();
+}
+
+QString CustomTextField::NameSource() const
+{
+    const QString caption = AccessibleName::OfLabel(this);
+    return caption.isEmpty() ? placeholderText() : caption;
 }
 
 void CustomTextField::enterEvent(QEnterEvent* event)
@@ -101,9 +186,15 @@ void CustomTextField::leaveEvent(QEvent* event)
 
 // --- CustomRadioButton ---
 
-CustomRadioButton::CustomRadioButton(QWidget* parent) : QRadioButton(parent)
+CustomRadioButton::CustomRadioButton(QWidget* parent) : SelfNaming<QRadioButton>(parent)
 {
     setFont(Look::georgia());
+}
+
+void CustomRadioButton::setText(const QString& text)
+{
+    QRadioButton::setText(text);
+    RefreshName();
 }
 
 void CustomRadioButton::enterEvent(QEnterEvent* event)
@@ -120,9 +211,15 @@ void CustomRadioButton::leaveEvent(QEvent* event)
 
 // --- CustomBevelButton ---
 
-CustomBevelButton::CustomBevelButton(QWidget* parent) : QPushButton(parent)
+CustomBevelButton::CustomBevelButton(QWidget* parent) : SelfNaming<QPushButton>(parent)
 {
     setFont(Look::georgia());
+}
+
+void CustomBevelButton::setText(const QString& text)
+{
+    QPushButton::setText(text);
+    RefreshName();
 }
 
 void CustomBevelButton::setDropDown(QMenu* menu)
@@ -165,10 +262,32 @@ void CustomBevelButton::leaveEvent(QEvent* event)
 
 // --- CustomPopupMenu ---
 
-CustomPopupMenu::CustomPopupMenu(QWidget* parent) : QComboBox(parent)
+CustomPopupMenu::CustomPopupMenu(QWidget* parent) : SelfNaming<QComboBox>(parent)
 {
     setFont(Look::georgia());
     connect(this, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT Change(); });
+}
+
+void CustomPopupMenu::setPlaceholderText(const QString& text)
+{
+    QComboBox::setPlaceholderText(text);
+    RefreshName();
+}
+
+QString CustomPopupMenu::NameSource() const
+{
+    const QString caption = AccessibleName::OfLabel(this);
+    if (!caption.isEmpty())
+        return caption;
+    return placeholderText().isEmpty() ? toolTip() : placeholderText();
+}
+
+bool CustomPopupMenu::event(QEvent* event)
+{
+    const bool handled = QComboBox::event(event);
+    if (event->type() == QEvent::ToolTipChange)
+        RefreshName();
+    return handled;
 }
 
 void CustomPopupMenu::AddRow(const QString& text, const QVariant& tag)
@@ -193,7 +312,13 @@ void CustomPopupMenu::SetListIndex(int row)
 
 // --- CustomTab ---
 
-CustomTab::CustomTab(QWidget* parent) : RectangleShape(parent) {}
+CustomTab::CustomTab(QWidget* parent) : SelfNaming<RectangleShape>(parent) {}
+
+QString CustomTab::NameSource() const
+{
+    const auto* caption = findChild<CustomLabelAction*>(QString(), Qt::FindDirectChildrenOnly);
+    return caption ? caption->text() : QString();
+}
 
 void CustomTab::Open()
 {
@@ -209,12 +334,12 @@ void CustomTab::showEvent(QShowEvent* event)
 {
     if (!m_opened)
         Open();
-    RectangleShape::showEvent(event);
+    SelfNaming<RectangleShape>::showEvent(event);
 }
 
 // --- CustomButton ---
 
-CustomButton::CustomButton(QWidget* parent) : QWidget(parent)
+CustomButton::CustomButton(QWidget* parent) : SelfNaming<QWidget>(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     resize(120, 22);
@@ -241,16 +366,31 @@ void CustomButton::Open()
 {
     m_opened = true;
     m_caption->setText(Caption);
+    RefreshName();
     m_background->setBorderTopLeftColor(TopLeft);
     m_background->setBorderBottomRightColor(BottomRight);
     m_kit->Init(this, width(), height());
+}
+
+void CustomButton::SetCaption(const QString& caption)
+{
+    Caption = caption;
+    if (m_opened)
+        m_caption->setText(caption);
+    RefreshName();
+}
+
+QString CustomButton::NameSource() const
+{
+    // Until open the label still shows its design text; Caption is what it will show.
+    return m_opened ? m_caption->text() : Caption;
 }
 
 void CustomButton::showEvent(QShowEvent* event)
 {
     if (!m_opened)
         Open();
-    QWidget::showEvent(event);
+    SelfNaming<QWidget>::showEvent(event);
 }
 
 void CustomButton::resizeEvent(QResizeEvent* event)

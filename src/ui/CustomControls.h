@@ -13,6 +13,48 @@
 
 class ResizeMyControls;
 class QMenu;
+class QShowEvent;
+
+// Accessible names, by which screen readers and tests that drive the program from outside
+// find a control. The program's own controls name themselves after the caption they
+// paint; a text field or popup takes the text of the label that captions it (the label
+// whose buddy it is) or, without one, its hint. A name a window sets itself is kept.
+namespace AccessibleName {
+// Makes `label` the caption of `field`: the label becomes the field's buddy (its
+// mnemonic focuses the field) and its text the field's accessible name. Windows call it
+// for every captioned text field and popup.
+void FromLabel(QLabel* label, QWidget* field);
+// Sets `name` as the accessible name of `control`, unless a window gave it a name of its
+// own (any name other than the one this function set before).
+void Follow(QWidget* control, const QString& name);
+// The text of the label whose buddy `field` is, without its mnemonic mark; "" when no
+// label of the field's window captions it.
+QString OfLabel(const QWidget* field);
+// The text a reader hears for a caption with mnemonics: "&&" stays one "&", a single "&"
+// goes.
+QString WithoutMnemonic(const QString& text);
+} // namespace AccessibleName
+
+// The base of the program's own controls that name themselves: the name is brought up to
+// date each time the control is shown and whenever a setter of the control changes what
+// it is named after. Those setters hide the Qt class's own, which has no hook; a change
+// made through a pointer to the Qt class reaches the name at the next show.
+template <class Base>
+class SelfNaming : public Base
+{
+public:
+    using Base::Base;
+
+protected:
+    // What the control is named after: its caption, or a field's label or hint.
+    virtual QString NameSource() const = 0;
+    void RefreshName() { AccessibleName::Follow(this, NameSource()); }
+    void showEvent(QShowEvent* event) override
+    {
+        RefreshName();
+        Base::showEvent(event);
+    }
+};
 
 // The program's own controls. Those with a help text show it in the main window's status
 // line while the pointer is over them and put the idle text back when it leaves; most of
@@ -21,7 +63,7 @@ class QMenu;
 
 // A label that acts as a link or as a tab caption. It answers every press, so the
 // release after it always reaches MouseUp.
-class CustomLabelAction : public QLabel
+class CustomLabelAction : public SelfNaming<QLabel>
 {
     Q_OBJECT
 
@@ -29,17 +71,21 @@ public:
     explicit CustomLabelAction(QWidget* parent = nullptr);
     QString Help;
 
+    // Sets the caption; the accessible name follows it.
+    void setText(const QString& text);
+
 Q_SIGNALS:
     void MouseUp(int x, int y);
 
 protected:
+    QString NameSource() const override { return text(); }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 };
 
-class CustomCheckBox : public QCheckBox
+class CustomCheckBox : public SelfNaming<QCheckBox>
 {
     Q_OBJECT
 
@@ -47,13 +93,18 @@ public:
     explicit CustomCheckBox(QWidget* parent = nullptr);
     QString Help;
 
+    // Sets the caption; the accessible name follows it.
+    void setText(const QString& text);
+
 protected:
+    QString NameSource() const override { return AccessibleName::WithoutMnemonic(text()); }
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 };
 
-// A single-line text field; its cue text is the placeholder text.
-class CustomTextField : public QLineEdit
+// A single-line text field; its cue text is the placeholder text. It is named after its
+// caption label or, without one, after its cue text.
+class CustomTextField : public SelfNaming<QLineEdit>
 {
     Q_OBJECT
 
@@ -61,12 +112,16 @@ public:
     explicit CustomTextField(QWidget* parent = nullptr);
     QString Help;
 
+    // Sets the cue text; a field without a caption label is named after it.
+    void setPlaceholderText(const QString& text);
+
 protected:
+    QString NameSource() const override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 };
 
-class CustomRadioButton : public QRadioButton
+class CustomRadioButton : public SelfNaming<QRadioButton>
 {
     Q_OBJECT
 
@@ -74,20 +129,27 @@ public:
     explicit CustomRadioButton(QWidget* parent = nullptr);
     QString Help;
 
+    // Sets the caption; the accessible name follows it.
+    void setText(const QString& text);
+
 protected:
+    QString NameSource() const override { return AccessibleName::WithoutMnemonic(text()); }
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 };
 
 // A push button with an optional drop-down menu: choosing an item of the menu makes its
 // text the button's caption.
-class CustomBevelButton : public QPushButton
+class CustomBevelButton : public SelfNaming<QPushButton>
 {
     Q_OBJECT
 
 public:
     explicit CustomBevelButton(QWidget* parent = nullptr);
     QString Help;
+
+    // Sets the caption; the accessible name follows it.
+    void setText(const QString& text);
 
     // Gives the button a drop-down menu (owned by the button).
     void setDropDown(QMenu* menu);
@@ -99,6 +161,7 @@ Q_SIGNALS:
     void ChangeSelection();
 
 protected:
+    QString NameSource() const override { return AccessibleName::WithoutMnemonic(text()); }
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -109,13 +172,17 @@ private:
 
 // The popup menu with the program's selection rule: selecting a row from code raises
 // Change just as a user's choice does, also when that row is already selected. Rows are
-// filled with the signals blocked, so filling raises nothing.
-class CustomPopupMenu : public QComboBox
+// filled with the signals blocked, so filling raises nothing. It is named after its
+// caption label or, without one, after its hint: the placeholder text, else the tooltip.
+class CustomPopupMenu : public SelfNaming<QComboBox>
 {
     Q_OBJECT
 
 public:
     explicit CustomPopupMenu(QWidget* parent = nullptr);
+
+    // Sets the hint shown while no row is selected; the name may follow it.
+    void setPlaceholderText(const QString& text);
 
     void AddRow(const QString& text, const QVariant& tag = {});
     void RemoveAllRows();
@@ -125,10 +192,15 @@ public:
 
 Q_SIGNALS:
     void Change();
+
+protected:
+    QString NameSource() const override;
+    bool event(QEvent* event) override;
 };
 
-// The frame drawn behind each tab caption of the main window.
-class CustomTab : public RectangleShape
+// The frame drawn behind each tab caption of the main window. The page tab is named after
+// its caption, the CustomLabelAction inside it.
+class CustomTab : public SelfNaming<RectangleShape>
 {
     Q_OBJECT
 
@@ -139,6 +211,7 @@ public:
     void Open();
 
 protected:
+    QString NameSource() const override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -146,8 +219,9 @@ private:
 };
 
 // The program's push button: a framed caption. Its help text is its tooltip. It answers
-// every press, so the release after it always reaches MouseUp.
-class CustomButton : public QWidget
+// every press, so the release after it always reaches MouseUp. Its accessible name is the
+// caption it shows.
+class CustomButton : public SelfNaming<QWidget>
 {
     Q_OBJECT
 
@@ -165,11 +239,15 @@ public:
     // Copies Caption and the frame colours to the children and records the button's size
     // as the base of its resizing kit. Runs once, when the button is first shown.
     void Open();
+    // Changes the caption, also after open: the shown text and the accessible name follow
+    // (a plain change of Caption after open shows nowhere).
+    void SetCaption(const QString& caption);
 
 Q_SIGNALS:
     void MouseUp(int x, int y);
 
 protected:
+    QString NameSource() const override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

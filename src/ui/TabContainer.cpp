@@ -24,7 +24,7 @@ QColor TabContainer::leftColor()
     return QColor(0x40, 0x80, 0x80);
 }
 
-TabContainer::TabContainer(QWidget* parent) : QWidget(parent)
+TabContainer::TabContainer(QWidget* parent) : SelfNaming<QWidget>(parent)
 {
     resize(120, 25);
     m_background = new RectangleShape(this);
@@ -54,15 +54,21 @@ void TabContainer::Open()
 {
     m_opened = true;
     m_caption->setText(Caption);
+    RefreshName();
     // A design size of 0 x 0: the kit scales nothing, the fastened children follow the tab.
     m_kit->Init(this, 0, 0);
+}
+
+QString TabContainer::NameSource() const
+{
+    return m_caption->text();
 }
 
 void TabContainer::showEvent(QShowEvent* event)
 {
     if (!m_opened)
         Open();
-    QWidget::showEvent(event);
+    SelfNaming<QWidget>::showEvent(event);
 }
 
 void TabContainer::resizeEvent(QResizeEvent* event)

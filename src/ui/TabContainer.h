@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/CustomControls.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -9,7 +11,8 @@ class ResizeMyControls;
 // The clickable tab caption used inside pages: one or two words on a coloured ground that
 // darkens while the pointer is over it. It keeps no selected state; the page that holds it
 // switches its inner pages on MouseUp and marks the chosen tab by the caption's colour.
-class TabContainer : public QWidget
+// Its accessible name is the caption it shows.
+class TabContainer : public SelfNaming<QWidget>
 {
     Q_OBJECT
 
@@ -34,6 +37,7 @@ Q_SIGNALS:
     void MouseUp(int x, int y);
 
 protected:
+    QString NameSource() const override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

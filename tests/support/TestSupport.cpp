@@ -68,6 +68,7 @@ void resetApp()
     a.RecordsAdded = 0;
     a.LogFileAvailable = true;
     a.ImportState = App::ImportThreadState::NotRunning;
+    a.SeedRandomizer(TestRandomSeed);
     a.InitializeApp();
 }
 

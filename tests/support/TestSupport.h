@@ -154,7 +154,12 @@ protected:
     RecordingMain mainSeam;
 };
 
-// Resets the application object to the state it has before start-up.
+// The seed of the application's random generator in every test, so that the made-up names
+// of the privacy filter and the random group colours are the same on every run.
+constexpr quint32 TestRandomSeed = 20240611;
+
+// Resets the application object to the state it has before start-up, its random
+// generator restarted from TestRandomSeed.
 void resetApp();
 // Reads a whole file as text (empty when missing).
 QString readFile(const QString& path);

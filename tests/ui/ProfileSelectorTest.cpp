@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "pages/segments/SegmentContainer.h"
+#include "shared/TextFunctions.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 
@@ -108,11 +109,25 @@ TEST_F(ProfileSelectorTest, PrivacyChangesTheShownNamesOnly)
 {
     main->LoadProfileNames();
     main->SetProfile(1);
-    app().Options->Privatize = true;
+    App& a = app();
+    a.Options->Privatize = true;
+    // A made-up name may equal the real one by chance; the same seed repeats the same
+    // draws, so the list must show exactly what the filter makes of its names in order.
+    a.SeedRandomizer(7);
     main->LoadProfileNames();
-    EXPECT_NE(main->myProfile()->itemText(1), QStringLiteral("Al"));
+    const QStringList shown{main->myProfile()->itemText(0), main->myProfile()->itemText(1)};
+    a.SeedRandomizer(7);
+    const QString bea = Globals::ToPrivitizedName(QStringLiteral("Bea"));
+    const QString al = Globals::ToPrivitizedName(QStringLiteral("Al"));
+    ASSERT_NE(bea, QStringLiteral("Bea")) << "the seed should make up other names";
+    ASSERT_NE(al, QStringLiteral("Al")) << "the seed should make up other names";
+    EXPECT_EQ(shown, (QStringList{bea, al}));
+
+    // The stored names stay as they are: in the current profile and in the database.
+    EXPECT_EQ(main->ProfileIds, (QVector<qint64>{2, 1}));
     EXPECT_EQ(main->myProfile()->ListIndex(), 1);
     EXPECT_EQ(main->CurrentProfile->ProfileName, QStringLiteral("Al"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Profiles WHERE Id = 1")), QStringLiteral("Al"));
 }
 
 TEST_F(ProfileSelectorTest, EachDatabaseRemembersItsLastProfile)
