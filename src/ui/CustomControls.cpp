@@ -372,6 +372,17 @@ void CustomButton::Open()
     m_kit->Init(this, width(), height());
 }
 
+CustomButton* PlaceButton(QWidget* parent, const char* name, const QRect& place, const QString& caption,
+                          const QString& help)
+{
+    auto* b = new CustomButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(place);
+    b->SetCaption(caption);
+    b->setToolTip(help);
+    return b;
+}
+
 void CustomButton::SetCaption(const QString& caption)
 {
     Caption = caption;

@@ -261,3 +261,9 @@ private:
     QLabel* m_caption = nullptr;
     bool m_opened = false;
 };
+
+// A program button placed in its window at its design place, with its caption (which is
+// also its accessible name) and its help text.
+CustomButton* PlaceButton(QWidget* parent, const char* name, const QRect& place, const QString& caption,
+                          const QString& help);
+

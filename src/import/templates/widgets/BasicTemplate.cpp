@@ -79,17 +79,6 @@ QLabel* label(QWidget* parent, const char* name, const QRect& place, const QStri
     return l;
 }
 
-CustomButton* button(QWidget* parent, const char* name, const QRect& place, const QString& caption, const QString& help)
-{
-    auto* b = new CustomButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(place);
-    b->Caption = caption;
-    b->lblCaption()->setText(caption);
-    b->setToolTip(help);
-    b->setAccessibleName(caption);
-    return b;
-}
 
 } // namespace
 
@@ -150,9 +139,9 @@ BasicTemplate::BasicTemplate(QWidget* parent) : QWidget(parent)
                       QStringLiteral("Data is being collected via the Pedigree Thief Chrome extension"),
                       QStringLiteral("..xx"));
 
-    m_btnClear = button(this, "btnClear", {10, 522, 160, 26}, QStringLiteral("Clear Selections"),
+    m_btnClear = PlaceButton(this, "btnClear", {10, 522, 160, 26}, QStringLiteral("Clear Selections"),
                         QStringLiteral("Clear basic import selections"));
-    m_btnActivateTemplates = button(this, "btnActivateTemplates", {314, 522, 160, 26},
+    m_btnActivateTemplates = PlaceButton(this, "btnActivateTemplates", {314, 522, 160, 26},
                                     QStringLiteral("Activate Data Templates"),
                                     QStringLiteral("Activate associated data import templates from selections"));
     connect(m_btnClear, &CustomButton::MouseUp, this, &BasicTemplate::btnClear_MouseUp);

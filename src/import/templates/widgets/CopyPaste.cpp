@@ -20,16 +20,6 @@
 
 namespace {
 
-CustomButton* button(QWidget* parent, const char* name, const QRect& place, const QString& caption, const QString& help)
-{
-    auto* b = new CustomButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(place);
-    b->Caption = caption;
-    b->setToolTip(help);
-    b->setAccessibleName(caption);
-    return b;
-}
 
 } // namespace
 
@@ -79,11 +69,11 @@ CopyPaste::CopyPaste(QWidget* parent) : QDialog(parent)
     m_PasteData->setPalette(areaColours);
     m_Label1->setBuddy(m_PasteData);
 
-    m_btnPaste = button(this, "btnPaste", {20, 374, 100, 22}, QStringLiteral("Paste"),
+    m_btnPaste = PlaceButton(this, "btnPaste", {20, 374, 100, 22}, QStringLiteral("Paste"),
                         QStringLiteral("Paste text from computer clipboard"));
-    m_btnCancel = button(this, "btnCancel", {360, 374, 100, 22}, QStringLiteral("Cancel"),
+    m_btnCancel = PlaceButton(this, "btnCancel", {360, 374, 100, 22}, QStringLiteral("Cancel"),
                          QStringLiteral("Cancel import and close window"));
-    m_btnImport = button(this, "btnImport", {480, 374, 100, 22}, QStringLiteral("Import"),
+    m_btnImport = PlaceButton(this, "btnImport", {480, 374, 100, 22}, QStringLiteral("Import"),
                          QStringLiteral("Import pasted data and close window"));
 
     m_ResizeMyControls1 = new ResizeMyControls(this);

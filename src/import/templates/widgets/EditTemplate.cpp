@@ -97,15 +97,10 @@ CustomTextField* textField(QWidget* parent, const char* name, const QRect& place
     return f;
 }
 
-CustomButton* button(QWidget* parent, const char* name, const QRect& place, const QString& caption,
-                     const QString& help)
+CustomButton* openedButton(QWidget* parent, const char* name, const QRect& place, const QString& caption,
+                           const QString& help)
 {
-    auto* b = new CustomButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(place);
-    b->Caption = caption;
-    b->setToolTip(help);
-    b->setAccessibleName(caption);
+    CustomButton* b = PlaceButton(parent, name, place, caption, help);
     b->Open();
     return b;
 }
@@ -207,15 +202,15 @@ void EditTemplate::buildControls()
     m_TestLine = textField(this, "TestLine", {510, 462, 340, 26}, QStringLiteral("Paste a line to test"),
                            QStringLiteral("Enter a line from the source file to test if the columns are defined "
                                           "correctly"));
-    m_btnTest = button(this, "btnTest", {860, 462, 120, 26}, QStringLiteral("Test"),
+    m_btnTest = openedButton(this, "btnTest", {860, 462, 120, 26}, QStringLiteral("Test"),
                        QStringLiteral("Format the test line data and place into associated template fields for "
                                       "verification"));
-    m_btnExportTemplate = button(this, "btnExportTemplate", {510, 524, 100, 26}, QStringLiteral("Export"),
+    m_btnExportTemplate = openedButton(this, "btnExportTemplate", {510, 524, 100, 26}, QStringLiteral("Export"),
                                  QStringLiteral("Export a text file with the selected template definition"));
-    m_btnImportTemplate = button(this, "btnImportTemplate", {620, 524, 100, 26}, QStringLiteral("Import"),
+    m_btnImportTemplate = openedButton(this, "btnImportTemplate", {620, 524, 100, 26}, QStringLiteral("Import"),
                                  QStringLiteral("Imports a template from a file."));
-    m_btnSave = button(this, "btnSave", {770, 524, 100, 26}, QStringLiteral("Save"), QStringLiteral("Save Template"));
-    m_btnClose = button(this, "btnClose", {880, 524, 100, 26}, QStringLiteral("Close"), QStringLiteral("Close window"));
+    m_btnSave = openedButton(this, "btnSave", {770, 524, 100, 26}, QStringLiteral("Save"), QStringLiteral("Save Template"));
+    m_btnClose = openedButton(this, "btnClose", {880, 524, 100, 26}, QStringLiteral("Close"), QStringLiteral("Close window"));
 
     m_Rectangle16 = panel(this, "Rectangle16", {10, 10, 480, 220}, tint);
     m_Rectangle17 = panel(this, "Rectangle17", {10, 240, 480, 320}, white);
