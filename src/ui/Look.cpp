@@ -4,6 +4,7 @@
 #include "app/MainWindowSeam.h"
 
 #include <QApplication>
+#include <QLabel>
 
 namespace Look {
 
@@ -24,6 +25,31 @@ QFont georgia()
 QFont calibri()
 {
     return family(QStringLiteral("Calibri"));
+}
+
+QFont georgia(bool bold, bool italic)
+{
+    QFont f = georgia();
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& place, const QString& text, const QFont& font,
+                   Qt::Alignment align)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(place);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    l->setAlignment(align);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(pal);
+    l->setText(text);
+    l->setAccessibleName(text);
+    return l;
 }
 
 } // namespace Look

@@ -4,6 +4,10 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
+class QRect;
+class QWidget;
+
 // The program's fonts and the few colours that the application object does not carry.
 namespace Look {
 
@@ -11,6 +15,13 @@ namespace Look {
 // font matching picks the nearest installed one.
 QFont georgia();
 QFont calibri();
+
+// A label of the program's windows placed at its design place: plain text in black, in
+// the given font, with its text as accessible name.
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& place, const QString& text,
+                   const QFont& font = georgia(), Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// The Georgia font, bold and italic as asked.
+QFont georgia(bool bold, bool italic);
 
 // The light bottom-right border of the tab frames.
 inline QColor ColorBottomRight()

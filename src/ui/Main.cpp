@@ -37,17 +37,7 @@ Main* g_main = nullptr;
 QLabel* statusLabel(QWidget* parent, const char* name, const QRect& place, const QFont& font, Qt::Alignment align,
                     const QString& text)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(place);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    l->setAlignment(align | Qt::AlignVCenter);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(pal);
-    l->setText(text);
-    return l;
+    return Look::PlaceLabel(parent, name, place, text, font, align | Qt::AlignVCenter);
 }
 
 // The page's rectangle inside the page panel: the design places pages in window

@@ -67,17 +67,6 @@ QString gridKinds(const QString& kinds)
     return named.join(QStringLiteral(", "));
 }
 
-QLabel* label(QWidget* parent, const char* name, const QRect& place, const QString& text)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(place);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Look::georgia());
-    l->setText(text);
-    l->setAccessibleName(text);
-    return l;
-}
 
 
 } // namespace
@@ -87,17 +76,17 @@ BasicTemplate::BasicTemplate(QWidget* parent) : QWidget(parent)
     resize(DesignWidth, DesignHeight);
     m_kit = new ResizeMyControls(this);
 
-    m_Label1 = label(this, "Label1", {10, 5, 464, 22}, QStringLiteral("Basic Quick Start Template Selection"));
+    m_Label1 = Look::PlaceLabel(this, "Label1", {10, 5, 464, 22}, QStringLiteral("Basic Quick Start Template Selection"));
     QFont bold = m_Label1->font();
     bold.setBold(true);
     m_Label1->setFont(bold);
     m_Label1->setAlignment(Qt::AlignCenter);
-    m_Label4 = label(this, "Label4", {10, 30, 464, 50},
+    m_Label4 = Look::PlaceLabel(this, "Label4", {10, 30, 464, 50},
                      QStringLiteral("These are the only builtin templates supported by KLN.  Select the origin of each "
                                     "data source that is to be imported and the associated templates will be activated."));
     m_Label4->setWordWrap(true);
     m_Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_Label22 = label(this, "Label22", {GridLeft, 82, 289, 32}, kGridTitle + QLatin1Char('\n') + kGridWords);
+    m_Label22 = Look::PlaceLabel(this, "Label22", {GridLeft, 82, 289, 32}, kGridTitle + QLatin1Char('\n') + kGridWords);
     m_Label22->setFont(gridFont());
     m_Label22->setAccessibleName(QStringLiteral("Type of Data Collected: ") + kGridWords);
 

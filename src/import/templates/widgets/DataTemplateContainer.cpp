@@ -85,18 +85,7 @@ public:
 
 QLabel* caption(QWidget* parent, const char* name, const QRect& place, const QString& text, bool bold, bool italic)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(place);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = Look::georgia();
-    f.setBold(bold);
-    f.setItalic(italic);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignCenter);
-    l->setText(text);
-    l->setAccessibleName(text);
-    return l;
+    return Look::PlaceLabel(parent, name, place, text, Look::georgia(bold, italic), Qt::AlignCenter);
 }
 
 RectangleShape* box(QWidget* parent, const char* name, const QRect& place)
