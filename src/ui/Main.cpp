@@ -18,6 +18,7 @@
 #include "shared/Globals.h"
 #include "ui/AboutContainer.h"
 #include "ui/CustomControls.h"
+#include "ui/ImportRun.h"
 #include "ui/ImportThread.h"
 #include "ui/Look.h"
 #include "ui/MainMenuBar.h"
@@ -535,34 +536,6 @@ void Main::removeRelativeFromList(qint64 relativeId)
 MatchGridState* Main::matchGrid()
 {
     return m_MatchPage;
-}
-
-// --- import thread ---
-
-void Main::ImportData_Run()
-{
-    // The import loops come with the import pipeline; until then an import does nothing.
-}
-
-void Main::ImportData_UserInterfaceUpdate(const QVariantMap& record)
-{
-    const QString status = record.value(QStringLiteral("Status")).toString();
-    if (!status.isEmpty())
-        setStatus(status);
-}
-
-bool Main::isImportRunning()
-{
-    if (!m_ImportData->isActive() && !app().ImportThreadActive())
-        return false;
-    Globals::ShowMsg(this, QStringLiteral("An import is already running, try again when it finishes"), QString());
-    return true;
-}
-
-void Main::AddImportMenu()
-{
-    // The Import menu's commands come with the import pipeline, which replaces the
-    // placeholder menu here after every open.
 }
 
 void Main::escapePressed()

@@ -21,6 +21,8 @@ class CustomPopupMenu;
 class CustomTab;
 class DataTemplate;
 class ImportThread;
+struct ImportRun;
+class QMenu;
 class MatchGridContainer;
 class OptionsContainer;
 class PagePanel;
@@ -141,12 +143,27 @@ public:
     // Dispatches a menu item by the name in its data().
     void MenuAction(QAction* item);
 
-    // --- import thread ---
+    // --- import thread and progress (MainImport.cpp) ---
+    // Resets the progress for n records and disables the page panel; before the start.
+    void ProgressSetup(qint64 n);
+    // Copies the import state into a job and starts the worker on it.
+    bool StartImport();
     void ImportData_Run();
     void ImportData_UserInterfaceUpdate(const QVariantMap& record);
+    // The end of an import on the user-interface thread: "Completed" or "Aborted".
+    void ProgressEnd(const QString& outcome, const QString& typeText);
     // True while an import is active, after telling the user so.
     bool isImportRunning() override;
+
+    // --- Import menu and the start of an import (MainImportMenu.cpp) ---
     void AddImportMenu();
+    void AddMenuSubItems(QMenu* importMenu, const QString& provider);
+    // Starts the import of the template of that description, chosen under the provider.
+    void ImportNewData(const QString& provider, const QString& description, bool flag);
+    // Fills Lines from a CSV file or the paste window; False when nothing was read.
+    bool ImportLines(const QString& title);
+    // Whether the import log can be written.
+    bool isLogFileAvailable();
 
     // --- fields ---
     std::optional<Profile> CurrentProfile;
@@ -167,6 +184,8 @@ public:
     QDateTime ImportStarted;
     qint64 ImportMinimumColumnCount = -1;
     std::shared_ptr<DataTemplate> CurrentTemplate;
+    // The Relative page's relative, for the import of its pasted triangulation results.
+    qint64 ImportRelativeId = -1;
     qint64 LastPage = -1;
     bool ESCHit = false;
     QVector<CustomTab*> TabBar;
@@ -272,6 +291,8 @@ private:
     bool m_fileCommandBusy = false;
     bool m_maximized = false;
     QElapsedTimer m_maximizeRefused;
+    // The state of the running import (MainImport.cpp).
+    std::unique_ptr<ImportRun> m_importRun;
 };
 
 Main& mainWindow();
