@@ -30,6 +30,17 @@ double leadingNumber(const QString& text)
     }
     if (digits == 0)
         return 0.0;
+    // An exponent counts only when digits follow it ("2e" is 2).
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        int k = i + 1;
+        if (k < n && (text.at(k) == QLatin1Char('-') || text.at(k) == QLatin1Char('+')))
+            ++k;
+        if (k < n && text.at(k).isDigit() && text.at(k).unicode() < 128) {
+            while (k < n && text.at(k).isDigit() && text.at(k).unicode() < 128)
+                ++k;
+            i = k;
+        }
+    }
     bool ok = false;
     const double v = QStringView(text).mid(start, i - start).toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;

@@ -6,7 +6,9 @@
 // (settings lists, options file, SQL and CSV): always the C locale.
 namespace Text {
 
-// The number at the start of the text (after leading blanks), 0 when there is none.
+// The decimal number at the start of the text (after leading blanks): optional sign,
+// digits, optional decimal point and digits, optional exponent; 0 when there is none. A
+// thousands separator ends it ("1,234" is 1).
 double leadingNumber(const QString& text);
 // The leading number truncated toward zero: "12.9" gives 12, "-3.7" gives -3.
 qint64 leadingInteger(const QString& text);
