@@ -6,6 +6,8 @@
 #include "shared/RecordAccess.h"
 #include "shared/RowWriter.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 void Triangulation::Constructor()
@@ -160,9 +162,8 @@ bool Triangulation::widen(RowSet& rows, DbError* error)
 QString Triangulation::toLine() const
 {
     auto oneDecimal = [](double v) { return QString::number(v, 'f', 1); };
-    QString line;
-    for (const QString& cell : {r1MatchKey, r2MatchKey, QString::number(MatchSource), QString::number(Chr),
-                                oneDecimal(StartPoint), oneDecimal(EndPoint), oneDecimal(cMs)})
-        line += Globals::toCSV(cell, false);
-    return line + QStringLiteral("\r\n");
+    const QStringList fields = {r1MatchKey,           r2MatchKey,         QString::number(MatchSource),
+                                QString::number(Chr), oneDecimal(StartPoint), oneDecimal(EndPoint),
+                                oneDecimal(cMs)};
+    return fields.join(QLatin1Char('~'));
 }

@@ -23,7 +23,8 @@ public:
     // linking a relative with itself. True when a row was widened. A failure is reported,
     // gives False and sets *failed, so it is not taken for "no row found".
     bool UpdateDatabase(std::unique_ptr<RowSet> rows, bool* failed = nullptr);
-    // The record as one CSV line of the import log (keys, source, chromosome, positions, cM).
+    // The record as the import log's record text: keys, source, chromosome, positions and cM
+    // joined by "~", which the log writes as one CSV field each, so no line end is part of it.
     QString toLine() const;
 
     qint64 r1 = -1;

@@ -125,5 +125,6 @@ TEST_F(TriangulationWriter, LineForTheImportLog)
     t.StartPoint = 10.26;
     t.EndPoint = 20.0;
     t.cMs = 12.34;
-    EXPECT_EQ(t.toLine(), "\"A1\",\"B2\",\"1\",\"5\",\"10.3\",\"20.0\",\"12.3\",\r\n");
+    // The log writes each "~" field as one CSV cell, so a line end here would land inside the last one.
+    EXPECT_EQ(t.toLine(), "A1~B2~1~5~10.3~20.0~12.3");
 }
