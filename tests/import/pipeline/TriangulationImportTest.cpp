@@ -258,6 +258,17 @@ TEST_F(TriangulationImport, StopKeepsTheLinksStoredBeforeIt)
     EXPECT_EQ(scalar("PRAGMA integrity_check"), "ok");
 }
 
+TEST_F(TriangulationImport, LongImportsEndWithEveryBatchCommitted)
+{
+    addRelative("A", "KA", FTDNA);
+    addRelative("B", "KB", FTDNA);
+    ImportJob job = mapJob("FTDNA", "18:1;19:2", QStringList(1200, QStringLiteral("KA~KB")) << "KB~KX");
+    importTriangulations(job);
+    EXPECT_EQ(links(), QStringList{"A|B|2|0|0|0|0"});
+    EXPECT_EQ(outcomes(), (QStringList{"\"Added\",", "\"Key2 Relative Not Found\",\"KB\",\"KX\","}));
+    EXPECT_EQ(progress.steps.size(), 1201);
+}
+
 TEST_F(TriangulationImport, FailedWriteIsLoggedAsTheDatabaseErrorOnly)
 {
     addRelative("A", "KA", FTDNA);
