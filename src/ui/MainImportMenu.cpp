@@ -12,7 +12,6 @@
 #include "ui/Look.h"
 #include "ui/MainMenuBar.h"
 
-#include <QDir>
 #include <QFile>
 #include <QMenu>
 
