@@ -1,0 +1,45 @@
+#include "import/pipeline/widgets/ImportMenuItem.h"
+
+#include "app/App.h"
+#include "shared/Globals.h"
+#include "ui/Main.h"
+
+ImportMenuItem::ImportMenuItem(const QString& description, const QString& provider, QObject* parent)
+    : QAction(parent), m_provider(provider)
+{
+    QString shown = description;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    setText(shown);
+    setData(description);
+    setObjectName(description);
+    connect(this, &QAction::triggered, this, [this] { Action(); });
+}
+
+bool ImportMenuItem::Action()
+{
+    Main& main = mainWindow();
+    App& a = app();
+    if (main.isImportRunning())
+        return false;
+    if (!main.CurrentProfile) {
+        Globals::ShowMsg(&main, QStringLiteral("Add Profiles first"), QString());
+        return false;
+    }
+    a.LogFileAvailable = true;
+    if (!main.isLogFileAvailable()) {
+        a.LogFileAvailable = false;
+        if (!Globals::YesNo(&main, QStringLiteral("Log file not available"),
+                            QStringLiteral("KLN cannot open the log file.  It may be open in another program. Do you "
+                                           "want to continue?"),
+                            QStringLiteral("If yes, KLN will NOT log individual errors but will provide an error "
+                                           "summary at the end of the import.")))
+            return false;
+    }
+    if (a.Summary)
+        Globals::ShutDown(a.Summary);
+    // Copies: the menu may be rebuilt, and this entry deleted, while the import starts.
+    const QString provider = m_provider;
+    const QString description = Description();
+    main.ImportNewData(provider, description, false);
+    return true;
+}
