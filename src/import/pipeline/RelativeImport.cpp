@@ -14,7 +14,9 @@
 
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -233,9 +235,18 @@ Relative format(const Mapping& m, const QString& line)
         case TotalCMs:
             r.TotalCMS = Text::leadingNumber(field);
             break;
-        case TotalSegments:
-            r.TotalSegments = Text::leadingInteger(field);
+        case TotalSegments: {
+            // A count beyond the integer range is no count: the line is bad data rather than
+            // a clamped total that would overflow every later sum of segments.
+            const double n = std::trunc(Text::leadingNumber(field));
+            const double limit = static_cast<double>(std::numeric_limits<qint64>::max()); // 2^63
+            if (!(n < limit && n >= -limit)) {
+                r.ErrorMsg = QStringLiteral("FormatRelative bad data");
+                return r;
+            }
+            r.TotalSegments = static_cast<qint64>(n);
             break;
+        }
         case SecondKey:
             r.SecondaryKey = field;
             if (same(r.SecondaryKey, r.Relative_Name))
