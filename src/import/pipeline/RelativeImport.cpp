@@ -304,7 +304,8 @@ Relative formatGuarded(const Mapping& m, const QString& line)
 
 // The import's writes, committed in batches: one disk sync per batch instead of per line,
 // and a batch short enough that the user-interface thread never waits long for the
-// connection. What is committed stays when the import stops or fails later.
+// connection, which an open batch holds. What is committed stays when the import stops or
+// fails later.
 class Batch
 {
 public:
@@ -397,6 +398,7 @@ void ImportRelatives(ImportJob& job, ImportProgress& progress)
         progress.ProgressUpdate(typeText);
         batch.lineDone();
     }
+    batch.commit();
 }
 
 } // namespace ImportLoops
