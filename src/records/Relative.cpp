@@ -12,6 +12,8 @@
 
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 // A message box is shown only on the user-interface thread and only while no import runs;
@@ -74,14 +76,29 @@ void Relative::Constructor()
 
 qint64 Relative::AddRelativeToDatabase(bool noSummary)
 {
+    return AddRelativeToDatabase(noSummary, {app().Options.get(), Globals::CurrentProfileId()});
+}
+
+qint64 Relative::AddRelativeToDatabase(bool noSummary, const RelativeWriteContext& context)
+{
     using namespace Globals;
     App& a = app();
-    if (!isPrimaryKey(PrimaryKey, DataSource)) {
+    std::optional<UserOptions> defaults;
+    if (!context.options)
+        defaults.emplace();
+    const UserOptions& options = context.options ? *context.options : *defaults;
+    // The merge rule of re-imported texts under the context's ReplaceData.
+    auto updateValueIfEmpty = [&](const QString& oldText, const QString& newText) {
+        if (options.ReplaceData && !newText.isEmpty())
+            return NoDoubleQuote(newText);
+        return UpdateValueIfEmpty(oldText, newText, false);
+    };
+    if (!isPrimaryKey(PrimaryKey, DataSource, options.UsePrimaryKey)) {
         ErrorMsg = QStringLiteral("Skipped Other Relative");
         return -1;
     }
+    const qint64 current = context.currentProfileId >= 1 ? context.currentProfileId : -1;
     if (ProfileId < 1) {
-        const qint64 current = CurrentProfileId();
         if (current < 1) {
             ErrorMsg = QStringLiteral("No profile selected");
             if (mayShowDialog())
@@ -117,7 +134,7 @@ qint64 Relative::AddRelativeToDatabase(bool noSummary)
         return fail();
 
     if (Id == -1) {
-        if (!a.Options->ImportAddRelatives) {
+        if (!options.ImportAddRelatives) {
             ErrorMsg = QStringLiteral("New Relative Skipped");
             return -1;
         }
@@ -157,10 +174,10 @@ qint64 Relative::AddRelativeToDatabase(bool noSummary)
             return fail();
         if (!SecondaryKey.isEmpty() && !AddMatchKeyRecord(DataSource, SecondaryKey, QString(), &e))
             return fail();
-        if (!noSummary && (e = writeProfileSummary()).failed())
+        if (!noSummary && (e = writeProfileSummary(current)).failed())
             return fail();
         if (!Side.isEmpty()) {
-            SetRelativeSide(Id, Side, &e);
+            SetRelativeSide(Id, current, Side, &e);
             if (e.failed())
                 return fail();
         }
@@ -174,7 +191,7 @@ qint64 Relative::AddRelativeToDatabase(bool noSummary)
             return -1;
         }
         auto merge = [&](const char* column, const QString& incoming) {
-            return UpdateValueIfEmpty(row->text(QLatin1String(column)), incoming, true);
+            return updateValueIfEmpty(row->text(QLatin1String(column)), incoming);
         };
         const QString storedSurnames = row->text(QStringLiteral("Surname_List"));
         ColumnValues values = {
@@ -203,10 +220,10 @@ qint64 Relative::AddRelativeToDatabase(bool noSummary)
             values << qMakePair(QStringLiteral("Status"), QVariant(Status));
         if ((e = Rows::update(QStringLiteral("Relatives"), Id, values)).failed())
             return fail();
-        if (!noSummary && (e = writeProfileSummary()).failed())
+        if (!noSummary && (e = writeProfileSummary(current)).failed())
             return fail();
         if (!Side.isEmpty()) {
-            SetRelativeSide(Id, UpdateValueIfEmpty(row->text(QStringLiteral("Side")), Side, true), &e);
+            SetRelativeSide(Id, current, updateValueIfEmpty(row->text(QStringLiteral("Side")), Side), &e);
             if (e.failed())
                 return fail();
         }
@@ -276,14 +293,13 @@ DbError Relative::UpdateKeyName(const QString& key, qint64 sourceCode, const QSt
 
 void Relative::AddProfileToRelative()
 {
-    const DbError e = writeProfileSummary();
+    const DbError e = writeProfileSummary(Globals::CurrentProfileId());
     if (e.failed())
         Globals::myDatabaseException(QStringLiteral("Relative/AddProfileToRelative"), e, false);
 }
 
-DbError Relative::writeProfileSummary()
+DbError Relative::writeProfileSummary(qint64 current)
 {
-    const qint64 current = Globals::CurrentProfileId();
     if (current < 1)
         return {};
     DbError e;

@@ -4,6 +4,15 @@
 #include <QString>
 
 struct DbError;
+class UserOptions;
+
+// What the relative's writer reads of the user's side: the options and the current
+// profile. On the import worker these are the job's copies, taken before it started.
+struct RelativeWriteContext
+{
+    const UserOptions* options = nullptr; // none: the options' defaults
+    qint64 currentProfileId = -1;
+};
 
 // One matching person (a row of Relatives) with the keys under which each source knows
 // the person. Filled from an input line or a dialog, then stored by its own writer.
@@ -18,6 +27,8 @@ public:
     // in one transaction. Returns the relative's id, or -1 with the reason in ErrorMsg.
     // Safe on the import thread: it never shows a dialog there.
     qint64 AddRelativeToDatabase(bool noSummary);
+    // The same, reading the options and the current profile only from the context.
+    qint64 AddRelativeToDatabase(bool noSummary, const RelativeWriteContext& context);
     // Adds the MatchKeys row of one key of this relative (Id must be set); True when the
     // key is stored, also when some relative already held it. False without a key, or after
     // a failure, which goes to error when given and is otherwise not reported.
@@ -74,5 +85,5 @@ public:
 
 private:
     // The summary write itself; the failure goes back to the caller.
-    DbError writeProfileSummary();
+    DbError writeProfileSummary(qint64 currentProfileId);
 };

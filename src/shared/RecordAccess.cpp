@@ -97,7 +97,12 @@ bool isRelativeNew(const QString& key, qint64 sourceCode)
 
 bool isPrimaryKey(const QString& key, qint64 sourceCode)
 {
-    if (!app().Options || !app().Options->UsePrimaryKey)
+    return isPrimaryKey(key, sourceCode, app().Options && app().Options->UsePrimaryKey);
+}
+
+bool isPrimaryKey(const QString& key, qint64 sourceCode, bool usePrimaryKey)
+{
+    if (!usePrimaryKey)
         return true;
     auto rows = rowsOf(app().Query(
         QStringLiteral("Select isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
@@ -119,7 +124,11 @@ QString UpdateValueIfEmpty(const QString& oldText, const QString& newText, bool 
 
 QString SetRTPField(qint64 relativeId, const QString& column, const QString& value, DbError* error)
 {
-    const qint64 profile = CurrentProfileId();
+    return SetRTPField(relativeId, CurrentProfileId(), column, value, error);
+}
+
+QString SetRTPField(qint64 relativeId, qint64 profile, const QString& column, const QString& value, DbError* error)
+{
     if (profile < 1)
         return value;
     if (same(column, "Id") || same(column, "ProfileId") || same(column, "RelativeId")) {
@@ -154,12 +163,17 @@ QString SetRTPField(qint64 relativeId, const QString& column, const QString& val
 
 QString SetRelativeSide(qint64 relativeId, const QString& side, DbError* error)
 {
+    return SetRelativeSide(relativeId, CurrentProfileId(), side, error);
+}
+
+QString SetRelativeSide(qint64 relativeId, qint64 profileId, const QString& side, DbError* error)
+{
     static const QStringList grandparents = {QStringLiteral("MGM"), QStringLiteral("MGF"), QStringLiteral("PGM"),
                                              QStringLiteral("PGF"), QStringLiteral("MGP"), QStringLiteral("PGP")};
     QString code = side.toUpper();
     if (!grandparents.contains(code) && !(code.size() == 1 && QStringLiteral("MPB?I").contains(code)))
         code = QStringLiteral("?");
-    return SetRTPField(relativeId, QStringLiteral("Side"), code, error);
+    return SetRTPField(relativeId, profileId, QStringLiteral("Side"), code, error);
 }
 
 void SaveFTLink(qint64 relativeId, qint64 sourceCode, const QString& url, bool update, DbError* error)

@@ -67,6 +67,8 @@ bool AddProfileKeys(qint64 profileId, const QString& key, const QString& sourceN
 bool isRelativeNew(const QString& key, qint64 sourceCode);
 // True while the option "Load Data for Primary Keys Only" is off, and for a key not stored.
 bool isPrimaryKey(const QString& key, qint64 sourceCode);
+// The same under the given state of that option (the import worker's copy of it).
+bool isPrimaryKey(const QString& key, qint64 sourceCode, bool usePrimaryKey);
 
 // The merge rule of re-imported texts: a new value never blanks a stored one, and replaces
 // a non-empty one only with the ReplaceData option on and the caller allowing it.
@@ -75,8 +77,12 @@ QString UpdateValueIfEmpty(const QString& oldText, const QString& newText, bool 
 // One column of the relative's summary row for the current profile; returns the value,
 // or "" after a failure. "MRCA_Note" also sets Specific_Note.
 QString SetRTPField(qint64 relativeId, const QString& column, const QString& value, DbError* error = nullptr);
+// The same for the summary row of the given profile (the import worker's copy of the current one).
+QString SetRTPField(qint64 relativeId, qint64 profileId, const QString& column, const QString& value,
+                    DbError* error = nullptr);
 // Writes the checked side code (upper case; "?" for anything unknown) and returns it.
 QString SetRelativeSide(qint64 relativeId, const QString& side, DbError* error = nullptr);
+QString SetRelativeSide(qint64 relativeId, qint64 profileId, const QString& side, DbError* error = nullptr);
 
 // Field writers of single cells. Each returns the text the page shows (the value as given,
 // or the checked side code), or "" after a failure, which is reported. Column names must
