@@ -107,7 +107,6 @@ protected:
 private:
     QTableView* checkList(QWidget* parent, const char* name, const QRect& place, const QString& heading,
                           const QStringList& rows);
-    void showSource(const QString& name);
     void tickFrom(QTableView* list, const QString& stored);
     void checkListChanged(QTableView* list, QStandardItem* item);
     // Adds the provider of the field: true when it was stored.
