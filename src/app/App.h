@@ -162,7 +162,8 @@ public:
     void SaveSources();
 
     // --- built-in tables ---
-    // Filled by InitializeStaticArrays at start-up (and again by File > New).
+    // Filled by InitializeStaticArrays at start-up (and again by File > New and at every
+    // open); the source set-up panel's loads replace the two lists with the stored rows.
     QVector<Sources> SourceList;
     QVector<Providers> ProviderList;
     QVector<QColor> DefaultColors;               // the group colour palette, indexes 0 to 18

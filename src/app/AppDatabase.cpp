@@ -86,6 +86,11 @@ bool App::ReloadAfterOpen()
 {
     LoadSettings();
     LoadMySurnames();
+    // Each database starts from the built-in sources and providers, never from the lists
+    // of the database open before it: the built-in sources reach the table here, and the
+    // loads below replace both lists with the rows this database holds.
+    InitializeStaticArrays();
+    SaveSources();
     if (m_main) {
         m_main->loadMrcaGroupNames();
         m_main->loadRelativeGroupNames();

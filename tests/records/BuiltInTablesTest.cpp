@@ -157,6 +157,7 @@ TEST_F(StoredSources, LaterOpensKeepTheUsersColourAndLeaveUserSourcesAlone)
 
 TEST_F(StoredSources, SourceWriterSwitchesAndNewCodes)
 {
+    exec("DELETE FROM Sources"); // the open wrote the built-in sources; the writer starts from none
     Sources first(-1, "  Spaced  ", "Sp", QColor(10, 20, 30), ".csv;Paste", "", "", false, false, false);
     ASSERT_TRUE(first.AddToDatabase(true, true));
     EXPECT_EQ(first.SourceCode, 1); // an empty table reads as 0

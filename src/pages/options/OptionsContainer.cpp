@@ -1,6 +1,7 @@
 #include "pages/options/OptionsContainer.h"
 
 #include "app/App.h"
+#include "import/sources/widgets/SourceSetup.h"
 #include "import/templates/widgets/DataTemplateContainer.h"
 #include "shared/Globals.h"
 #include "ui/Main.h"
@@ -41,6 +42,9 @@ void OptionsContainer::OnProfileChange()
 
 void OptionsContainer::OnPageChange()
 {
+    SourceSetup* sources = m_DataTemplates->AdvancedBox();
+    sources->LoadProviders();
+    sources->LoadSources();
     // The panel raises its change also for the tab it shows already, so the tab's marks and
     // its list are renewed each time the page is shown.
     m_OptionPages->SetValue(static_cast<int>(CurrentPage));
@@ -48,7 +52,13 @@ void OptionsContainer::OnPageChange()
 
 void OptionsContainer::LoadOptionsPage() {}
 
-void OptionsContainer::LoadSources() {}
+// Runs after every open too: the providers are read back from the database just opened.
+void OptionsContainer::LoadSources()
+{
+    SourceSetup* sources = m_DataTemplates->AdvancedBox();
+    sources->LoadProviders();
+    sources->LoadSources();
+}
 
 void OptionsContainer::LoadGroupTable() {}
 

@@ -38,7 +38,7 @@ public:
     void OnPageChange();
     // Refills the page's lists after a database was opened.
     void LoadOptionsPage();
-    // The source list of the data-source set-up panel.
+    // The provider and source lists of the data-source set-up panel.
     void LoadSources();
     void LoadGroupTable();
     void LoadAncestrySegments();
