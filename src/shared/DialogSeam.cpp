@@ -76,6 +76,11 @@ bool DialogSeam::openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+bool DialogSeam::openFile(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 bool isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();

@@ -46,6 +46,9 @@ public:
     // Reached only through openWebAddress, which lets nothing but http and https through;
     // the native form checks again.
     virtual bool openUrl(const QUrl& url);
+    // Opens a local file with the application the system associates with it; false when
+    // that could not be asked for.
+    virtual bool openFile(const QString& path);
     // Puts the text on the system clipboard as plain text, replacing what it held.
     virtual void setClipboardText(const QString& text);
     // The colour dialog, starting at the colour given as "#RRGGBB"; returns the chosen

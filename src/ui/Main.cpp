@@ -543,15 +543,35 @@ void Main::escapePressed()
     App& a = app();
     if (!a.IsAppActive || ESCHit)
         return;
+    // While the import's own pause question is open the key belongs to that question.
+    if (m_importRun && m_importRun->Asking)
+        return;
     ESCHit = true;
     if (m_ImportData->isActive()) {
-        if (Globals::YesNo(QStringLiteral("Abort Import?"), QStringLiteral("Stop data import?"),
-                           QStringLiteral("If yes, then not all of the import records will be processed."))) {
-            // Queued behind every update the worker posted before it.
-            const QVariantMap aborted{{QStringLiteral("Aborted"), true}};
-            QMetaObject::invokeMethod(this, [this, aborted] { ImportData_UserInterfaceUpdate(aborted); },
-                                      Qt::QueuedConnection);
-            m_ImportData->Stop();
+        if (!m_importRun)
+            m_importRun = std::make_unique<ImportRun>(m_ImportData);
+        ImportRun& run = *m_importRun;
+        // An import already ending (its end waits for the worker) is not asked about again.
+        if (!run.Ending) {
+            // Updates that arrive while the question is open wait for the answer, so the
+            // import cannot end underneath it.
+            ++run.Hold;
+            const bool stop = Globals::YesNo(QStringLiteral("Abort Import?"), QStringLiteral("Stop data import?"),
+                                             QStringLiteral("If yes, then not all of the import records will be "
+                                                            "processed."));
+            --run.Hold;
+            if (stop) {
+                if (!run.Ended) {
+                    // Queued behind every update the worker posted before it.
+                    const QVariantMap aborted{{QStringLiteral("Aborted"), true},
+                                              {QStringLiteral("Generation"), run.Generation}};
+                    QMetaObject::invokeMethod(this, [this, aborted] { ImportData_UserInterfaceUpdate(aborted); },
+                                              Qt::QueuedConnection);
+                }
+                m_ImportData->Stop();
+            }
+            // Hands on what waited meanwhile.
+            ImportData_UserInterfaceUpdate(QVariantMap());
         }
         ESCHit = false;
         return;

@@ -154,6 +154,7 @@ public:
     void ProgressEnd(const QString& outcome, const QString& typeText);
     // True while an import is active, after telling the user so.
     bool isImportRunning() override;
+    void showImportSummary(const QString& title, bool logAvailable) override;
 
     // --- Import menu and the start of an import (MainImportMenu.cpp) ---
     void AddImportMenu();

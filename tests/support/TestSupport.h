@@ -44,6 +44,15 @@ public:
         return true;
     }
 
+    // Records the file instead of opening it; answers openFileResult.
+    QStringList openedFiles;
+    bool openFileResult = true;
+    bool openFile(const QString& path) override
+    {
+        openedFiles << path;
+        return openFileResult;
+    }
+
     // The texts of every message shown so far.
     QStringList texts() const;
 

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "import/sources/widgets/SourceSetup.h"
 #include "import/templates/widgets/DataTemplateContainer.h"
+#include "pages/options/DatabaseCleanup.h"
 #include "shared/Globals.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
@@ -17,6 +18,8 @@ OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent)
     m_DataTemplates->setObjectName(QStringLiteral("DataTemplates"));
     m_OptionPages->AddPage(m_DataTemplates, QRect(0, 0, DataTemplateContainer::DesignWidth,
                                                   DataTemplateContainer::DesignHeight));
+    m_DatabaseCleanup = new DatabaseCleanup(this);
+    m_DatabaseCleanup->hide();
     connect(m_OptionPages, &PagePanel::Change, this, &OptionsContainer::OptionPages_Change);
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class DataTemplateContainer;
+class DatabaseCleanup;
 class PagePanel;
 
 // Page 6, the Options page: settings, import templates, reference tables, clean-up.
@@ -27,6 +28,8 @@ public:
     PagePanel* OptionPages() const { return m_OptionPages; }
     // The import-template panel of the page's template tab.
     DataTemplateContainer* DataTemplates() const { return m_DataTemplates; }
+    // The clean-up page.
+    DatabaseCleanup* DatabaseCleanupPage() const { return m_DatabaseCleanup; }
 
     // Marks the tab as chosen: the template tab puts its help line into the status line
     // and reloads its template list.
@@ -51,4 +54,5 @@ public:
 private:
     PagePanel* m_OptionPages = nullptr;
     DataTemplateContainer* m_DataTemplates = nullptr;
+    DatabaseCleanup* m_DatabaseCleanup = nullptr;
 };

@@ -10,6 +10,11 @@ void RelativeListContainer::LoadGroups(bool) {}
 
 void RelativeListContainer::LoadRelatives() {}
 
+void RelativeListContainer::ResetSourceFilter()
+{
+    SourceIndex = 0;
+}
+
 void RelativeListContainer::RefreshRelativeRow(qint64, const RowSet*) {}
 
 void RelativeListContainer::RemoveRelative(qint64 relativeId)

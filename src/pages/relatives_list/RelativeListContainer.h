@@ -26,6 +26,9 @@ public:
     void OnPageChange();
     void LoadGroups(bool reselect);
     void LoadRelatives();
+    // Selects the first row of the source filter, which empties the list and resets its
+    // filters.
+    void ResetSourceFilter();
     // Replaces the first row of the relative by a fresh one built from its record (shown
     // even without shared centimorgans) and sorts the list again; no row, no change.
     void RefreshRelativeRow(qint64 relativeId, const RowSet* record);

@@ -1,0 +1,178 @@
+#include "import/pipeline/widgets/ImportSummary.h"
+
+#include "app/App.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relatives_list/RelativeListContainer.h"
+#include "platform/ResizeMyControls.h"
+#include "shared/DialogSeam.h"
+#include "shared/Globals.h"
+#include "shared/ListRowDelegate.h"
+#include "ui/CustomControls.h"
+#include "ui/Look.h"
+#include "ui/Main.h"
+#include "ui/Shapes.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <algorithm>
+#include <cmath>
+
+ImportSummary::ImportSummary(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ImportSummary"));
+    setWindowTitle(QStringLiteral("Import Summary"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    resize(DesignWidth, DesignHeight);
+
+    App& a = app();
+    m_Rectangle1 = new RectangleShape(this);
+    m_Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
+    m_Rectangle1->setGeometry(0, 0, 320, 317);
+    m_Rectangle1->setFillColor(QColor(0xEC, 0xEC, 0xEC));
+    m_Rectangle1->setBorderWidth(5);
+    m_Rectangle1->setBorderTopLeftColor(QColor(0x40, 0x80, 0x80));
+    m_Rectangle1->setBorderBottomRightColor(QColor(0xAA, 0xD5, 0xD5));
+
+    m_model = new QStandardItemModel(0, 2, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("Message"), QStringLiteral("Quantity")});
+    m_ErrorList = new QTableView(m_Rectangle1);
+    m_ErrorList->setObjectName(QStringLiteral("ErrorList"));
+    m_ErrorList->setGeometry(11, 10, 298, 240);
+    m_ErrorList->setFont(Look::georgia());
+    m_ErrorList->setModel(m_model);
+    m_ErrorList->setAccessibleName(windowTitle());
+    m_ErrorList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ErrorList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ErrorList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ErrorList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_ErrorList->verticalHeader()->hide();
+    m_ErrorList->verticalHeader()->setDefaultSectionSize(25);
+    m_ErrorList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_ErrorList->horizontalHeader()->setStretchLastSection(true);
+    // Striped rows, black text; both columns right-aligned.
+    ListRowDelegate* look = ListRowDelegate::Attach(m_ErrorList, ListRowDelegate::BothRules);
+    look->setTextColor([&a](const QModelIndex&) { return a.ColorBlack; });
+    look->setColumnAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    look->setColumnAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+
+    m_Label1 = Look::PlaceLabel(m_Rectangle1, "Label1", {11, 252, 298, 25},
+                                QStringLiteral("Note that log file is reused.  Save to retain."),
+                                Look::georgia(false, true), Qt::AlignCenter);
+
+    m_btnShowLog = PlaceButton(m_Rectangle1, "btnShowLog", {11, 280, 120, 22}, QStringLiteral("Show Log File"),
+                               QString());
+    m_btnClose = PlaceButton(m_Rectangle1, "btnClose", {189, 280, 120, 22}, QStringLiteral("Close"), QString());
+
+    m_ResizeMyControls1 = new ResizeMyControls(this);
+
+    connect(m_btnShowLog, &CustomButton::MouseUp, this, &ImportSummary::btnShowLog_MouseUp);
+    connect(m_btnClose, &CustomButton::MouseUp, this, &ImportSummary::btnClose_MouseUp);
+    fitColumns();
+}
+
+void ImportSummary::Open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    App& a = app();
+    m_ResizeMyControls1->Init(this, DesignWidth, DesignHeight);
+    const float ratio = mainWindow().ResizeMyControls1()->ratio;
+    int width = static_cast<int>(std::trunc(ratio * DesignWidth));
+    int height = static_cast<int>(std::trunc(ratio * DesignHeight));
+    if (width <= 100 || height <= 100) {
+        width = DesignWidth;
+        height = DesignHeight;
+    }
+    resize(width, height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), size());
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+
+    QVector<ErrorMessage> tally;
+    {
+        std::lock_guard guard(a.TallyLock);
+        std::stable_sort(a.ErrorMessages.begin(), a.ErrorMessages.end(),
+                         [](const ErrorMessage& x, const ErrorMessage& y) {
+                             return x.Desc.compare(y.Desc, Qt::CaseInsensitive) < 0;
+                         });
+        tally = a.ErrorMessages;
+        a.ErrorMessages.clear();
+    }
+    for (const ErrorMessage& e : tally) {
+        auto* desc = new QStandardItem(e.Desc);
+        auto* qty = new QStandardItem(QString::number(e.Qty));
+        m_model->appendRow({desc, qty});
+    }
+}
+
+void ImportSummary::Closing()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_model->removeRows(0, m_model->rowCount());
+    Main& main = mainWindow();
+    if (main.RelativePage()->ResetRelativeList.load())
+        main.DetailedList()->ResetSourceFilter();
+}
+
+void ImportSummary::showEvent(QShowEvent* event)
+{
+    Open();
+    QDialog::showEvent(event);
+}
+
+void ImportSummary::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    m_ResizeMyControls1->SizAll(this);
+    fitColumns();
+}
+
+void ImportSummary::closeEvent(QCloseEvent* event)
+{
+    Closing();
+    QDialog::closeEvent(event);
+}
+
+// Widths "70%,*": the quantity takes what the message leaves.
+void ImportSummary::fitColumns()
+{
+    m_ErrorList->setColumnWidth(0, m_ErrorList->viewport()->width() * 7 / 10);
+}
+
+void ImportSummary::btnShowLog_MouseUp(int, int)
+{
+    try {
+        if (mainWindow().isImportRunning())
+            return;
+        const QString path = App::LogFilePath();
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            Globals::ShowMsg(this, QStringLiteral("Logfile not found"), QString());
+            return;
+        }
+        if (!dialogs().openFile(path))
+            Globals::ShowMsg(this, QStringLiteral("Cannot open log file"), QString());
+    } catch (...) {
+        Globals::ShowMsg(this, QStringLiteral("Cannot open log file"), QString());
+    }
+}
+
+void ImportSummary::btnClose_MouseUp(int, int)
+{
+    close();
+}
