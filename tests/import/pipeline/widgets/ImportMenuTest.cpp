@@ -5,6 +5,7 @@
 #include "import/templates/DataTemplate.h"
 #include "import/templates/widgets/CopyPaste.h"
 #include "ui/CustomControls.h"
+#include "ui/ImportRun.h"
 #include "ui/ImportThread.h"
 #include "ui/Look.h"
 #include "ui/MainMenuBar.h"
@@ -40,12 +41,15 @@ protected:
         exec(QStringLiteral("DELETE FROM Templates"));
         app().Options->ShowImportHelp = false;
         app().Options->ImportAddRelatives = true;
+        // The worker takes the lines with it; the stand-in loop keeps what it was given.
+        ImportRun::LoopStandIn = [this](ImportJob& job, ImportProgress&) { workerLines = job.Lines; };
     }
 
     void TearDown() override
     {
         // A worker started by a test ends, with its closing messages, before the window goes.
         finishImport();
+        ImportRun::LoopStandIn = nullptr;
         MainWindowTest::TearDown();
     }
 
@@ -103,6 +107,13 @@ protected:
     }
 
     QString logText() const { return readFile(App::LogFilePath()); }
+    // The lines the worker was started with, once it has run.
+    QStringList startedLines()
+    {
+        finishImport();
+        return workerLines;
+    }
+    QStringList workerLines;
 
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); }
 };
@@ -246,7 +257,7 @@ TEST_F(ImportMenuTest, ACsvTemplateIsReadShapedAndReadyForTheWorker)
     EXPECT_EQ(ui.texts(), QStringList({"Export the file\nThen choose it"})) << "no profile question for this template";
     ASSERT_EQ(ui.fileRequests.size(), 1);
     EXPECT_EQ(ui.fileRequests[0].title, QLatin1String(kFia));
-    EXPECT_EQ(main->Lines,
+    EXPECT_EQ(startedLines(),
               QStringList({"Maren Solvik~Tove Lindahl~12~40117342~52790011~14.27~3817~f28319181678b705~6a0d93c41be2f857",
                            "Maren Solvik~Tove Lindahl~X~120551210~131020998~9.81~2206~f28319181678b705~6a0d93c41be2f857"}));
     EXPECT_EQ(main->ImportType, static_cast<qint64>(Globals::eImportType::Matches));
@@ -285,8 +296,9 @@ TEST_F(ImportMenuTest, APasteTemplateTakesItsLinesFromThePasteWindow)
     EXPECT_TRUE(ui.fileRequests.isEmpty());
     EXPECT_EQ(sourceWhileShown, QStringLiteral("GedMatch")) << "the paste window reshapes for the template's source";
     EXPECT_TRUE(app().PasteWindow.isNull());
-    ASSERT_EQ(main->Lines.size(), 5);
-    EXPECT_EQ(main->Lines.at(2), QStringLiteral("QX4829173~Maren~HK0018842~Erling Haugen~12~40117342~52790011~14.3~1612"));
+    const QStringList lines = startedLines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.at(2), QStringLiteral("QX4829173~Maren~HK0018842~Erling Haugen~12~40117342~52790011~14.3~1612"));
     EXPECT_TRUE(main->GedMatchKits.isEmpty() && main->GedMatchNames.isEmpty());
     EXPECT_FALSE(main->isCSV);
     EXPECT_EQ(main->ImportType, static_cast<qint64>(Globals::eImportType::Matches));
@@ -327,7 +339,7 @@ TEST_F(ImportMenuTest, TheProfileAndNewRelativesQuestions)
     EXPECT_EQ(ui.messages[1].text,
               QStringLiteral("Do you want to skip new relatives in the import and only update existing relative data?"));
     EXPECT_EQ(ui.messages[1].informative, QStringLiteral("If NO, then the option will be reset and saved."));
-    EXPECT_EQ(main->Lines, QStringList({"Tove Lindahl~61.61"}));
+    EXPECT_EQ(startedLines(), QStringList({"Tove Lindahl~61.61"}));
     EXPECT_EQ(main->ImportType, static_cast<qint64>(Globals::eImportType::Relatives));
     EXPECT_TRUE(app().Options->ImportAddRelatives);
     app().Options->ImportAddRelatives = false;
