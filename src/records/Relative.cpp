@@ -74,14 +74,19 @@ void Relative::Constructor()
 
 qint64 Relative::AddRelativeToDatabase(bool noSummary)
 {
+    return AddRelativeToDatabase(noSummary, *app().Options, Globals::CurrentProfileId());
+}
+
+qint64 Relative::AddRelativeToDatabase(bool noSummary, const UserOptions& options, qint64 currentProfileId)
+{
     using namespace Globals;
     App& a = app();
-    if (!isPrimaryKey(PrimaryKey, DataSource)) {
+    if (!isPrimaryKey(PrimaryKey, DataSource, options.UsePrimaryKey)) {
         ErrorMsg = QStringLiteral("Skipped Other Relative");
         return -1;
     }
     if (ProfileId < 1) {
-        const qint64 current = CurrentProfileId();
+        const qint64 current = currentProfileId >= 1 ? currentProfileId : -1;
         if (current < 1) {
             ErrorMsg = QStringLiteral("No profile selected");
             if (mayShowDialog())
@@ -117,7 +122,7 @@ qint64 Relative::AddRelativeToDatabase(bool noSummary)
         return fail();
 
     if (Id == -1) {
-        if (!a.Options->ImportAddRelatives) {
+        if (!options.ImportAddRelatives) {
             ErrorMsg = QStringLiteral("New Relative Skipped");
             return -1;
         }
@@ -157,7 +162,7 @@ qint64 Relative::AddRelativeToDatabase(bool noSummary)
             return fail();
         if (!SecondaryKey.isEmpty() && !AddMatchKeyRecord(DataSource, SecondaryKey, QString(), &e))
             return fail();
-        if (!noSummary && (e = writeProfileSummary()).failed())
+        if (!noSummary && (e = writeProfileSummary(currentProfileId)).failed())
             return fail();
         if (!Side.isEmpty()) {
             SetRelativeSide(Id, Side, &e);
@@ -174,7 +179,7 @@ qint64 Relative::AddRelativeToDatabase(bool noSummary)
             return -1;
         }
         auto merge = [&](const char* column, const QString& incoming) {
-            return UpdateValueIfEmpty(row->text(QLatin1String(column)), incoming, true);
+            return UpdateValueIfEmpty(row->text(QLatin1String(column)), incoming, true, options.ReplaceData);
         };
         const QString storedSurnames = row->text(QStringLiteral("Surname_List"));
         ColumnValues values = {
@@ -203,10 +208,11 @@ qint64 Relative::AddRelativeToDatabase(bool noSummary)
             values << qMakePair(QStringLiteral("Status"), QVariant(Status));
         if ((e = Rows::update(QStringLiteral("Relatives"), Id, values)).failed())
             return fail();
-        if (!noSummary && (e = writeProfileSummary()).failed())
+        if (!noSummary && (e = writeProfileSummary(currentProfileId)).failed())
             return fail();
         if (!Side.isEmpty()) {
-            SetRelativeSide(Id, UpdateValueIfEmpty(row->text(QStringLiteral("Side")), Side, true), &e);
+            SetRelativeSide(Id, UpdateValueIfEmpty(row->text(QStringLiteral("Side")), Side, true, options.ReplaceData),
+                            &e);
             if (e.failed())
                 return fail();
         }
@@ -276,14 +282,14 @@ DbError Relative::UpdateKeyName(const QString& key, qint64 sourceCode, const QSt
 
 void Relative::AddProfileToRelative()
 {
-    const DbError e = writeProfileSummary();
+    const DbError e = writeProfileSummary(Globals::CurrentProfileId());
     if (e.failed())
         Globals::myDatabaseException(QStringLiteral("Relative/AddProfileToRelative"), e, false);
 }
 
-DbError Relative::writeProfileSummary()
+DbError Relative::writeProfileSummary(qint64 currentProfileId)
 {
-    const qint64 current = Globals::CurrentProfileId();
+    const qint64 current = currentProfileId;
     if (current < 1)
         return {};
     DbError e;

@@ -4,6 +4,7 @@
 #include <QString>
 
 struct DbError;
+class UserOptions;
 
 // One matching person (a row of Relatives) with the keys under which each source knows
 // the person. Filled from an input line or a dialog, then stored by its own writer.
@@ -18,6 +19,9 @@ public:
     // in one transaction. Returns the relative's id, or -1 with the reason in ErrorMsg.
     // Safe on the import thread: it never shows a dialog there.
     qint64 AddRelativeToDatabase(bool noSummary);
+    // The same with the options and the current profile's id as given, in place of
+    // App::Options and the main window's profile: the import thread passes its job's copies.
+    qint64 AddRelativeToDatabase(bool noSummary, const UserOptions& options, qint64 currentProfileId);
     // Adds the MatchKeys row of one key of this relative (Id must be set); True when the
     // key is stored, also when some relative already held it. False without a key, or after
     // a failure, which goes to error when given and is otherwise not reported.
@@ -73,6 +77,7 @@ public:
     QString UserDefined;
 
 private:
-    // The summary write itself; the failure goes back to the caller.
-    DbError writeProfileSummary();
+    // The summary write itself; the failure goes back to the caller. Without a current
+    // profile (an id below 1) nothing is written.
+    DbError writeProfileSummary(qint64 currentProfileId);
 };

@@ -97,7 +97,12 @@ bool isRelativeNew(const QString& key, qint64 sourceCode)
 
 bool isPrimaryKey(const QString& key, qint64 sourceCode)
 {
-    if (!app().Options || !app().Options->UsePrimaryKey)
+    return isPrimaryKey(key, sourceCode, app().Options && app().Options->UsePrimaryKey);
+}
+
+bool isPrimaryKey(const QString& key, qint64 sourceCode, bool usePrimaryKey)
+{
+    if (!usePrimaryKey)
         return true;
     auto rows = rowsOf(app().Query(
         QStringLiteral("Select isPrimaryKey from MatchKeys where MatchKey = ? and MatchSource = ? Order By Id"),
@@ -107,10 +112,15 @@ bool isPrimaryKey(const QString& key, qint64 sourceCode)
 
 QString UpdateValueIfEmpty(const QString& oldText, const QString& newText, bool allowReplace)
 {
+    return UpdateValueIfEmpty(oldText, newText, allowReplace, app().Options && app().Options->ReplaceData);
+}
+
+QString UpdateValueIfEmpty(const QString& oldText, const QString& newText, bool allowReplace, bool replaceData)
+{
     const QString oldClean = NoDoubleQuote(oldText);
     if (newText.isEmpty())
         return oldClean;
-    if (allowReplace && app().Options && app().Options->ReplaceData)
+    if (allowReplace && replaceData)
         return NoDoubleQuote(newText);
     if (!oldClean.isEmpty())
         return oldClean;

@@ -67,10 +67,14 @@ bool AddProfileKeys(qint64 profileId, const QString& key, const QString& sourceN
 bool isRelativeNew(const QString& key, qint64 sourceCode);
 // True while the option "Load Data for Primary Keys Only" is off, and for a key not stored.
 bool isPrimaryKey(const QString& key, qint64 sourceCode);
+// The same with the option as given (the import thread passes its own copy).
+bool isPrimaryKey(const QString& key, qint64 sourceCode, bool usePrimaryKey);
 
 // The merge rule of re-imported texts: a new value never blanks a stored one, and replaces
 // a non-empty one only with the ReplaceData option on and the caller allowing it.
 QString UpdateValueIfEmpty(const QString& oldText, const QString& newText, bool allowReplace);
+// The same with the ReplaceData option as given.
+QString UpdateValueIfEmpty(const QString& oldText, const QString& newText, bool allowReplace, bool replaceData);
 
 // One column of the relative's summary row for the current profile; returns the value,
 // or "" after a failure. "MRCA_Note" also sets Specific_Note.

@@ -70,7 +70,9 @@ const char* const kIndexes[] = {
     "RTP: RelativeToProfile(RelativeId, ProfileId)", "emailIndex: Relatives(Contact_Email)",
     "grpIndex: GroupNames(GroupName)", "mkIndex: MatchKeys(MatchKey, MatchSource)",
     "overlapIndex: Matches(ProfileId, Chr, Start_Point, End_Point)", "pIndex: Matches(ProfileId)",
+    "pairIndex: Triangulations(RelativeId1, RelativeId2)",
     "r1Index: Triangulations(RelativeId1)", "r2Index: Triangulations(RelativeId2)", "rIndex: Matches(RelativeId)",
+    "relSegIndex: Matches(RelativeId, ProfileId, Chr)",
     "relmkIndex: MatchKeys(RelativeId, MatchSource)", "relmsIndex: MatchKeys(MatchSource)",
 };
 
