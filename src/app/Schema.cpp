@@ -127,8 +127,9 @@ const QVector<Index>& indexes()
         {QStringLiteral("rIndex"), QStringLiteral("Matches (RelativeId)")},
         {QStringLiteral("overlapIndex"), QStringLiteral("Matches (ProfileId, Chr, Start_Point, End_Point)")},
         // A relative's stored segments of one profile and chromosome: the lookup of every
-        // imported segment, which the profile-wide index above would answer by a scan.
-        {QStringLiteral("relSegIndex"), QStringLiteral("Matches (RelativeId, ProfileId, Chr)")},
+        // imported segment, which the profile-wide index above would answer by a scan of the
+        // whole profile's chromosome.
+        {QStringLiteral("relSegIndex"), QStringLiteral("Matches (RelativeId, ProfileId, Chr, Start_Point)")},
         {QStringLiteral("PAIndex"), QStringLiteral("ProfileAhnentafel (ProfileId)")},
         {QStringLiteral("NotesIndex"), QStringLiteral("RelativeNotes (RelativeId, DateCreated)")},
         {QStringLiteral("emailIndex"), QStringLiteral("Relatives (Contact_Email)")},

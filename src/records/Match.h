@@ -13,7 +13,8 @@ class UserOptions;
 class Match
 {
 public:
-    Match() { Constructor(); }
+    // The members start at the values Constructor() gives; only the clock is read here.
+    Match() : Date_Added(QDateTime::currentDateTime()) {}
     void Constructor();
 
     // ProfileId, RelativeId, Side and Chr run together: "-1-1?0" for a new record.

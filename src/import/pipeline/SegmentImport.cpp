@@ -5,14 +5,17 @@
 #include "import/pipeline/ImportJob.h"
 #include "import/pipeline/ImportLoops.h"
 #include "import/templates/TemplateLine.h"
+#include "rules/FalsePositiveSnapshot.h"
 #include "rules/Relationship.h"
 #include "rules/SegmentRules.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -60,8 +63,8 @@ public:
     }
 
 private:
-    static constexpr int kRecords = 2000;
-    static constexpr qint64 kMilliseconds = 100;
+    static constexpr int kRecords = 10000;
+    static constexpr qint64 kMilliseconds = 500;
 
     void begin()
     {
@@ -108,6 +111,29 @@ private:
     QSet<qint64> m_ids;
 };
 
+// The relatives of keys already found during this import. A key once stored stays with
+// its relative while the import runs, so only found ones are kept; a key not yet stored
+// is asked again, since a later line may add its relative.
+class KnownRelatives
+{
+public:
+    explicit KnownRelatives(qint64 source) : m_source(source) {}
+    qint64 of(const QString& key)
+    {
+        const auto it = m_ids.constFind(key);
+        if (it != m_ids.cend())
+            return *it;
+        const qint64 id = Globals::ToRelativeId(key, m_source);
+        if (id != -1)
+            m_ids.insert(key, id);
+        return id;
+    }
+
+private:
+    qint64 m_source;
+    QHash<QString, qint64> m_ids;
+};
+
 QString chromosomeSummary(const QVector<qint64>& counts)
 {
     QString text;
@@ -124,6 +150,8 @@ namespace SegmentImport {
 bool UpdateMatches(ImportJob& job, Match& m, const QString& line, bool summarize)
 {
     const qint64 current = currentProfileIdOf(job);
+    // A record stored for a second profile side carries the first side's outcome.
+    m.ErrorMsg.clear();
     try {
         m.RelativeId = Globals::ToRelativeId(m.MatchKey, m.MatchSource);
         if (!Globals::isPrimaryKey(m.MatchKey, m.MatchSource, job.Options.UsePrimaryKey)) {
@@ -140,7 +168,9 @@ bool UpdateMatches(ImportJob& job, Match& m, const QString& line, bool summarize
             logOutcome(m.ErrorMsg, line);
             return false;
         }
-        if (m.IsDuplicate()) {
+        // Both look for the same overlapping segments, so the duplicate test can find one
+        // only when the merge failed on a database error.
+        if (m.ErrorMsg == QLatin1String("Merge Error") && m.IsDuplicate()) {
             m.ErrorMsg = QStringLiteral("Duplicate");
             logOutcome(m.ErrorMsg, line);
             return false;
@@ -190,9 +220,11 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
     Globals::toSortMatches(job.Lines, job.CurrentTemplate.InputColumns, job.ImportMinimumColumnCount);
 
     QString inHand; // the line last taken, logged with an abort
+    const SegmentLineReader reader(job);
     Batch batch;
     PendingSummaries summaries;
     QVector<Triangulation> queue;
+    std::map<qint64, KnownRelatives> known; // by source code
     auto abort = [&]() {
         summaries.settle();
         batch.commit();
@@ -204,7 +236,7 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
             if (progress.StopRequested())
                 return abort();
             inHand = line;
-            Match m = FormatMatch(job, line);
+            Match m = reader.read(line);
             QSet<qint64> added;
             if (!m.ErrorMsg.isEmpty()) {
                 logOutcome(m.ErrorMsg, line);
@@ -225,8 +257,17 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
                     if (UpdateMatches(job, m, line, false))
                         added.insert(m.RelativeId);
                 }
-                if (Globals::ToRelativeId(m.MatchKey1, m.MatchSource) != Globals::ToRelativeId(m.MatchKey2, m.MatchSource))
-                    queue.append(FormatTriangulation(m));
+                KnownRelatives& relatives = known.try_emplace(m.MatchSource, m.MatchSource).first->second;
+                const qint64 r1 = relatives.of(m.MatchKey1);
+                const qint64 r2 = relatives.of(m.MatchKey2);
+                if (r1 != r2) {
+                    Triangulation t = FormatTriangulation(m);
+                    // A side found now is the side the store would find; the others are
+                    // looked up when the queue is stored, once every relative is in.
+                    t.r1 = r1;
+                    t.r2 = r2;
+                    queue.append(t);
+                }
             }
             summaries.settle(added);
             summaries.add(added);

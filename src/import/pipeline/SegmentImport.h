@@ -4,7 +4,12 @@
 #include "records/Triangulation.h"
 
 #include <QString>
+#include <QVector>
 
+#include <memory>
+#include <utility>
+
+class FalsePositiveSnapshot;
 struct ImportJob;
 
 // The pieces of a segment import (ImportLoops::ImportMatches): a line becomes a Match, the
@@ -17,6 +22,21 @@ namespace SegmentImport {
 // reason in ErrorMsg ("Too few columns", "Bad Template", "Invalid Chromosome", ...). The
 // only database access is the lookup of kit keys in ProfileKeys.
 Match FormatMatch(const ImportJob& job, const QString& line);
+
+// FormatMatch for every line of one job: the column map, the source code and the rules
+// are read once. The job must outlive the reader and stay unchanged meanwhile.
+class SegmentLineReader
+{
+public:
+    explicit SegmentLineReader(const ImportJob& job);
+    Match read(const QString& line) const;
+
+private:
+    const ImportJob& m_job;
+    QVector<std::pair<qint64, qint64>> m_pairs;
+    qint64 m_source = -1;
+    std::shared_ptr<const FalsePositiveSnapshot> m_rules;
+};
 
 // Stores the side the caller prepared (ProfileId, ProfileName, MatchKey, RelativeName):
 // skipped as another relative's key, merged into an overlapping stored segment, taken up as

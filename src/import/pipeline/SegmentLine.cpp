@@ -11,7 +11,6 @@
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
 
-#include <QDateTime>
 
 namespace {
 
@@ -217,6 +216,18 @@ namespace SegmentImport {
 
 Match FormatMatch(const ImportJob& job, const QString& line)
 {
+    return SegmentLineReader(job).read(line);
+}
+
+SegmentLineReader::SegmentLineReader(const ImportJob& job)
+    : m_job(job), m_pairs(InputColumns::numericPairs(job.CurrentTemplate.InputColumns)), m_source(sourceCode(job)),
+      m_rules(rulesOf(job))
+{
+}
+
+Match SegmentLineReader::read(const QString& line) const
+{
+    const ImportJob& job = m_job;
     Match m;
     try {
         QStringList fields = ImportFields::Split(Globals::RemoveDoubleSpaces(line));
@@ -227,20 +238,17 @@ Match FormatMatch(const ImportJob& job, const QString& line)
         for (QString& f : fields)
             f = Globals::RemoveDoubleSpaces(f);
 
-        m.MatchSource = sourceCode(job);
+        m.MatchSource = m_source;
         m.RelativeData.DataSource = m.MatchSource;
         m.ErrorMsg.clear();
-        m.Date_Added = QDateTime::currentDateTime();
-        m.isHidden = false;
+        m.isHidden = false; // Date_Added is the moment the record was made, that is now
 
-        const auto pairs = InputColumns::numericPairs(job.CurrentTemplate.InputColumns);
-        if (pairs.isEmpty()) {
+        if (m_pairs.isEmpty()) {
             m.ErrorMsg = QStringLiteral("Bad Template");
             return m;
         }
-        const auto rules = rulesOf(job);
-        for (const auto& [code, column] : pairs) {
-            if (!apply(m, job, *rules, code, column, fields)) {
+        for (const auto& [code, column] : m_pairs) {
+            if (!apply(m, job, *m_rules, code, column, fields)) {
                 m.ErrorMsg = QStringLiteral("Bad Template");
                 return m;
             }
@@ -261,7 +269,7 @@ Match FormatMatch(const ImportJob& job, const QString& line)
             return m;
         }
         resolveSides(m, job);
-        checkCriteria(m, job, *rules);
+        checkCriteria(m, job, *m_rules);
     } catch (...) {
         m.ErrorMsg = QStringLiteral("FormatMatch bad data");
     }

@@ -306,6 +306,8 @@ TEST_F(SegmentImportTest, FormatMatchRejectsWhatCannotBeStored)
         {"column 0", "K1~Anna~1~1234567~9000000~12~900", "Bad Template", "8:1;10:2;12:0;13:4;14:5;15:6;16:7"},
         {"negative column", "K1~Anna~1~1234567~9000000~12~900", "Bad Template", "8:1;10:2;12:-3;13:4;14:5;15:6;16:7"},
         {"empty column", "K1~Anna~1~1234567~9000000~12~900", "Bad Template", "8:1;10:2;12:;13:4;14:5;15:6;16:7"},
+        {"no current profile", "K1~Anna~1~1234567~9000000~12~900", "No profile selected",
+         "8:1;10:2;12:3;13:4;14:5;15:6;16:7", [](ImportJob& job) { job.CurrentProfile.reset(); }},
         {"unused code at column 0", "K1~Anna~1~1234567~9000000~12~900", "", "36:0;8:1;10:2;12:3;13:4;14:5;15:6;16:7"},
     };
     for (const Case& c : cases) {
