@@ -235,6 +235,7 @@ void Database::setBusyTimeout(int ms)
 void Database::close()
 {
     std::lock_guard guard(lock());
+    clearStatements();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -248,19 +249,15 @@ DbError Database::exec(const QString& sql, const QVariantList& params)
     std::lock_guard guard(lock());
     if (!m_db)
         return notOpen();
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        DbError e = lastError(rc);
-        sqlite3_finalize(stmt);
-        return e;
-    }
+    int rc = SQLITE_OK;
+    sqlite3_stmt* stmt = prepared(sql, &rc);
+    if (rc != SQLITE_OK)
+        return lastError(rc);
     if (!stmt)
         return {};
     if (!bindAll(stmt, params)) {
         DbError e = lastError(SQLITE_RANGE);
-        sqlite3_finalize(stmt);
+        done(stmt);
         return e;
     }
     do {
@@ -269,7 +266,7 @@ DbError Database::exec(const QString& sql, const QVariantList& params)
     DbError e;
     if (rc != SQLITE_DONE)
         e = lastError(rc);
-    sqlite3_finalize(stmt);
+    done(stmt);
     return e;
 }
 
@@ -297,26 +294,27 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
         result.error = notOpen();
         return result;
     }
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+    int rc = SQLITE_OK;
+    sqlite3_stmt* stmt = prepared(sql, &rc);
     if (rc != SQLITE_OK || !stmt) {
         result.error = rc != SQLITE_OK ? lastError(rc) : DbError{SQLITE_MISUSE, QStringLiteral("empty query")};
-        sqlite3_finalize(stmt);
         return result;
     }
     if (!bindAll(stmt, params)) {
         result.error = lastError(SQLITE_RANGE);
-        sqlite3_finalize(stmt);
+        done(stmt);
         return result;
     }
+    // The columns are read after the first step: a kept statement is compiled anew there
+    // when the schema has changed since, and "SELECT *" may then name more columns.
+    rc = sqlite3_step(stmt);
     const int n = sqlite3_column_count(stmt);
     QStringList columns;
     columns.reserve(n);
     for (int i = 0; i < n; ++i)
         columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
     QVector<QVector<QVariant>> rows;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         QVector<QVariant> row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
@@ -325,10 +323,10 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
     }
     if (rc != SQLITE_DONE) {
         result.error = lastError(rc);
-        sqlite3_finalize(stmt);
+        done(stmt);
         return result;
     }
-    sqlite3_finalize(stmt);
+    done(stmt);
     result.rows = std::make_unique<RowSet>(std::move(columns), std::move(rows));
     return result;
 }
@@ -349,6 +347,47 @@ void Database::execOrThrow(const QString& sql, const QVariantList& params)
     DbError e = exec(sql, params);
     if (e.failed())
         throw DbException(e);
+}
+
+sqlite3_stmt* Database::prepared(const QString& sql, int* rc)
+{
+    *rc = SQLITE_OK;
+    const auto it = m_statements.constFind(sql);
+    if (it != m_statements.cend())
+        return *it;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    *rc = sqlite3_prepare_v3(m_db, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                             nullptr);
+    if (*rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (!stmt)
+        return nullptr;
+    if (m_statements.size() >= kMaxCachedStatements)
+        clearStatements();
+    m_statements.insert(sql, stmt);
+    return stmt;
+}
+
+void Database::done(sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+void Database::clearStatements()
+{
+    for (sqlite3_stmt* stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+}
+
+int Database::cachedStatements() const
+{
+    std::lock_guard guard(lock());
+    return static_cast<int>(m_statements.size());
 }
 
 bool Database::inTransaction() const

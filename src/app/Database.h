@@ -3,6 +3,7 @@
 #include "app/RowSet.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // A database error as the connection reported it. code 0 means no error.
 struct DbError
@@ -76,12 +78,26 @@ public:
     bool inTransaction() const;
     int transactionDepth() const { return m_depth; }
     sqlite3* handle() const { return m_db; }
+    // Statements compiled so far and kept for the next run of the same text.
+    int cachedStatements() const;
 
 private:
     friend class Transaction;
     DbError lastError(int rc) const;
     void registerFunctions();
+    // The compiled statement of the text: kept from an earlier run (reset, no values
+    // bound), or compiled now and kept. Null with the error in rc, or for an empty text.
+    sqlite3_stmt* prepared(const QString& sql, int* rc);
+    // Ends a run: the statement is reset and its values unbound, so it holds no lock and
+    // no copy of the values until its next run.
+    void done(sqlite3_stmt* stmt);
+    void clearStatements();
 
+    // An import runs the same few lookups and inserts for every line; compiling each one
+    // anew would cost more than running it. The cache is bounded, since some callers build
+    // texts that are used once.
+    static constexpr int kMaxCachedStatements = 200;
+    QHash<QString, sqlite3_stmt*> m_statements;
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;

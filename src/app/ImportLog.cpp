@@ -76,10 +76,12 @@ void App::AddToLog(const QString& message, const QString& text, eLogFile kind)
 {
     // Reporting never fails the import: any failure ends only this one report.
     try {
-        const QDateTime now = QDateTime::currentDateTime();
         switch (kind) {
         case eLogFile::Header: {
             ImportTitle = text;
+            // The clock is read only here: reading the local time costs a look at the time
+            // zone file, too much for every outcome of a large import.
+            const QDateTime now = QDateTime::currentDateTime();
             WriteToLog(QStringLiteral("-----   ") + text + QLatin1Char(' ') + sqlDateTime(now) + QStringLiteral("  -----"),
                        eLogFile::Header);
             std::lock_guard guard(TallyLock);

@@ -5,11 +5,9 @@
 RowSet::RowSet(QStringList columns, QVector<QVector<QVariant>> rows)
     : m_columns(std::move(columns)), m_rows(std::move(rows))
 {
-    for (int i = 0; i < m_columns.size(); ++i) {
-        const QString key = m_columns.at(i).toLower();
-        if (!m_index.contains(key))
-            m_index.insert(key, i);
-    }
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (!m_exact.contains(m_columns.at(i)))
+            m_exact.insert(m_columns.at(i), i);
 }
 
 bool RowSet::next()
@@ -21,6 +19,16 @@ bool RowSet::next()
 
 int RowSet::indexOf(const QString& column) const
 {
+    const auto exact = m_exact.constFind(column);
+    if (exact != m_exact.cend())
+        return *exact;
+    if (m_index.isEmpty()) {
+        for (int i = 0; i < m_columns.size(); ++i) {
+            const QString key = m_columns.at(i).toLower();
+            if (!m_index.contains(key))
+                m_index.insert(key, i);
+        }
+    }
     return m_index.value(column.toLower(), -1);
 }
 

@@ -35,7 +35,11 @@ private:
     int indexOf(const QString& column) const;
 
     QStringList m_columns;
-    QHash<QString, int> m_index;
+    // Names as the query gives them, which is how callers mostly ask; the folded names
+    // only for a caller that spells one otherwise (built on first need, since folding
+    // every name of every row set is a large part of a query's cost).
+    QHash<QString, int> m_exact;
+    mutable QHash<QString, int> m_index;
     QVector<QVector<QVariant>> m_rows;
     int m_pos = 0;
 };

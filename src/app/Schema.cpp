@@ -126,6 +126,10 @@ const QVector<Index>& indexes()
         {QStringLiteral("pIndex"), QStringLiteral("Matches (ProfileId)")},
         {QStringLiteral("rIndex"), QStringLiteral("Matches (RelativeId)")},
         {QStringLiteral("overlapIndex"), QStringLiteral("Matches (ProfileId, Chr, Start_Point, End_Point)")},
+        // A relative's stored segments of one profile and chromosome: the lookup of every
+        // imported segment, which the profile-wide index above would answer by a scan of the
+        // whole profile's chromosome.
+        {QStringLiteral("relSegIndex"), QStringLiteral("Matches (RelativeId, ProfileId, Chr, Start_Point)")},
         {QStringLiteral("PAIndex"), QStringLiteral("ProfileAhnentafel (ProfileId)")},
         {QStringLiteral("NotesIndex"), QStringLiteral("RelativeNotes (RelativeId, DateCreated)")},
         {QStringLiteral("emailIndex"), QStringLiteral("Relatives (Contact_Email)")},
@@ -134,6 +138,8 @@ const QVector<Index>& indexes()
         {QStringLiteral("RTP"), QStringLiteral("RelativeToProfile (RelativeId, ProfileId)")},
         {QStringLiteral("r1Index"), QStringLiteral("Triangulations (RelativeId1)")},
         {QStringLiteral("r2Index"), QStringLiteral("Triangulations (RelativeId2)")},
+        // One pair's rows: the profile's own relative is in every pair a segment import queues.
+        {QStringLiteral("pairIndex"), QStringLiteral("Triangulations (RelativeId1, RelativeId2)")},
     };
     return i;
 }
@@ -274,7 +280,7 @@ bool App::CreateDatabaseTables()
         && create("MatchKeys")
         && add("MatchKeys", {{"MatchName", "TEXT"}, {"isNew", "Integer"}, {"isPrimaryKey", "Integer"}})
         && index({"mkIndex", "relmkIndex", "relmsIndex"})
-        && create("Matches") && index({"pIndex", "rIndex", "overlapIndex"})
+        && create("Matches") && index({"pIndex", "rIndex", "overlapIndex", "relSegIndex"})
         && create("ProfileAhnentafel") && add("ProfileAhnentafel", {{"GrpName", "TEXT"}, {"StandardSurname", "TEXT"}})
         && index({"PAIndex"})
         && create("ProfileKeys")
@@ -302,5 +308,5 @@ bool App::CreateDatabaseTables()
         && create("Surnames")
         && RebuildTemplates() && create("Templates")
         && add("Templates", {{"InputType", "TEXT"}, {"ProfileLocation", "TEXT"}, {"HasHeaderRow", "Integer"}})
-        && create("Triangulations") && add("Triangulations", {{"cMs", "Real"}}) && index({"r1Index", "r2Index"});
+        && create("Triangulations") && add("Triangulations", {{"cMs", "Real"}}) && index({"r1Index", "r2Index", "pairIndex"});
 }

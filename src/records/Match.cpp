@@ -153,9 +153,14 @@ bool Match::MatchMerged()
 
 bool Match::AddMatchToDatabase()
 {
+    return AddMatchToDatabase(*app().Options, Globals::CurrentProfileId(), true);
+}
+
+bool Match::AddMatchToDatabase(const UserOptions& options, qint64 currentProfileId, bool summarize)
+{
     using namespace Globals;
     App& a = app();
-    if (!isPrimaryKey(MatchKey, MatchSource)) {
+    if (!isPrimaryKey(MatchKey, MatchSource, options.UsePrimaryKey)) {
         ErrorMsg = QStringLiteral("Skipped Other Relative");
         return false;
     }
@@ -172,23 +177,23 @@ bool Match::AddMatchToDatabase()
         RelativeData.DataSource = MatchSource;
 
     if (RelativeId == -1) {
-        if (!a.Options->ImportAddRelatives) {
+        if (!options.ImportAddRelatives) {
             ErrorMsg = QStringLiteral("New Relative Skipped");
             return false;
         }
-        RelativeId = RelativeData.AddRelativeToDatabase(false);
+        RelativeId = RelativeData.AddRelativeToDatabase(false, options, currentProfileId);
         if (RelativeId == -1) {
             // No segment without its relative: the relative writer's reason stands.
             ErrorMsg = RelativeData.ErrorMsg;
             return false;
         }
     } else {
-        if (a.Options->SkipRelatives && !isRelativeNew(MatchKey, MatchSource)) {
+        if (options.SkipRelatives && !isRelativeNew(MatchKey, MatchSource)) {
             ErrorMsg = QStringLiteral("Existing Relative Skipped");
             return false;
         }
         if (RelativeDataChanged) {
-            const qint64 id = RelativeData.AddRelativeToDatabase(false);
+            const qint64 id = RelativeData.AddRelativeToDatabase(false, options, currentProfileId);
             if (id == -1) {
                 ErrorMsg = RelativeData.ErrorMsg;
                 return false;
@@ -225,6 +230,8 @@ bool Match::AddMatchToDatabase()
         return false;
     }
     a.AddToLog(QStringLiteral("Added"), RelativeName, App::eLogFile::Outcome);
+    if (!summarize)
+        return true;
     e = SummarizeSharedCMS(RelativeId, false);
     if (e.failed()) {
         myDatabaseException(tag, e, false);

@@ -5,13 +5,16 @@
 #include <QDateTime>
 #include <QString>
 
+class UserOptions;
+
 // One shared DNA segment between a profile and a relative (a row of Matches). A line may
 // name two people (sides 1 and 2); the orientation fields say which profile and relative
 // the writer methods act on. Every method leaves its outcome word in ErrorMsg.
 class Match
 {
 public:
-    Match() { Constructor(); }
+    // The members start at the values Constructor() gives; only the clock is read here.
+    Match() : Date_Added(QDateTime::currentDateTime()) {}
     void Constructor();
 
     // ProfileId, RelativeId, Side and Chr run together: "-1-1?0" for a new record.
@@ -21,6 +24,10 @@ public:
     bool IsDuplicate();
     // Stores the segment as a new row, writing its relative first when needed.
     bool AddMatchToDatabase();
+    // The same with the options and the current profile's id as given (the import thread
+    // passes its job's copies). Without summarize the relative's shared-cM summary is left
+    // to the caller, which recomputes it once the relative's last segment is in.
+    bool AddMatchToDatabase(const UserOptions& options, qint64 currentProfileId, bool summarize);
     // Folds the segment into the first overlapping stored one, whatever its source.
     bool MatchMerged();
     // The line's two people as a triangulation (or ICW) record.

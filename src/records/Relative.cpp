@@ -89,9 +89,7 @@ qint64 Relative::AddRelativeToDatabase(bool noSummary, const RelativeWriteContex
     const UserOptions& options = context.options ? *context.options : *defaults;
     // The merge rule of re-imported texts under the context's ReplaceData.
     auto updateValueIfEmpty = [&](const QString& oldText, const QString& newText) {
-        if (options.ReplaceData && !newText.isEmpty())
-            return NoDoubleQuote(newText);
-        return UpdateValueIfEmpty(oldText, newText, false);
+        return UpdateValueIfEmpty(oldText, newText, true, options.ReplaceData);
     };
     if (!isPrimaryKey(PrimaryKey, DataSource, options.UsePrimaryKey)) {
         ErrorMsg = QStringLiteral("Skipped Other Relative");

@@ -29,6 +29,10 @@ public:
     qint64 AddRelativeToDatabase(bool noSummary);
     // The same, reading the options and the current profile only from the context.
     qint64 AddRelativeToDatabase(bool noSummary, const RelativeWriteContext& context);
+    qint64 AddRelativeToDatabase(bool noSummary, const UserOptions& options, qint64 currentProfileId)
+    {
+        return AddRelativeToDatabase(noSummary, RelativeWriteContext{&options, currentProfileId});
+    }
     // Adds the MatchKeys row of one key of this relative (Id must be set); True when the
     // key is stored, also when some relative already held it. False without a key, or after
     // a failure, which goes to error when given and is otherwise not reported.

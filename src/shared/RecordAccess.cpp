@@ -112,10 +112,15 @@ bool isPrimaryKey(const QString& key, qint64 sourceCode, bool usePrimaryKey)
 
 QString UpdateValueIfEmpty(const QString& oldText, const QString& newText, bool allowReplace)
 {
+    return UpdateValueIfEmpty(oldText, newText, allowReplace, app().Options && app().Options->ReplaceData);
+}
+
+QString UpdateValueIfEmpty(const QString& oldText, const QString& newText, bool allowReplace, bool replaceData)
+{
     const QString oldClean = NoDoubleQuote(oldText);
     if (newText.isEmpty())
         return oldClean;
-    if (allowReplace && app().Options && app().Options->ReplaceData)
+    if (allowReplace && replaceData)
         return NoDoubleQuote(newText);
     if (!oldClean.isEmpty())
         return oldClean;

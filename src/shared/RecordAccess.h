@@ -73,6 +73,8 @@ bool isPrimaryKey(const QString& key, qint64 sourceCode, bool usePrimaryKey);
 // The merge rule of re-imported texts: a new value never blanks a stored one, and replaces
 // a non-empty one only with the ReplaceData option on and the caller allowing it.
 QString UpdateValueIfEmpty(const QString& oldText, const QString& newText, bool allowReplace);
+// The same with the ReplaceData option as given.
+QString UpdateValueIfEmpty(const QString& oldText, const QString& newText, bool allowReplace, bool replaceData);
 
 // One column of the relative's summary row for the current profile; returns the value,
 // or "" after a failure. "MRCA_Note" also sets Specific_Note.

@@ -70,7 +70,9 @@ const char* const kIndexes[] = {
     "RTP: RelativeToProfile(RelativeId, ProfileId)", "emailIndex: Relatives(Contact_Email)",
     "grpIndex: GroupNames(GroupName)", "mkIndex: MatchKeys(MatchKey, MatchSource)",
     "overlapIndex: Matches(ProfileId, Chr, Start_Point, End_Point)", "pIndex: Matches(ProfileId)",
+    "pairIndex: Triangulations(RelativeId1, RelativeId2)",
     "r1Index: Triangulations(RelativeId1)", "r2Index: Triangulations(RelativeId2)", "rIndex: Matches(RelativeId)",
+    "relSegIndex: Matches(RelativeId, ProfileId, Chr, Start_Point)",
     "relmkIndex: MatchKeys(RelativeId, MatchSource)", "relmsIndex: MatchKeys(MatchSource)",
 };
 
@@ -155,7 +157,7 @@ TEST_F(SchemaTest, NewDatabaseHoldsExactlyTheLayout)
     QStringList actualIndexes = describeIndexes(*app().db);
     actualIndexes.sort();
     EXPECT_EQ(actualIndexes, indexes);
-    EXPECT_EQ(indexes.size(), 19);
+    EXPECT_EQ(indexes.size(), 21);
 
     QStringList fks;
     QueryResult t = app().db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));

@@ -1,0 +1,282 @@
+#include "app/App.h"
+#include "app/CsvReader.h"
+#include "app/Database.h"
+#include "app/Schema.h"
+#include "import/pipeline/ImportJob.h"
+#include "import/pipeline/ImportLoops.h"
+#include "import/templates/BuiltinTemplates.h"
+#include "import/templates/TemplateLine.h"
+#include "rules/FalsePositiveSnapshot.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+// A segment import of a large chromosome browser file, timed beside the bare SQL it needs:
+// the same segment rows put into an empty encrypted Matches table by one prepared
+// statement in one transaction. Both run in the same process, one after the other.
+//
+//     bench_import [lines]      (100000 by default)
+
+namespace {
+
+const QString kTemplate = QStringLiteral("2: FTDNA Chromosome Browser File");
+const QString kProfileKit = QStringLiteral("B100000");
+
+// Rough chromosome lengths in megabases, 1 to 22 and X.
+constexpr double kLength[23] = {248, 242, 198, 190, 181, 171, 159, 145, 138, 134, 135, 133,
+                                114, 107, 102, 90,  83,  80,  59,  64,  47,  51,  156};
+
+const char* const kGiven[] = {"Anna", "Erling", "Tove", "Jonas", "Kari", "Maren", "Olav", "Sigrid", "Nils", "Ingrid"};
+const char* const kSurname[] = {"Lindahl", "Haugen", "Solvik", "Hedlund", "Berg", "Vik", "Brandt", "Haugland"};
+
+// The export of one kit: every relative shares segments on several chromosomes, X among
+// them for some; the companion tool writes the tester's column empty and quotes names.
+QString chromosomeBrowserFile(int lines)
+{
+    QRandomGenerator rng(20240611);
+    QString text = QStringLiteral("Name,MatchName,Chromosome,StartLocation,EndLocation,Centimorgans,MatchingSNPs,ResultID\r\n");
+    int written = 0;
+    for (int relative = 0; written < lines; ++relative) {
+        const QString name = QStringLiteral("%1 %2 %3")
+                                 .arg(QLatin1String(kGiven[relative % 10]), QLatin1String(kSurname[relative / 10 % 8]))
+                                 .arg(relative);
+        const QString quoted = relative % 7 == 0 ? QStringLiteral("\"%1, Jr.\"").arg(name) : QLatin1Char('"') + name + QLatin1Char('"');
+        const QString kit = QString::number(1000000 + relative);
+        const int segments = std::min(lines - written, 5 + static_cast<int>(rng.bounded(40)));
+        for (int s = 0; s < segments; ++s) {
+            const int chr = 1 + static_cast<int>(rng.bounded(23));
+            // Each segment of a relative lies in its own stretch, so none overlaps another.
+            const double slot = kLength[chr - 1] / 40.0;
+            const double start = (s % 40) * slot + rng.bounded(slot / 4);
+            const double end = start + slot / 2 + rng.bounded(slot / 4);
+            const double cm = (chr == 23 ? 10.0 : 7.0) + rng.bounded(40.0);
+            text += QStringLiteral(",%1,%2,%3,%4,%5,%6,%7\r\n")
+                        .arg(quoted, chr == 23 && relative % 2 ? QStringLiteral("X") : QString::number(chr))
+                        .arg(qint64(start * 1e6))
+                        .arg(qint64(end * 1e6))
+                        .arg(cm, 0, 'f', 2)
+                        .arg(500 + rng.bounded(4000))
+                        .arg(kit);
+        }
+        written += segments;
+    }
+    return text;
+}
+
+void must(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "bench_import: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+void exec(const QString& sql, const QVariantList& params = {})
+{
+    const DbError e = app().db->exec(sql, params);
+    if (e.failed()) {
+        std::fprintf(stderr, "bench_import: %s: %s\n", qPrintable(sql), qPrintable(e.message));
+        std::exit(1);
+    }
+}
+
+// The progress of the user-interface side, reduced to counting.
+class CountingProgress : public ImportProgress
+{
+public:
+    void ProgressUpdate(const QString&) override { ++steps; }
+    void ProgressRestart(qint64) override {}
+    bool StopRequested() const override { return false; }
+    qint64 steps = 0;
+};
+
+// The job as the starter fills it for the template and the lines.
+ImportJob jobFor(const QStringList& lines, qint64 profile)
+{
+    ImportJob job;
+    for (const QString& line : BuiltinTemplates::Lines(true)) {
+        const std::optional<DataTemplate> t = TemplateLines::fromLine(line);
+        if (t && t->Description == kTemplate)
+            job.CurrentTemplate = *t;
+    }
+    must(job.CurrentTemplate.Description == kTemplate, "finding the template");
+    job.ImportType = Globals::eImportType::Matches;
+    job.Lines = lines;
+    job.MatchSource = job.CurrentTemplate.DataSource;
+    job.ImportMinimumColumnCount = InputColumns::minimumColumnCount(job.CurrentTemplate.InputColumns);
+    job.isCSV = true;
+    job.UseCurrentProfile = job.CurrentTemplate.ProfileLocation == QLatin1String("Use Current Profile");
+    Profile p;
+    p.Id = profile;
+    p.ProfileName = QStringLiteral("Maren Solvik");
+    p.ProfileKeys << ProfileKey{-1, profile, kProfileKit, job.MatchSource};
+    job.CurrentProfile = p;
+    job.Options = *app().Options;
+    job.SourceList = app().SourceList;
+    job.FalsePositives = FalsePositiveSnapshot::take();
+    return job;
+}
+
+struct Row
+{
+    std::vector<QVariant> values;
+};
+
+// The stored segment rows, as the bare insert writes them again.
+std::vector<Row> storedSegments(QStringList* columns)
+{
+    QueryResult r = app().db->query(QStringLiteral("SELECT * FROM Matches ORDER BY Id"));
+    must(!r.failed(), "reading the segments");
+    *columns = r.rows->columns();
+    columns->removeAll(QStringLiteral("Id"));
+    std::vector<Row> rows;
+    for (; !r.rows->eof(); r.rows->next()) {
+        Row row;
+        for (const QString& c : *columns)
+            row.values.push_back(r.rows->value(c));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void bind(sqlite3_stmt* stmt, int i, const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(stmt, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(stmt, i, v.toDouble());
+        break;
+    case QMetaType::QString: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        sqlite3_bind_text(stmt, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        sqlite3_bind_null(stmt, i);
+    }
+}
+
+// The bare SQL: a fresh encrypted file with the Matches table and its indexes, the rows put
+// in by one prepared statement inside one transaction. Seconds from BEGIN to COMMIT.
+double bareInsert(const QString& path, const QStringList& columns, const std::vector<Row>& rows)
+{
+    sqlite3* db = nullptr;
+    must(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK,
+         "opening the bare file");
+    const QByteArray key = App::DatabaseKey();
+    must(sqlite3_key(db, key.constData(), static_cast<int>(key.size())) == SQLITE_OK, "keying the bare file");
+    QString schema = Schema::createStatement(QStringLiteral("Matches"));
+    for (const Schema::Index& i : Schema::indexes())
+        if (i.target.startsWith(QLatin1String("Matches ")))
+            schema += QStringLiteral("CREATE INDEX %1 ON %2;").arg(i.name, i.target);
+    must(sqlite3_exec(db, schema.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "creating the table");
+
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QByteArray sql = QStringLiteral("INSERT INTO Matches (%1) VALUES (%2)")
+                               .arg(columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
+                               .toUtf8();
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    must(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK, "preparing the insert");
+    for (const Row& row : rows) {
+        for (int i = 0; i < static_cast<int>(row.values.size()); ++i)
+            bind(stmt, i + 1, row.values[static_cast<size_t>(i)]);
+        must(sqlite3_step(stmt) == SQLITE_DONE, "inserting");
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    must(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "committing");
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    sqlite3_close_v2(db);
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int lines = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
+    QTemporaryDir home;
+    must(home.isValid(), "making a home folder");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    App application(qtArgc, argv);
+    application.InitializeApp();
+
+    const QString folder = home.path() + QStringLiteral("/Documents/Kinloom");
+    QDir().mkpath(folder);
+    application.Options->CurrentDatabase = QStringLiteral("Import.sqlite");
+    application.Options->dbFolder = QDir::toNativeSeparators(folder + QStringLiteral("/Import.sqlite"));
+    application.isConnected = application.OpenDatabase();
+    must(application.isConnected, "opening the database");
+
+    // The tested person, with the kit key of the file's source and a relative record of her
+    // own, as the Profiles page leaves them; the built-in false-positive regions are hers.
+    exec(QStringLiteral("INSERT INTO Profiles (Name, RelativeId) VALUES ('Maren Solvik', -1)"));
+    const qint64 profile = 1;
+    exec(QStringLiteral("INSERT INTO ProfileKeys (ProfileId, ProfileKey, SourceName) VALUES (?, ?, 'FTDNA')"),
+         {profile, kProfileKit});
+    exec(QStringLiteral("INSERT INTO Relatives (Relative_Name, Data_Source) VALUES ('Maren Solvik', 2)"));
+    exec(QStringLiteral("INSERT INTO MatchKeys (MatchSource, MatchKey, RelativeId, IsNew, isPrimaryKey, MatchName) "
+                        "VALUES (2, ?, 1, 1, 1, 'Maren Solvik')"),
+         {kProfileKit});
+    exec(QStringLiteral("UPDATE Profiles SET RelativeId = 1"));
+    application.FalsePositives.clear();
+    for (FalsePositive fp : application.FalsePositiveDefault) {
+        fp.ProfileId = profile;
+        application.FalsePositives << fp;
+    }
+
+    // The file is read as the import reads it, its title row dropped.
+    const QString file = home.path() + QStringLiteral("/chromosome_browser.csv");
+    {
+        QFile f(file);
+        must(f.open(QIODevice::WriteOnly), "writing the export");
+        f.write(chromosomeBrowserFile(lines).toUtf8());
+    }
+    QStringList records;
+    QString error;
+    must(Csv::readFile(file, &records, &error), "reading the export");
+    records.removeFirst();
+
+    ImportJob job = jobFor(records, profile);
+    application.AddToLog(QStringLiteral("DNAGedcom: ") + kTemplate, kTemplate, App::eLogFile::Header);
+    CountingProgress progress;
+    QElapsedTimer clock;
+    clock.start();
+    ImportLoops::ImportMatches(job, progress);
+    const double importSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+    auto countOf = [](const char* table) {
+        return app().db->query(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).rows->value(0).toLongLong();
+    };
+    QStringList columns;
+    const std::vector<Row> rows = storedSegments(&columns);
+    const double bareSeconds = bareInsert(home.path() + QStringLiteral("/Bare.sqlite"), columns, rows);
+
+    std::printf("segment lines          %d (%lld relatives, %lld segments stored, %lld triangulations, %lld rejected)\n",
+                lines, countOf("Relatives") - 1, countOf("Matches"), countOf("Triangulations"),
+                application.CheckForErrors());
+    std::printf("import                 %8.3f s  %10.0f lines/s\n", importSeconds, lines / importSeconds);
+    std::printf("bare prepared insert   %8.3f s  %10.0f rows/s\n", bareSeconds,
+                static_cast<double>(rows.size()) / bareSeconds);
+    std::printf("ratio import / bare    %8.1f\n", importSeconds / bareSeconds);
+    return 0;
+}
