@@ -42,7 +42,10 @@ protected:
         app().Options->ShowImportHelp = false;
         app().Options->ImportAddRelatives = true;
         // The worker takes the lines with it; the stand-in loop keeps what it was given.
-        ImportRun::LoopStandIn = [this](ImportJob& job, ImportProgress&) { workerLines = job.Lines; };
+        ImportRun::LoopStandIn = [this](ImportJob& job, ImportProgress&) {
+            workerLines = job.Lines;
+            workerTitle = app().ImportTitle;
+        };
     }
 
     void TearDown() override
@@ -114,6 +117,7 @@ protected:
         return workerLines;
     }
     QStringList workerLines;
+    QString workerTitle; // the log title while the worker ran
 
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); }
 };
@@ -270,7 +274,7 @@ TEST_F(ImportMenuTest, ACsvTemplateIsReadShapedAndReadyForTheWorker)
     EXPECT_TRUE(app().LogFileAvailable);
     EXPECT_TRUE(logText().startsWith(QStringLiteral("-----   DNAGedcom: 2: 23andMe: Load FIA file ")))
         << logText().toStdString();
-    EXPECT_EQ(app().ImportTitle, QStringLiteral("DNAGedcom: 2: 23andMe: Load FIA file"));
+    EXPECT_EQ(workerTitle, QStringLiteral("DNAGedcom: 2: 23andMe: Load FIA file"));
 }
 
 TEST_F(ImportMenuTest, APasteTemplateTakesItsLinesFromThePasteWindow)
@@ -302,7 +306,7 @@ TEST_F(ImportMenuTest, APasteTemplateTakesItsLinesFromThePasteWindow)
     EXPECT_TRUE(main->GedMatchKits.isEmpty() && main->GedMatchNames.isEmpty());
     EXPECT_FALSE(main->isCSV);
     EXPECT_EQ(main->ImportType, static_cast<qint64>(Globals::eImportType::Matches));
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(ui.texts(), QStringList({"Import complete"})) << "no question on the way, the end's message only";
 }
 
 TEST_F(ImportMenuTest, TheProfileAndNewRelativesQuestions)
