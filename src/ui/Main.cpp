@@ -27,9 +27,13 @@
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -599,4 +603,21 @@ void Main::escapePressed()
     }
     setStatus(App::NoticeText());
     ESCHit = false;
+}
+
+void OpenAtMainScale(QWidget* window, int designWidth, int designHeight)
+{
+    const double ratio = mainWindow().ResizeMyControls1()->ratio;
+    int width = static_cast<int>(std::trunc(ratio * designWidth));
+    int height = static_cast<int>(std::trunc(ratio * designHeight));
+    if (width <= 100 || height <= 100) {
+        width = designWidth;
+        height = designHeight;
+    }
+    window->resize(width, height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), window->size());
+        place.moveCenter(screen->availableGeometry().center());
+        window->move(place.topLeft());
+    }
 }

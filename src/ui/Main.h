@@ -297,3 +297,8 @@ private:
 };
 
 Main& mainWindow();
+
+// Gives a secondary window the main window's current scale: its design size times the
+// main window's ratio, or the design size itself when either side would be 100 pixels or
+// less; then centres it on the main screen.
+void OpenAtMainScale(QWidget* window, int designWidth, int designHeight);

@@ -14,15 +14,12 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 
 #include <algorithm>
-#include <cmath>
 
 ImportSummary::ImportSummary(QWidget* parent) : QDialog(parent)
 {
@@ -88,19 +85,7 @@ void ImportSummary::Open()
     m_opened = true;
     App& a = app();
     m_ResizeMyControls1->Init(this, DesignWidth, DesignHeight);
-    const float ratio = mainWindow().ResizeMyControls1()->ratio;
-    int width = static_cast<int>(std::trunc(ratio * DesignWidth));
-    int height = static_cast<int>(std::trunc(ratio * DesignHeight));
-    if (width <= 100 || height <= 100) {
-        width = DesignWidth;
-        height = DesignHeight;
-    }
-    resize(width, height);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    OpenAtMainScale(this, DesignWidth, DesignHeight);
 
     QVector<ErrorMessage> tally;
     {

@@ -10,13 +10,10 @@
 #include "ui/Main.h"
 #include "ui/Shapes.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 
-#include <cmath>
 
 namespace {
 
@@ -117,19 +114,7 @@ void CopyPaste::Open()
 {
     m_opened = true;
     m_ResizeMyControls1->Init(this, DesignWidth, DesignHeight);
-    const double ratio = mainWindow().ResizeMyControls1()->ratio;
-    int width = int(std::trunc(ratio * DesignWidth));
-    int height = int(std::trunc(ratio * DesignHeight));
-    if (width <= 100 || height <= 100) {
-        width = DesignWidth;
-        height = DesignHeight;
-    }
-    resize(width, height);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    OpenAtMainScale(this, DesignWidth, DesignHeight);
 }
 
 void CopyPaste::resizeEvent(QResizeEvent* event)

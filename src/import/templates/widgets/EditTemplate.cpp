@@ -10,10 +10,8 @@
 #include "ui/Main.h"
 #include "ui/Shapes.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QStandardItemModel>
 
 namespace {
@@ -258,18 +256,7 @@ void EditTemplate::Event_Open()
 {
     m_ResizeMyControls1->Init(this, DesignWidth, DesignHeight);
 
-    const double ratio = mainWindow().ResizeMyControls1()->ratio;
-    const int w = int(ratio * DesignWidth);
-    const int h = int(ratio * DesignHeight);
-    if (w > 100 && h > 100)
-        resize(w, h);
-    else
-        resize(DesignWidth, DesignHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place = frameGeometry();
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    OpenAtMainScale(this, DesignWidth, DesignHeight);
 
     const App& a = app();
     m_SelectSource->RemoveAllRows();
