@@ -3,6 +3,7 @@
 #include "import/sources/widgets/SourceSetup.h"
 #include "import/templates/widgets/DataTemplateContainer.h"
 #include "import/templates/widgets/EditTemplate.h"
+#include "ui/MainMenuBar.h"
 #include "pages/options/OptionsContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
@@ -334,6 +335,7 @@ TEST_F(SourceSetupTest, RemovingASourceTakesItsDataTemplatesAndMenuEntries)
         return !templates()->TemplateModel()->findItems("Lab matches", Qt::MatchExactly, 2).isEmpty();
     };
     ASSERT_TRUE(listed());
+    EXPECT_NE(MainMenuBar::Shared()->Item("Lab matches"), nullptr) << "the Import menu offers the source's template";
     choose(p->SourceList(), "Lab");
 
     dlg.answers = {"No"};
@@ -350,6 +352,7 @@ TEST_F(SourceSetupTest, RemovingASourceTakesItsDataTemplatesAndMenuEntries)
                     "RelativeLinks) + (SELECT count(*) FROM Templates WHERE DataSource = 'Lab')"),
               0);
     EXPECT_FALSE(listed());
+    EXPECT_EQ(MainMenuBar::Shared()->Item("Lab matches"), nullptr) << "no dead entry in the Import menu";
     EXPECT_EQ(p->DeleteSource()->ListIndex(), 0);
     EXPECT_EQ(rows(p->DeleteSource()), QStringList{"Select Source to Delete"});
     // The row that showed it now shows what took its place.
@@ -390,6 +393,7 @@ TEST_F(SourceSetupTest, ProvidersAreAddedAndRemovedWithTheirTemplates)
 
     exec("INSERT INTO Templates (Provider, DataSource, Description) VALUES ('Zed', 'FTDNA', 'Zed file')");
     templates()->UpdateTemplateList();
+    EXPECT_NE(MainMenuBar::Shared()->Item("Zed file"), nullptr) << "the new provider heads its templates in the menu";
     dlg.answers = {"Yes"};
     choose(p->DeleteProvider(), "Zed");
     EXPECT_EQ(lastMessage(), "Menu item removed");
@@ -397,6 +401,7 @@ TEST_F(SourceSetupTest, ProvidersAreAddedAndRemovedWithTheirTemplates)
                     "Templates WHERE Provider = 'Zed')"),
               0);
     EXPECT_TRUE(templates()->TemplateModel()->findItems("Zed file", Qt::MatchExactly, 2).isEmpty());
+    EXPECT_EQ(MainMenuBar::Shared()->Item("Zed file"), nullptr);
     EXPECT_EQ(rows(p->DeleteProvider()), (QStringList{"Select Menu Item To Delete", "Lab \"One\""}));
 
     // Showing the Options page again reloads, and the removed one stays removed.
