@@ -2,6 +2,7 @@
 
 #include "app/RowSet.h"
 #include "pages/relative/MRCAContainer.h"
+#include "shared/RecordAccess.h"
 
 RelativeContainer::RelativeContainer(QWidget* parent) : QWidget(parent)
 {
@@ -25,3 +26,10 @@ void RelativeContainer::LoadGroupNames() {}
 void RelativeContainer::ResetSearchSelection() {}
 
 void RelativeContainer::LoadRelatives() {}
+
+void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64)
+{
+    if (relativeId < 0 || Globals::CurrentProfileId() < 1)
+        return;
+    RelativeId = relativeId;
+}

@@ -37,6 +37,9 @@ public:
     void LoadGroupNames();
     void ResetSearchSelection();
     void LoadRelatives();
+    // Shows the relative on the page (segment id -1: none preselected); nothing without a
+    // current profile or for an id below 0. Does not switch the main window's page.
+    void LoadRelativeRecord(qint64 relativeId, qint64 segmentId);
     MRCAContainer* AssignMRCAs() const { return m_mrca; }
 
 private:
