@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -161,6 +162,38 @@ void App::AddToLog(const QString& message, const QString& text, eLogFile kind)
     }
 }
 
+namespace {
+
+// The log file stays open while outcomes are appended: opening and closing it for every
+// outcome of a large import costs more than the rest of the outcome's handling. It is
+// opened again whenever its path changes or the file on disk is no longer the one held
+// (removed, or made anew by someone else, which shows in its size).
+struct OpenLog
+{
+    QFile file;
+
+    void close()
+    {
+        if (file.isOpen())
+            file.close();
+    }
+    bool isCurrent(const QString& path)
+    {
+        if (!file.isOpen() || file.fileName() != path)
+            return false;
+        const QFileInfo onDisk(path);
+        return onDisk.exists() && onDisk.size() == file.size();
+    }
+};
+
+OpenLog& openLog()
+{
+    static OpenLog log;
+    return log;
+}
+
+} // namespace
+
 void App::WriteToLog(const QString& line, eLogFile kind)
 {
     if (!LogFileAvailable)
@@ -169,18 +202,26 @@ void App::WriteToLog(const QString& line, eLogFile kind)
     if (path.isEmpty())
         return;
     std::lock_guard guard(fileLock());
-    QFile f(path);
+    OpenLog& log = openLog();
+    QFile& f = log.file;
     if (kind == eLogFile::Header) {
+        log.close();
+        f.setFileName(path);
         if (f.exists())
             f.remove();
         if (!f.open(QIODevice::WriteOnly))
             return;
-    } else {
+    } else if (!log.isCurrent(path)) {
+        log.close();
+        f.setFileName(path);
         if (!f.exists() || !f.open(QIODevice::Append))
             return;
     }
     // The log is a CSV file for spreadsheet programs: CR LF line ends on every platform.
     f.write((line + QStringLiteral("\r\n")).toUtf8());
+    f.flush(); // readable at once, as if it had been closed
+    if (kind == eLogFile::EndOfImport)
+        log.close();
 }
 
 qint64 App::CheckForErrors()

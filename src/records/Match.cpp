@@ -12,6 +12,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace {
 
 // The overlap test compares with the bounds rounded to one decimal, as they are shown.
@@ -44,6 +46,22 @@ ColumnValues widened(const RowSet& row, const Match& m)
     return v;
 }
 
+// The local date as stored in Date_Added. Reading the local time looks at the time zone
+// every time, too much for every segment of a large import, so the text is kept until the
+// next local midnight (and at most a minute, should the zone itself change).
+QString todayText()
+{
+    thread_local QString text;
+    thread_local qint64 validUntil = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now >= validUntil) {
+        const QDate today = QDate::currentDate();
+        text = today.toString(QStringLiteral("yyyy-MM-dd"));
+        validUntil = std::min(today.addDays(1).startOfDay().toMSecsSinceEpoch(), now + 60 * 1000);
+    }
+    return text;
+}
+
 } // namespace
 
 void Match::Constructor()
@@ -58,7 +76,7 @@ void Match::Constructor()
     isHidden = false;
     MatchKey.clear();
     MatchSource = -1;
-    Date_Added = QDateTime::currentDateTime();
+    Date_Added = QDateTime::currentDateTimeUtc();
     MRCA_Maternal.clear();
     MRCA_Paternal.clear();
     Side = QStringLiteral("?");
@@ -204,27 +222,21 @@ bool Match::AddMatchToDatabase(const UserOptions& options, qint64 currentProfile
 
     const QString tag = QStringLiteral("AddMatchToDatabase");
     DbError e;
-    const QString storedName = ToRelativeField(RelativeId, QStringLiteral("Relative_Name"), &e);
-    if (!e.failed())
-        Rows::insert(QStringLiteral("Matches"),
-                     {{QStringLiteral("ProfileId"), ProfileId},
-                      {QStringLiteral("Profile_Name"), ProfileName},
-                      {QStringLiteral("RelativeId"), RelativeId},
-                      {QStringLiteral("Relative_Name"), storedName},
-                      {QStringLiteral("Match_Source"), MatchSource},
-                      {QStringLiteral("Side"), Side},
-                      {QStringLiteral("Grp"), NoDoubleQuote(Grp)},
-                      {QStringLiteral("Chr"), Chr},
-                      {QStringLiteral("Start_Point"), Start_Point},
-                      {QStringLiteral("End_Point"), End_Point},
-                      {QStringLiteral("cMs"), cMS},
-                      {QStringLiteral("SNPs"), SNPs},
-                      {QStringLiteral("Notes"), Match_Notes},
-                      {QStringLiteral("Maternal_MRCA"), NoDoubleQuote(FormatMRCAName(MRCA_Maternal))},
-                      {QStringLiteral("Paternal_MRCA"), NoDoubleQuote(FormatMRCAName(MRCA_Paternal))},
-                      {QStringLiteral("isHidden"), false},
-                      {QStringLiteral("Date_Added"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))}},
+    // The stored name, as the relative's writer left it; one column, not the whole row.
+    QueryResult stored =
+        Rows::query(QStringLiteral("Select Relative_Name from Relatives where Id = ?"), {RelativeId}, &e);
+    if (!e.failed()) {
+        const QString storedName = stored.hasRows() ? stored.rows->text(QStringLiteral("Relative_Name")) : QString();
+        // One fixed statement, compiled once for the whole import.
+        a.db->insert(QStringLiteral("INSERT INTO Matches (ProfileId, Profile_Name, RelativeId, Relative_Name, Match_Source, "
+                                    "Side, Grp, Chr, Start_Point, End_Point, cMs, SNPs, Notes, Maternal_MRCA, "
+                                    "Paternal_MRCA, isHidden, Date_Added) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {ProfileId, ProfileName, RelativeId, storedName, MatchSource, Side, NoDoubleQuote(Grp), Chr,
+                      Start_Point, End_Point, cMS, SNPs, Match_Notes, NoDoubleQuote(FormatMRCAName(MRCA_Maternal)),
+                      NoDoubleQuote(FormatMRCAName(MRCA_Paternal)), false, todayText()},
                      &e);
+    }
     if (e.failed()) {
         myDatabaseException(tag, e, false);
         return false;

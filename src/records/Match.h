@@ -13,8 +13,9 @@ class UserOptions;
 class Match
 {
 public:
-    // The members start at the values Constructor() gives; only the clock is read here.
-    Match() : Date_Added(QDateTime::currentDateTime()) {}
+    // The members start at the values Constructor() gives; only the clock is read here, in
+    // universal time (the same moment, without a look at the time zone for every record).
+    Match() : Date_Added(QDateTime::currentDateTimeUtc()) {}
     void Constructor();
 
     // ProfileId, RelativeId, Side and Chr run together: "-1-1?0" for a new record.

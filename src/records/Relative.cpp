@@ -55,7 +55,7 @@ void Relative::Constructor()
     Profile_23andMe.clear();
     Archived_URL.clear();
     Ethnicity.clear();
-    Status_Date = QDateTime::currentDateTime();
+    Status_Date = QDateTime::currentDateTimeUtc(); // the moment; no time zone look-up per record
     DataSource = -1;
     Archived_Admin.clear();
     hasHint = false;

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 void Triangulation::Constructor()
 {
@@ -46,26 +48,36 @@ bool Triangulation::write(DbError* error, QString* tag)
     App& a = app();
     if (!a.db || !a.isConnected)
         return false;
-    // The lookup and the write that depends on it run as one unit.
-    Transaction t(*a.db);
-    if (!t.ok()) {
-        *error = t.beginError();
-        return false;
+    // The lookup and the write that depends on it run as one unit: under the connection's
+    // lock, so no other statement slips in between. The write is a single statement, so
+    // inside a caller's transaction (an import's batch) it needs no savepoint of its own:
+    // a failure leaves nothing of it. Alone it gets its own transaction.
+    std::unique_lock<std::recursive_mutex> lock(Database::lock());
+    std::optional<Transaction> own;
+    if (!a.db->inTransaction()) {
+        own.emplace(*a.db);
+        if (!own->ok()) {
+            *error = own->beginError();
+            return false;
+        }
     }
     bool found = false;
     for (const auto& [first, second] : {std::pair{r1, r2}, std::pair{r2, r1}}) {
         // A failed lookup or rewrite stops here: taken for "no row" it would insert a duplicate.
         if (Chr == 0) {
-            QueryResult r = Rows::query(QStringLiteral("Select * FROM Triangulations where Chr = 0 AND RelativeId1 = ? "
+            QueryResult r = Rows::query(QStringLiteral("Select Id FROM Triangulations where Chr = 0 AND RelativeId1 = ? "
                                                        "AND RelativeId2 = ? Order By Id"),
                                         {first, second}, error);
             if (r.failed())
                 return false;
             found = r.hasRows();
         } else {
+            // Only rows of the chromosome can be widened, and the pair's two ids differ, so
+            // no row of a relative linked with itself comes back either.
             QueryResult r = Rows::query(
-                QStringLiteral("Select * FROM Triangulations where RelativeId1 = ? AND RelativeId2 = ? Order By Id"),
-                {first, second}, error);
+                QStringLiteral("Select Id, RelativeId1, RelativeId2, Chr, Start_Point, End_Point, cMs FROM Triangulations "
+                               "where RelativeId1 = ? AND RelativeId2 = ? AND Chr = ? Order By Id"),
+                {first, second, Chr}, error);
             if (r.failed())
                 return false;
             if (r.hasRows()) {
@@ -85,19 +97,13 @@ bool Triangulation::write(DbError* error, QString* tag)
             return false; // the ICW link is already stored
         ErrorMsg = QStringLiteral("Triangulation/ICW Updated");
     } else {
-        Rows::insert(QStringLiteral("Triangulations"),
-                     {{QStringLiteral("RelativeId1"), r1},
-                      {QStringLiteral("RelativeId2"), r2},
-                      {QStringLiteral("MatchSource"), MatchSource},
-                      {QStringLiteral("Chr"), Chr},
-                      {QStringLiteral("Start_Point"), StartPoint},
-                      {QStringLiteral("End_Point"), EndPoint},
-                      {QStringLiteral("cMs"), cMs}},
-                     error);
+        a.db->insert(QStringLiteral("INSERT INTO Triangulations (RelativeId1, RelativeId2, MatchSource, Chr, Start_Point, "
+                                    "End_Point, cMs) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                     {r1, r2, MatchSource, Chr, StartPoint, EndPoint, cMs}, error);
         if (error->failed())
             return false;
     }
-    if ((*error = t.commit()).failed())
+    if (own && (*error = own->commit()).failed())
         return false;
     if (!found)
         ErrorMsg = QStringLiteral("Triangulation/ICW Added");

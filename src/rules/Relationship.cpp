@@ -34,8 +34,10 @@ bool IsCalculated(const QString& text)
 DbError SummarizeSharedCMS(qint64 relativeId, bool includeX)
 {
     // A failed query has been reported by the query layer; nothing is written then.
-    QueryResult r = app().Query(QStringLiteral("Select * from Matches where RelativeId = ? Order By ProfileId, RelativeId"),
-                                {relativeId});
+    // Only the columns the summary reads: an import recomputes it for every relative.
+    QueryResult r = app().Query(
+        QStringLiteral("Select ProfileId, Chr, cMs from Matches where RelativeId = ? Order By ProfileId, RelativeId"),
+        {relativeId});
     if (r.failed() || !r.hasRows())
         return {};
     // The rows of all profiles are written together or not at all.

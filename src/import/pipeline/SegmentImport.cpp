@@ -143,17 +143,14 @@ QString chromosomeSummary(const QVector<qint64>& counts)
     return text;
 }
 
-} // namespace
-
-namespace SegmentImport {
-
-bool UpdateMatches(ImportJob& job, Match& m, const QString& line, bool summarize)
+// UpdateMatches with the import's relatives of keys already found, when it keeps them.
+bool updateMatches(ImportJob& job, Match& m, const QString& line, bool summarize, KnownRelatives* known)
 {
     const qint64 current = currentProfileIdOf(job);
     // A record stored for a second profile side carries the first side's outcome.
     m.ErrorMsg.clear();
     try {
-        m.RelativeId = Globals::ToRelativeId(m.MatchKey, m.MatchSource);
+        m.RelativeId = known ? known->of(m.MatchKey) : Globals::ToRelativeId(m.MatchKey, m.MatchSource);
         if (!Globals::isPrimaryKey(m.MatchKey, m.MatchSource, job.Options.UsePrimaryKey)) {
             m.ErrorMsg = QStringLiteral("Skipped Other Relative");
             logOutcome(m.ErrorMsg, line);
@@ -189,6 +186,15 @@ bool UpdateMatches(ImportJob& job, Match& m, const QString& line, bool summarize
         logOutcome(m.ErrorMsg, line);
         return false;
     }
+}
+
+} // namespace
+
+namespace SegmentImport {
+
+bool UpdateMatches(ImportJob& job, Match& m, const QString& line, bool summarize)
+{
+    return updateMatches(job, m, line, summarize, nullptr);
 }
 
 Triangulation FormatTriangulation(const Match& m)
@@ -241,12 +247,13 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
             if (!m.ErrorMsg.isEmpty()) {
                 logOutcome(m.ErrorMsg, line);
             } else {
+                KnownRelatives& relatives = known.try_emplace(m.MatchSource, m.MatchSource).first->second;
                 if (m.ProfileId1 != -1) {
                     m.ProfileId = m.ProfileId1;
                     m.ProfileName = m.ProfileName1;
                     m.RelativeName = m.RelativeData.Relative_Name = m.RelativeName2;
                     m.MatchKey = m.MatchKey2;
-                    if (UpdateMatches(job, m, line, false))
+                    if (updateMatches(job, m, line, false, &relatives))
                         added.insert(m.RelativeId);
                 }
                 if (m.ProfileId2 != -1) {
@@ -254,10 +261,9 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
                     m.ProfileName = m.ProfileName2;
                     m.RelativeName = m.RelativeData.Relative_Name = m.RelativeName1;
                     m.MatchKey = m.MatchKey1;
-                    if (UpdateMatches(job, m, line, false))
+                    if (updateMatches(job, m, line, false, &relatives))
                         added.insert(m.RelativeId);
                 }
-                KnownRelatives& relatives = known.try_emplace(m.MatchSource, m.MatchSource).first->second;
                 const qint64 r1 = relatives.of(m.MatchKey1);
                 const qint64 r2 = relatives.of(m.MatchKey2);
                 if (r1 != r2) {
