@@ -212,6 +212,20 @@ TEST_F(ProfilePageTest, LoadingAProfileWithoutARelativeGivesItOneSilently)
     EXPECT_EQ(page()->ProfileName()->text(), QStringLiteral("Eve"));
 }
 
+TEST_F(ProfilePageTest, AFailedSourceRenameIsReportedAndTheKeysAreStillListed)
+{
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, RelativeId) VALUES (1, 'Eve', 'E', 0)"));
+    exec(QStringLiteral("INSERT INTO ProfileKeys (ProfileId, ProfileKey, SourceName) VALUES (1, 'k1', 'Ancestry'), "
+                        "(1, 'k2', 'FTDNA')"));
+    exec(QStringLiteral("CREATE TEMP TRIGGER norename BEFORE UPDATE ON ProfileKeys BEGIN SELECT RAISE(ABORT, "
+                        "'no rename'); END"));
+    page()->OnPageChange();
+    select(QStringLiteral("Eve"));
+    EXPECT_TRUE(ui.texts().join(' ').contains(QStringLiteral("no rename"))) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(column(page()->ProfileKeyList(), 1), (QStringList{"k1", "k2"}));
+    exec(QStringLiteral("DROP TRIGGER norename"));
+}
+
 TEST_F(ProfilePageTest, KeysAreCheckedStoredPerSourceAndRemoved)
 {
     ProfileContainer* p = page();
