@@ -137,6 +137,16 @@ void Main::FixProfileRelatives(qint64 profileId)
         Yield::maybe();
     }
 
+    // A profile without keys has nothing to find its person by; the relative record the
+    // Profiles page gave it stays linked while it exists.
+    if (list.isEmpty() && !profile.rows->isNull(QStringLiteral("RelativeId"))) {
+        QueryResult own = a.db->query(QStringLiteral("SELECT Id FROM Relatives WHERE Id = ?"),
+                                      {profile.rows->integer(QStringLiteral("RelativeId"))});
+        if (own.failed())
+            return fail(own.error);
+        if (own.hasRows())
+            return;
+    }
     if (relativeId == -1) {
         for (Key& k : list) {
             Relative person;
