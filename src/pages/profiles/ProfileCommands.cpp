@@ -1,5 +1,6 @@
 // The Profiles page's commands: its buttons, the key help and the right-click menus.
 #include "pages/profiles/ProfileContainer.h"
+#include "pages/profiles/ResearchProfile.h"
 
 #include "app/App.h"
 #include "app/Database.h"
@@ -335,7 +336,10 @@ bool ProfileContainer::Profile_Listbox_ContextualMenuAction(const QString& comma
     return true;
 }
 
-void ProfileContainer::OpenResearchProfileWindow(qint64) {}
+void ProfileContainer::OpenResearchProfileWindow(qint64 profileId)
+{
+    ResearchProfile::Run(profileId);
+}
 
 void ProfileContainer::showMenu(QTableView* list, QMenu* menu, const QPoint& at,
                                 bool (ProfileContainer::*action)(const QString&))

@@ -2,6 +2,7 @@
 
 #include "app/RowSet.h"
 #include "pages/profiles/ProfileContainer.h"
+#include "pages/profiles/ResearchProfile.h"
 #include "ui/CustomControls.h"
 
 #include <QAbstractItemModel>
@@ -361,6 +362,16 @@ TEST_F(ProfilePageTest, MovesRenumberEveryProfileAndTheSelectorFollows)
                            "-", "Open Research Profile"}));
     EXPECT_TRUE(commands(p->Profile_Listbox_ConstructContextualMenu({5, list->viewport()->height() - 2})).isEmpty())
         << "below the last row";
+
+    // "Open Research Profile" opens the research window on the selected profile.
+    select(QStringLiteral("C"));
+    bool researchShown = false;
+    ui.modalScripts.push_back([&](QWidget* w) {
+        researchShown = qobject_cast<ResearchProfile*>(w) != nullptr && app().ResearchProfileWindow == w;
+    });
+    EXPECT_TRUE(p->Profile_Listbox_ContextualMenuAction(QStringLiteral("Open Research Profile")));
+    EXPECT_TRUE(researchShown);
+    EXPECT_TRUE(app().ResearchProfileWindow.isNull()) << "forgotten once closed";
 
     // A double click makes the selected profile current.
     select(QStringLiteral("B"));
