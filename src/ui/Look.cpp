@@ -4,7 +4,9 @@
 #include "app/MainWindowSeam.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 
 namespace Look {
 
@@ -25,6 +27,24 @@ QFont georgia()
 QFont calibri()
 {
     return family(QStringLiteral("Calibri"));
+}
+
+QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,
+                      QAbstractItemView::SelectionMode mode, int rowHeight)
+{
+    auto* list = new QTableView(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setGeometry(place);
+    list->setFont(georgia());
+    list->setModel(model);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(mode);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->verticalHeader()->hide();
+    if (rowHeight > 0)
+        list->verticalHeader()->setDefaultSectionSize(rowHeight);
+    list->horizontalHeader()->setStretchLastSection(true);
+    return list;
 }
 
 QFont georgia(bool bold, bool italic)

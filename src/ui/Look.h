@@ -2,9 +2,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QAbstractItemView>
 #include <QString>
 
+class QAbstractItemModel;
 class QLabel;
+class QTableView;
 class QRect;
 class QWidget;
 
@@ -20,6 +23,11 @@ QFont calibri();
 // the given font, with its text as accessible name.
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& place, const QString& text,
                    const QFont& font = georgia(), Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// A list grid of the program's windows placed at its design place: Georgia, whole rows
+// selected in the given mode, no cell editing, no row headers, rows of the given height,
+// the last column taking the rest of the width.
+QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,
+                      QAbstractItemView::SelectionMode mode, int rowHeight);
 // The Georgia font, bold and italic as asked.
 QFont georgia(bool bold, bool italic);
 

@@ -70,21 +70,12 @@ CustomTextField* field(QWidget* parent, const char* name, const QRect& place, co
 QTableView* list(QWidget* parent, const char* name, const QRect& place, const QStringList& headings,
                  QStandardItemModel** model, const QString& tip)
 {
-    auto* view = new QTableView(parent);
-    view->setObjectName(QLatin1String(name));
-    view->setGeometry(place);
-    view->setFont(Look::georgia());
-    view->setToolTip(tip);
-    *model = new QStandardItemModel(0, static_cast<int>(headings.size()), view);
+    *model = new QStandardItemModel(0, static_cast<int>(headings.size()), parent);
     (*model)->setHorizontalHeaderLabels(headings);
-    view->setModel(*model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QTableView* view = Look::PlaceList(parent, name, place, *model, QAbstractItemView::SingleSelection, 0);
+    view->setToolTip(tip);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setStretchLastSection(true);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     return view;
 }

@@ -114,23 +114,14 @@ ResearchProfile::ResearchProfile(QWidget* parent) : QDialog(parent)
     m_model->setHorizontalHeaderLabels(
         {QStringLiteral("Relative"), QStringLiteral("Status"), QStringLiteral("Date"), QStringLiteral("MRCA Note")});
     m_model->setSortRole(SortTextRole);
-    m_RelativeListBox = new QTableView(m_Rectangle16);
-    m_RelativeListBox->setObjectName(QStringLiteral("RelativeListBox"));
-    m_RelativeListBox->setGeometry(5, 211, 990, 351);
-    m_RelativeListBox->setFont(Look::georgia());
-    m_RelativeListBox->setModel(m_model);
-    m_RelativeListBox->setAccessibleName(windowTitle());
-    m_RelativeListBox->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_RelativeListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The cells show stored values read elsewhere; this window edits none of them.
-    m_RelativeListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_RelativeListBox = Look::PlaceList(m_Rectangle16, "RelativeListBox", {5, 211, 990, 351}, m_model,
+                                        QAbstractItemView::ExtendedSelection, 20);
+    m_RelativeListBox->setAccessibleName(windowTitle());
     m_RelativeListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_RelativeListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_RelativeListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_RelativeListBox->verticalHeader()->hide();
-    m_RelativeListBox->verticalHeader()->setDefaultSectionSize(20);
     m_RelativeListBox->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_RelativeListBox->horizontalHeader()->setStretchLastSection(true);
     m_RelativeListBox->setSortingEnabled(true);
     m_RelativeListBox->sortByColumn(0, Qt::AscendingOrder);
     ListRowDelegate* look = ListRowDelegate::Attach(m_RelativeListBox, ListRowDelegate::BothRules);

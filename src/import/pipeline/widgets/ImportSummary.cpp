@@ -43,20 +43,11 @@ ImportSummary::ImportSummary(QWidget* parent) : QDialog(parent)
 
     m_model = new QStandardItemModel(0, 2, this);
     m_model->setHorizontalHeaderLabels({QStringLiteral("Message"), QStringLiteral("Quantity")});
-    m_ErrorList = new QTableView(m_Rectangle1);
-    m_ErrorList->setObjectName(QStringLiteral("ErrorList"));
-    m_ErrorList->setGeometry(11, 10, 298, 240);
-    m_ErrorList->setFont(Look::georgia());
-    m_ErrorList->setModel(m_model);
+    m_ErrorList = Look::PlaceList(m_Rectangle1, "ErrorList", {11, 10, 298, 240}, m_model,
+                                  QAbstractItemView::SingleSelection, 25);
     m_ErrorList->setAccessibleName(windowTitle());
-    m_ErrorList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_ErrorList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_ErrorList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_ErrorList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_ErrorList->verticalHeader()->hide();
-    m_ErrorList->verticalHeader()->setDefaultSectionSize(25);
     m_ErrorList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_ErrorList->horizontalHeader()->setStretchLastSection(true);
     // Striped rows, black text; both columns right-aligned.
     ListRowDelegate* look = ListRowDelegate::Attach(m_ErrorList, ListRowDelegate::BothRules);
     look->setTextColor([&a](const QModelIndex&) { return a.ColorBlack; });

@@ -220,23 +220,13 @@ QTableView* SourceSetup::checkList(QWidget* parent, const char* name, const QRec
         value->setForeground(app().ColorBlack);
         model->appendRow({tick, value});
     }
-    auto* list = new QTableView(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setGeometry(place);
-    list->setFont(Look::georgia());
-    list->setModel(model);
+    QTableView* list = Look::PlaceList(parent, name, place, model, QAbstractItemView::SingleSelection, 22);
     list->setAccessibleName(heading);
     ListRowDelegate::Attach(list, ListRowDelegate::RowBackground);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setDefaultSectionSize(22);
     // Widths "20%,*": the tick column takes a fifth, the text the rest.
     list->setColumnWidth(0, place.width() / 5);
-    list->horizontalHeader()->setStretchLastSection(true);
     list->setEnabled(false);
     connect(model, &QStandardItemModel::itemChanged, this,
             [this, list](QStandardItem* item) { checkListChanged(list, item); });

@@ -132,11 +132,9 @@ DataTemplateContainer::DataTemplateContainer(QWidget* parent) : QWidget(parent)
     m_model->setHorizontalHeaderLabels({QStringLiteral("Menu Item"), QStringLiteral("Data Source"),
                                         QStringLiteral("Description"), QString(), QString(), QString(), QString(),
                                         QString(), QString()});
-    m_TemplateList = new QTableView(this);
-    m_TemplateList->setObjectName(QStringLiteral("TemplateList"));
-    m_TemplateList->setGeometry(503, 53, 528, 510);
-    m_TemplateList->setFont(Look::georgia());
-    m_TemplateList->setModel(m_model);
+    // Editing is reached through the menu; a double click does nothing.
+    m_TemplateList = Look::PlaceList(this, "TemplateList", {503, 53, 528, 510}, m_model,
+                                     QAbstractItemView::ExtendedSelection, 22);
     // The shared row look; the text keeps the colour each row was given (grey for the
     // built-in templates not saved yet), also while selected.
     ListRowDelegate::Attach(m_TemplateList, ListRowDelegate::BothRules)->setTextColor([](const QModelIndex& index) {
@@ -144,14 +142,7 @@ DataTemplateContainer::DataTemplateContainer(QWidget* parent) : QWidget(parent)
         return brush.isValid() ? brush.value<QBrush>().color() : app().ColorBlack;
     });
     m_TemplateList->setAccessibleName(m_title->text());
-    m_TemplateList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_TemplateList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Editing is reached through the menu; a double click does nothing.
-    m_TemplateList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_TemplateList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_TemplateList->verticalHeader()->hide();
-    m_TemplateList->verticalHeader()->setDefaultSectionSize(22);
-    m_TemplateList->horizontalHeader()->setStretchLastSection(true);
     for (int c = 3; c < 9; ++c)
         m_TemplateList->setColumnHidden(c, true);
     m_TemplateList->setSortingEnabled(true);
