@@ -62,34 +62,33 @@ bool Triangulation::write(DbError* error, QString* tag)
         }
     }
     bool found = false;
-    for (const auto& [first, second] : {std::pair{r1, r2}, std::pair{r2, r1}}) {
-        // A failed lookup or rewrite stops here: taken for "no row" it would insert a duplicate.
-        if (Chr == 0) {
-            QueryResult r = Rows::query(QStringLiteral("Select Id FROM Triangulations where Chr = 0 AND RelativeId1 = ? "
-                                                       "AND RelativeId2 = ? Order By Id"),
-                                        {first, second}, error);
-            if (r.failed())
+    // Both orders of the pair in one lookup; the rows stored in the line's own order come
+    // first, so the row widened is the one a lookup per order would widen.
+    // A failed lookup or rewrite stops here: taken for "no row" it would insert a duplicate.
+    if (Chr == 0) {
+        QueryResult r = Rows::query(QStringLiteral("Select Id FROM Triangulations where Chr = 0 AND "
+                                                   "((RelativeId1 = ? AND RelativeId2 = ?) OR (RelativeId1 = ? AND RelativeId2 = ?))"),
+                                    {r1, r2, r2, r1}, error);
+        if (r.failed())
+            return false;
+        found = r.hasRows();
+    } else {
+        // Only rows of the chromosome can be widened, and the pair's two ids differ, so
+        // no row of a relative linked with itself comes back either.
+        QueryResult r = Rows::query(
+            QStringLiteral("Select Id, RelativeId1, RelativeId2, Chr, Start_Point, End_Point, cMs FROM Triangulations "
+                           "where ((RelativeId1 = ? AND RelativeId2 = ?) OR (RelativeId1 = ? AND RelativeId2 = ?)) "
+                           "AND Chr = ? Order By RelativeId1 <> ?, Id"),
+            {r1, r2, r2, r1, Chr, r1}, error);
+        if (r.failed())
+            return false;
+        if (r.hasRows()) {
+            found = widen(*r.rows, error);
+            if (error->failed()) {
+                *tag = QStringLiteral("Triangulation/UpdateDatabase");
                 return false;
-            found = r.hasRows();
-        } else {
-            // Only rows of the chromosome can be widened, and the pair's two ids differ, so
-            // no row of a relative linked with itself comes back either.
-            QueryResult r = Rows::query(
-                QStringLiteral("Select Id, RelativeId1, RelativeId2, Chr, Start_Point, End_Point, cMs FROM Triangulations "
-                               "where RelativeId1 = ? AND RelativeId2 = ? AND Chr = ? Order By Id"),
-                {first, second, Chr}, error);
-            if (r.failed())
-                return false;
-            if (r.hasRows()) {
-                found = widen(*r.rows, error);
-                if (error->failed()) {
-                    *tag = QStringLiteral("Triangulation/UpdateDatabase");
-                    return false;
-                }
             }
         }
-        if (found)
-            break;
     }
 
     if (found) {

@@ -193,17 +193,18 @@ SortColumns readColumnMap(const QString& inputColumns)
     return c;
 }
 
-QString fieldAt(const QStringList& fields, qint64 column)
+QStringView fieldAt(const QList<QStringView>& fields, qint64 column)
 {
-    return column >= 1 && column <= fields.size() ? fields.at(column - 1) : QString();
+    return column >= 1 && column <= fields.size() ? fields.at(column - 1) : QStringView();
 }
 
 // A field that is no number (an "X" chromosome, an empty column) always reads as 0, so
 // the order stays total.
-double numberIn(const QString& field)
+double numberIn(QStringView field)
 {
+    static const QLocale c = QLocale::c();
     bool ok = false;
-    const double v = QLocale::c().toDouble(field.trimmed(), &ok);
+    const double v = c.toDouble(field.trimmed(), &ok);
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
@@ -240,12 +241,13 @@ void toSortMatches(QStringList& lines, const QString& inputColumns, qint64 minim
     QVector<Keyed> keyed;
     keyed.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringList fields = lines.at(i).split(QLatin1Char('~'));
+        // Views into the line: the key is built without a copy of every field.
+        const QList<QStringView> fields = QStringView(lines.at(i)).split(QLatin1Char('~'));
         if (fields.size() < minimum) {
             keyed.append({QString(), false, i});
             continue;
         }
-        QString key = fieldAt(fields, c.key);
+        QString key = fieldAt(fields, c.key).toString();
         key += QLatin1Char(' ') + padded(std::round(numberIn(fieldAt(fields, c.chr))), 0, 2);
         key += QLatin1Char(' ') + padded(numberIn(fieldAt(fields, c.start)), 1, 10);
         key += QLatin1Char(' ') + padded(numberIn(fieldAt(fields, c.end)), 1, 10);

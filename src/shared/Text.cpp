@@ -7,6 +7,13 @@
 
 namespace Text {
 
+namespace {
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+} // namespace
+
 double leadingNumber(const QString& text)
 {
     int i = 0;
@@ -17,13 +24,13 @@ double leadingNumber(const QString& text)
     if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
         ++i;
     int digits = 0;
-    while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+    while (i < n && isAsciiDigit(text.at(i))) {
         ++i;
         ++digits;
     }
     if (i < n && text.at(i) == QLatin1Char('.')) {
         ++i;
-        while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+        while (i < n && isAsciiDigit(text.at(i))) {
             ++i;
             ++digits;
         }
@@ -35,8 +42,8 @@ double leadingNumber(const QString& text)
         int k = i + 1;
         if (k < n && (text.at(k) == QLatin1Char('-') || text.at(k) == QLatin1Char('+')))
             ++k;
-        if (k < n && text.at(k).isDigit() && text.at(k).unicode() < 128) {
-            while (k < n && text.at(k).isDigit() && text.at(k).unicode() < 128)
+        if (k < n && isAsciiDigit(text.at(k))) {
+            while (k < n && isAsciiDigit(text.at(k)))
                 ++k;
             i = k;
         }

@@ -189,13 +189,19 @@ QStringList SortedUniqueIgnoringCase(QStringList items)
 
 QString RemoveDoubleSpaces(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
+    // Most fields hold no double space: they are only trimmed, without a copy.
+    if (!text.isEmpty() && !text.contains(QLatin1String("  ")))
+        return text.trimmed();
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    bool afterSpace = false;
     for (const QChar c : text) {
-        if (c == QLatin1Char(' ') && out.endsWith(QLatin1Char(' ')))
-            continue;
-        out += c;
+        const bool space = c == QLatin1Char(' ');
+        if (!(space && afterSpace))
+            *to++ = c;
+        afterSpace = space;
     }
+    out.truncate(to - out.constData());
     return out.trimmed();
 }
 
