@@ -202,9 +202,12 @@ QStringView fieldAt(const QList<QStringView>& fields, qint64 column)
 // the order stays total.
 double numberIn(QStringView field)
 {
+    field = field.trimmed();
+    if (const std::optional<double> plain = Text::plainDecimal(field))
+        return *plain;
     static const QLocale c = QLocale::c();
     bool ok = false;
-    const double v = c.toDouble(field.trimmed(), &ok);
+    const double v = c.toDouble(field, &ok);
     return ok && std::isfinite(v) ? v : 0.0;
 }
 

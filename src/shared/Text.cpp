@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,35 @@ bool isAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 } // namespace
+
+std::optional<double> plainDecimal(QStringView text)
+{
+    constexpr qsizetype kMaxDigits = 15; // every such decimal rounds to the same double
+    char buffer[kMaxDigits + 2];
+    if (text.isEmpty() || text.size() > kMaxDigits + 2)
+        return std::nullopt;
+    qsizetype n = 0, digits = 0;
+    bool point = false;
+    QChar previous;
+    for (const QChar c : text) {
+        if (isAsciiDigit(c))
+            ++digits;
+        else if (c == QLatin1Char('.') && !point && isAsciiDigit(previous))
+            point = true; // digits on both sides: no form a parser might read otherwise
+        else if (!(c == QLatin1Char('-') && n == 0))
+            return std::nullopt;
+        buffer[n++] = static_cast<char>(c.unicode());
+        previous = c;
+    }
+    if (digits == 0 || digits > kMaxDigits || !isAsciiDigit(previous))
+        return std::nullopt;
+    double v = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + n, v);
+    // A zero is left to the full parser, which decides its sign.
+    if (error != std::errc() || end != buffer + n || v == 0)
+        return std::nullopt;
+    return v;
+}
 
 double leadingNumber(const QString& text)
 {
@@ -48,8 +78,11 @@ double leadingNumber(const QString& text)
             i = k;
         }
     }
+    const QStringView number = QStringView(text).mid(start, i - start);
+    if (const std::optional<double> plain = plainDecimal(number))
+        return *plain;
     bool ok = false;
-    const double v = QStringView(text).mid(start, i - start).toDouble(&ok);
+    const double v = number.toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
