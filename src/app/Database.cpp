@@ -3,6 +3,9 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QFileInfo>
+#include <QHash>
+
+#include <cstring>
 
 namespace {
 
@@ -286,6 +289,46 @@ DbError Database::execScript(const QString& sql)
     return e;
 }
 
+namespace {
+
+// The column names of a kept statement, converted once: a statement run for every line of
+// an import would otherwise make the same texts anew each time. The names are compared
+// with the statement's own on every use, so a recompiled or reused statement is never
+// given another's names. Used under the connection's lock only.
+QStringList columnNames(sqlite3_stmt* stmt, int n)
+{
+    auto nameOf = [stmt](int i) {
+        const char* name = sqlite3_column_name(stmt, i);
+        return name ? name : "";
+    };
+    struct Names
+    {
+        QList<QByteArray> raw;
+        QStringList text;
+    };
+    static QHash<sqlite3_stmt*, Names> known;
+    auto it = known.find(stmt);
+    if (it != known.end() && it->raw.size() == n) {
+        int i = 0;
+        while (i < n && std::strcmp(it->raw.at(i).constData(), nameOf(i)) == 0)
+            ++i;
+        if (i == n)
+            return it->text;
+    }
+    Names names;
+    names.raw.reserve(n);
+    names.text.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        names.raw << QByteArray(nameOf(i));
+        names.text << QString::fromUtf8(names.raw.last());
+    }
+    if (known.size() >= 1000) // statements come and go; the kept ones come back soon
+        known.clear();
+    return known.insert(stmt, std::move(names))->text;
+}
+
+} // namespace
+
 QueryResult Database::query(const QString& sql, const QVariantList& params)
 {
     std::lock_guard guard(lock());
@@ -309,10 +352,7 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
     // when the schema has changed since, and "SELECT *" may then name more columns.
     rc = sqlite3_step(stmt);
     const int n = sqlite3_column_count(stmt);
-    QStringList columns;
-    columns.reserve(n);
-    for (int i = 0; i < n; ++i)
-        columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    const QStringList columns = columnNames(stmt, n);
     QVector<QVector<QVariant>> rows;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         QVector<QVariant> row;
