@@ -5,9 +5,6 @@
 RowSet::RowSet(QStringList columns, QVector<QVector<QVariant>> rows)
     : m_columns(std::move(columns)), m_rows(std::move(rows))
 {
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (!m_exact.contains(m_columns.at(i)))
-            m_exact.insert(m_columns.at(i), i);
 }
 
 bool RowSet::next()
@@ -19,6 +16,11 @@ bool RowSet::next()
 
 int RowSet::indexOf(const QString& column) const
 {
+    if (m_exact.isEmpty()) {
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (!m_exact.contains(m_columns.at(i)))
+                m_exact.insert(m_columns.at(i), i);
+    }
     const auto exact = m_exact.constFind(column);
     if (exact != m_exact.cend())
         return *exact;

@@ -36,9 +36,9 @@ private:
 
     QStringList m_columns;
     // Names as the query gives them, which is how callers mostly ask; the folded names
-    // only for a caller that spells one otherwise (built on first need, since folding
-    // every name of every row set is a large part of a query's cost).
-    QHash<QString, int> m_exact;
+    // only for a caller that spells one otherwise. Both are built on first need: most
+    // lookups of an import find no row and are never asked for a column.
+    mutable QHash<QString, int> m_exact;
     mutable QHash<QString, int> m_index;
     QVector<QVector<QVariant>> m_rows;
     int m_pos = 0;
