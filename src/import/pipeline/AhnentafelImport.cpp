@@ -79,16 +79,8 @@ void ImportAhnentafels(ImportJob& job, ImportProgress& progress)
         // A map without the key or the number leaves them at 0.
         a.RelativeId = 0;
         a.Seq = 0;
-        bool badColumn = false;
         DbError failure;
-        for (const auto& [code, column] : columns) {
-            if (!handled(code))
-                continue;
-            if (column < 1) {
-                badColumn = true;
-                break;
-            }
-            const QString field = ImportFields::At(fields, column);
+        const bool badColumn = !ImportFields::WalkMapped(columns, fields, handled, [&](qint64 code, const QString& field) {
             switch (code) {
             case RelativeKey: a.RelativeId = Globals::ToRelativeId(field, source, &failure); break;
             case Sequence: a.Seq = Text::leadingInteger(field); break;
@@ -101,9 +93,8 @@ void ImportAhnentafels(ImportJob& job, ImportProgress& progress)
             case DeathPlace: a.DeathPlace = field; break;
             default: break;
             }
-            if (failure.failed())
-                break;
-        }
+            return !failure.failed();
+        });
 
         QString record = line;
         record.replace(QLatin1Char('~'), QLatin1Char(','));

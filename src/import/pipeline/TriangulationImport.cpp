@@ -141,17 +141,9 @@ void importLinks(ImportJob& job, ImportProgress& progress, bool fromRelativePage
         t.MatchSource = source;
         if (fromRelativePage)
             t.r1 = job.RelativeId > 0 ? job.RelativeId : -1;
-        bool badColumn = false;
         bool namesChromosome = false;
         DbError failure;
-        for (const auto& [code, column] : columns) {
-            if (!handled(code))
-                continue;
-            if (column < 1) {
-                badColumn = true;
-                break;
-            }
-            const QString field = ImportFields::At(fields, column);
+        const bool badColumn = !ImportFields::WalkMapped(columns, fields, handled, [&](qint64 code, const QString& field) {
             switch (code) {
             case IcwKey:
             case TriangulationKey:
@@ -179,9 +171,8 @@ void importLinks(ImportJob& job, ImportProgress& progress, bool fromRelativePage
             default:
                 break;
             }
-            if (failure.failed())
-                break;
-        }
+            return !failure.failed();
+        });
 
         if (badColumn) {
             log(QStringLiteral("Bad Template"), line);
