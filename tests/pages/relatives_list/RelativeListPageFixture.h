@@ -8,6 +8,7 @@
 #include "pages/relatives_list/RelativeListModel.h"
 #include "shared/RecordAccess.h"
 #include "ui/CustomControls.h"
+#include "ui/PagePanel.h"
 
 #include <QTableView>
 
