@@ -162,7 +162,7 @@ public:
     // selects ids and may read temp.RelativeListIds (filled just before) with the bound
     // values; false, and the list unchanged, when it fails.
     bool KeepRowsWhere(const QString& idQuery, const QVariantList& binds = {});
-    // Scrolls so that row ScrollIndex is the top row, when it is listed.
+    // Scrolls so that row ScrollIndex is the top row, when it is listed; else to the top.
     void ScrollToIndex();
     // While a command runs: the menu, popups and search are disabled.
     void SetBusy(bool busy);
