@@ -151,6 +151,8 @@ NewGedcomImport::NewGedcomImport(QWidget* parent) : QDialog(parent)
     m_AncestorList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_AncestorList->setColumnHidden(2, true);
     m_AncestorList->setProperty("ColumnWidths", QStringLiteral("75%,*,0"));
+    m_AncestorList->setSortingEnabled(true);
+    m_AncestorList->sortByColumn(0, Qt::AscendingOrder);
     ListRowDelegate* people = ListRowDelegate::Attach(m_AncestorList);
     // Names are drawn in the colour of their side: paternal (or none) blue, maternal red.
     people->setTextColor([this](const QModelIndex& index) {
@@ -232,6 +234,9 @@ void NewGedcomImport::LoadGedcom()
         return;
     }
     a.SetPointer(App::Pointer::Wait);
+    // The load yields now and then; meanwhile the window's contents take no click.
+    m_busy = true;
+    m_ContentsBlock->setEnabled(false);
     GedcomText::Result text = GedcomText::ReadFile(path);
     QString message;
     bool ok = text.ok;
@@ -240,6 +245,8 @@ void NewGedcomImport::LoadGedcom()
     else
         message = text.error; // a refused file keeps the earlier working database
     LoadAncestors();
+    m_ContentsBlock->setEnabled(true);
+    m_busy = false;
     a.SetPointer(App::Pointer::Finger);
     if (!ok) {
         Globals::ShowMsg(this, message, QString());
@@ -281,6 +288,8 @@ void NewGedcomImport::EnableButton()
 
 void NewGedcomImport::btnLoadGedcom_MouseUp()
 {
+    if (m_busy)
+        return;
     m_people->clear();
     LoadGedcom();
 }
