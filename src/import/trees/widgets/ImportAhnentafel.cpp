@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 
 ImportAhnentafel::ImportAhnentafel(QWidget* parent) : QDialog(parent)
@@ -71,6 +72,24 @@ ImportAhnentafel::ImportAhnentafel(QWidget* parent) : QDialog(parent)
     connect(m_btnPaste, &CustomButton::MouseUp, this, &ImportAhnentafel::btnPaste_MouseUp);
     connect(m_btnImport, &CustomButton::MouseUp, this, &ImportAhnentafel::btnImport_MouseUp);
     connect(m_btnCancel, &CustomButton::MouseUp, this, &ImportAhnentafel::btnCancel_MouseUp);
+}
+
+void ImportAhnentafel::Open(const Opening& opening)
+{
+    App& a = app();
+    Globals::ShutDown(a.AhnentafelWindow);
+    QPointer<ImportAhnentafel> window = new ImportAhnentafel();
+    a.AhnentafelWindow = window.data();
+    window->StartingSeq = opening.StartingSeq;
+    window->setWindowTitle(opening.Title);
+    window->RelativeId = opening.RelativeId;
+    window->ImportType = opening.ImportType;
+    window->PedigreeTarget = opening.PedigreeTarget;
+    window->RelativeTarget = opening.RelativeTarget;
+    window->Event_Open();
+    Globals::ShowWindow(window);
+    a.AhnentafelWindow = nullptr;
+    delete window.data();
 }
 
 void ImportAhnentafel::Event_Open()

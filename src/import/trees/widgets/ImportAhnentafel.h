@@ -24,6 +24,19 @@ public:
 
     explicit ImportAhnentafel(QWidget* parent = nullptr);
 
+    // The openers' contract: a window still held in App::AhnentafelWindow is closed, a new
+    // one is kept there with the opener's values, shown modally and released once closed.
+    struct Opening
+    {
+        qint64 StartingSeq = 1;
+        QString Title;
+        qint64 RelativeId = -1;
+        QString ImportType;
+        AhnentafelTarget* PedigreeTarget = nullptr;
+        AhnentafelTarget* RelativeTarget = nullptr;
+    };
+    static void Open(const Opening& opening);
+
     qint64 RelativeId = -1;
     qint64 StartingSeq = 0;
     bool AncestorTab = false;

@@ -164,3 +164,22 @@ TEST_F(AhnentafelWindow, OpenedFromTheRelativesTab)
     QApplication::sendEvent(broken->PasteData(), &quote);
     EXPECT_EQ(broken->PasteData()->toPlainText(), QStringLiteral("1. Ana Lima "));
 }
+
+TEST_F(AhnentafelWindow, TheOpenersContract)
+{
+    main->myPagePanel()->SetValue(Main::AncestorsIndex);
+    clip.modalScripts.push_back([&](QWidget* w) {
+        auto* window = qobject_cast<ImportAhnentafel*>(w);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(app().AhnentafelWindow, window);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Add Ahnentafel"));
+        EXPECT_EQ(window->StartingSeq, 3);
+        EXPECT_TRUE(window->AncestorTab);
+        window->PasteData()->setPlainText(QStringLiteral("1. Clara Sousa\n2. Filipe Sousa"));
+        window->btnImport_MouseUp();
+    });
+    ImportAhnentafel::Open({3, QStringLiteral("Add Ahnentafel"), -1, QString(), &target, nullptr});
+    EXPECT_EQ(app().AhnentafelWindow, nullptr);
+    EXPECT_EQ(target.calls, (QStringList{"remove 3", "clear", "store 2", "stored"}));
+    EXPECT_EQ(pedigree(), QStringLiteral("3:Clara Sousa 6:Filipe Sousa"));
+}
