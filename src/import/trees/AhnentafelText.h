@@ -58,7 +58,8 @@ struct AhnentafelRow
 // What the Ahnentafel import writes into: the profile's pedigree on the Ancestors page, or
 // the tree of the relative shown on the Relative page. The import reads every line first;
 // then RemoveAncestors, the rows and Store run in one transaction on the main database,
-// so a failure (or a paste without one usable line) keeps the old entries.
+// so a failure (or a paste without one usable line) keeps the old entries. Those three
+// run inside the transaction and must not yield to the event loop.
 class AhnentafelTarget
 {
 public:

@@ -6,10 +6,11 @@
 #include "rules/NameRules.h"
 #include "rules/StandardSurnames.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
 
 #include <QHash>
 
+// These run inside the caller's transaction on the main database, so they never yield:
+// an event handled meanwhile could write into the transaction.
 namespace PedigreeNames {
 
 namespace {
@@ -102,7 +103,6 @@ DbError StandardizeSurnames(Database& db, qint64 profileId, bool* mapChanged)
                     {standard, rows.integer(QStringLiteral("Id"))});
         if (!stored.contains(seq))
             stored.insert(seq, standard);
-        Yield::maybe();
     }
     return e;
 }
@@ -140,7 +140,6 @@ DbError SetGroupNames(Database& db, qint64 profileId, bool* mapChanged)
                                                        hasMother ? mother->name : QString());
         e = db.exec(QStringLiteral("UPDATE ProfileAhnentafel SET GrpName = ? WHERE Id = ?"),
                     {Globals::NoQuote(group), rows.integer(QStringLiteral("Id"))});
-        Yield::maybe();
     }
     return e;
 }

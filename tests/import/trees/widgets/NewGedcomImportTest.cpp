@@ -143,3 +143,24 @@ TEST_F(GedcomWindow, NoProfileOrARunningImportOpensNothing)
     EXPECT_TRUE(ui.modalWindows.isEmpty());
     EXPECT_EQ(main->AncestorPage()->btnLoadGedcom()->Caption, QStringLiteral("Load Gedcom"));
 }
+
+TEST_F(GedcomWindow, AFailedSaveIsReportedAndTheWindowComesBack)
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ProfileAhnentafel "
+                        "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+    ui.files = {fixture("gedcom7.ged")};
+    open([&](NewGedcomImport& w) {
+        select(w.Profile_Listbox(), 0);
+        select(w.AncestorList(), 1);
+        ui.answers = {QStringLiteral("Yes")};
+        w.btnSaveAncestors_MouseUp();
+        EXPECT_EQ(ui.messages.last().text, QStringLiteral("Import Gedcom Ancestors Database Error: disk is full"));
+        EXPECT_FALSE(w.MadeAChange);
+        EXPECT_TRUE(w.ContentsBlock()->isEnabled());
+        EXPECT_TRUE(main->myPagePanel()->isEnabled());
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ancestors")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles WHERE GedcomId IS NOT NULL AND GedcomId > 0")), 0);
+        w.close();
+    });
+    EXPECT_FALSE(ui.texts().contains(QStringLiteral("Gedcom load complete")));
+}
