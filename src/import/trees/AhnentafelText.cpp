@@ -173,26 +173,26 @@ QString One2Tree(const QString& html, bool* failed)
     *failed = false;
     QString text = html;
     text.remove(QLatin1Char('"'));
-    const QStringList pieces = text.split(QStringLiteral("><li title="));
-    const qsizetype n = pieces.size() - 1;
-    auto valueOf = [](const QString& piece) {
-        return DecodeEntities(piece.left(piece.indexOf(QLatin1String("style="))).trimmed());
+    const QStringList fragments = text.split(QStringLiteral("><li title="));
+    const qsizetype n = fragments.size() - 1;
+    auto valueOf = [](const QString& fragment) {
+        return DecodeEntities(fragment.left(fragment.indexOf(QLatin1String("style="))).trimmed());
     };
-    auto yearOf = [](const QString& piece) { return Globals::toInt(Globals::ToYear(DecodeEntities(piece))); };
+    auto yearOf = [](const QString& fragment) { return Globals::toInt(Globals::ToYear(DecodeEntities(fragment))); };
     QStringList lines;
     for (qsizetype offset = 0; offset < n; offset += 8) {
-        if (offset + 8 > n) { // the last person lacks pieces
+        if (offset + 8 > n) { // the last person lacks fragments
             *failed = true;
             return {};
         }
-        const QString given = valueOf(pieces.at(offset + 1));
-        const QString surname = valueOf(pieces.at(offset + 2));
-        const qint64 born = yearOf(pieces.at(offset + 3));
-        const QString birthPlace = valueOf(pieces.at(offset + 4));
-        const qint64 died = yearOf(pieces.at(offset + 5));
-        const QString deathPlace = valueOf(pieces.at(offset + 6));
-        const QString seqPiece = pieces.at(offset + 7);
-        QString seqText = seqPiece.mid(seqPiece.lastIndexOf(QLatin1Char('>')) + 1);
+        const QString given = valueOf(fragments.at(offset + 1));
+        const QString surname = valueOf(fragments.at(offset + 2));
+        const qint64 born = yearOf(fragments.at(offset + 3));
+        const QString birthPlace = valueOf(fragments.at(offset + 4));
+        const qint64 died = yearOf(fragments.at(offset + 5));
+        const QString deathPlace = valueOf(fragments.at(offset + 6));
+        const QString seqFragment = fragments.at(offset + 7);
+        QString seqText = seqFragment.mid(seqFragment.lastIndexOf(QLatin1Char('>')) + 1);
         seqText = seqText.left(seqText.indexOf(QLatin1Char('<')));
         const qint64 seq = Globals::toInt(seqText);
         QString name = Globals::ToTitleCase(given) + QLatin1Char(' ') + Globals::ToTitleCase(surname);

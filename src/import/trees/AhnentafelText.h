@@ -35,7 +35,7 @@ bool ReadLine(const QString& line, Entry* entry);
 qint64 RecalcSeq(qint64 n, qint64 startingSeq);
 
 // The lines of a copied One2Tree page (its HTML), joined by CR LF; empty when the page has
-// no person. failed is set when the pieces do not form whole persons.
+// no person. failed is set when the fragments do not form whole persons.
 QString One2Tree(const QString& html, bool* failed);
 // Decodes the HTML entities of a text (named ones of the page, decimal and hex ones).
 QString DecodeEntities(const QString& text);

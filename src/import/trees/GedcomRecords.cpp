@@ -173,10 +173,10 @@ void Individual::SetNameValue(const QString& value)
     const QString rest = Globals::RemoveDoubleSpaces(value);
     if (rest.isEmpty() || !rest.contains(QLatin1Char('/')))
         return;
-    const QStringList pieces = rest.split(QLatin1Char('/'));
-    Given_Name = pieces.at(0).trimmed();
-    if (pieces.size() > 1 && !pieces.at(1).trimmed().isEmpty())
-        Surname = pieces.at(1).trimmed();
+    const QStringList fragments = rest.split(QLatin1Char('/'));
+    Given_Name = fragments.at(0).trimmed();
+    if (fragments.size() > 1 && !fragments.at(1).trimmed().isEmpty())
+        Surname = fragments.at(1).trimmed();
 }
 
 void Individual::SetSexField(const QString& line)

@@ -103,7 +103,7 @@ TEST(AhnentafelText, One2TreePages)
     EXPECT_EQ(entries[0].Number, 12);
     EXPECT_EQ(entries[0].BirthYear, 1850);
 
-    // A leftover piece: no lines and the failure.
+    // A leftover fragment: no lines and the failure.
     const QString broken = page.left(page.lastIndexOf(QStringLiteral("><li title=")));
     EXPECT_TRUE(AhnentafelText::One2Tree(broken, &failed).isEmpty());
     EXPECT_TRUE(failed);

@@ -153,7 +153,7 @@ TEST_F(AhnentafelWindow, OpenedFromTheRelativesTab)
     EXPECT_EQ(clip.texts().last(), QStringLiteral("Copy One2Tree page then click Okay"));
     EXPECT_EQ(one2tree->PasteData()->toPlainText(), QStringLiteral("12.  John Smith born:  Ohio,  1850 died:  ,  "));
 
-    clip.html.chop(30); // a leftover piece
+    clip.html.chop(30); // a leftover fragment
     auto broken = window(false, QStringLiteral("One2Tree"), 1);
     EXPECT_EQ(clip.texts().last(), QStringLiteral("KLN cannot process pasted data"));
     EXPECT_TRUE(broken->PasteData()->toPlainText().isEmpty());
