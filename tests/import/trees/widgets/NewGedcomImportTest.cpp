@@ -3,6 +3,7 @@
 #include "import/trees/widgets/NewGedcomImport.h"
 #include "pages/ancestors/AncestorContainer.h"
 #include "shared/ListGrid.h"
+#include "shared/ListRowDelegate.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 
@@ -72,6 +73,10 @@ TEST_F(GedcomWindow, LoadAncestorsMakesTheProfilePedigreeAndCloseSetsGroupNames)
         EXPECT_EQ(names(w), (QStringList{"Müller, Ana|b. 1980", "Müller, José|b. 1950", "Ñúñez, Zoë|b. 1952"}));
         EXPECT_EQ(w.Profile_Listbox()->model()->rowCount(), 2);
         EXPECT_EQ(w.Profile_Listbox()->parentWidget(), &w);
+        // Nobody is marked right after a load: every name is drawn in the paternal colour.
+        const auto* look = qobject_cast<ListRowDelegate*>(w.AncestorList()->itemDelegate());
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->TextColor(w.AncestorList()->model()->index(2, 0)), QColor(0x1A, 0x1A, 0x83));
         // Without both selections the button only disables itself.
         select(w.Profile_Listbox(), 0);
         w.btnSaveAncestors_MouseUp();
