@@ -118,6 +118,8 @@ const QVector<Index>& indexes()
         {QStringLiteral("AhnentafelRelative"), QStringLiteral("Ahnentafel (RelativeId)")},
         {QStringLiteral("AhnentafelGroup"), QStringLiteral("Ahnentafel (GrpName)")},
         {QStringLiteral("AhnentafelSurname"), QStringLiteral("Ahnentafel (StdSurname)")},
+        // Whether a relative's tree has its root line, asked for every row of the segment grid.
+        {QStringLiteral("AhnentafelTree"), QStringLiteral("Ahnentafel (RelativeId, Sequence)")},
         {QStringLiteral("AncestorIndex"), QStringLiteral("Ancestors (ProfileId)")},
         {QStringLiteral("grpIndex"), QStringLiteral("GroupNames (GroupName)")},
         {QStringLiteral("mkIndex"), QStringLiteral("MatchKeys (MatchKey, MatchSource)")},
@@ -270,7 +272,7 @@ bool App::CreateDatabaseTables()
         && create("WorkingDocuments")
         && create("Narratives") && add("Narratives", {{"ColumnAlignments", "TEXT"}})
         && create("Ahnentafel") && add("Ahnentafel", {{"isBold", "Integer"}, {"GrpName", "Text"}, {"StdSurname", "Text"}})
-        && index({"AhnentafelRelative", "AhnentafelGroup", "AhnentafelSurname"})
+        && index({"AhnentafelRelative", "AhnentafelGroup", "AhnentafelSurname", "AhnentafelTree"})
         && create("Ancestors") && add("Ancestors", {{"SeqNum", "Integer"}}) && index({"AncestorIndex"})
         && create("AncestrySegments")
         && create("FalsePositiveSegments") && add("FalsePositiveSegments", {{"ProfileId", "Integer"}})

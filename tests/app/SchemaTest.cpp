@@ -64,7 +64,8 @@ const char* const kTables[] = {
 
 const char* const kIndexes[] = {
     "AhnentafelGroup: Ahnentafel(GrpName)", "AhnentafelRelative: Ahnentafel(RelativeId)",
-    "AhnentafelSurname: Ahnentafel(StdSurname)", "AncestorIndex: Ancestors(ProfileId)",
+    "AhnentafelSurname: Ahnentafel(StdSurname)", "AhnentafelTree: Ahnentafel(RelativeId, Sequence)",
+    "AncestorIndex: Ancestors(ProfileId)",
     "LinkIndex: RelativeLinks(RelativeId, ProfileId)", "NotesIndex: RelativeNotes(RelativeId, DateCreated)",
     "PAIndex: ProfileAhnentafel(ProfileId)", "PTR: RelativeToProfile(ProfileId, RelativeId)",
     "RTP: RelativeToProfile(RelativeId, ProfileId)", "emailIndex: Relatives(Contact_Email)",

@@ -16,4 +16,8 @@ public:
 
     void OnProfileChange();
     void OnPageChange();
+
+    // Called by the segment grid
+    // Redraws the strip for the chromosome and generation chosen on the segment grid.
+    void AddMapSegments() {}
 };
