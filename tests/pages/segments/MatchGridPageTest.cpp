@@ -9,7 +9,10 @@
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 
+#include <QDate>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 
 namespace {
 
@@ -760,6 +763,73 @@ TEST_F(MatchGridPageTest, SourcesListedAndKept)
     exec(QStringLiteral("UPDATE Sources SET SourceName = 'Gamma' WHERE SourceCode = 3"));
     grid()->LoadSources();
     EXPECT_EQ(grid()->SourceList()->currentIndex(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MatchGridPageTest, RightClickSelectsThePointedRowAndDoubleClickOpensIt)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    relative(11, QStringLiteral("Bo Ray"));
+    segment(Seg{});
+    Seg s;
+    s.relative = 11;
+    s.start = 40;
+    const qint64 second = segment(s);
+    showMain();
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    showChr(1);
+    ASSERT_EQ(list()->RowCount(), 2);
+    list()->SetListIndex(0);
+    int selectedWhenBuilt = -2;
+    list()->constructContextualMenu = [&](QMenu*, const QPoint&) {
+        selectedWhenBuilt = list()->ListIndex();
+        return false;
+    };
+    list()->OpenMenuAt(overRow(1));
+    EXPECT_EQ(selectedWhenBuilt, 1);
+
+    list()->clearSelection();
+    grid()->MatchListBox_DoubleClick();
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::MatchIndex);
+    list()->SetListIndex(1);
+    grid()->MatchListBox_DoubleClick();
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
+    EXPECT_EQ(grid()->ScrollIndex, 1);
+    EXPECT_EQ(list()->RowTag(1), tag(second));
+}
+
+TEST_F(MatchGridPageTest, PaintingReadsTheCells)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    Seg s;
+    s.start = 10;
+    s.end = 20;
+    s.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    segment(s);
+    exec(QStringLiteral("INSERT INTO FalsePositiveSegments (ProfileId, Chr, Start_Point, End_Point) VALUES (1, 1, 8, 22)"));
+    app().LoadFalsePositives();
+    app().Options->ShowNewDays = 2;
+    showChr(1);
+    list()->clearSelection();
+    QImage image(200, 20, QImage::Format_RGB32);
+    QPainter g(&image);
+    ASSERT_TRUE(grid()->MatchListBox_CellBackgroundPaint(g, 0, ColNote, QRect(0, 0, 200, 20)));
+    g.end();
+    EXPECT_EQ(QColor(image.pixel(1, 1)), app().ColorYellow);
+    EXPECT_NE(QColor(image.pixel(25, 8)), app().ColorYellow) << "the bar from x 20 to 40";
+    EXPECT_EQ(QColor(image.pixel(45, 8)), app().ColorYellow);
+    QPainter none(&image);
+    EXPECT_FALSE(grid()->MatchListBox_CellBackgroundPaint(none, 5, 0, QRect(0, 0, 10, 10)));
+
+    QColor color;
+    QFont font;
+    grid()->MatchListBox_CellTextPaint(0, ColSide, color, font);
+    EXPECT_EQ(color, QColor(0xFF, 0x75, 0x1A));
+    EXPECT_TRUE(font.bold());
+    EXPECT_EQ(grid()->MatchListBox_ToolTip(-5, -5), QStringLiteral("Right click for menu"));
 }
 
 } // namespace
