@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 
@@ -32,17 +31,16 @@ void apply(QTableView& view)
 class WidthKeeper : public QObject
 {
 public:
-    WidthKeeper(QTableView* view) : QObject(view), m_view(view) { view->viewport()->installEventFilter(this); }
+    explicit WidthKeeper(QTableView* view) : QObject(view) { view->viewport()->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_view && watched == m_view->viewport() && event->type() == QEvent::Resize)
-            apply(*m_view);
+        // No longer a table view while the view is being destroyed.
+        auto* view = qobject_cast<QTableView*>(parent());
+        if (view && event->type() == QEvent::Resize && watched == view->viewport())
+            apply(*view);
         return false;
     }
-
-private:
-    QPointer<QTableView> m_view;
 };
 
 } // namespace
