@@ -133,6 +133,10 @@ const QVector<Index>& indexes()
         // whole profile's chromosome.
         {QStringLiteral("relSegIndex"), QStringLiteral("Matches (RelativeId, ProfileId, Chr, Start_Point)")},
         {QStringLiteral("PAIndex"), QStringLiteral("ProfileAhnentafel (ProfileId)")},
+        // The map segments of one chromosome, selected for every strip of the Segments page,
+        // and a group's stored map segments, looked up for every one that is stored.
+        {QStringLiteral("segMapIndex"), QStringLiteral("Segments (ProfileId, Chr, Start_Point, End_Point)")},
+        {QStringLiteral("segNameIndex"), QStringLiteral("Segments (SegmentName)")},
         {QStringLiteral("NotesIndex"), QStringLiteral("RelativeNotes (RelativeId, DateCreated)")},
         {QStringLiteral("emailIndex"), QStringLiteral("Relatives (Contact_Email)")},
         {QStringLiteral("LinkIndex"), QStringLiteral("RelativeLinks (RelativeId, ProfileId)")},
@@ -303,7 +307,7 @@ bool App::CreateDatabaseTables()
                                      {"Compare_Ancestry_URL", "TEXT"}, {"Largest_Segment", "REAL"}})
         && index({"PTR", "RTP"})
         && create("SegmentColors")
-        && create("Segments")
+        && create("Segments") && index({"segMapIndex", "segNameIndex"})
         && create("Settings") && add("Settings", {{"WarnInMemory", "Integer"}, {"ReplyLetter", "TEXT"}})
         && ConvertSettingsColumns()
         && create("Sources")

@@ -59,6 +59,27 @@ qint64 GenerationFromMrcaNames(const QString& paternal, const QString& maternal)
     return ok ? static_cast<qint64>(std::trunc(v)) : 0;
 }
 
+QString StoredMapSegmentsQuery(bool oneChromosome)
+{
+    return QStringLiteral("SELECT Id, ProfileId, Chr, CrossesCentrometre, End_Point, Generation, SegmentName, "
+                          "isConfirmed, IsFalsePositive, IsStatic, Layer, Maternal_Ancestor, Description, "
+                          "Paternal_Ancestor, Side, Start_Point FROM Segments WHERE ProfileId = ?")
+           + (oneChromosome ? QStringLiteral(" AND Chr = ?") : QString())
+           + QStringLiteral(" ORDER BY Chr, Start_Point, End_Point");
+}
+
+QString DerivedMapSegmentsQuery(bool oneChromosome)
+{
+    // The tests run in the query, which reads the relative's status and name beside each row.
+    return QStringLiteral("SELECT m.Chr, trim(m.Side), m.Start_Point, m.End_Point, trim(coalesce(m.Maternal_MRCA, '')), "
+                          "trim(coalesce(m.Paternal_MRCA, '')), trim(coalesce(m.Grp, '')), r.Relative_Name "
+                          "FROM Matches m LEFT JOIN Relatives r ON r.Id = m.RelativeId WHERE m.ProfileId = ?")
+           + (oneChromosome ? QStringLiteral(" AND m.Chr = ?") : QString())
+           + QStringLiteral(" AND upper(trim(coalesce(m.Side, ''))) IN ('M', 'P') AND (r.Status = 5 "
+                            "OR trim(coalesce(m.Maternal_MRCA, '')) <> '' OR trim(coalesce(m.Paternal_MRCA, '')) <> '') "
+                            "ORDER BY m.Chr, m.Start_Point, m.End_Point");
+}
+
 QString MapSegmentSortKey(const MapSegment& s)
 {
     return s.Side + padded(s.Generation, 2) + padded(s.Layer, 2) + padded(s.Chr, 2) + padded(s.StartPoint, 3)
@@ -80,12 +101,7 @@ std::optional<MapSegmentList> SelectSegments(qint64 profileId, qint64 chr)
     // The stored map segments, whatever their group, layer or flags.
     MapSegmentList list;
     {
-        QueryResult stored = a.db->query(
-            QStringLiteral("SELECT Id, ProfileId, Chr, CrossesCentrometre, End_Point, Generation, SegmentName, "
-                           "isConfirmed, IsFalsePositive, IsStatic, Layer, Maternal_Ancestor, Description, "
-                           "Paternal_Ancestor, Side, Start_Point FROM Segments")
-                + filter + QStringLiteral(" ORDER BY Chr, Start_Point, End_Point"),
-            params);
+        QueryResult stored = a.db->query(StoredMapSegmentsQuery(chr != 0), params);
         if (stored.failed()) {
             myDatabaseException(kTag, stored.error, false);
             return std::nullopt;
@@ -118,19 +134,8 @@ std::optional<MapSegmentList> SelectSegments(qint64 profileId, qint64 chr)
 
     // The DNA segments that give map segments: a relative whose status is "MRCA" or an
     // MRCA name on the segment, and the maternal or paternal side. The tests run in the
-    // query, which reads the relative's status and name beside each row.
-    QString mFilter = QStringLiteral(" WHERE m.ProfileId = ?");
-    if (chr != 0)
-        mFilter += QStringLiteral(" AND m.Chr = ?");
-    QueryResult dna = a.db->query(
-        QStringLiteral("SELECT m.Chr, trim(m.Side), m.Start_Point, m.End_Point, trim(coalesce(m.Maternal_MRCA, '')), "
-                       "trim(coalesce(m.Paternal_MRCA, '')), trim(coalesce(m.Grp, '')), r.Relative_Name "
-                       "FROM Matches m LEFT JOIN Relatives r ON r.Id = m.RelativeId")
-            + mFilter
-            + QStringLiteral(" AND upper(trim(coalesce(m.Side, ''))) IN ('M', 'P') AND (r.Status = 5 "
-                             "OR trim(coalesce(m.Maternal_MRCA, '')) <> '' OR trim(coalesce(m.Paternal_MRCA, '')) <> '') "
-                             "ORDER BY m.Chr, m.Start_Point, m.End_Point"),
-        params);
+    // query.
+    QueryResult dna = a.db->query(DerivedMapSegmentsQuery(chr != 0), params);
     if (dna.failed()) {
         myDatabaseException(kTag, dna.error, false);
         return std::nullopt;

@@ -29,6 +29,11 @@ std::optional<MapSegmentList> SelectSegments(qint64 profileId, qint64 chr);
 // when the paternal name is shorter than 5 characters); 1 without brackets.
 qint64 GenerationFromMrcaNames(const QString& paternal, const QString& maternal);
 
+// The two selections it reads, bound with the profile id (and the chromosome): the stored
+// map segments, and the DNA segments that give derived ones with their relative's name.
+QString StoredMapSegmentsQuery(bool oneChromosome);
+QString DerivedMapSegmentsQuery(bool oneChromosome);
+
 // The ordering key of a map segment (side, generation, layer, chromosome, start, end).
 QString MapSegmentSortKey(const MapSegment& s);
 

@@ -75,6 +75,7 @@ const char* const kIndexes[] = {
     "r1Index: Triangulations(RelativeId1)", "r2Index: Triangulations(RelativeId2)", "rIndex: Matches(RelativeId)",
     "relSegIndex: Matches(RelativeId, ProfileId, Chr, Start_Point)",
     "relmkIndex: MatchKeys(RelativeId, MatchSource)", "relmsIndex: MatchKeys(MatchSource)",
+    "segMapIndex: Segments(ProfileId, Chr, Start_Point, End_Point)", "segNameIndex: Segments(SegmentName)",
 };
 
 const char* const kForeignKeys[] = {
@@ -158,7 +159,7 @@ TEST_F(SchemaTest, NewDatabaseHoldsExactlyTheLayout)
     QStringList actualIndexes = describeIndexes(*app().db);
     actualIndexes.sort();
     EXPECT_EQ(actualIndexes, indexes);
-    EXPECT_EQ(indexes.size(), 22);
+    EXPECT_EQ(indexes.size(), 24);
 
     QStringList fks;
     QueryResult t = app().db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));

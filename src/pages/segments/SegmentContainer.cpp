@@ -139,6 +139,8 @@ SegmentContainer::SegmentContainer(QWidget* parent) : QWidget(parent)
 
     m_Label8 = Look::PlaceLabel(right, "Label8", {1062 - MapLeft, 190, 150, 20}, QStringLiteral("Segment Map"),
                                 Look::georgia(true, false), Qt::AlignCenter);
+    // The page's tab bears "Segment Map" as its name; the heading is told apart from it.
+    m_Label8->setAccessibleName(QStringLiteral("Segment Map heading"));
     m_GroupListBox = new ::MatchListBox(2, right);
     m_GroupListBox->setObjectName(QStringLiteral("GroupListBox"));
     m_GroupListBox->setGeometry(1062 - MapLeft, 276, 150, 256);
