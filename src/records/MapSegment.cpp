@@ -5,7 +5,6 @@
 #include "rules/Groups.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
-#include "shared/Yield.h"
 
 #include <algorithm>
 
@@ -28,29 +27,28 @@ qint64 MapSegment::AddToDatabase(qint64 id)
     App& a = app();
     if (!a.db)
         return 0;
-    QueryResult found = id == -1
-                            ? a.db->query(QStringLiteral("SELECT * FROM Segments WHERE SegmentName = ? ORDER BY Id"), {Grp})
-                            : a.db->query(QStringLiteral("SELECT * FROM Segments WHERE Id = ?"), {id});
+    // One bound query holds the five tests: the same profile, chromosome and side (letter
+    // case ignored) and a strict overlap; of several rows the first stored is widened.
+    const QString tests = QStringLiteral(" AND ProfileId = ? AND Chr = ? AND lower(Side) = lower(?) AND Start_Point < ? "
+                                         "AND End_Point > ? ORDER BY Id LIMIT 1");
+    QueryResult found = a.db->query(
+        QStringLiteral("SELECT Id, Start_Point, End_Point, Paternal_Ancestor, Maternal_Ancestor FROM Segments WHERE ")
+            + (id == -1 ? QStringLiteral("SegmentName = ?") : QStringLiteral("Id = ?")) + tests,
+        {id == -1 ? QVariant(Grp) : QVariant(id), profile, Chr, Side, EndPoint, StartPoint});
     if (found.failed()) {
         Globals::myDatabaseException(kTag, found.error, false);
         return 0;
     }
-    for (RowSet* rows = found.rows.get(); rows && !rows->eof(); rows->next()) {
-        const double start = rows->real(QStringLiteral("Start_Point"));
-        const double end = rows->real(QStringLiteral("End_Point"));
-        if (rows->integer(QStringLiteral("ProfileId")) != profile || rows->integer(QStringLiteral("Chr")) != Chr
-            || rows->text(QStringLiteral("Side")).compare(Side, Qt::CaseInsensitive) != 0 || !(start < EndPoint)
-            || !(end > StartPoint)) {
-            Yield::maybe();
-            continue;
-        }
-        const qint64 rowId = rows->integer(QStringLiteral("Id"));
+    if (found.hasRows()) {
+        const RowSet& row = *found.rows;
+        const qint64 rowId = row.integer(QStringLiteral("Id"));
         const DbError e = a.db->exec(
             QStringLiteral("UPDATE Segments SET Start_Point = ?, End_Point = ?, Paternal_Ancestor = ?, "
                            "Maternal_Ancestor = ?, Description = ?, Generation = ? WHERE Id = ?"),
-            {std::min(start, StartPoint), std::max(end, EndPoint),
-             PaternalMRCA.isEmpty() ? rows->value(QStringLiteral("Paternal_Ancestor")) : QVariant(PaternalMRCA),
-             MaternalMRCA.isEmpty() ? rows->value(QStringLiteral("Maternal_Ancestor")) : QVariant(MaternalMRCA), Notes,
+            {std::min(row.real(QStringLiteral("Start_Point")), StartPoint),
+             std::max(row.real(QStringLiteral("End_Point")), EndPoint),
+             PaternalMRCA.isEmpty() ? row.value(QStringLiteral("Paternal_Ancestor")) : QVariant(PaternalMRCA),
+             MaternalMRCA.isEmpty() ? row.value(QStringLiteral("Maternal_Ancestor")) : QVariant(MaternalMRCA), Notes,
              Generation, rowId});
         if (e.failed()) {
             Globals::myDatabaseException(kTag, e, false);
