@@ -91,8 +91,15 @@ SegmentControl::SegmentControl(QWidget* parent) : PlainSegment(parent)
 {
     setFillColor(QColor(255, 255, 255));
     setFocusPolicy(Qt::TabFocus);
-    m_kit = new ResizeMyControls(this);
-    m_kit->Init(this, width(), height());
+}
+
+ResizeMyControls* SegmentControl::ResizeMyControls1()
+{
+    if (!m_kit) {
+        m_kit = new ResizeMyControls(this);
+        m_kit->Init(this, width(), height());
+    }
+    return m_kit;
 }
 
 void SegmentControl::Close()
@@ -149,7 +156,8 @@ void SegmentControl::contextMenuEvent(QContextMenuEvent* event)
 void SegmentControl::resizeEvent(QResizeEvent* event)
 {
     PlainSegment::resizeEvent(event);
-    m_kit->SizAll(this);
+    if (m_kit)
+        m_kit->SizAll(this);
 }
 
 bool SegmentControl::ConstructContextualMenu(QMenu* base, int, int)

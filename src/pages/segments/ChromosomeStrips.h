@@ -45,7 +45,8 @@ public:
     // bar was closed.
     MapSegmentPtr mSegment;
 
-    ResizeMyControls* ResizeMyControls1() const { return m_kit; }
+    // Made at the first use: a bar has no children to scale, and a page holds thousands.
+    ResizeMyControls* ResizeMyControls1();
 
     // Detaches the segment and removes the bar from its drawing.
     void Close();

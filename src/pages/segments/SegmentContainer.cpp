@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // The design widths of the strips, chromosomes 1 to 22 and X.
@@ -354,8 +356,20 @@ void SegmentContainer::LoadSegments()
                                 QString()};
         rows << std::move(row);
     }
+    // Sorted by chromosome, then start, as the list's comparison orders a sort on column 2:
+    // both cells are numbers, compared as the list shows them. Done here in one pass over
+    // numbers instead of through the cell comparison, then shown as the list's sort.
+    std::stable_sort(rows.begin(), rows.end(), [](const MatchListModel::Row& a, const MatchListModel::Row& b) {
+        const qint64 ca = a.cells.at(ColChr).toLongLong(), cb = b.cells.at(ColChr).toLongLong();
+        if (ca != cb)
+            return ca < cb;
+        return a.cells.at(ColStart).toDouble() < b.cells.at(ColStart).toDouble();
+    });
     m_SegmentList->listModel()->setRows(std::move(rows));
-    m_SegmentList->sortByColumn(ColChr, Qt::AscendingOrder);
+    {
+        const QSignalBlocker block(m_SegmentList->horizontalHeader());
+        m_SegmentList->horizontalHeader()->setSortIndicator(ColChr, Qt::AscendingOrder);
+    }
     a.SetPointer(App::Pointer::Finger);
 }
 
