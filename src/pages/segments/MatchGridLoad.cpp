@@ -5,6 +5,7 @@
 #include "app/Database.h"
 #include "app/RowSet.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MatchGridModel.h"
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
 #include "rules/ConnectionStamp.h"
@@ -24,8 +25,6 @@
 #include <QHeaderView>
 #include <QSet>
 
-#include <string>
-#include <unordered_map>
 
 #include <cmath>
 #include <optional>
@@ -258,35 +257,24 @@ void MatchGridContainer::AddMatches()
     filter.hideMaxCms = static_cast<double>(o.HideMaxCMS);
 
     // Maps built once per reload; the cells of repeated values share one text.
-    QHash<qint64, QString> initials;
+    TextPool pool;
+    QHash<qint64, quint32> initials;
     if (auto p = a.GetData(QStringLiteral("SELECT Id, Profile_Initials FROM Profiles ORDER BY Id")))
         for (; !p->eof(); p->next())
             if (!initials.contains(p->value(0).toLongLong()))
-                initials.insert(p->value(0).toLongLong(), p->value(1).toString());
-    QStringList statusNames;
-    for (int st = 0; st < 16; ++st)
-        statusNames << Globals::ToStatusName(st);
-    std::unordered_map<std::string, QString> texts;
-    const auto intern = [&texts](QByteArrayView b) -> const QString& {
-        auto [it, added] = texts.try_emplace(std::string(b.data(), static_cast<size_t>(b.size())));
-        if (added)
-            it->second = QString::fromUtf8(b);
-        return it->second;
-    };
-    struct Person
-    {
-        QString name, id;
-    };
-    QHash<qint64, Person> people;
-    QHash<qint64, QString> sourceTexts;
-    std::unordered_map<std::string, QString> days;
-    QString chromosomes[24];
-    for (int i = 0; i < 24; ++i)
-        chromosomes[i] = QString::number(i);
+                initials.insert(p->value(0).toLongLong(), pool.add(p->value(1).toString()));
+    quint32 statusNames[16];
+    QStringList statusTexts;
+    for (int st = 0; st < 16; ++st) {
+        statusTexts << Globals::ToStatusName(st);
+        statusNames[st] = pool.add(statusTexts.last());
+    }
+    // The relative's privacy-filtered name, once per relative and reload.
+    QHash<qint64, quint32> people;
+    QHash<QByteArray, qint64> days;
 
     const QDateTime now = QDateTime::currentDateTime();
-    const QString trueText = QStringLiteral("True"), falseText = QStringLiteral("False");
-    QVector<MatchListModel::Row> rows;
+    QVector<MatchGridModel::Row> rows;
     QVector<qint64> rowRelatives;
     RelativeCache& cache = relativeCache();
     cache.ensure();
@@ -296,8 +284,10 @@ void MatchGridContainer::AddMatches()
         const qint64 relative = set.integer(qRelativeId);
         const auto known = cache.relatives.constFind(relative);
         const bool hasRelative = known != cache.relatives.cend();
+        MatchGridModel::Row row;
+        row.side = pool.add(set.bytes(qSide));
         MatchGrid::RowFacts facts;
-        facts.side = intern(set.bytes(qSide));
+        facts.side = pool.at(row.side);
         facts.isHidden = set.boolean(qHidden);
         facts.source = set.integer(qSource);
         facts.combinedSource = combined.contains(facts.source);
@@ -306,8 +296,13 @@ void MatchGridContainer::AddMatches()
         facts.cMs = set.real(qCMs);
         if (hasRelative) {
             const qint64 code = known->status;
-            facts.statusName = code >= 0 && code < 16 ? statusNames.at(static_cast<int>(code))
-                                                      : Globals::ToStatusName(code);
+            if (code >= 0 && code < 16) {
+                row.status = statusNames[code];
+                facts.statusName = statusTexts.at(static_cast<int>(code));
+            } else {
+                facts.statusName = Globals::ToStatusName(code);
+                row.status = pool.add(facts.statusName);
+            }
         }
         bool keep = MatchGrid::PassesFilter(filter, facts);
         const double start = set.real(qStart), end = set.real(qEnd);
@@ -335,42 +330,40 @@ void MatchGridContainer::AddMatches()
         if (!keep)
             return;
 
-        auto person = people.find(relative);
-        if (person == people.end())
-            person = people.insert(relative, {Globals::ToPrivitizedName(hasRelative ? known->name : QString()),
-                                              QString::number(relative)});
-        auto source = sourceTexts.find(facts.source);
-        if (source == sourceTexts.end())
-            source = sourceTexts.insert(facts.source, QString::number(facts.source));
+        auto person = people.constFind(relative);
+        if (person == people.cend())
+            person = people.insert(relative, pool.add(Globals::ToPrivitizedName(hasRelative ? known->name : QString())));
         const QByteArrayView date = set.bytes(qDateAdded);
-        auto age = days.find(std::string(date.data(), static_cast<size_t>(date.size())));
-        if (age == days.end())
-            age = days.emplace(std::string(date.data(), static_cast<size_t>(date.size())),
-                               QString::number(Globals::DaysApart(QString::fromUtf8(date), now)))
-                      .first;
-        const qint64 chr = set.integer(qChr);
+        const QByteArray dateKey = QByteArray::fromRawData(date.data(), date.size());
+        auto age = days.constFind(dateKey);
+        if (age == days.cend())
+            age = days.insert(QByteArray(date.data(), date.size()),
+                              Globals::DaysApart(QString::fromUtf8(date), now));
 
-        MatchListModel::Row row;
-        row.tag = QString::number(set.integer(qId));
-        QStringList& c = row.cells;
-        c.reserve(MatchGrid::ColumnCount);
-        c << initials.value(set.integer(qProfileId)) << person->name << facts.side << intern(set.bytes(qGrp))
-          << (chr >= 0 && chr < 24 ? chromosomes[chr] : QString::number(chr)) << MatchGrid::OneDecimal(start)
-          << MatchGrid::OneDecimal(end) << MatchGrid::OneDecimal(facts.cMs) << facts.statusName << *source;
+        row.id = set.integer(qId);
+        row.relativeId = relative;
+        row.source = facts.source;
+        row.days = *age;
+        row.start = start;
+        row.end = end;
+        row.cms = facts.cMs;
+        row.chr = static_cast<qint32>(set.integer(qChr));
+        row.profile = initials.value(set.integer(qProfileId));
+        row.name = *person;
+        row.group = pool.add(set.bytes(qGrp));
+        row.paternal = pool.add(set.bytes(qPaternal));
+        row.maternal = pool.add(set.bytes(qMaternal));
+        row.tree = hasRelative && known->hasTree;
         if (notes && hasRelative) {
             const std::optional<QString> own = cache.profileNotes.value(relative);
-            const bool specific = own.has_value();
-            const QString stored = specific ? *own : known->shortNote;
-            c << (stored.isEmpty() ? QString()
-                                   : Globals::ToPrivitizedName(
-                                         MatchGrid::NoteCellText(specific ? QLatin1Char('~') + stored : stored)));
-            row.extra = QStringList{specific ? QStringLiteral("P") : QStringLiteral("R"), stored};
-        } else {
-            c << QString();
+            row.profileNote = own.has_value();
+            const QString& stored = row.profileNote ? *own : known->shortNote;
+            row.storedNote = pool.add(stored);
+            if (!stored.isEmpty())
+                row.note = pool.add(Globals::ToPrivitizedName(
+                    MatchGrid::NoteCellText(row.profileNote ? QLatin1Char('~') + stored : stored)));
         }
-        c << person->id << intern(set.bytes(qPaternal)) << intern(set.bytes(qMaternal)) << age->second
-          << (hasRelative && known->hasTree ? trueText : falseText);
-        rows.append(std::move(row));
+        rows.append(row);
         rowRelatives.append(relative);
     };
 
@@ -389,7 +382,7 @@ void MatchGridContainer::AddMatches()
         finish();
         return;
     }
-    m_MatchListBox->listModel()->setRows(std::move(rows));
+    m_model->setRows(std::move(rows), std::move(pool));
     if (read <= 0 && !failed) {
         finish();
         return;

@@ -170,7 +170,10 @@ TEST_F(MatchGridPageTest, FullDisplayCellsAndHeadings)
 
     showChr(1);
     EXPECT_EQ(tags(), (QStringList{tag(b), tag(a)}));
-    EXPECT_EQ(list()->listModel()->row(1).cells,
+    QStringList second;
+    for (int col = 0; col < ColumnCount; ++col)
+        second << list()->Cell(1, col);
+    EXPECT_EQ(second,
               (QStringList{QStringLiteral("AL"), QStringLiteral("Ann Lee"), QStringLiteral("M"), QStringLiteral("Smith-Doe"),
                            QStringLiteral("1"), QStringLiteral("1234.6"), QStringLiteral("1300.0"), QStringLiteral("7.0"),
                            QStringLiteral("MRCA"), QStringLiteral("3"), QString(), QStringLiteral("10"),
