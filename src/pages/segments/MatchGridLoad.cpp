@@ -52,7 +52,18 @@ struct RelativeFacts
 struct RelativeCache
 {
     ConnectionStamp stamp;
+    // By id when the ids are dense enough (they are row ids), else in the hash.
+    QVector<RelativeFacts> byId;
+    QVector<bool> known;
     QHash<qint64, RelativeFacts> relatives;
+
+    const RelativeFacts* find(qint64 id) const
+    {
+        if (id >= 0 && id < byId.size())
+            return known.at(id) ? &byId.at(id) : nullptr;
+        const auto found = relatives.constFind(id);
+        return found == relatives.cend() ? nullptr : &*found;
+    }
     // The profile's own notes: whether the first summary row of the relative holds one.
     qint64 notesProfile = -1;
     ConnectionStamp notesStamp;
@@ -64,18 +75,37 @@ struct RelativeCache
         if (now.isValid() && now == stamp)
             return;
         relatives.clear();
-        App& a = app();
+        byId.clear();
+        known.clear();
+        qint64 count = 0, maxId = -1;
+        if (auto r = app().GetData(QStringLiteral("SELECT count(*), max(Id) FROM Relatives"))) {
+            count = r->value(0).toLongLong();
+            maxId = r->value(1).toLongLong();
+        }
+        if (maxId >= 0 && maxId < 4 * count + 100000) {
+            byId.resize(maxId + 1);
+            known.fill(false, maxId + 1);
+        }
         Globals::StreamRows(QStringLiteral("SELECT Id, Relative_Name, Status, Short_Note FROM Relatives"), {},
                             [&](const RowCursor& r) {
-                                relatives.insert(r.integer(0), {r.text(1), r.text(3), r.integer(2), false});
+                                const qint64 id = r.integer(0);
+                                RelativeFacts f{r.text(1), r.text(3), r.integer(2), false};
+                                if (id >= 0 && id < byId.size()) {
+                                    byId[id] = std::move(f);
+                                    known[id] = true;
+                                } else {
+                                    relatives.insert(id, std::move(f));
+                                }
                             });
         Globals::StreamRows(QStringLiteral("SELECT RelativeId FROM Ahnentafel WHERE Sequence = 1"), {},
                             [&](const RowCursor& r) {
-                                const auto found = relatives.find(r.integer(0));
-                                if (found != relatives.end())
+                                const qint64 id = r.integer(0);
+                                if (id >= 0 && id < byId.size()) {
+                                    byId[id].hasTree = byId[id].hasTree || known.at(id);
+                                } else if (auto found = relatives.find(id); found != relatives.end()) {
                                     found->hasTree = true;
+                                }
                             });
-        Q_UNUSED(a);
         stamp = now;
     }
 
@@ -269,21 +299,23 @@ void MatchGridContainer::AddMatches()
         statusTexts << Globals::ToStatusName(st);
         statusNames[st] = pool.add(statusTexts.last());
     }
+    RelativeCache& cache = relativeCache();
+    cache.ensure();
+    if (notes)
+        cache.ensureNotes(profile);
     // The relative's privacy-filtered name, once per relative and reload.
     QHash<qint64, quint32> people;
+    QVector<quint32> peopleById(cache.byId.size(), 0);
+    QVector<bool> peopleSeen(cache.byId.size(), false);
     QHash<QByteArray, qint64> days;
 
     const QDateTime now = QDateTime::currentDateTime();
     QVector<MatchGridModel::Row> rows;
     QVector<qint64> rowRelatives;
-    RelativeCache& cache = relativeCache();
-    cache.ensure();
-    if (notes)
-        cache.ensureNotes(profile);
     const auto addRow = [&](const RowCursor& set) {
         const qint64 relative = set.integer(qRelativeId);
-        const auto known = cache.relatives.constFind(relative);
-        const bool hasRelative = known != cache.relatives.cend();
+        const RelativeFacts* known = cache.find(relative);
+        const bool hasRelative = known != nullptr;
         MatchGridModel::Row row;
         row.side = pool.add(set.bytes(qSide));
         MatchGrid::RowFacts facts;
@@ -330,9 +362,20 @@ void MatchGridContainer::AddMatches()
         if (!keep)
             return;
 
-        auto person = people.constFind(relative);
-        if (person == people.cend())
-            person = people.insert(relative, pool.add(Globals::ToPrivitizedName(hasRelative ? known->name : QString())));
+        quint32 name = 0;
+        if (relative >= 0 && relative < peopleById.size()) {
+            if (!peopleSeen.at(relative)) {
+                peopleSeen[relative] = true;
+                peopleById[relative] = pool.add(Globals::ToPrivitizedName(hasRelative ? known->name : QString()));
+            }
+            name = peopleById.at(relative);
+        } else {
+            auto person = people.constFind(relative);
+            if (person == people.cend())
+                person = people.insert(relative,
+                                       pool.add(Globals::ToPrivitizedName(hasRelative ? known->name : QString())));
+            name = *person;
+        }
         const QByteArrayView date = set.bytes(qDateAdded);
         const QByteArray dateKey = QByteArray::fromRawData(date.data(), date.size());
         auto age = days.constFind(dateKey);
@@ -349,7 +392,7 @@ void MatchGridContainer::AddMatches()
         row.cms = facts.cMs;
         row.chr = static_cast<qint32>(set.integer(qChr));
         row.profile = initials.value(set.integer(qProfileId));
-        row.name = *person;
+        row.name = name;
         row.group = pool.add(set.bytes(qGrp));
         row.paternal = pool.add(set.bytes(qPaternal));
         row.maternal = pool.add(set.bytes(qMaternal));
