@@ -19,10 +19,11 @@
 #include <vector>
 
 // The segment grid's reload on the heavy database, timed beside the bare SQL it needs in the
-// same run: chromosome 1 of the listed profile (notes off and on, and the display of
-// relatives unique to the profile) against the plain chromosome query, and the overlap
-// display against the overlap query, each prepared and stepped to the end on the same
-// connection. The best of several runs of each is printed with the ratio.
+// same run: chromosome 1 of the listed profile (notes off and on, right after a write, which
+// makes the grid read the relatives' facts again, and the display of relatives unique to the
+// profile) against the plain chromosome query, and the overlap display against the overlap
+// query, each prepared and stepped to the end on the same connection. The best of several
+// runs of each is printed with the ratio.
 //
 //     bench_segment_grid [--small | --scale=X] [runs]
 
@@ -92,13 +93,6 @@ int main(int argc, char** argv)
     qint64 read = 0;
     const double bareChr = bestOf(runs, [&] { read = bareSelect(chromosome, {profile, 1}); });
 
-    if (qEnvironmentVariableIsSet("GRID_PREP"))
-        application.db->execScript(QString::fromLocal8Bit(qgetenv("GRID_PREP")));
-    if (qEnvironmentVariableIsSet("GRID_QUERY")) {
-        const QByteArray q = qgetenv("GRID_QUERY");
-        const double tq = bestOf(runs, [&] { read = bareSelect(q.constData(), {profile, 1}); });
-        report("query alone", tq, read, bareChr, read);
-    }
     const auto reload = [&](qint64 mode, bool notes) {
         o.DisplayNotes = notes;
         grid->DisplayOption = mode;
@@ -109,6 +103,14 @@ int main(int argc, char** argv)
     report("chromosome 1, notes off", t, list->RowCount(), bareChr, read);
     t = reload(Mode::FullDisplay, true);
     report("chromosome 1, notes on", t, list->RowCount(), bareChr, read);
+    // After any write the relatives' names, statuses and tree roots are read again.
+    o.DisplayNotes = false;
+    grid->DisplayOption = Mode::FullDisplay;
+    t = bestOf(runs, [&] {
+        application.db->exec(QStringLiteral("UPDATE Settings SET Id = Id"));
+        grid->AddMatches();
+    });
+    report("chromosome 1, notes off, after a write", t, list->RowCount(), bareChr, read);
     t = reload(Mode::UniqueToProfile, false);
     report("chromosome 1, relatives unique to the profile", t, list->RowCount(), bareChr, read);
 
