@@ -836,3 +836,21 @@ TEST_F(MatchGridPageTest, PaintingReadsTheCells)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MatchGridPageTest, ADatabaseErrorInACommandIsReportedUnderTheMenuTag)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    const qint64 id = segment(Seg{});
+    showChr(1);
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Matches BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_TRUE(command(0, QStringLiteral("Hide/Unhide DNA segment")));
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.messages.last().text.startsWith(QStringLiteral("MatchListBox/MenuAction Database Error: ")))
+        << ui.messages.last().text.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("isHidden"), id), QStringLiteral("0"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
