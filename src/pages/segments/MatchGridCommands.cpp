@@ -226,8 +226,12 @@ MatchGridContainer::Outcome MatchGridContainer::RunCommand(const QString& text)
     if (text == QLatin1String("Copy Displayed Segments to Clipboard")) {
         QVector<QStringList> rows;
         rows.reserve(list.RowCount());
-        for (int r = 0; r < list.RowCount(); ++r)
-            rows << list.listModel()->row(r).cells;
+        for (int r = 0; r < list.RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c <= ColStatus; ++c)
+                cells << list.Cell(r, c);
+            rows << cells;
+        }
         Globals::ToClipboard(SegmentClipboardText(rows));
         Globals::ShowMsg(this, QStringLiteral("Displayed DNA segments copied to Computer's Clipboard"), QString());
         return Outcome::Done;

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "pages/relative/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MatchGridModel.h"
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
 #include "pages/segments/SegmentMapContainer.h"
@@ -122,7 +123,8 @@ MatchGridContainer::MatchGridContainer(QWidget* parent) : QWidget(parent)
     m_btnChr->setFocusPolicy(Qt::StrongFocus);
     m_SearchBox->setFocusPolicy(Qt::StrongFocus);
 
-    m_MatchListBox = new ::MatchListBox(MatchGrid::ColumnCount, r);
+    m_model = new MatchGridModel;
+    m_MatchListBox = new ::MatchListBox(m_model, r);
     m_MatchListBox->setObjectName(QStringLiteral("MatchListBox"));
     m_MatchListBox->setGeometry(5, 36, 1230, 529);
     m_MatchListBox->setFont(Look::georgia());

@@ -12,6 +12,7 @@ class CustomButton;
 class CustomCheckBox;
 class CustomPopupMenu;
 class CustomTextField;
+class MatchGridModel;
 class MatchListBox;
 class QAction;
 class QLabel;
@@ -57,6 +58,8 @@ public:
     QLabel* Label2() const { return m_Label2; }
     CustomPopupMenu* btnChr() const { return m_btnChr; }
     ::MatchListBox* MatchListBox() const { return m_MatchListBox; }
+    // The grid's rows.
+    MatchGridModel* GridModel() const { return m_model; }
     ResizeMyControls* ResizeMyControls1() const { return m_kit; }
 
     // --- operations other code calls ---
@@ -167,6 +170,7 @@ private:
     QLabel* m_Label2 = nullptr;
     CustomPopupMenu* m_btnChr = nullptr;
     ::MatchListBox* m_MatchListBox = nullptr;
+    MatchGridModel* m_model = nullptr;
     ResizeMyControls* m_kit = nullptr;
     // True from the start of a reload to its end, so a reload asked for inside it (by a
     // yield) runs once more afterwards instead of inside it.

@@ -5,12 +5,15 @@
 #include "app/Database.h"
 #include "app/RowSet.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MatchGridModel.h"
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
+#include "rules/ConnectionStamp.h"
 #include "rules/SegmentRules.h"
 #include "rules/TriangulationRules.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
+#include "shared/RowStream.h"
 #include "shared/SelectBy.h"
 #include "shared/TextFunctions.h"
 #include "ui/CustomControls.h"
@@ -22,7 +25,9 @@
 #include <QHeaderView>
 #include <QSet>
 
+
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -31,9 +36,103 @@ using namespace Globals::eSelectBy;
 // The columns of the one query of a reload, in the order it selects them.
 enum Q {
     qId, qProfileId, qRelativeId, qSide, qGrp, qChr, qStart, qEnd, qCMs, qSource, qPaternal, qMaternal, qHidden,
-    qDateAdded, qName, qStatus, qHasRelative, qHasTree, qHasKeys, qHasSourceKey, qOtherProfile, qShortNote,
-    qSpecific, qProfileNote
+    qDateAdded, qHasKeys, qHasSourceKey, qOtherProfile
 };
+
+// What the cells need of the relatives, read from the whole table and kept while nothing
+// is written on the connection, so choosing another chromosome reads only its segments.
+struct RelativeFacts
+{
+    QString name;
+    QString shortNote;
+    qint64 status = 0;
+    bool hasTree = false;
+};
+
+struct RelativeCache
+{
+    ConnectionStamp stamp;
+    // By id when the ids are dense enough (they are row ids), else in the hash.
+    QVector<RelativeFacts> byId;
+    QVector<bool> known;
+    QHash<qint64, RelativeFacts> relatives;
+
+    const RelativeFacts* find(qint64 id) const
+    {
+        if (id >= 0 && id < byId.size())
+            return known.at(id) ? &byId.at(id) : nullptr;
+        const auto found = relatives.constFind(id);
+        return found == relatives.cend() ? nullptr : &*found;
+    }
+    // The profile's own notes: whether the first summary row of the relative holds one.
+    qint64 notesProfile = -1;
+    ConnectionStamp notesStamp;
+    QHash<qint64, std::optional<QString>> profileNotes;
+
+    void ensure()
+    {
+        const ConnectionStamp now = ConnectionStamp::now();
+        if (now.isValid() && now == stamp)
+            return;
+        relatives.clear();
+        byId.clear();
+        known.clear();
+        qint64 count = 0, maxId = -1;
+        if (auto r = app().GetData(QStringLiteral("SELECT count(*), max(Id) FROM Relatives"))) {
+            count = r->value(0).toLongLong();
+            maxId = r->value(1).toLongLong();
+        }
+        if (maxId >= 0 && maxId < 4 * count + 100000) {
+            byId.resize(maxId + 1);
+            known.fill(false, maxId + 1);
+        }
+        Globals::StreamRows(QStringLiteral("SELECT Id, Relative_Name, Status, Short_Note FROM Relatives"), {},
+                            [&](const RowCursor& r) {
+                                const qint64 id = r.integer(0);
+                                RelativeFacts f{r.text(1), r.text(3), r.integer(2), false};
+                                if (id >= 0 && id < byId.size()) {
+                                    byId[id] = std::move(f);
+                                    known[id] = true;
+                                } else {
+                                    relatives.insert(id, std::move(f));
+                                }
+                            });
+        Globals::StreamRows(QStringLiteral("SELECT RelativeId FROM Ahnentafel WHERE Sequence = 1"), {},
+                            [&](const RowCursor& r) {
+                                const qint64 id = r.integer(0);
+                                if (id >= 0 && id < byId.size()) {
+                                    byId[id].hasTree = byId[id].hasTree || known.at(id);
+                                } else if (auto found = relatives.find(id); found != relatives.end()) {
+                                    found->hasTree = true;
+                                }
+                            });
+        stamp = now;
+    }
+
+    void ensureNotes(qint64 profile)
+    {
+        const ConnectionStamp now = ConnectionStamp::now();
+        if (now.isValid() && now == notesStamp && profile == notesProfile)
+            return;
+        profileNotes.clear();
+        Globals::StreamRows(QStringLiteral("SELECT RelativeId, Specific_Note, MRCA_Note FROM RelativeToProfile WHERE "
+                                           "ProfileId = ? ORDER BY Id"),
+                            {profile}, [&](const RowCursor& r) {
+                                const qint64 id = r.integer(0);
+                                if (!profileNotes.contains(id))
+                                    profileNotes.insert(id, r.boolean(1) ? std::optional<QString>(r.text(2))
+                                                                         : std::nullopt);
+                            });
+        notesProfile = profile;
+        notesStamp = now;
+    }
+};
+
+RelativeCache& relativeCache()
+{
+    static RelativeCache cache;
+    return cache;
+}
 
 double roundedToOneDecimal(double v)
 {
@@ -43,11 +142,6 @@ double roundedToOneDecimal(double v)
 bool mainExists()
 {
     return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
-}
-
-QString integerText(const QVariant& v)
-{
-    return QString::number(v.toLongLong());
 }
 
 } // namespace
@@ -105,8 +199,7 @@ void MatchGridContainer::AddMatches()
 
     QString select = QStringLiteral(
         "SELECT m.Id, m.ProfileId, m.RelativeId, m.Side, m.Grp, m.Chr, m.Start_Point, m.End_Point, m.cMs, "
-        "m.Match_Source, m.Paternal_MRCA, m.Maternal_MRCA, m.isHidden, m.Date_Added, r.Relative_Name, r.Status, "
-        "r.Id IS NOT NULL, EXISTS (SELECT 1 FROM Ahnentafel t WHERE t.RelativeId = m.RelativeId AND t.Sequence = 1)");
+        "m.Match_Source, m.Paternal_MRCA, m.Maternal_MRCA, m.isHidden, m.Date_Added");
     QVariantList params;
     if (readKeys) {
         // Integers of the program's own source list, not outside text.
@@ -126,14 +219,7 @@ void MatchGridContainer::AddMatches()
     } else {
         select += QStringLiteral(", 0");
     }
-    if (notes) {
-        select += QStringLiteral(
-            ", r.Short_Note, (SELECT p.Specific_Note FROM RelativeToProfile p WHERE p.ProfileId = ? AND "
-            "p.RelativeId = m.RelativeId ORDER BY p.Id LIMIT 1), (SELECT p.MRCA_Note FROM RelativeToProfile p WHERE "
-            "p.ProfileId = ? AND p.RelativeId = m.RelativeId ORDER BY p.Id LIMIT 1)");
-        params << profile << profile;
-    }
-    select += QStringLiteral(" FROM Matches m LEFT JOIN Relatives r ON r.Id = m.RelativeId WHERE ");
+    select += QStringLiteral(" FROM Matches m WHERE ");
 
     QString sql;
     const qint64 popupChr = m_btnChr->currentIndex() + 1;
@@ -172,19 +258,9 @@ void MatchGridContainer::AddMatches()
         break;
     }
 
-    QueryResult result;
-    if (!sql.isEmpty())
-        result = a.Query(sql, params);
-    if (DisplayOption == FullDisplay && mainExists())
-        mainWindow().Status()->setText(HoverHelp::idleText());
-    const bool anyRow = result.hasRows();
-    if (!anyRow && (DisplayOption == Triangulations || DisplayOption == ICW || DisplayOption == NotICW)) {
-        finish();
-        return;
-    }
-    // The chosen relative's triangulations on the chromosome, read once.
+    // What the mode test needs, read once before the rows.
     QHash<qint64, QVector<QPair<double, double>>> triangulations;
-    if (anyRow && DisplayOption == Triangulations) {
+    if (DisplayOption == Triangulations) {
         auto t = a.GetData(QStringLiteral("SELECT RelativeId1, RelativeId2, Start_Point, End_Point FROM Triangulations "
                                           "WHERE Chr = ? AND (RelativeId1 = ? OR RelativeId2 = ?)"),
                            {Chr, RelativeId, RelativeId});
@@ -194,16 +270,10 @@ void MatchGridContainer::AddMatches()
             triangulations[other].append({t->value(2).toDouble(), t->value(3).toDouble()});
         }
     }
-    if (anyRow && (DisplayOption == ICW || DisplayOption == NotICW))
+    if (DisplayOption == ICW || DisplayOption == NotICW)
         icw = Globals::ToICW(RelativeId);
     const QSet<qint64> icwSet(icw.cbegin(), icw.cend());
     const QSet<qint64> surnameSet(RelativeList.cbegin(), RelativeList.cend());
-
-    m_MatchListBox->listModel()->clear();
-    if (!anyRow) {
-        finish();
-        return;
-    }
 
     MatchGrid::Filter filter;
     filter.maternal = m_btnMaternal->isChecked();
@@ -216,99 +286,152 @@ void MatchGridContainer::AddMatches()
     filter.hideCms = static_cast<double>(o.HideCMS);
     filter.hideMaxCms = static_cast<double>(o.HideMaxCMS);
 
-    QHash<qint64, QString> initials;
-    if (auto p = a.GetData(QStringLiteral("SELECT Id, Profile_Initials FROM Profiles")))
+    // Maps built once per reload; the cells of repeated values share one text.
+    TextPool pool;
+    QHash<qint64, quint32> initials;
+    if (auto p = a.GetData(QStringLiteral("SELECT Id, Profile_Initials FROM Profiles ORDER BY Id")))
         for (; !p->eof(); p->next())
             if (!initials.contains(p->value(0).toLongLong()))
-                initials.insert(p->value(0).toLongLong(), p->value(1).toString());
-    QStringList statusNames;
-    for (int s = 0; s < 16; ++s)
-        statusNames << Globals::ToStatusName(s);
+                initials.insert(p->value(0).toLongLong(), pool.add(p->value(1).toString()));
+    quint32 statusNames[16];
+    QStringList statusTexts;
+    for (int st = 0; st < 16; ++st) {
+        statusTexts << Globals::ToStatusName(st);
+        statusNames[st] = pool.add(statusTexts.last());
+    }
+    RelativeCache& cache = relativeCache();
+    cache.ensure();
+    if (notes)
+        cache.ensureNotes(profile);
+    // The relative's privacy-filtered name, once per relative and reload.
+    QHash<qint64, quint32> people;
+    QVector<quint32> peopleById(cache.byId.size(), 0);
+    QVector<bool> peopleSeen(cache.byId.size(), false);
+    QHash<QByteArray, qint64> days;
 
     const QDateTime now = QDateTime::currentDateTime();
-    const QString trueText = QStringLiteral("True"), falseText = QStringLiteral("False");
-    QVector<MatchListModel::Row> rows;
+    QVector<MatchGridModel::Row> rows;
     QVector<qint64> rowRelatives;
-    RowSet& set = *result.rows;
-    rows.reserve(set.rowCount());
-    rowRelatives.reserve(set.rowCount());
-    try {
-        for (; !set.eof(); set.next()) {
-            const qint64 relative = set.value(qRelativeId).toLongLong();
-            const bool hasRelative = set.value(qHasRelative).toBool();
-            MatchGrid::RowFacts facts;
-            facts.side = set.value(qSide).toString();
-            facts.isHidden = set.value(qHidden).toBool();
-            facts.source = set.value(qSource).toLongLong();
-            facts.combinedSource = combined.contains(facts.source);
-            facts.relativeHasKeys = set.value(qHasKeys).toBool();
-            facts.relativeHasSourceKey = set.value(qHasSourceKey).toBool();
-            facts.cMs = set.value(qCMs).toDouble();
-            if (hasRelative) {
-                const qint64 code = set.value(qStatus).toLongLong();
-                facts.statusName = code >= 0 && code < 16 ? statusNames.at(static_cast<int>(code))
-                                                          : Globals::ToStatusName(code);
-            }
-            bool keep = MatchGrid::PassesFilter(filter, facts);
-            if (keep) {
-                switch (DisplayOption) {
-                case UniqueToProfile: keep = !set.value(qOtherProfile).toBool(); break;
-                case ICW: keep = icwSet.contains(relative); break;
-                case NotICW: keep = !icwSet.contains(relative); break;
-                case Overlapping:
-                    keep = Globals::isOverlap(Chr, StartPoint, EndPoint, set.value(qStart).toDouble(),
-                                              set.value(qEnd).toDouble());
-                    break;
-                case Triangulations: {
-                    keep = relative == RelativeId;
-                    const auto found = triangulations.constFind(relative);
-                    if (!keep && found != triangulations.cend())
-                        for (const auto& [s, e] : *found)
-                            if (Globals::TriangulationCovers(s, e, StartPoint, EndPoint)) {
-                                keep = true;
-                                break;
-                            }
-                    break;
-                }
-                case SurnameSearch: keep = surnameSet.contains(relative); break;
-                default: break;
-                }
-            }
-            if (!keep)
-                continue;
-
-            MatchListModel::Row row;
-            row.tag = integerText(set.value(qId));
-            QStringList& c = row.cells;
-            c.reserve(MatchGrid::ColumnCount);
-            c << initials.value(set.value(qProfileId).toLongLong())
-              << Globals::ToPrivitizedName(set.value(qName).toString()) << facts.side << set.value(qGrp).toString()
-              << integerText(set.value(qChr)) << MatchGrid::OneDecimal(set.value(qStart).toDouble())
-              << MatchGrid::OneDecimal(set.value(qEnd).toDouble()) << MatchGrid::OneDecimal(facts.cMs)
-              << facts.statusName << QString::number(facts.source);
-            if (notes && hasRelative) {
-                const bool specific = set.value(qSpecific).toBool();
-                const QString stored = specific ? set.value(qProfileNote).toString()
-                                                : set.value(qShortNote).toString();
-                const QString shown = specific ? QLatin1Char('~') + stored : stored;
-                c << Globals::ToPrivitizedName(MatchGrid::NoteCellText(shown));
-                row.extra = QStringList{specific ? QStringLiteral("P") : QStringLiteral("R"), stored};
+    const auto addRow = [&](const RowCursor& set) {
+        const qint64 relative = set.integer(qRelativeId);
+        const RelativeFacts* known = cache.find(relative);
+        const bool hasRelative = known != nullptr;
+        MatchGridModel::Row row;
+        row.side = pool.add(set.bytes(qSide));
+        MatchGrid::RowFacts facts;
+        facts.side = pool.at(row.side);
+        facts.isHidden = set.boolean(qHidden);
+        facts.source = set.integer(qSource);
+        facts.combinedSource = combined.contains(facts.source);
+        facts.relativeHasKeys = set.boolean(qHasKeys);
+        facts.relativeHasSourceKey = set.boolean(qHasSourceKey);
+        facts.cMs = set.real(qCMs);
+        if (hasRelative) {
+            const qint64 code = known->status;
+            if (code >= 0 && code < 16) {
+                row.status = statusNames[code];
+                facts.statusName = statusTexts.at(static_cast<int>(code));
             } else {
-                c << QString();
+                facts.statusName = Globals::ToStatusName(code);
+                row.status = pool.add(facts.statusName);
             }
-            c << QString::number(relative) << set.value(qPaternal).toString() << set.value(qMaternal).toString()
-              << QString::number(Globals::DaysApart(set.value(qDateAdded).toString(), now))
-              << (set.value(qHasTree).toBool() ? trueText : falseText);
-            rows.append(std::move(row));
-            rowRelatives.append(relative);
         }
-    } catch (const std::exception&) {
-        m_MatchListBox->listModel()->setRows(std::move(rows));
-        Globals::ShowMsg(this, QStringLiteral("Error:  Soft landing"), QString());
-        rows = {};
+        bool keep = MatchGrid::PassesFilter(filter, facts);
+        const double start = set.real(qStart), end = set.real(qEnd);
+        if (keep) {
+            switch (DisplayOption) {
+            case UniqueToProfile: keep = !set.boolean(qOtherProfile); break;
+            case ICW: keep = icwSet.contains(relative); break;
+            case NotICW: keep = !icwSet.contains(relative); break;
+            case Overlapping: keep = Globals::isOverlap(Chr, StartPoint, EndPoint, start, end); break;
+            case Triangulations: {
+                keep = relative == RelativeId;
+                const auto found = triangulations.constFind(relative);
+                if (!keep && found != triangulations.cend())
+                    for (const auto& [s, e] : *found)
+                        if (Globals::TriangulationCovers(s, e, StartPoint, EndPoint)) {
+                            keep = true;
+                            break;
+                        }
+                break;
+            }
+            case SurnameSearch: keep = surnameSet.contains(relative); break;
+            default: break;
+            }
+        }
+        if (!keep)
+            return;
+
+        quint32 name = 0;
+        if (relative >= 0 && relative < peopleById.size()) {
+            if (!peopleSeen.at(relative)) {
+                peopleSeen[relative] = true;
+                peopleById[relative] = pool.add(Globals::ToPrivitizedName(hasRelative ? known->name : QString()));
+            }
+            name = peopleById.at(relative);
+        } else {
+            auto person = people.constFind(relative);
+            if (person == people.cend())
+                person = people.insert(relative,
+                                       pool.add(Globals::ToPrivitizedName(hasRelative ? known->name : QString())));
+            name = *person;
+        }
+        const QByteArrayView date = set.bytes(qDateAdded);
+        const QByteArray dateKey = QByteArray::fromRawData(date.data(), date.size());
+        auto age = days.constFind(dateKey);
+        if (age == days.cend())
+            age = days.insert(QByteArray(date.data(), date.size()),
+                              Globals::DaysApart(QString::fromUtf8(date), now));
+
+        row.id = set.integer(qId);
+        row.relativeId = relative;
+        row.source = facts.source;
+        row.days = *age;
+        row.start = start;
+        row.end = end;
+        row.cms = facts.cMs;
+        row.chr = static_cast<qint32>(set.integer(qChr));
+        row.profile = initials.value(set.integer(qProfileId));
+        row.name = name;
+        row.group = pool.add(set.bytes(qGrp));
+        row.paternal = pool.add(set.bytes(qPaternal));
+        row.maternal = pool.add(set.bytes(qMaternal));
+        row.tree = hasRelative && known->hasTree;
+        if (notes && hasRelative) {
+            const std::optional<QString> own = cache.profileNotes.value(relative);
+            row.profileNote = own.has_value();
+            const QString& stored = row.profileNote ? *own : known->shortNote;
+            row.storedNote = pool.add(stored);
+            if (!stored.isEmpty())
+                row.note = pool.add(Globals::ToPrivitizedName(
+                    MatchGrid::NoteCellText(row.profileNote ? QLatin1Char('~') + stored : stored)));
+        }
+        rows.append(row);
+        rowRelatives.append(relative);
+    };
+
+    qint64 read = -1;
+    bool failed = false;
+    if (!sql.isEmpty()) {
+        try {
+            read = Globals::StreamRows(sql, params, addRow);
+        } catch (const std::exception&) {
+            failed = true;
+        }
     }
-    if (!rows.isEmpty() || m_MatchListBox->RowCount() == 0)
-        m_MatchListBox->listModel()->setRows(std::move(rows));
+    if (DisplayOption == FullDisplay && mainExists())
+        mainWindow().Status()->setText(HoverHelp::idleText());
+    if (read <= 0 && !failed && (DisplayOption == Triangulations || DisplayOption == ICW || DisplayOption == NotICW)) {
+        finish();
+        return;
+    }
+    m_model->setRows(std::move(rows), std::move(pool));
+    if (read <= 0 && !failed) {
+        finish();
+        return;
+    }
+    if (failed)
+        Globals::ShowMsg(this, QStringLiteral("Error:  Soft landing"), QString());
 
     // After the last row: no sort mark, the focus, the row to select.
     m_MatchListBox->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MatchGridModel.h"
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
 #include "rules/Groups.h"
@@ -130,11 +131,9 @@ MatchGridContainer::NoteSource MatchGridContainer::EditedNote(int row) const
     NoteSource n;
     if (row < 0 || row >= m_MatchListBox->RowCount())
         return n;
-    const QStringList extra = m_MatchListBox->listModel()->row(row).extra.toStringList();
-    if (extra.size() == 2) {
-        n.profileNote = extra.at(0) == QLatin1String("P");
-        n.text = extra.at(1);
-    }
+    const MatchGridModel::Row& r = m_model->row(row);
+    n.profileNote = r.profileNote;
+    n.text = m_model->pool().at(r.storedNote);
     return n;
 }
 
@@ -165,7 +164,7 @@ void MatchGridContainer::MatchListBox_CellAction(int row, int column, const QStr
                        Globals::ToPrivitizedName(
                            NoteCellText(before.profileNote ? QLatin1Char('~') + stored : stored)));
         // The row keeps the note now stored for its next edit.
-        model->setExtra(row, QStringList{before.profileNote ? QStringLiteral("P") : QStringLiteral("R"), stored});
+        m_model->setStoredNote(row, stored, before.profileNote);
     }
 }
 

@@ -45,37 +45,25 @@ void MatchListModel::setColumnAlignment(int column, Qt::Alignment alignment)
     m_alignments.insert(column, alignment);
 }
 
-void MatchListModel::setRows(QVector<Row> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_editable = QPoint(-1, -1);
-    endResetModel();
-}
-
-QString MatchListModel::cell(int r, int c) const
-{
-    if (r < 0 || r >= m_rows.size())
-        return {};
-    const QStringList& cells = m_rows.at(r).cells;
-    return c >= 0 && c < cells.size() ? cells.at(c) : QString();
-}
-
 void MatchListModel::setCell(int r, int c, const QString& text)
 {
-    if (r < 0 || r >= m_rows.size() || c < 0 || c >= m_columns)
+    if (r < 0 || r >= rows() || c < 0 || c >= m_columns)
         return;
-    QStringList& cells = m_rows[r].cells;
-    while (cells.size() <= c)
-        cells << QString();
-    cells[c] = text;
+    storeCell(r, c, text);
     const QModelIndex i = index(r, c);
     Q_EMIT dataChanged(i, i);
 }
 
+void MatchListModel::clear()
+{
+    beginRows();
+    removeAll();
+    endRows();
+}
+
 int MatchListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : rows();
 }
 
 int MatchListModel::columnCount(const QModelIndex& parent) const
@@ -85,15 +73,19 @@ int MatchListModel::columnCount(const QModelIndex& parent) const
 
 QVariant MatchListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rows())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        const auto sorting = m_sortTexts.constFind(index.column());
+        if (sorting != m_sortTexts.cend())
+            return sorting->at(index.row());
         return cell(index.row(), index.column());
+    }
     case Qt::EditRole:
         return editText ? editText(index.row(), index.column()) : cell(index.row(), index.column());
     case Globals::RowTagRole:
-        return m_rows.at(index.row()).tag;
+        return tag(index.row());
     case Qt::TextAlignmentRole: {
         const auto a = m_alignments.constFind(index.column());
         return a == m_alignments.cend() ? QVariant(int(Qt::AlignLeft | Qt::AlignVCenter)) : QVariant(int(*a));
@@ -124,7 +116,7 @@ Qt::ItemFlags MatchListModel::flags(const QModelIndex& index) const
 
 bool MatchListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size())
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rows())
         return false;
     m_editable = QPoint(-1, -1);
     Q_EMIT cellEdited(index.row(), index.column(), value.toString());
@@ -133,27 +125,33 @@ bool MatchListModel::setData(const QModelIndex& index, const QVariant& value, in
 
 void MatchListModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= m_columns || m_rows.size() < 2)
+    const int n = rows();
+    if (column < 0 || column >= m_columns || n < 2)
         return;
-    QVector<int> order_(m_rows.size());
+    // Each cell is made once for the whole sort, whichever columns the comparison reads.
+    for (int c = 0; c < m_columns; ++c) {
+        QStringList texts;
+        texts.reserve(n);
+        for (int r = 0; r < n; ++r)
+            texts << cell(r, c);
+        m_sortTexts.insert(c, texts);
+    }
+    QVector<int> order_(n);
     std::iota(order_.begin(), order_.end(), 0);
     const auto less = [&](int a, int b) {
         int r = 0;
         if (!compareRows || !compareRows(a, b, column, r))
-            r = Globals::CompareCells(cell(a, column), cell(b, column));
+            r = Globals::CompareCells(m_sortTexts.value(column).at(a), m_sortTexts.value(column).at(b));
         return order == Qt::AscendingOrder ? r < 0 : r > 0;
     };
     std::stable_sort(order_.begin(), order_.end(), less);
+    m_sortTexts.clear();
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    QVector<int> newPlace(m_rows.size());
-    for (int i = 0; i < order_.size(); ++i)
+    QVector<int> newPlace(n);
+    for (int i = 0; i < n; ++i)
         newPlace[order_.at(i)] = i;
-    QVector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    for (int i : order_)
-        sorted.append(std::move(m_rows[i]));
-    m_rows = std::move(sorted);
+    reorder(order_);
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& i : before)
@@ -163,10 +161,47 @@ void MatchListModel::sort(int column, Qt::SortOrder order)
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+// --- TextListModel ---
+
+void TextListModel::setRows(QVector<Row> rows)
+{
+    beginRows();
+    m_rows = std::move(rows);
+    endRows();
+}
+
+QString TextListModel::cell(int r, int c) const
+{
+    if (r < 0 || r >= m_rows.size())
+        return {};
+    const QStringList& cells = m_rows.at(r).cells;
+    return c >= 0 && c < cells.size() ? cells.at(c) : QString();
+}
+
+void TextListModel::storeCell(int r, int c, const QString& text)
+{
+    QStringList& cells = m_rows[r].cells;
+    while (cells.size() <= c)
+        cells << QString();
+    cells[c] = text;
+}
+
+void TextListModel::reorder(const QVector<int>& order)
+{
+    QVector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (int i : order)
+        sorted.append(std::move(m_rows[i]));
+    m_rows = std::move(sorted);
+}
+
 // --- MatchListBox ---
 
-MatchListBox::MatchListBox(int columns, QWidget* parent) : QTableView(parent), m_model(new MatchListModel(columns, this))
+MatchListBox::MatchListBox(int columns, QWidget* parent) : MatchListBox(new TextListModel(columns), parent) {}
+
+MatchListBox::MatchListBox(MatchListModel* model, QWidget* parent) : QTableView(parent), m_model(model)
 {
+    m_model->setParent(this);
     setModel(m_model);
     setItemDelegate(new MatchListDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -14,39 +14,29 @@
 class QMenu;
 class QAction;
 
-// The rows of a segment list as text: the cells of each row, its row tag (the record key,
-// shown to the rest of the program under Globals::RowTagRole of every cell) and one value
-// the list's owner keeps with the row. Filled in one go, so a reload is one model reset.
+// The rows of a segment list: cell texts by row and column, and the row tag (the record key,
+// shown to the rest of the program under Globals::RowTagRole of every cell). The headings,
+// alignments, the one editable cell and sorting are shared here; a subclass keeps the rows,
+// as texts (TextListModel) or in a compact form of its own whose texts it makes when asked.
 class MatchListModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    struct Row
-    {
-        QString tag;
-        QStringList cells;
-        QVariant extra;
-    };
-
     explicit MatchListModel(int columns, QObject* parent = nullptr);
 
     void setHeadings(const QStringList& headings);
     void setHeading(int column, const QString& heading);
     void setColumnAlignment(int column, Qt::Alignment alignment);
-    // Replaces every row (one reset).
-    void setRows(QVector<Row> rows);
-    void clear() { setRows({}); }
 
-    const Row& row(int r) const { return m_rows.at(r); }
-    QString cell(int r, int c) const;
+    virtual int rows() const = 0;
+    // "" outside the rows and columns.
+    virtual QString cell(int r, int c) const = 0;
+    virtual QString tag(int r) const = 0;
+    // Replaces the text of a cell and tells the views.
     void setCell(int r, int c, const QString& text);
-    QString tag(int r) const { return m_rows.at(r).tag; }
-    void setExtra(int r, const QVariant& extra)
-    {
-        if (r >= 0 && r < m_rows.size())
-            m_rows[r].extra = extra;
-    }
+    // Removes every row (one reset).
+    void clear();
 
     // The one cell that may be edited next; (-1, -1) for none.
     void setEditableCell(int r, int c) { m_editable = QPoint(c, r); }
@@ -70,12 +60,63 @@ Q_SIGNALS:
     // The user finished editing the cell with this text; the cell itself is unchanged.
     void cellEdited(int row, int column, const QString& text);
 
-private:
+protected:
+    virtual void storeCell(int r, int c, const QString& text) = 0;
+    virtual void removeAll() = 0;
+    // Puts the rows in the order given (old row indexes, new order).
+    virtual void reorder(const QVector<int>& order) = 0;
+    // Call around a replacement of every row.
+    void beginRows() { beginResetModel(); }
+    void endRows()
+    {
+        m_editable = QPoint(-1, -1);
+        endResetModel();
+    }
     int m_columns;
+
+private:
     QStringList m_headings;
     QHash<int, Qt::Alignment> m_alignments;
-    QVector<Row> m_rows;
     QPoint m_editable{-1, -1};
+    // The texts of the sorted columns while a sort runs, so comparisons read no cell twice.
+    mutable QHash<int, QStringList> m_sortTexts;
+};
+
+// Rows kept as their texts, with one value the owner keeps with each row.
+class TextListModel : public MatchListModel
+{
+    Q_OBJECT
+
+public:
+    struct Row
+    {
+        QString tag;
+        QStringList cells;
+        QVariant extra;
+    };
+
+    using MatchListModel::MatchListModel;
+
+    // Replaces every row (one reset).
+    void setRows(QVector<Row> rows);
+    const Row& row(int r) const { return m_rows.at(r); }
+    void setExtra(int r, const QVariant& extra)
+    {
+        if (r >= 0 && r < m_rows.size())
+            m_rows[r].extra = extra;
+    }
+
+    int rows() const override { return static_cast<int>(m_rows.size()); }
+    QString cell(int r, int c) const override;
+    QString tag(int r) const override { return r >= 0 && r < m_rows.size() ? m_rows.at(r).tag : QString(); }
+
+protected:
+    void storeCell(int r, int c, const QString& text) override;
+    void removeAll() override { m_rows.clear(); }
+    void reorder(const QVector<int>& order) override;
+
+private:
+    QVector<Row> m_rows;
 };
 
 // A list of segments: a QTableView over a MatchListModel with one delegate. The owner
@@ -87,9 +128,14 @@ class MatchListBox : public QTableView
     Q_OBJECT
 
 public:
+    // A list over rows of texts.
     MatchListBox(int columns, QWidget* parent = nullptr);
+    // A list over a model of the owner's (the list takes it over).
+    MatchListBox(MatchListModel* model, QWidget* parent = nullptr);
 
     MatchListModel* listModel() const { return m_model; }
+    // The model as rows of texts, when it is one.
+    TextListModel* textModel() const { return qobject_cast<TextListModel*>(m_model); }
     int RowCount() const { return m_model->rowCount(); }
     QString Cell(int row, int column) const { return m_model->cell(row, column); }
     QString RowTag(int row) const { return m_model->tag(row); }

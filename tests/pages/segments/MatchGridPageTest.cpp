@@ -170,7 +170,10 @@ TEST_F(MatchGridPageTest, FullDisplayCellsAndHeadings)
 
     showChr(1);
     EXPECT_EQ(tags(), (QStringList{tag(b), tag(a)}));
-    EXPECT_EQ(list()->listModel()->row(1).cells,
+    QStringList second;
+    for (int col = 0; col < ColumnCount; ++col)
+        second << list()->Cell(1, col);
+    EXPECT_EQ(second,
               (QStringList{QStringLiteral("AL"), QStringLiteral("Ann Lee"), QStringLiteral("M"), QStringLiteral("Smith-Doe"),
                            QStringLiteral("1"), QStringLiteral("1234.6"), QStringLiteral("1300.0"), QStringLiteral("7.0"),
                            QStringLiteral("MRCA"), QStringLiteral("3"), QString(), QStringLiteral("10"),
@@ -830,6 +833,24 @@ TEST_F(MatchGridPageTest, PaintingReadsTheCells)
     EXPECT_EQ(color, QColor(0xFF, 0x75, 0x1A));
     EXPECT_TRUE(font.bold());
     EXPECT_EQ(grid()->MatchListBox_ToolTip(-5, -5), QStringLiteral("Right click for menu"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MatchGridPageTest, ADatabaseErrorInACommandIsReportedUnderTheMenuTag)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    const qint64 id = segment(Seg{});
+    showChr(1);
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Matches BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_TRUE(command(0, QStringLiteral("Hide/Unhide DNA segment")));
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.messages.last().text.startsWith(QStringLiteral("MatchListBox/MenuAction Database Error: ")))
+        << ui.messages.last().text.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("isHidden"), id), QStringLiteral("0"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
