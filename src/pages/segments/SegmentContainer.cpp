@@ -236,7 +236,7 @@ MapSegmentPtr SegmentContainer::SegmentOfRow(int row) const
     if (row < 0 || row >= m_SegmentList->RowCount())
         return nullptr;
     bool ok = false;
-    const int index = m_SegmentList->listModel()->row(row).extra.toInt(&ok);
+    const int index = m_SegmentList->textModel()->row(row).extra.toInt(&ok);
     return ok && index >= 0 && index < MapSegments.size() ? MapSegments.at(index) : nullptr;
 }
 
@@ -316,7 +316,7 @@ void SegmentContainer::LoadSegments()
     const QString groupText = m_ShowGroup->currentText();
     const bool m = m_btnM->isChecked(), p = m_btnP->isChecked();
     const bool perm = m_btnPerm->isChecked(), temp = m_btnTemp->isChecked();
-    QVector<MatchListModel::Row> rows;
+    QVector<TextListModel::Row> rows;
     for (int i = 0; i < MapSegments.size(); ++i) {
         const MapSegment& s = *MapSegments.at(i);
         if (s.Grp.compare(kFalsePositive, Qt::CaseInsensitive) == 0)
@@ -337,7 +337,7 @@ void SegmentContainer::LoadSegments()
             if (!listed)
                 continue;
         }
-        MatchListModel::Row row;
+        TextListModel::Row row;
         row.tag = QString::number(s.Id);
         row.extra = i;
         row.cells = QStringList{s.Grp,
@@ -359,13 +359,13 @@ void SegmentContainer::LoadSegments()
     // Sorted by chromosome, then start, as the list's comparison orders a sort on column 2:
     // both cells are numbers, compared as the list shows them. Done here in one pass over
     // numbers instead of through the cell comparison, then shown as the list's sort.
-    std::stable_sort(rows.begin(), rows.end(), [](const MatchListModel::Row& a, const MatchListModel::Row& b) {
+    std::stable_sort(rows.begin(), rows.end(), [](const TextListModel::Row& a, const TextListModel::Row& b) {
         const qint64 ca = a.cells.at(ColChr).toLongLong(), cb = b.cells.at(ColChr).toLongLong();
         if (ca != cb)
             return ca < cb;
         return a.cells.at(ColStart).toDouble() < b.cells.at(ColStart).toDouble();
     });
-    m_SegmentList->listModel()->setRows(std::move(rows));
+    m_SegmentList->textModel()->setRows(std::move(rows));
     {
         const QSignalBlocker block(m_SegmentList->horizontalHeader());
         m_SegmentList->horizontalHeader()->setSortIndicator(ColChr, Qt::AscendingOrder);
@@ -391,15 +391,15 @@ void SegmentContainer::LoadGroupList()
     grpList = Globals::ToUniqueSortedList(gathered.join(separator), separator);
     CurrentGroup.clear();
     const bool limited = m_numGenerations->currentIndex() > 0;
-    QVector<MatchListModel::Row> rows;
-    rows << MatchListModel::Row{QString(), {QString(), QStringLiteral("Show All")}, {}};
+    QVector<TextListModel::Row> rows;
+    rows << TextListModel::Row{QString(), {QString(), QStringLiteral("Show All")}, {}};
     for (const QString& name : std::as_const(grpList)) {
-        rows << MatchListModel::Row{QString(), {QString(), name}, {}};
+        rows << TextListModel::Row{QString(), {QString(), name}, {}};
         if (limited)
             CurrentGroup << name;
     }
     m_filling = true;
-    m_GroupListBox->listModel()->setRows(std::move(rows));
+    m_GroupListBox->textModel()->setRows(std::move(rows));
     if (!limited) {
         m_ShowGroup->RemoveAllRows();
         m_ShowGroup->AddRow(QStringLiteral("Show All Groups"));
