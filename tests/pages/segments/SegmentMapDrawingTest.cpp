@@ -111,6 +111,23 @@ TEST_F(SegmentMapDrawingTest, StripsLeaveOutFalsePositivesGroupsAndGenerations)
     EXPECT_EQ(one->MapSegments.size(), 3);
 }
 
+TEST_F(SegmentMapDrawingTest, AResizeRedrawsTheHeldSelectionWithoutTheDatabase)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 2, 10, 20);
+    ChrSegmentContainer* two = main->SegmentPage()->ChrSegmentContainerOf(2);
+    two->AddMapSegments();
+    ASSERT_EQ(two->PaternalSegments.size(), 1);
+    const MapSegmentPtr held = two->MapSegments.at(0);
+    EXPECT_EQ(two->PaternalSegments.at(0)->geometry(), QRect(20, 0, 20, 10));
+    // The row changes behind the page's back: a redraw from what is held does not see it.
+    exec(QStringLiteral("UPDATE Segments SET End_Point = 40"));
+    two->resize(2 * two->width(), two->height());
+    two->RedrawBars();
+    ASSERT_EQ(two->PaternalSegments.size(), 1);
+    EXPECT_EQ(two->MapSegments.at(0), held);
+    EXPECT_EQ(two->PaternalSegments.at(0)->geometry(), QRect(40, 0, 40, 20));
+}
+
 TEST_F(SegmentMapDrawingTest, SingleChromosomeMap)
 {
     stored(QStringLiteral("False_Positive_Region"), QStringLiteral("P"), 1, 10, 20, 2);
