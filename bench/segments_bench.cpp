@@ -72,12 +72,43 @@ int main(int argc, char** argv)
     const QString file = HeavyDatabase::Ensure(scale);
     HeavyDatabase::Open(HeavyDatabase::FreshCopy(file, home.path()));
 
+    // The shared database gives the listed profile about half a million DNA segments; the
+    // copy here gets a million, the extra ones beside the relatives' own (shifted by 0.05
+    // Mb), and a tenth of the relatives the status "MRCA".
+    {
+        Database& db = *application.db;
+        Transaction t(db);
+        QueryResult n = db.query(QStringLiteral("SELECT count(*) FROM Matches WHERE ProfileId = ?"),
+                                 {HeavyDatabase::ListedProfile});
+        qint64 have = n.hasRows() ? n.rows->value(0).toLongLong() : 0;
+        const QString copy = QStringLiteral(
+            "INSERT INTO Matches (ProfileId, RelativeId, Profile_Name, Relative_Name, Match_Source, Side, Grp, Chr, "
+            "Start_Point, End_Point, cMs, SNPs, Notes, Maternal_MRCA, Paternal_MRCA, isHidden, Date_Added) "
+            "SELECT ProfileId, RelativeId, Profile_Name, Relative_Name, Match_Source, Side, Grp, Chr, Start_Point + ?, "
+            "End_Point + ?, cMs, SNPs, Notes, Maternal_MRCA, Paternal_MRCA, isHidden, Date_Added FROM Matches "
+            "WHERE ProfileId = ? ORDER BY Id LIMIT ?");
+        for (double shift = 0.05; have > 0 && have < 1000000; shift += 0.05) {
+            db.exec(copy, {shift, shift, HeavyDatabase::ListedProfile, 1000000 - have});
+            QueryResult again = db.query(QStringLiteral("SELECT count(*) FROM Matches WHERE ProfileId = ?"),
+                                         {HeavyDatabase::ListedProfile});
+            have = again.hasRows() ? again.rows->value(0).toLongLong() : 1000000;
+        }
+        db.exec(QStringLiteral("UPDATE Relatives SET Status = 5 WHERE Id % 10 = 0"));
+        t.commit();
+    }
+
     Main main;
     application.setMainSeam(&main);
     main.LoadProfileNames();
     main.SetProfile(HeavyDatabase::ListedProfile);
     const qint64 profile = HeavyDatabase::ListedProfile;
     SegmentContainer* page = main.SegmentPage();
+    for (const char* table : {"Matches", "Segments"}) {
+        QueryResult n = application.db->query(QStringLiteral("SELECT count(*) FROM %1 WHERE ProfileId = ?").arg(QLatin1String(table)),
+                                              {profile});
+        std::printf("%s rows of profile %lld: %lld\n", table, static_cast<long long>(profile),
+                    n.hasRows() ? static_cast<long long>(n.rows->value(0).toLongLong()) : 0LL);
+    }
 
     // The first rebuild widens stored map segments that derived ones reach; later ones write
     // nothing, as every rebuild after the first in a user's session.
