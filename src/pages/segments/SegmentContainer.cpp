@@ -240,6 +240,19 @@ MapSegmentPtr SegmentContainer::SegmentOfRow(int row) const
     return ok && index >= 0 && index < MapSegments.size() ? MapSegments.at(index) : nullptr;
 }
 
+SegmentContainer::Busy::Busy(SegmentContainer& page)
+    : m_page(page), m_left(page.m_Rectangle2->isEnabled()), m_right(page.m_SegmentMap->isEnabled())
+{
+    page.m_Rectangle2->setEnabled(false);
+    page.m_SegmentMap->setEnabled(false);
+}
+
+SegmentContainer::Busy::~Busy()
+{
+    m_page.m_Rectangle2->setEnabled(m_left);
+    m_page.m_SegmentMap->setEnabled(m_right);
+}
+
 // --- loading ---
 
 void SegmentContainer::OnPageChange()
@@ -263,6 +276,7 @@ void SegmentContainer::LoadSegmentMap()
         return;
     }
     m_loading = true;
+    const Busy busy(*this);
     App& a = app();
     do {
         m_loadAgain = false;

@@ -107,6 +107,21 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
+    // While a rebuild or a command that yields runs, the page's two panels take no input,
+    // so a click in a yield cannot start a second one; their states come back afterwards.
+    class Busy
+    {
+    public:
+        explicit Busy(SegmentContainer& page);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        SegmentContainer& m_page;
+        bool m_left, m_right;
+    };
+
 private:
     void selectGroupRows(const QVector<int>& rows);
 

@@ -19,6 +19,7 @@
 #include <QMenu>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -147,6 +148,7 @@ void SegmentContainer::MarkSegments()
         return;
     App& a = app();
     a.SetPointer(App::Pointer::Wait);
+    std::optional<Busy> busy(std::in_place, *this);
     const bool confirmed = Globals::StringToBoolean(m_SegmentList->Cell(row, ColConfirmed));
     const QString colour = m_SegmentList->Cell(row, ColColor);
     // The segments held when the walk starts; a reload in a yield changes nothing here.
@@ -175,6 +177,7 @@ void SegmentContainer::MarkSegments()
         }
         Yield::maybe();
     }
+    busy.reset();
     Globals::ShowMsg(a.mainWidget(), QStringLiteral("Segments Marked Permanent"), QString());
     LoadSegmentMap();
 }
@@ -192,11 +195,14 @@ void SegmentContainer::UnMarkSegments()
         return;
     App& a = app();
     a.SetPointer(App::Pointer::Wait);
-    const MapSegmentList segments = MapSegments;
-    for (const MapSegmentPtr& s : segments) {
-        if (s->Id >= 0 && s->Grp.compare(group, Qt::CaseInsensitive) == 0)
-            a.dbExecute(QStringLiteral("Delete from Segments where Id = ?"), {s->Id});
-        Yield::maybe();
+    {
+        const Busy busy(*this);
+        const MapSegmentList segments = MapSegments;
+        for (const MapSegmentPtr& s : segments) {
+            if (s->Id >= 0 && s->Grp.compare(group, Qt::CaseInsensitive) == 0)
+                a.dbExecute(QStringLiteral("Delete from Segments where Id = ?"), {s->Id});
+            Yield::maybe();
+        }
     }
     Globals::ShowMsg(a.mainWidget(), QStringLiteral("Permanent Segments removed but may be replaced with temporary "
                                                     "segments."),
