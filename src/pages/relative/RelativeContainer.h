@@ -43,16 +43,16 @@ public:
     MRCAContainer* AssignMRCAs() const { return m_mrca; }
 
     // Called by the segment grid
-    // The quick-search field, the relative list, its criteria popup and the merge tab; none
-    // until the page builds them.
+    // The quick-search field, the list criteria popup, the relative list and the merge tab;
+    // none until the page builds them.
     class CustomTextField* Search() const { return nullptr; }
-    class QTableView* RelativeList() const { return nullptr; }
     class CustomPopupMenu* ShowRelativeList() const { return nullptr; }
-    // Lists the relative of the row (a Relatives row) and offers it to the merge tab.
-    void AddRelativeListRow(const RowSet& relative) { Q_UNUSED(relative); }
-    // Shows one tab: 0 About, 1 Family Comparison, 2 DNA Comparison, 3 Merge, 4 Ahnentafel.
-    void SetTabs(qint64 index) { Q_UNUSED(index); }
+    class QTableView* RelativeList() const { return nullptr; }
     class MergeContainer* MergeRelatives() const { return nullptr; }
+    // Lists the relative of the row (a Relatives row) and offers it to the merge tab.
+    void AddRelativeListRow(const RowSet* row) { Q_UNUSED(row); }
+    // Shows one tab: 0 About, 1 Family Comparison, 2 DNA Comparison, 3 Merge, 4 Ahnentafel.
+    void SetTabs(qint64 page) { Q_UNUSED(page); }
 
 private:
     MRCAContainer* m_mrca = nullptr;

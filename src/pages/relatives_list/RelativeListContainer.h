@@ -1,29 +1,8 @@
 #pragma once
 
-#include <QVector>
 #include <QWidget>
 
 class RowSet;
-
-// Called by the segment grid
-// The surname and family-group analysis panels of the page, until they are built.
-class SurnameAnalysisContainer
-{
-public:
-    // Analyses the surnames of the relatives' trees and shows the panel (repeats allowed).
-    void LoadSurnames(const QVector<qint64>& relativeIds) { Q_UNUSED(relativeIds); }
-};
-class GroupAnalysisContainer
-{
-public:
-    // Collects the groups of the relatives' trees (only the profile's own ones with the
-    // flag) and shows the panel.
-    void LoadRelatives(const QVector<qint64>& relativeIds, bool profileGroups)
-    {
-        Q_UNUSED(relativeIds);
-        Q_UNUSED(profileGroups);
-    }
-};
 
 // Page 7, the Relatives list: all relatives of the current profile.
 class RelativeListContainer : public QWidget
@@ -57,6 +36,7 @@ public:
     void RemoveRelative(qint64 relativeId);
 
     // Called by the segment grid
-    SurnameAnalysisContainer* SurnameAnalysis() const { return nullptr; }
-    GroupAnalysisContainer* GroupAnalysis() const { return nullptr; }
+    // The family-group and surname analysis panels; none until the page builds them.
+    class GroupAnalysisContainer* GroupAnalysis() const { return nullptr; }
+    class SurnameAnalysisContainer* SurnameAnalysis() const { return nullptr; }
 };
