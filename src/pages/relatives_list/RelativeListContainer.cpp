@@ -2,20 +2,33 @@
 #include "pages/relatives_list/RelativeListContainer.h"
 
 #include "app/App.h"
+#include "app/MainWindowSeam.h"
 #include "app/RowSet.h"
+#include "pages/analysis/AdvanceSearch.h"
 #include "pages/analysis/GroupAnalysisContainer.h"
 #include "pages/analysis/GroupCompareContainer.h"
 #include "pages/analysis/SurnameAnalysisContainer.h"
 #include "pages/relatives_list/RelativeListDelegate.h"
+#include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListModel.h"
 #include "platform/ResizeMyControls.h"
+#include "records/Sources.h"
+#include "rules/Groups.h"
+#include "shared/Globals.h"
+#include "shared/RecordAccess.h"
+#include "shared/Search.h"
+#include "shared/TextFunctions.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
+#include "ui/Main.h"
 #include "ui/Look.h"
 #include "ui/PagePanel.h"
 #include "ui/Shapes.h"
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -149,7 +162,23 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : QWidget(parent)
     addPanelPage(m_GroupCompare, "GroupCompare");
     m_rlistPanel->SetValue(0);
 
+    btnStatusSelect_Open();
+    btnSelectSide_Open();
+    btnSearchSelection_Open();
     RelativeListBox_Open();
+
+    m_popups = {m_SourceList, m_btnStatusSelect, m_btnSelectSide, m_btnSelectGroup, m_btnSearchSelection};
+    for (QWidget* p : std::as_const(m_popups))
+        p->installEventFilter(this);
+    m_Search->installEventFilter(this);
+    connect(m_SourceList, &CustomPopupMenu::Change, this, &RelativeListContainer::SourceList_Change);
+    connect(m_btnStatusSelect, &CustomPopupMenu::Change, this, &RelativeListContainer::btnStatusSelect_Change);
+    connect(m_btnSelectSide, &CustomPopupMenu::Change, this, &RelativeListContainer::btnSelectSide_Change);
+    connect(m_btnSelectGroup, &CustomPopupMenu::Change, this, &RelativeListContainer::btnSelectGroup_Change);
+    connect(m_btnSearchSelection, &CustomPopupMenu::Change, this, &RelativeListContainer::btnSearchSelection_Change);
+    connect(m_btnSearch, &QPushButton::clicked, this, [this] { btnSearch_Action(); });
+    connect(m_btnAdvancedSearch, &CustomButton::MouseUp, this,
+            [this](int x, int y) { btnAdvancedSearch_MouseUp(x, y); });
 }
 
 RelativeListContainer::~RelativeListContainer() = default;
@@ -179,74 +208,257 @@ void RelativeListContainer::Event_Resized()
     m_kit->SizAll(this);
 }
 
-bool RelativeListContainer::eventFilter(QObject* watched, QEvent* event)
+// --- the page's services ---
+
+Main* RelativeListContainer::mainPage()
 {
-    return QWidget::eventFilter(watched, event);
+    return dynamic_cast<Main*>(app().mainSeam());
 }
 
-void RelativeListContainer::LoadRelatives() {}
-void RelativeListContainer::AddRelativeListRow(const RowSet*, bool) {}
-void RelativeListContainer::RemoveRelative(qint64) {}
-void RelativeListContainer::ClearList() {}
-void RelativeListContainer::RemoveRTP(qint64) {}
-void RelativeListContainer::ShowRelativesICW(bool, bool) {}
-void RelativeListContainer::LoadGroups(bool) {}
-void RelativeListContainer::ShowRelativeRecord(const QString&) {}
-void RelativeListContainer::SearchForIt() {}
-void RelativeListContainer::LoadSearchResults(const QString&) {}
-void RelativeListContainer::AddSearchRow(const RowSet*) {}
-void RelativeListContainer::OnProfileChange() {}
-void RelativeListContainer::OnPageChange() {}
-void RelativeListContainer::ShowRelativeRelationships(qint64) {}
-void RelativeListContainer::LoadSources(bool) {}
+void RelativeListContainer::setStatusLine(const QString& text)
+{
+    if (MainWindowSeam* seam = app().mainSeam())
+        seam->setStatus(text);
+}
+
+void RelativeListContainer::ClearList()
+{
+    // The reset sets the other popups itself; their reactions only note the row.
+    const bool wasResetting = m_inReset;
+    m_inReset = true;
+    ++m_fillGeneration;
+    LoadSources(areSourcesLoaded);
+    LoadGroups(areGroupsLoaded);
+    m_model->Clear();
+    m_btnSelectSide->SetListIndex(0);
+    m_btnStatusSelect->SetListIndex(0);
+    m_btnSelectGroup->SetListIndex(0);
+    m_btnSelectSide->hide();
+    m_btnStatusSelect->hide();
+    m_SourceList->SetListIndex(0);
+    m_inReset = wasResetting;
+    SourceIndex = -1;
+    ScrollIndex = 0;
+    if (Main* main = mainPage())
+        if (RelativeContainer* page = main->RelativePage())
+            page->ResetRelativeList = false;
+}
+
+void RelativeListContainer::LoadSources(bool alreadyLoaded)
+{
+    if (alreadyLoaded)
+        return;
+    m_SourceList->RemoveAllRows();
+    m_SourceList->AddRow(QStringLiteral("Select Source"), 0);
+    if (app().isConnected) {
+        for (const Sources& source : Globals::GetSources()) {
+            if (source.SourceCode != 0)
+                m_SourceList->AddRow(source.Name, source.SourceCode);
+            Yield::maybe();
+        }
+    }
+    m_SourceList->AddRow(QStringLiteral("All Sources"), 9999);
+    {
+        const QSignalBlocker quiet(m_SourceList);
+        m_SourceList->setCurrentIndex(0);
+    }
+    areSourcesLoaded = true;
+}
+
+void RelativeListContainer::LoadGroups(bool alreadyLoaded)
+{
+    if (alreadyLoaded)
+        return;
+    m_btnSelectGroup->RemoveAllRows();
+    m_btnSelectGroup->AddRow(QStringLiteral("Select Group"));
+    {
+        const QSignalBlocker quiet(m_btnSelectGroup);
+        m_btnSelectGroup->setCurrentIndex(0);
+    }
+    if (!app().isConnected)
+        return;
+    auto rows = app().GetData(QStringLiteral("SELECT GroupName FROM GroupNames ORDER BY GroupName"));
+    if (!rows || rows->eof())
+        return;
+    for (; !rows->eof(); rows->next()) {
+        m_btnSelectGroup->AddRow(rows->text(QStringLiteral("GroupName")));
+        Yield::maybe();
+    }
+    areGroupsLoaded = true;
+}
+
+void RelativeListContainer::OnProfileChange()
+{
+    m_SourceList->SetListIndex(0);
+    ProfileRelatives.clear();
+}
+
+void RelativeListContainer::OnPageChange()
+{
+    Main* main = mainPage();
+    if (main && main->LastPage == -1)
+        m_SourceList->SetListIndex(0);
+}
 
 void RelativeListContainer::ResetSourceFilter()
 {
-    SourceIndex = 0;
+    m_SourceList->SetListIndex(0);
 }
 
-void RelativeListContainer::RefreshRelativeRow(qint64, const RowSet*) {}
+// --- the filter bar ---
 
-void RelativeListContainer::SourceList_Change() {}
-void RelativeListContainer::btnStatusSelect_Change() {}
-void RelativeListContainer::btnStatusSelect_Open() {}
-void RelativeListContainer::btnSelectSide_Change() {}
-void RelativeListContainer::btnSelectSide_Open() {}
-void RelativeListContainer::btnSelectGroup_Change() {}
-void RelativeListContainer::btnSearchSelection_Change() {}
-void RelativeListContainer::btnSearchSelection_Open() {}
-void RelativeListContainer::Search_KeyUp(const QString&) {}
-void RelativeListContainer::btnSearch_Action() {}
-void RelativeListContainer::btnAdvancedSearch_MouseUp(int, int) {}
-
-void RelativeListContainer::RelativeListBox_Open() {}
-
-bool RelativeListContainer::RelativeListBox_CellBackgroundPaint(QPainter&, const QRect&, int, int) const
+void RelativeListContainer::SourceList_Change()
 {
-    return false;
+    if (app().SearchOn || m_settingSource)
+        return;
+    m_Search->clear();
+    const int row = m_SourceList->ListIndex();
+    if (row <= 0) {
+        // The reset selects row 0 again; that selection is its own, not a new choice.
+        const bool was = m_settingSource;
+        m_settingSource = true;
+        ClearList();
+        m_settingSource = was;
+        return;
+    }
+    if (row == SourceIndex)
+        return;
+    {
+        const bool was = m_settingGroup;
+        m_settingGroup = true;
+        m_btnSelectGroup->SetListIndex(0);
+        m_settingGroup = was;
+    }
+    if (!fill())
+        return;
+    m_btnSelectSide->show();
+    m_btnStatusSelect->show();
+    SourceIndex = row;
+    LastSideIndx = m_btnSelectSide->ListIndex();
+    LastStatusIdx = m_btnStatusSelect->ListIndex();
 }
 
-QColor RelativeListContainer::RowBackgroundColor(int) const
+void RelativeListContainer::btnStatusSelect_Change()
 {
-    return {};
+    if (app().SearchOn)
+        return;
+    const int row = m_btnStatusSelect->ListIndex();
+    const bool reload = !m_inReset && row != LastStatusIdx;
+    LastStatusIdx = row;
+    if (reload)
+        LoadRelatives();
 }
 
-bool RelativeListContainer::RelativeListBox_CellTextPaint(QPainter&, int, int, QColor*, bool*) const
+void RelativeListContainer::btnSelectSide_Change()
 {
-    return false;
+    if (app().SearchOn)
+        return;
+    const int row = m_btnSelectSide->ListIndex();
+    const bool reload = !m_inReset && row != LastSideIndx;
+    LastSideIndx = row;
+    if (reload)
+        LoadRelatives();
 }
 
-bool RelativeListContainer::RelativeListBox_CellClick(int, int, int, int, bool)
+void RelativeListContainer::btnStatusSelect_Open()
 {
-    return false;
+    const QSignalBlocker quiet(m_btnStatusSelect);
+    m_btnStatusSelect->RemoveAllRows();
+    m_btnStatusSelect->AddRow(QStringLiteral("Select Status"));
+    for (qint64 code = 0;; ++code) {
+        const QString name = Globals::ToStatusName(code);
+        if (name == QLatin1String("None"))
+            break;
+        m_btnStatusSelect->AddRow(name);
+    }
+    m_btnStatusSelect->setCurrentIndex(0);
 }
 
-void RelativeListContainer::RelativeListBox_CellAction(int, int, const QString&) {}
-void RelativeListContainer::RelativeListBox_DoubleClick() {}
-
-int RelativeListContainer::RelativeListBox_CompareRows(int row1, int row2, int column) const
+void RelativeListContainer::btnSelectSide_Open()
 {
-    return m_model->CompareRows(row1, row2, column);
+    const QSignalBlocker quiet(m_btnSelectSide);
+    m_btnSelectSide->RemoveAllRows();
+    for (const char* side : {"Select Side", "M", "P", "B", "?", "MGF", "MGM", "PGF", "PGM"})
+        m_btnSelectSide->AddRow(QLatin1String(side));
+    m_btnSelectSide->setCurrentIndex(0);
+}
+
+void RelativeListContainer::btnSearchSelection_Open()
+{
+    const QSignalBlocker quiet(m_btnSearchSelection);
+    m_btnSearchSelection->RemoveAllRows();
+    for (const QString& kind : Globals::RelativeSearchField())
+        m_btnSearchSelection->AddRow(kind);
+    m_btnSearchSelection->setCurrentIndex(0);
+}
+
+void RelativeListContainer::btnSelectGroup_Change()
+{
+    App& a = app();
+    const int row = m_btnSelectGroup->ListIndex();
+    if (m_settingGroup || m_inReset || !a.AppLoaded || Globals::CurrentProfileId() < 1 || row < 1 || a.SearchOn)
+        return;
+    const bool was = m_settingGroup;
+    m_settingGroup = true;
+    if (m_SourceList->ListIndex() != 0) {
+        m_SourceList->SetListIndex(0);
+        m_btnSelectGroup->SetListIndex(row);
+    }
+    m_settingGroup = was;
+    a.SetPointer(App::Pointer::Wait);
+    const QVector<qint64> ids = Globals::GetGroupRelatives(m_btnSelectGroup->currentText());
+    RefillWithIds(ids, true);
+    a.SetPointer(App::Pointer::Finger);
+}
+
+void RelativeListContainer::btnSearchSelection_Change()
+{
+    SearchForIt();
+}
+
+void RelativeListContainer::btnSearch_Action()
+{
+    SearchForIt();
+}
+
+void RelativeListContainer::Search_KeyUp(const QString& key)
+{
+    if (key == QLatin1String("\""))
+        m_Search->setText(Globals::NoDoubleQuote(m_Search->text()));
+    if (key == QLatin1String("\r"))
+        SearchForIt();
+}
+
+void RelativeListContainer::btnAdvancedSearch_MouseUp(int, int)
+{
+    App& a = app();
+    if (a.AdvancedSearch)
+        Globals::ShutDown(a.AdvancedSearch);
+    QPointer<AdvanceSearch> search = new AdvanceSearch(window());
+    a.AdvancedSearch = search;
+    Globals::ShowWindow(search);
+    a.AdvancedSearch = nullptr;
+    delete search;
+}
+
+bool RelativeListContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_Search && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_QuoteDbl)
+            Search_KeyUp(QStringLiteral("\""));
+        else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            Search_KeyUp(QStringLiteral("\r"));
+        return false;
+    }
+    // The wheel never changes a popup's row.
+    if (event->type() == QEvent::Wheel && m_popups.contains(static_cast<QWidget*>(watched)))
+        return true;
+    if (watched == m_RelativeListBox->viewport())
+        return listViewportEvent(event);
+    if (watched == m_RelativeListBox && event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QWidget::eventFilter(watched, event);
 }
 
 int RelativeListContainer::RowCount() const
@@ -296,67 +508,32 @@ void RelativeListContainer::RemoveRow(int row)
     m_model->RemoveRow(row);
 }
 
-bool RelativeListContainer::ReplaceRow(int, qint64)
-{
-    return false;
-}
 
 void RelativeListContainer::SortList()
 {
     m_model->Resort();
 }
 
-void RelativeListContainer::RefillWithIds(const QVector<qint64>&, bool) {}
 
-QVector<RelativeListRow> RelativeListContainer::BuildRows(const QVector<qint64>&, bool, bool* failed)
+void RelativeListContainer::ScrollToIndex()
 {
-    if (failed)
-        *failed = false;
-    return {};
+    if (ScrollIndex >= 0 && ScrollIndex < m_model->RowCount())
+        m_RelativeListBox->scrollTo(m_model->index(static_cast<int>(ScrollIndex), 0), QAbstractItemView::PositionAtTop);
 }
-
-std::optional<RelativeListRow> RelativeListContainer::BuildRow(qint64, bool)
-{
-    return std::nullopt;
-}
-
-bool RelativeListContainer::WriteListedIds()
-{
-    return false;
-}
-
-bool RelativeListContainer::KeepRowsWhere(const QString&, const QVariantList&)
-{
-    return false;
-}
-
-void RelativeListContainer::ScrollToIndex() {}
 
 void RelativeListContainer::SetBusy(bool busy)
 {
     m_busy = busy;
+    for (QWidget* w : m_popups)
+        w->setEnabled(!busy);
+    m_Search->setEnabled(!busy);
+    m_btnSearch->setEnabled(!busy);
+    m_btnAdvancedSearch->setEnabled(!busy);
 }
 
-QString RelativeListContainer::FillQuery(bool, bool, bool)
+QVector<qint64> RelativeListContainer::FreshProfileRelatives(qint64 profileId)
 {
-    return {};
-}
-
-bool RelativeListContainer::PrepareRows(const QVector<qint64>&)
-{
-    return true;
-}
-
-void RelativeListContainer::ApplyHints(const QVector<RelativeListRow>&) {}
-void RelativeListContainer::AppendBuiltRows(QVector<RelativeListRow> rows)
-{
-    m_model->AppendRows(std::move(rows));
-}
-void RelativeListContainer::ShowContextMenu(const QPoint&) {}
-void RelativeListContainer::FollowRelativePage() {}
-
-QVector<qint64> RelativeListContainer::FreshProfileRelatives(qint64)
-{
-    return {};
+    ProfileRelatives = Globals::GetProfileRelatives(profileId, true);
+    return ProfileRelatives;
 }
 

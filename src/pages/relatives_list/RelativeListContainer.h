@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -13,6 +15,7 @@ class CustomPopupMenu;
 class CustomTextField;
 class GroupAnalysisContainer;
 class GroupCompareContainer;
+class Main;
 class PagePanel;
 class QFrame;
 class QMenu;
@@ -26,6 +29,7 @@ class RelativeListModel;
 class ResizeMyControls;
 class RowSet;
 class SurnameAnalysisContainer;
+struct DbError;
 struct RelativeListRow;
 
 // Page 7, the Relatives list: the current profile's relatives in one grid, filtered by
@@ -111,6 +115,9 @@ public:
     QColor RowBackgroundColor(int row) const;
     // Sets the text colour and, in column 0, the underline; always false.
     bool RelativeListBox_CellTextPaint(QPainter& g, int row, int column, QColor* color, bool* underline) const;
+    // The same without a painter: the text colour of the row's source and, in column 0,
+    // the underline of a relative with a tree.
+    void CellTextStyle(int row, int column, QColor* color, bool* underline) const;
     // A click on a cell; true when consumed (an editor opened or the box toggled).
     bool RelativeListBox_CellClick(int row, int column, int x, int y, bool contextual = false);
     // An in-place edit of the cell ended with `text`; stores it by column.
@@ -164,6 +171,10 @@ public:
     // `ids` is not empty) with their summary for the profile, source, initials, tree
     // root and note. Exposed so that it can be timed on its own.
     static QString FillQuery(bool forIds, bool bySource, bool byStatus);
+    // The values the fill's query binds: the profile (twice), the minimum total, then the
+    // source code and the status code when they filter (-1: no filter). The query for ids
+    // binds the profile alone and reads the ids from temp.RelativeListFill(Pos, Id).
+    static QVariantList FillParams(qint64 profileId, qint64 sourceCode, qint64 statusCode);
 
     // Context-menu commands (defined in RelativeListMenu.cpp and the command files)
     // ---- begin of the block of the menu's commands ----
@@ -257,6 +268,42 @@ private:
     void FollowRelativePage();
     QVector<qint64> FreshProfileRelatives(qint64 profileId);
     bool isStale(quint64 generation) const { return generation != m_fillGeneration; }
+
+    // What every row of one fill shares.
+    struct RowContext
+    {
+        bool longest = false;
+        bool delta = false;
+        QDateTime now;
+        QString side;               // the side filter's text; "" for none
+        QHash<qint64, int> mutual;  // position in MutualrIds
+    };
+    RowContext rowContext() const;
+    static QString profileQuery(bool bySource, bool byStatus, const QString& exempt);
+    static double minimumTotal();
+    // The fill by the source and status popups; false when a newer fill cancelled it.
+    bool fill();
+    bool fillBySource(quint64 generation);
+    bool putFillIds(const QVector<qint64>& ids, DbError* error);
+    bool prepareFilled(quint64 generation, DbError* error, QSet<qint64>* recomputed);
+    bool summarize(const QVector<qint64>& ids, quint64 generation, DbError* error);
+    std::optional<RelativeListRow> rowFrom(const RowSet& row, bool showAll, const RowContext& context) const;
+    bool readRows(const QString& sql, const QVariantList& params, bool showAll, quint64 generation,
+                  QVector<RelativeListRow>* out, DbError* error, QVector<qint64>* listedIds);
+    bool writeHints(QVector<RelativeListRow>* rows, DbError* error);
+    bool appendInBlocks(QVector<RelativeListRow> rows, quint64 generation);
+    static void reportFailure(const DbError& error);
+    // The main window when there is one (the page also runs without it).
+    static Main* mainPage();
+    static void setStatusLine(const QString& text);
+    // Mouse events of the grid's viewport: clicks on cells, the right click.
+    bool listViewportEvent(QEvent* event);
+    void applyColumnWidths();
+
+    bool m_inReset = false;
+    bool m_settingSource = false;
+    bool m_settingGroup = false;
+    QVector<QWidget*> m_popups;
 
     ResizeMyControls* m_kit = nullptr;
     bool m_opened = false;

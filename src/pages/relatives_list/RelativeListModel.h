@@ -20,6 +20,8 @@ struct RelativeListRow
     std::array<QString, ColumnCount> Cells;
     bool Checked = false;
     QColor TextColor;
+    // The builder still owes the relative its "Hint" group (written before the row is listed).
+    bool NeedsHint = false;
 };
 
 // The model of the Relatives list grid. It keeps its rows in display order (a sort
