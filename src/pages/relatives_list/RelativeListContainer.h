@@ -199,6 +199,8 @@ private:
     enum class MenuCommandEnd { CommonEnd, NotHandled, Handled };
     struct MenuCommand;
     class MenuCommandGuard;
+    // A command is running (its loops yield): no second one starts meanwhile.
+    bool m_menuCommandRunning = false;
     static const QVector<MenuCommand>& menuCommands();
     // Writes the name into the relative's row and its segment rows in one transaction.
     void menuRenameRelative(qint64 relativeId, const QString& name);
