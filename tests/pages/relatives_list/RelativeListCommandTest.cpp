@@ -3,6 +3,7 @@
 #include "app/UserOptions.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shared/ListGrid.h"
+#include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 
 #include <QAbstractItemModel>
@@ -298,6 +299,23 @@ TEST_F(RelativeListDeleteCommandTest, WithoutChromosomeData)
     EXPECT_EQ(tags(), ids({2, 4}));
 }
 
+TEST_F(RelativeListDeleteCommandTest, AnUnreadableSegmentTableDeletesNobody)
+{
+    relative(1, QStringLiteral("no segments"));
+    rtp(Alice, 1, 0);
+    relative(2, QStringLiteral("no segments either"));
+    rtp(Alice, 2, 0);
+    show({1, 2});
+    select({0});
+    exec(QStringLiteral("DROP TABLE Matches"));
+    ui.answers = {QStringLiteral("Yes"), QStringLiteral("No")};
+    EXPECT_TRUE(run(QStringLiteral("Delete Relatives without Chromosome Data")));
+    EXPECT_TRUE(exists(1));
+    EXPECT_TRUE(exists(2));
+    EXPECT_EQ(summariesOf(Alice, 1), 1);
+    EXPECT_TRUE(shown().contains(QStringLiteral("Deleted 0 Relatives and removed profile association for 0 Relatives")));
+}
+
 // --- "Mark Side/Group" ---
 
 class RelativeListMarkCommandTest : public RelativeListCommandFixture
@@ -457,6 +475,12 @@ TEST_F(RelativeListDataCommandTest, CapitalizeStoresTheStoredNameNotTheShownOne)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Relative_Name FROM Matches WHERE RelativeId = 1")), QStringLiteral("Abc Def"));
     EXPECT_EQ(page->CellText(0, 0), QStringLiteral("A Def"));
     app().Options->Privatize = false;
+
+    // The Relative page, when it shows the relative, shows the new name too.
+    exec(QStringLiteral("UPDATE Relatives SET Relative_Name = 'ghi JKL' WHERE Id = 1"));
+    main->RelativePage()->RelativeId = 1;
+    EXPECT_TRUE(run(QStringLiteral("Capitalize Relative Name")));
+    EXPECT_EQ(main->RelativePage()->Relative_Name()->text(), QStringLiteral("Ghi Jkl"));
     app().UseInitialsLastName = false;
 }
 
