@@ -672,3 +672,39 @@ TEST_F(RelativeListAnalysisCommandTest, TopRelationshipsNameTheCloseTriangulated
     EXPECT_TRUE(shown().first().contains(QStringLiteral("R2")));
     EXPECT_EQ(tags(), ids({1, 2, 3}));
 }
+
+namespace {
+
+TEST_F(RelativeListDataCommandTest, RelativeListsFromTheDisplayedRelativesTrees)
+{
+    for (qint64 id = 1; id <= 3; ++id) {
+        relative(id, QStringLiteral("R%1").arg(id));
+        exec(QStringLiteral("UPDATE Relatives SET Surname_List = 'Old', Ancestor_List = 'Old', Family_Locations = "
+                            "'Old' WHERE Id = ?"),
+             {id});
+    }
+    // 1 and 3 have a tree; 2 has none; 3 is not listed.
+    for (qint64 id : {1, 3})
+        exec(QStringLiteral("INSERT INTO Ahnentafel (RelativeId, Sequence, Name, Surname, BirthYear, BirthPlace, "
+                            "DeathPlace) VALUES (?, 2, 'John Smith', ' Smith ', 1850, 'Kent', 'Ohio')"),
+             {id});
+    show({1, 2});
+    select({1});
+    ui.answers = {QStringLiteral("No")};
+    EXPECT_FALSE(run(QStringLiteral("Set Relative Lists to Ahnentafel Values")));
+    const auto lists = [this](qint64 id) {
+        return scalar(QStringLiteral("SELECT Surname_List || '|' || Ancestor_List || '|' || Family_Locations FROM "
+                                     "Relatives WHERE Id = ?"),
+                      {id});
+    };
+    EXPECT_EQ(lists(1), QStringLiteral("Old|Old|Old"));
+
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(run(QStringLiteral("Set Relative Lists to Ahnentafel Values")));
+    EXPECT_EQ(lists(1), QStringLiteral("Smith|Smith, John  b. 1850|Kent:Ohio"));
+    EXPECT_EQ(lists(2), QStringLiteral("Old|Old|Old"));
+    EXPECT_EQ(lists(3), QStringLiteral("Old|Old|Old"));
+    EXPECT_FALSE(waitPointer());
+}
+
+} // namespace
