@@ -192,6 +192,10 @@ public:
     // The side that a relative's segment sides (of the current profile, in chromosome and
     // position order) give: "" when they give none.
     static QString SideFromSegmentSides(const QStringList& sides);
+    // The one query of a display filter over temp.RelativeListIds: the ids of the rows
+    // that stay ("" for a text that names no such filter). A "?" in it takes the current
+    // profile's id.
+    static QString DisplayFilterQuery(const QString& item);
 
 private:
     // How a command ends: through the frame's common end (pointing-hand pointer, handled),
@@ -211,10 +215,7 @@ private:
     MenuCommandEnd cmdShowICW(const QString& item);
     MenuCommandEnd cmdRecentAdds(const QString& item);
     MenuCommandEnd cmdSameEmail(const QString& item);
-    MenuCommandEnd cmdAhnentafelFilter(const QString& item);
-    MenuCommandEnd cmdTreeUrlFilter(const QString& item);
-    MenuCommandEnd cmdProfilesFilter(const QString& item);
-    MenuCommandEnd cmdWithoutICW(const QString& item);
+    MenuCommandEnd cmdDisplayFilter(const QString& item);
     MenuCommandEnd cmdTopRelationships(const QString& item);
     MenuCommandEnd cmdMutuallyICW(const QString& item);
     MenuCommandEnd cmdGroupAnalysis(const QString& item);

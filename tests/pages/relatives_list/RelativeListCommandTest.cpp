@@ -708,3 +708,31 @@ TEST_F(RelativeListDataCommandTest, RelativeListsFromTheDisplayedRelativesTrees)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RelativeListDisplayCommandTest, EachFilterIsOneIndexedQuery)
+{
+    relative(1, QStringLiteral("R1"));
+    show({1});
+    ASSERT_TRUE(page->WriteListedIds());
+    for (const QString& command : RelativeListContainer::MenuCommandTexts()) {
+        const QString query = RelativeListContainer::DisplayFilterQuery(command);
+        if (query.isEmpty())
+            continue;
+        const QueryResult plan = app().Query(QStringLiteral("EXPLAIN QUERY PLAN ") + query,
+                                             query.contains(QLatin1Char('?')) ? QVariantList{Alice} : QVariantList{});
+        ASSERT_FALSE(plan.failed()) << command.toStdString();
+        QStringList scans;
+        for (; plan.rows && !plan.rows->eof(); plan.rows->next()) {
+            const QString detail = plan.rows->text(QStringLiteral("detail"));
+            // Only the listed ids themselves are read through; every lookup is indexed.
+            if (detail.startsWith(QLatin1String("SCAN")) && !detail.startsWith(QLatin1String("SCAN l")))
+                scans << detail;
+        }
+        EXPECT_TRUE(scans.isEmpty()) << command.toStdString() << ": " << scans.join(QLatin1Char(';')).toStdString();
+    }
+    EXPECT_TRUE(RelativeListContainer::DisplayFilterQuery(QStringLiteral("Show Recent Relative Adds")).isEmpty());
+}
+
+} // namespace
