@@ -30,7 +30,24 @@ RelativeContainer::RelativeContainer(QWidget* parent) : QWidget(parent)
     m_Relative_Name->hide();
     m_ShowRelativeList = new CustomPopupMenu(this);
     m_ShowRelativeList->setObjectName(QStringLiteral("ShowRelativeList"));
+    // The list criteria; the page adds a row per data source when it loads its sources.
     m_ShowRelativeList->AddRow(QStringLiteral("Hide Relative List"));
+    m_ShowRelativeList->AddRow(QStringLiteral("Show All Relatives"));
+    m_ShowRelativeList->insertSeparator(m_ShowRelativeList->count());
+    for (qint64 code = 0; Globals::ToStatusName(code) != QLatin1String("None"); ++code)
+        m_ShowRelativeList->AddRow(Globals::ToStatusName(code));
+    m_ShowRelativeList->insertSeparator(m_ShowRelativeList->count());
+    m_ShowRelativeList->AddRow(QStringLiteral("Merged List"));
+    m_ShowRelativeList->insertSeparator(m_ShowRelativeList->count());
+    m_ShowRelativeList->AddRow(QStringLiteral("New Relatives"));
+    m_ShowRelativeList->AddRow(QStringLiteral("New Relatives with Surnames"));
+    m_ShowRelativeList->insertSeparator(m_ShowRelativeList->count());
+    m_ShowRelativeList->AddRow(QStringLiteral("Relatives with Identical Names"));
+    m_ShowRelativeList->AddRow(QStringLiteral("Relatives with Identical Emails"));
+    {
+        const QSignalBlocker quiet(m_ShowRelativeList);
+        m_ShowRelativeList->setCurrentIndex(0);
+    }
     m_ShowRelativeList->hide();
     m_relatives = new QStandardItemModel(0, 2, this);
     m_RelativeList = new QTableView(this);

@@ -162,7 +162,7 @@ public:
     // selects ids and may read temp.RelativeListIds (filled just before) with the bound
     // values; false, and the list unchanged, when it fails.
     bool KeepRowsWhere(const QString& idQuery, const QVariantList& binds = {});
-    // Scrolls so that row ScrollIndex is the top row, when it is listed.
+    // Scrolls so that row ScrollIndex is the top row, when it is listed; else to the top.
     void ScrollToIndex();
     // While a command runs: the menu, popups and search are disabled.
     void SetBusy(bool busy);
@@ -192,6 +192,10 @@ public:
     // The side that a relative's segment sides (of the current profile, in chromosome and
     // position order) give: "" when they give none.
     static QString SideFromSegmentSides(const QStringList& sides);
+    // The one query of a display filter over temp.RelativeListIds: the ids of the rows
+    // that stay ("" for a text that names no such filter). A "?" in it takes the current
+    // profile's id.
+    static QString DisplayFilterQuery(const QString& item);
 
 private:
     // How a command ends: through the frame's common end (pointing-hand pointer, handled),
@@ -199,6 +203,8 @@ private:
     enum class MenuCommandEnd { CommonEnd, NotHandled, Handled };
     struct MenuCommand;
     class MenuCommandGuard;
+    // A command is running (its loops yield): no second one starts meanwhile.
+    bool m_menuCommandRunning = false;
     static const QVector<MenuCommand>& menuCommands();
     // Writes the name into the relative's row and its segment rows in one transaction.
     void menuRenameRelative(qint64 relativeId, const QString& name);
@@ -209,10 +215,7 @@ private:
     MenuCommandEnd cmdShowICW(const QString& item);
     MenuCommandEnd cmdRecentAdds(const QString& item);
     MenuCommandEnd cmdSameEmail(const QString& item);
-    MenuCommandEnd cmdAhnentafelFilter(const QString& item);
-    MenuCommandEnd cmdTreeUrlFilter(const QString& item);
-    MenuCommandEnd cmdProfilesFilter(const QString& item);
-    MenuCommandEnd cmdWithoutICW(const QString& item);
+    MenuCommandEnd cmdDisplayFilter(const QString& item);
     MenuCommandEnd cmdTopRelationships(const QString& item);
     MenuCommandEnd cmdMutuallyICW(const QString& item);
     MenuCommandEnd cmdGroupAnalysis(const QString& item);
@@ -269,7 +272,8 @@ private:
     QVector<qint64> FreshProfileRelatives(qint64 profileId);
     bool isStale(quint64 generation) const { return generation != m_fillGeneration; }
 
-    // What every row of one fill shares.
+    // What every row of one fill shares, and what its rows repeat (dates, sources,
+    // statuses), read once.
     struct RowContext
     {
         bool longest = false;
@@ -277,6 +281,11 @@ private:
         QDateTime now;
         QString side;               // the side filter's text; "" for none
         QHash<qint64, int> mutual;  // position in MutualrIds
+        QHash<QString, QPair<QString, qint64>> dates;
+        QHash<qint64, QColor> colors;
+        QHash<qint64, QString> statuses;
+        QHash<QString, QString> labels;
+        int columns[17] = {};
     };
     RowContext rowContext() const;
     static QString profileQuery(bool bySource, bool byStatus, const QString& exempt);
@@ -287,7 +296,7 @@ private:
     bool putFillIds(const QVector<qint64>& ids, DbError* error);
     bool prepareFilled(quint64 generation, DbError* error, QSet<qint64>* recomputed);
     bool summarize(const QVector<qint64>& ids, quint64 generation, DbError* error);
-    std::optional<RelativeListRow> rowFrom(const RowSet& row, bool showAll, const RowContext& context) const;
+    std::optional<RelativeListRow> rowFrom(const RowSet& row, bool showAll, RowContext& context) const;
     bool readRows(const QString& sql, const QVariantList& params, bool showAll, quint64 generation,
                   QVector<RelativeListRow>* out, DbError* error, QVector<qint64>* listedIds);
     bool writeHints(QVector<RelativeListRow>* rows, DbError* error);

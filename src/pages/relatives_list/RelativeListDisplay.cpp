@@ -69,50 +69,46 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdSameEmail(const 
     return MenuCommandEnd::CommonEnd;
 }
 
-// The filters keep the rows whose relative the query names; a failed query has been
-// reported and leaves the list as it was, rather than narrowing it on an answer nobody got.
-
-RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdAhnentafelFilter(const QString& command)
+QString RelativeListContainer::DisplayFilterQuery(const QString& item)
 {
-    const bool with = command.compare(QLatin1String("Show Relatives with Ahnentafel"), Qt::CaseInsensitive) == 0;
-    KeepRowsWhere(QStringLiteral("SELECT l.Id FROM temp.RelativeListIds l WHERE %1 EXISTS (SELECT 1 FROM Ahnentafel a "
-                                 "WHERE a.RelativeId = l.Id)")
-                      .arg(with ? QString() : QStringLiteral("NOT")));
-    return MenuCommandEnd::CommonEnd;
-}
-
-RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdTreeUrlFilter(const QString& command)
-{
-    const bool with = command.compare(QLatin1String("Show Relatives with Tree URLs"), Qt::CaseInsensitive) == 0;
-    app().SetPointer(App::Pointer::Wait);
+    const auto is = [&](const char* text) { return item.compare(QLatin1String(text), Qt::CaseInsensitive) == 0; };
+    const QString ids = QStringLiteral("SELECT l.Id FROM temp.RelativeListIds l WHERE ");
+    const QString tree = QStringLiteral("EXISTS (SELECT 1 FROM Ahnentafel a WHERE a.RelativeId = l.Id)");
     // A tree link of any profile and source counts; profile links never do.
-    KeepRowsWhere(QStringLiteral("SELECT l.Id FROM temp.RelativeListIds l WHERE %1 EXISTS (SELECT 1 FROM RelativeLinks k "
-                                 "WHERE k.RelativeId = l.Id AND k.Type_URL = 'Tree' AND lower(k.The_URL) LIKE '%http%')")
-                      .arg(with ? QString() : QStringLiteral("NOT")));
-    return MenuCommandEnd::CommonEnd;
-}
-
-RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdProfilesFilter(const QString& command)
-{
-    const bool unique = Globals::Contains(command, QStringLiteral("Unique"));
-    app().SetPointer(App::Pointer::Wait);
-    // A relative without any summary row passes both commands.
-    const QString other = QStringLiteral("EXISTS (SELECT 1 FROM RelativeToProfile p WHERE p.RelativeId = l.Id AND "
-                                         "p.ProfileId IS NOT ?)");
-    const QString none = QStringLiteral("NOT EXISTS (SELECT 1 FROM RelativeToProfile q WHERE q.RelativeId = l.Id)");
-    KeepRowsWhere(QStringLiteral("SELECT l.Id FROM temp.RelativeListIds l WHERE ") +
-                      (unique ? QStringLiteral("NOT ") + other : other + QStringLiteral(" OR ") + none),
-                  {Globals::CurrentProfileId()});
-    return MenuCommandEnd::CommonEnd;
-}
-
-RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdWithoutICW(const QString&)
-{
-    app().SetPointer(App::Pointer::Wait);
+    const QString treeLink = QStringLiteral("EXISTS (SELECT 1 FROM RelativeLinks k WHERE k.RelativeId = l.Id AND "
+                                            "k.Type_URL = 'Tree' AND lower(k.The_URL) LIKE '%http%')");
+    // The one bound value is the current profile's id. A relative without any summary
+    // row passes both profile filters.
+    const QString otherProfile = QStringLiteral("EXISTS (SELECT 1 FROM RelativeToProfile p WHERE p.RelativeId = l.Id "
+                                                "AND p.ProfileId IS NOT ?)");
+    const QString noProfile = QStringLiteral("NOT EXISTS (SELECT 1 FROM RelativeToProfile q WHERE q.RelativeId = l.Id)");
+    if (is("Show Relatives with Ahnentafel"))
+        return ids + tree;
+    if (is("Show Relatives without an Ahnentafel"))
+        return ids + QStringLiteral("NOT ") + tree;
+    if (is("Show Relatives with Tree URLs"))
+        return ids + treeLink;
+    if (is("Show Relatives without Tree URLs"))
+        return ids + QStringLiteral("NOT ") + treeLink;
+    if (is("Show Relatives Unique to this Profile"))
+        return ids + QStringLiteral("NOT ") + otherProfile;
+    if (is("Show Relatives on Multiple Profiles"))
+        return ids + otherProfile + QStringLiteral(" OR ") + noProfile;
     // Any row naming the relative, in either column and on any chromosome (0 is an ICW
     // link), takes it off the list.
-    KeepRowsWhere(QStringLiteral("SELECT l.Id FROM temp.RelativeListIds l WHERE NOT EXISTS (SELECT 1 FROM Triangulations "
-                                 "t WHERE t.RelativeId1 = l.Id) AND NOT EXISTS (SELECT 1 FROM Triangulations u WHERE "
-                                 "u.RelativeId2 = l.Id)"));
+    if (is("Show Relatives Without ICW"))
+        return ids + QStringLiteral("NOT EXISTS (SELECT 1 FROM Triangulations t WHERE t.RelativeId1 = l.Id) AND NOT "
+                                    "EXISTS (SELECT 1 FROM Triangulations u WHERE u.RelativeId2 = l.Id)");
+    return {};
+}
+
+RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdDisplayFilter(const QString& item)
+{
+    if (!Globals::Contains(item, QStringLiteral("Ahnentafel")))
+        app().SetPointer(App::Pointer::Wait);
+    const QString query = DisplayFilterQuery(item);
+    // A failed query has been reported and leaves the list as it was, rather than
+    // narrowing it on an answer nobody got.
+    KeepRowsWhere(query, query.contains(QLatin1Char('?')) ? QVariantList{Globals::CurrentProfileId()} : QVariantList{});
     return MenuCommandEnd::CommonEnd;
 }

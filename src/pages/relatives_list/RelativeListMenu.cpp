@@ -114,13 +114,13 @@ const QVector<RelativeListContainer::MenuCommand>& RelativeListContainer::menuCo
         {QStringLiteral("Show Relatives ICW"), &RelativeListContainer::cmdShowICW},
         {QStringLiteral("Show Recent Relative Adds"), &RelativeListContainer::cmdRecentAdds},
         {QStringLiteral("Show Relatives with same Email"), &RelativeListContainer::cmdSameEmail},
-        {QStringLiteral("Show Relatives with Ahnentafel"), &RelativeListContainer::cmdAhnentafelFilter},
-        {QStringLiteral("Show Relatives without an Ahnentafel"), &RelativeListContainer::cmdAhnentafelFilter},
-        {QStringLiteral("Show Relatives with Tree URLs"), &RelativeListContainer::cmdTreeUrlFilter},
-        {QStringLiteral("Show Relatives without Tree URLs"), &RelativeListContainer::cmdTreeUrlFilter},
-        {QStringLiteral("Show Relatives Unique to this Profile"), &RelativeListContainer::cmdProfilesFilter},
-        {QStringLiteral("Show Relatives on Multiple Profiles"), &RelativeListContainer::cmdProfilesFilter},
-        {QStringLiteral("Show Relatives Without ICW"), &RelativeListContainer::cmdWithoutICW},
+        {QStringLiteral("Show Relatives with Ahnentafel"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives without an Ahnentafel"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives with Tree URLs"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives without Tree URLs"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives Unique to this Profile"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives on Multiple Profiles"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives Without ICW"), &RelativeListContainer::cmdDisplayFilter},
         {QStringLiteral("Show Relative's Top Relationships"), &RelativeListContainer::cmdTopRelationships},
         {QStringLiteral("Show Mutually ICW for Selected"), &RelativeListContainer::cmdMutuallyICW},
         {QStringLiteral("Show Common Ahnentafel Groups"), &RelativeListContainer::cmdGroupAnalysis},
@@ -161,7 +161,7 @@ bool RelativeListContainer::RelativeListBox_ConstructContextualMenu(QMenu* base,
         return false;
     // No menu while a command runs: its loops yield, and a second command must not start
     // in the middle of the first.
-    if (isBusy() || !RelativeListBox()->indexAt(QPoint(x, y)).isValid())
+    if (m_menuCommandRunning || isBusy() || !RelativeListBox()->indexAt(QPoint(x, y)).isValid())
         return true;
     addItem(base, QStringLiteral("Open the Relative's page"));
     addItem(base, QStringLiteral("Capitalize Relative Name"));
@@ -182,8 +182,16 @@ bool RelativeListContainer::RelativeListBox_ConstructContextualMenu(QMenu* base,
 class RelativeListContainer::MenuCommandGuard
 {
 public:
-    explicit MenuCommandGuard(RelativeListContainer& page) : m_page(page) { m_page.SetBusy(true); }
-    ~MenuCommandGuard() { m_page.SetBusy(false); }
+    explicit MenuCommandGuard(RelativeListContainer& page) : m_page(page)
+    {
+        m_page.m_menuCommandRunning = true;
+        m_page.SetBusy(true);
+    }
+    ~MenuCommandGuard()
+    {
+        m_page.SetBusy(false);
+        m_page.m_menuCommandRunning = false;
+    }
 
 private:
     RelativeListContainer& m_page;
@@ -191,7 +199,7 @@ private:
 
 bool RelativeListContainer::RelativeListBox_ContextualMenuAction(const QString& item)
 {
-    if (isBusy())
+    if (m_menuCommandRunning)
         return false;
     const int selected = SelectedIndex();
     if (selected < 0 || selected >= RowCount())

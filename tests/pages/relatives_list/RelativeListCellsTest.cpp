@@ -206,4 +206,32 @@ TEST_F(RelativeListCellsTest, SortingByCmThenSegmentsAndByHeader)
     EXPECT_LT(page()->RelativeListBox_CompareRows(0, 1, 0), 0);
 }
 
+TEST(RelativeListModelTest, SortsAsTheListComparisonReadsTheCells)
+{
+    RelativeListModel model;
+    const QStringList cells{"10", "9.5", "1,000", "-3", "+4", " 7 ", "abc", "", "5.", ".5", "1e3", "--2", "Abd", "2 0"};
+    QVector<RelativeListRow> rows;
+    for (int i = 0; i < cells.size(); ++i) {
+        RelativeListRow r;
+        r.Tag = i;
+        r.Cells[5] = cells.at(i);
+        r.Cells[6] = QString::number(i % 3);
+        rows << r;
+    }
+    model.AppendRows(rows);
+    model.sort(5, Qt::AscendingOrder);
+    for (int r = 1; r < model.RowCount(); ++r) {
+        const int c = Globals::CompareCells(model.CellText(r - 1, 5), model.CellText(r, 5));
+        EXPECT_TRUE(c < 0 || (c == 0 && Globals::CompareCells(model.CellText(r - 1, 6), model.CellText(r, 6)) <= 0))
+            << model.CellText(r - 1, 5).toStdString() << " before " << model.CellText(r, 5).toStdString();
+    }
+    EXPECT_EQ(model.CellText(0, 5), QStringLiteral("-3"));
+    EXPECT_EQ(model.FindRow(6), static_cast<int>(model.Tags().indexOf(6)));
+    model.sort(5, Qt::DescendingOrder);
+    EXPECT_EQ(model.CellText(model.RowCount() - 1, 5), QStringLiteral("-3"));
+    model.KeepTags({1, 2});
+    EXPECT_EQ(model.RowCount(), 2);
+    EXPECT_EQ(model.FindRow(3), -1);
+}
+
 } // namespace

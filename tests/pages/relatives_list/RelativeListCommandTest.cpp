@@ -3,6 +3,7 @@
 #include "app/UserOptions.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shared/ListGrid.h"
+#include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 
 #include <QAbstractItemModel>
@@ -298,6 +299,23 @@ TEST_F(RelativeListDeleteCommandTest, WithoutChromosomeData)
     EXPECT_EQ(tags(), ids({2, 4}));
 }
 
+TEST_F(RelativeListDeleteCommandTest, AnUnreadableSegmentTableDeletesNobody)
+{
+    relative(1, QStringLiteral("no segments"));
+    rtp(Alice, 1, 0);
+    relative(2, QStringLiteral("no segments either"));
+    rtp(Alice, 2, 0);
+    show({1, 2});
+    select({0});
+    exec(QStringLiteral("DROP TABLE Matches"));
+    ui.answers = {QStringLiteral("Yes"), QStringLiteral("No")};
+    EXPECT_TRUE(run(QStringLiteral("Delete Relatives without Chromosome Data")));
+    EXPECT_TRUE(exists(1));
+    EXPECT_TRUE(exists(2));
+    EXPECT_EQ(summariesOf(Alice, 1), 1);
+    EXPECT_TRUE(shown().contains(QStringLiteral("Deleted 0 Relatives and removed profile association for 0 Relatives")));
+}
+
 // --- "Mark Side/Group" ---
 
 class RelativeListMarkCommandTest : public RelativeListCommandFixture
@@ -457,6 +475,12 @@ TEST_F(RelativeListDataCommandTest, CapitalizeStoresTheStoredNameNotTheShownOne)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Relative_Name FROM Matches WHERE RelativeId = 1")), QStringLiteral("Abc Def"));
     EXPECT_EQ(page->CellText(0, 0), QStringLiteral("A Def"));
     app().Options->Privatize = false;
+
+    // The Relative page, when it shows the relative, shows the new name too.
+    exec(QStringLiteral("UPDATE Relatives SET Relative_Name = 'ghi JKL' WHERE Id = 1"));
+    main->RelativePage()->RelativeId = 1;
+    EXPECT_TRUE(run(QStringLiteral("Capitalize Relative Name")));
+    EXPECT_EQ(main->RelativePage()->Relative_Name()->text(), QStringLiteral("Ghi Jkl"));
     app().UseInitialsLastName = false;
 }
 
@@ -648,3 +672,67 @@ TEST_F(RelativeListAnalysisCommandTest, TopRelationshipsNameTheCloseTriangulated
     EXPECT_TRUE(shown().first().contains(QStringLiteral("R2")));
     EXPECT_EQ(tags(), ids({1, 2, 3}));
 }
+
+namespace {
+
+TEST_F(RelativeListDataCommandTest, RelativeListsFromTheDisplayedRelativesTrees)
+{
+    for (qint64 id = 1; id <= 3; ++id) {
+        relative(id, QStringLiteral("R%1").arg(id));
+        exec(QStringLiteral("UPDATE Relatives SET Surname_List = 'Old', Ancestor_List = 'Old', Family_Locations = "
+                            "'Old' WHERE Id = ?"),
+             {id});
+    }
+    // 1 and 3 have a tree; 2 has none; 3 is not listed.
+    for (qint64 id : {1, 3})
+        exec(QStringLiteral("INSERT INTO Ahnentafel (RelativeId, Sequence, Name, Surname, BirthYear, BirthPlace, "
+                            "DeathPlace) VALUES (?, 2, 'John Smith', ' Smith ', 1850, 'Kent', 'Ohio')"),
+             {id});
+    show({1, 2});
+    select({1});
+    ui.answers = {QStringLiteral("No")};
+    EXPECT_FALSE(run(QStringLiteral("Set Relative Lists to Ahnentafel Values")));
+    const auto lists = [this](qint64 id) {
+        return scalar(QStringLiteral("SELECT Surname_List || '|' || Ancestor_List || '|' || Family_Locations FROM "
+                                     "Relatives WHERE Id = ?"),
+                      {id});
+    };
+    EXPECT_EQ(lists(1), QStringLiteral("Old|Old|Old"));
+
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(run(QStringLiteral("Set Relative Lists to Ahnentafel Values")));
+    EXPECT_EQ(lists(1), QStringLiteral("Smith|Smith, John  b. 1850|Kent:Ohio"));
+    EXPECT_EQ(lists(2), QStringLiteral("Old|Old|Old"));
+    EXPECT_EQ(lists(3), QStringLiteral("Old|Old|Old"));
+    EXPECT_FALSE(waitPointer());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RelativeListDisplayCommandTest, EachFilterIsOneIndexedQuery)
+{
+    relative(1, QStringLiteral("R1"));
+    show({1});
+    ASSERT_TRUE(page->WriteListedIds());
+    for (const QString& command : RelativeListContainer::MenuCommandTexts()) {
+        const QString query = RelativeListContainer::DisplayFilterQuery(command);
+        if (query.isEmpty())
+            continue;
+        const QueryResult plan = app().Query(QStringLiteral("EXPLAIN QUERY PLAN ") + query,
+                                             query.contains(QLatin1Char('?')) ? QVariantList{Alice} : QVariantList{});
+        ASSERT_FALSE(plan.failed()) << command.toStdString();
+        QStringList scans;
+        for (; plan.rows && !plan.rows->eof(); plan.rows->next()) {
+            const QString detail = plan.rows->text(QStringLiteral("detail"));
+            // Only the listed ids themselves are read through; every lookup is indexed.
+            if (detail.startsWith(QLatin1String("SCAN")) && !detail.startsWith(QLatin1String("SCAN l")))
+                scans << detail;
+        }
+        EXPECT_TRUE(scans.isEmpty()) << command.toStdString() << ": " << scans.join(QLatin1Char(';')).toStdString();
+    }
+    EXPECT_TRUE(RelativeListContainer::DisplayFilterQuery(QStringLiteral("Show Recent Relative Adds")).isEmpty());
+}
+
+} // namespace

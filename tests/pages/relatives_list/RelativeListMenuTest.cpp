@@ -6,6 +6,8 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -140,6 +142,59 @@ TEST_F(RelativeListMenuTest, TreeOpensOnlyOverARowWithASelection)
     // The same tree with many rows selected.
     select({0, 1, 2});
     EXPECT_EQ(menuAt(onRow(0)), expected);
+}
+
+TEST_F(RelativeListMenuTest, ARightClickRunsTheChosenCommand)
+{
+    select({1});
+    bool opened = false;
+    // Plays the user on the menu once it is open: walks to the item by the texts stored
+    // with the items (Right opens a submenu) and presses Return on it.
+    const auto choose = [&](const QString& path) {
+        QTimer::singleShot(0, [&, path] {
+            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            opened = true;
+            for (const QString& step : path.split(QLatin1Char('|'))) {
+                QAction* found = nullptr;
+                for (QAction* a : menu->actions())
+                    if (a->data().toString() == step)
+                        found = a;
+                if (!found) {
+                    ADD_FAILURE() << step.toStdString();
+                    menu->close();
+                    return;
+                }
+                menu->setActiveAction(found);
+                if (found->menu()) {
+                    QTest::keyClick(menu, Qt::Key_Right);
+                    menu = found->menu();
+                    continue;
+                }
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+        });
+        // Never left hanging: whatever is still open after a while is closed.
+        QTimer::singleShot(3000, [] {
+            while (QWidget* w = QApplication::activePopupWidget())
+                w->close();
+        });
+    };
+    QTableView* list = page->RelativeListBox();
+    choose(QStringLiteral("Capitalize Relative Name"));
+    Q_EMIT list->customContextMenuRequested(onRow(1));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(name(11), QStringLiteral("Ghi Jkl"));
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_TRUE(page->SourceList()->isEnabled());
+
+    opened = false;
+    choose(QStringLiteral("Modify Relative Data|Remove Titles from Relative Names"));
+    exec(QStringLiteral("UPDATE Relatives SET Relative_Name = 'Dr. Mno' WHERE Id = 12"));
+    Q_EMIT list->customContextMenuRequested(onRow(0));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(name(12), QStringLiteral("Mno"));
 }
 
 TEST_F(RelativeListMenuTest, FrameGuardsAndCommonEnd)

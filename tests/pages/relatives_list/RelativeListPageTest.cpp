@@ -2,9 +2,11 @@
 
 #include "pages/analysis/GroupAnalysisContainer.h"
 #include "pages/analysis/SurnameAnalysisContainer.h"
+#include "shared/ListGrid.h"
 #include "ui/PagePanel.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -271,6 +273,40 @@ TEST_F(RelativeListPageTest, WhileACommandRunsTheFilterBarIsDisabled)
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     p->SetBusy(false);
     EXPECT_TRUE(p->SourceList()->isEnabled());
+}
+
+TEST_F(RelativeListPageTest, ARefillReturnsToTheRememberedRowAndPaintsTheRows)
+{
+    for (int i = 0; i < 60; ++i)
+        relative(QStringLiteral("More %1").arg(i, 2, 10, QLatin1Char('0')), 50 - i * 0.1, 1);
+    main->resize(1300, 800);
+    showMain();
+    main->LastPage = 3;
+    main->myPagePanel()->SetValue(7);
+    chooseSource(QStringLiteral("All Sources"));
+    QTableView* list = page()->RelativeListBox();
+    QApplication::processEvents();
+    EXPECT_EQ(list->rowAt(0), 0);
+    page()->ScrollIndex = 20;
+    page()->LoadRelatives();
+    QApplication::processEvents();
+    EXPECT_EQ(list->rowAt(0), 20);
+    page()->ScrollIndex = 500; // beyond the rows: the list stays at its top
+    page()->LoadRelatives();
+    QApplication::processEvents();
+    EXPECT_EQ(list->rowAt(0), 0);
+
+    // The rows are painted in their colours: the selected one, the Relative page's one.
+    list->selectRow(1);
+    main->RelativePage()->RelativeId = page()->RowTag(2);
+    const QImage shot = list->viewport()->grab().toImage();
+    auto colourAt = [&](int row) {
+        const QRect cell = list->visualRect(model()->index(row, 0));
+        return QColor(shot.pixel(cell.right() - 2, cell.center().y()));
+    };
+    EXPECT_EQ(colourAt(1), app().ColorSelected);
+    EXPECT_EQ(colourAt(2), app().ColorRose);
+    EXPECT_EQ(colourAt(3), Globals::RowBackground(3, false));
 }
 
 } // namespace
