@@ -16,13 +16,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 // The Relatives list on the heavy database, headless: each of its heavy operations timed
 // beside the bare SQL it needs, measured in the same run on the same connection (the same
 // reads stepped to the end; the writes as prepared statements in one transaction).
 //
-//     bench_relatives_list [--small | --scale=X] [--repeat=N]
+//     bench_relatives_list [--small | --scale=X] [--repeat=N] [--only=NAME]
 //
 // Every time is the best of N runs (3 by default): the machine is shared, and the best run
 // is the one least disturbed by others.
@@ -185,6 +186,12 @@ int main(int argc, char** argv)
 {
     const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
     const int repeat = BareSql::RepeatFromArguments(&argc, argv, 3);
+    // "--only=NAME" runs one of fill, source, side, search, icw and compute, for a profiler.
+    QString only;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--only=", 7) == 0)
+            only = QString::fromLocal8Bit(argv[i] + 7);
+    auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
 
     QTemporaryDir home;
     if (!home.isValid())
@@ -228,7 +235,7 @@ int main(int argc, char** argv)
             sources->SetListIndex(all);
     };
 
-    {
+    if (wanted("fill")) {
         showAll();
         const double t = BareSql::Best(repeat, {}, [&] { page->LoadRelatives(); });
         qint64 rows = 0;
@@ -244,7 +251,7 @@ int main(int argc, char** argv)
         const double q = BareSql::Best(repeat, {}, [&] { BareSql::Step(own, binds); });
         results.push_back({"  (its query alone, stepped)", page->RowCount(), q, b});
     }
-    {
+    if (wanted("source")) {
         sources->SetListIndex(ftdna);
         page->btnStatusSelect()->SetListIndex(1); // "New"
         const double t = BareSql::Best(repeat, {}, [&] { page->LoadRelatives(); });
@@ -254,7 +261,7 @@ int main(int argc, char** argv)
         if (rows != page->RowCount())
             std::printf("  note: the bare source fill read %lld rows\n", static_cast<long long>(rows));
     }
-    {
+    if (wanted("side")) {
         showAll();
         const int maternal = rowOfText(page->btnSelectSide(), QStringLiteral("M"));
         // The side popup's change is the refilter the user makes: from the whole list to "M".
@@ -266,7 +273,7 @@ int main(int argc, char** argv)
         if (rows != page->RowCount())
             std::printf("  note: the bare side filter read %lld rows\n", static_cast<long long>(rows));
     }
-    {
+    if (wanted("search")) {
         const QString term = QStringLiteral("haugen");
         page->btnSearchSelection()->SetListIndex(0); // "Search Names"
         page->Search()->setText(term);
@@ -277,7 +284,7 @@ int main(int argc, char** argv)
         if (rows != page->RowCount())
             std::printf("  note: the bare search read %lld rows\n", static_cast<long long>(rows));
     }
-    {
+    if (wanted("icw")) {
         std::vector<qint64> listed;
         auto fullList = [&] {
             showAll();
@@ -294,7 +301,7 @@ int main(int argc, char** argv)
         if (rows != kept)
             std::printf("  note: the bare filter kept %lld rows\n", static_cast<long long>(rows));
     }
-    {
+    if (wanted("compute")) {
         std::vector<qint64> listed;
         auto fullList = [&] {
             showAll();
