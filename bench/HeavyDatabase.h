@@ -20,6 +20,31 @@
 //     HeavyDatabase::Open(HeavyDatabase::FreshCopy(file, home.path()));
 //
 // The file lives in $KINLOOM_BENCH_DATA, or in "kinloom-bench" under the temporary folder.
+// BareSql.h has the bare SQL and timing helpers to set beside the program's work.
+//
+// What the full file holds (a scale shrinks the counts with it):
+// - Profiles 1 "Maren Solvik" (MS), 2 "Ingrid Solvik" (IS, her mother), 3 "Erling Haugen"
+//   (EH, her uncle); relatives 1 to 3 are their own records, each with a key per source,
+//   and each profile lists the other two as close family. Relatives of profile 1 shared
+//   with profile 2 or 3 are on her mother's side.
+// - About 45,000 relatives: 20,002 on profile 1, 16,000 on 2, 17,000 on 3. 15% are typed in
+//   by hand ("Combined", no key), 4% merged ("Combined" with keys of two sources), the rest
+//   of 23andMe, FTDNA or GedMatch with one key: 40,000 keys. Statuses, dates (M/D/YYYY,
+//   some ISO, some empty), sides ("M", "P", "B", "?", "", "m" and the grandparent lines),
+//   family groups, notes with line breaks, e-mails (some shared), hints.
+// - A summary in RelativeToProfile per relative and profile, made from its segments (X
+//   left out) and at least the default minimum total; 9% from a relatives file without
+//   segments, 1% with no figure at all, 0.25% with segments but a stale total of 0.
+// - 1,000,000 segments, 45% on profile 1 (about 38,000 on its chromosome 1), placed by
+//   chromosome length without overlap per relative, with every side, hidden flags, groups,
+//   MRCA names, notes, dates in both forms and empty, and "Combined" segments.
+// - 300,000 Triangulations: 200,000 chromosome-0 ICW links among FTDNA relatives (the 30
+//   FTDNA relatives of profile 1 with the most segments have 2,000 partners each), 100,000
+//   segment triangulations among GedMatch relatives, 50 rows naming a deleted relative.
+// - Trees for a tenth of the relatives (about 600,000 Ahnentafel rows, up to generation 15),
+//   a 600-person pedigree per profile, 500 groups with MRCA names, tree and profile links,
+//   research notes, 4,500 map segments (20 of a deleted profile 4), ancestry-composition
+//   segments, the built-in false-positive regions of every profile.
 
 namespace HeavyDatabase {
 

@@ -1,3 +1,4 @@
+#include "BareSql.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -8,70 +9,22 @@
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 
-#include <sqlcipher/sqlite3.h>
-
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <vector>
 
 // The segment grid's reload on the heavy database, timed beside the bare SQL it needs in the
 // same run: chromosome 1 of the listed profile (notes off and on, right after a write, which
 // makes the grid read the relatives' facts again, and the display of relatives unique to the
 // profile) against the plain chromosome query, and the overlap display against the overlap
-// query, each prepared and stepped to the end on the same connection. The best of several
-// runs of each is printed with the ratio.
+// query, each prepared and stepped to the end on the same connection.
 //
-//     bench_segment_grid [--small | --scale=X] [runs]
-
-namespace {
-
-// Steps the statement to its end and returns the rows it gave.
-qint64 bareSelect(const char* sql, const std::vector<double>& values)
-{
-    std::lock_guard guard(Database::lock());
-    sqlite3* db = app().db->handle();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    for (size_t i = 0; i < values.size(); ++i)
-        sqlite3_bind_double(stmt, static_cast<int>(i + 1), values[i]);
-    qint64 rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        ++rows;
-    sqlite3_finalize(stmt);
-    return rows;
-}
-
-double bestOf(int runs, const std::function<void()>& work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-void report(const char* name, double grid, qint64 shown, double bare, qint64 read)
-{
-    std::printf("%-44s grid %8.1f ms (%6lld rows)   bare SQL %8.1f ms (%6lld rows)   ratio %.2f\n", name, grid,
-                static_cast<long long>(shown), bare, static_cast<long long>(read), grid / bare);
-}
-
-} // namespace
+//     bench_segment_grid [--small | --scale=X] [--repeat=N]
 
 int main(int argc, char** argv)
 {
     const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int repeat = BareSql::RepeatFromArguments(&argc, argv, 5);
     QTemporaryDir home;
     HeavyDatabase::UseHome(home.path());
     App application(argc, argv);
@@ -87,43 +40,44 @@ int main(int argc, char** argv)
     grid->btnChr()->SetListIndex(0); // chromosome 1, and a first reload that warms the cache
     MatchListBox* list = grid->MatchListBox();
     UserOptions& o = *application.Options;
-    const double profile = static_cast<double>(HeavyDatabase::ListedProfile);
+    namespace Mode = Globals::eSelectBy;
 
-    const char* chromosome = "SELECT * FROM Matches WHERE ProfileId = ? AND Chr = ? ORDER BY Chr, Start_Point, End_Point";
+    const QString chromosome =
+        QStringLiteral("SELECT * FROM Matches WHERE ProfileId = ? AND Chr = ? ORDER BY Chr, Start_Point, End_Point");
+    const std::vector<BareSql::Bind> chromosomeBinds{BareSql::Int(HeavyDatabase::ListedProfile), BareSql::Int(1)};
     qint64 read = 0;
-    const double bareChr = bestOf(runs, [&] { read = bareSelect(chromosome, {profile, 1}); });
+    const double bareChr = BareSql::Best(repeat, {}, [&] { read = BareSql::Step(chromosome, chromosomeBinds); });
 
-    const auto reload = [&](qint64 mode, bool notes) {
+    std::vector<BareSql::Result> results;
+    const auto reload = [&](const char* name, qint64 mode, bool notes, const std::function<void()>& prepare,
+                            double bare, qint64 bareRows) {
         o.DisplayNotes = notes;
         grid->DisplayOption = mode;
-        return bestOf(runs, [&] { grid->AddMatches(); });
+        const double t = BareSql::Best(repeat, prepare, [&] { grid->AddMatches(); });
+        Q_UNUSED(bareRows);
+        results.push_back({QLatin1String(name), list->RowCount(), t, bare});
     };
-    namespace Mode = Globals::eSelectBy;
-    double t = reload(Mode::FullDisplay, false);
-    report("chromosome 1, notes off", t, list->RowCount(), bareChr, read);
-    t = reload(Mode::FullDisplay, true);
-    report("chromosome 1, notes on", t, list->RowCount(), bareChr, read);
+    reload("chromosome 1, notes off", Mode::FullDisplay, false, {}, bareChr, read);
+    reload("chromosome 1, notes on", Mode::FullDisplay, true, {}, bareChr, read);
     // After any write the relatives' names, statuses and tree roots are read again.
-    o.DisplayNotes = false;
-    grid->DisplayOption = Mode::FullDisplay;
-    t = bestOf(runs, [&] {
-        application.db->exec(QStringLiteral("UPDATE Settings SET Id = Id"));
-        grid->AddMatches();
-    });
-    report("chromosome 1, notes off, after a write", t, list->RowCount(), bareChr, read);
-    t = reload(Mode::UniqueToProfile, false);
-    report("chromosome 1, relatives unique to the profile", t, list->RowCount(), bareChr, read);
+    reload("chromosome 1, notes off, after a write", Mode::FullDisplay, false,
+           [&] { application.db->exec(QStringLiteral("UPDATE Settings SET Id = Id")); }, bareChr, read);
+    reload("chromosome 1, relatives unique to the profile", Mode::UniqueToProfile, false, {}, bareChr, read);
 
-    // The overlap display of a long stretch in the middle of chromosome 1.
+    // The overlap display of a long stretch in the middle of chromosome 1, against the
+    // statement of the overlap lookup.
     grid->Chr = 1;
     grid->StartPoint = 60.0;
     grid->EndPoint = 160.0;
     grid->RelativeId = -1;
-    const char* overlap = "SELECT * FROM Matches WHERE ProfileId = ? AND Chr = ? AND Start_Point < ? AND End_Point > ?";
-    const double bareOverlap = bestOf(runs, [&] { read = bareSelect(overlap, {profile, 1, 160.0, 60.0}); });
-    t = reload(Mode::Overlapping, false);
-    report("overlap 60.0-160.0 on chromosome 1", t, list->RowCount(), bareOverlap, read);
+    const QString overlap =
+        QStringLiteral("SELECT * FROM Matches WHERE ProfileId = ? AND Chr = ? AND Start_Point < ? AND End_Point > ?");
+    const std::vector<BareSql::Bind> overlapBinds{BareSql::Int(HeavyDatabase::ListedProfile), BareSql::Int(1),
+                                                  BareSql::Real(160.0), BareSql::Real(60.0)};
+    const double bareOverlap = BareSql::Best(repeat, {}, [&] { read = BareSql::Step(overlap, overlapBinds); });
+    reload("overlap 60.0-160.0 on chromosome 1", Mode::Overlapping, false, {}, bareOverlap, read);
 
+    BareSql::PrintResults(results);
     application.setMainSeam(nullptr);
     return 0;
 }

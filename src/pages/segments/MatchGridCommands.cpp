@@ -4,6 +4,8 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "app/RowSet.h"
+#include "pages/analysis/GroupAnalysisContainer.h"
+#include "pages/analysis/SurnameAnalysisContainer.h"
 #include "pages/relative/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
@@ -469,7 +471,7 @@ MatchGridContainer::Outcome MatchGridContainer::MergeRelatives(const QString& te
             if (!list.Selected(r))
                 continue;
             if (auto relative = Globals::ToRelative(Text::leadingInteger(list.Cell(r, ColRelativeId))))
-                page->AddRelativeListRow(*relative);
+                page->AddRelativeListRow(relative.get());
             Yield::maybe();
         }
     }

@@ -36,7 +36,7 @@ using namespace Globals::eSelectBy;
 // The columns of the one query of a reload, in the order it selects them.
 enum Q {
     qId, qProfileId, qRelativeId, qSide, qGrp, qChr, qStart, qEnd, qCMs, qSource, qPaternal, qMaternal, qHidden,
-    qDateAdded, qHasKeys, qHasSourceKey, qOtherProfile
+    qDateAdded, qHasKeys, qHasSourceKey
 };
 
 // What the cells need of the relatives, read from the whole table and kept while nothing
@@ -212,13 +212,11 @@ void MatchGridContainer::AddMatches()
     } else {
         select += QStringLiteral(", 0, 0");
     }
-    if (DisplayOption == UniqueToProfile) {
-        select += QStringLiteral(", EXISTS (SELECT 1 FROM RelativeToProfile x WHERE x.RelativeId = m.RelativeId AND "
-                                 "x.ProfileId <> ?)");
-        params << profile;
-    } else {
-        select += QStringLiteral(", 0");
-    }
+    // The relatives matched to another profile as well, in one query.
+    QSet<qint64> otherProfiles;
+    if (DisplayOption == UniqueToProfile)
+        Globals::StreamRows(QStringLiteral("SELECT DISTINCT RelativeId FROM RelativeToProfile WHERE ProfileId <> ?"),
+                            {profile}, [&](const RowCursor& r) { otherProfiles.insert(r.integer(0)); });
     select += QStringLiteral(" FROM Matches m WHERE ");
 
     QString sql;
@@ -340,7 +338,7 @@ void MatchGridContainer::AddMatches()
         const double start = set.real(qStart), end = set.real(qEnd);
         if (keep) {
             switch (DisplayOption) {
-            case UniqueToProfile: keep = !set.boolean(qOtherProfile); break;
+            case UniqueToProfile: keep = !otherProfiles.contains(relative); break;
             case ICW: keep = icwSet.contains(relative); break;
             case NotICW: keep = !icwSet.contains(relative); break;
             case Overlapping: keep = Globals::isOverlap(Chr, StartPoint, EndPoint, start, end); break;

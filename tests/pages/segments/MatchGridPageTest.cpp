@@ -10,6 +10,7 @@
 #include "ui/PagePanel.h"
 
 #include <QDate>
+#include <QHeaderView>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -851,6 +852,42 @@ TEST_F(MatchGridPageTest, ADatabaseErrorInACommandIsReportedUnderTheMenuTag)
         << ui.messages.last().text.toStdString();
     EXPECT_EQ(stored(QStringLiteral("isHidden"), id), QStringLiteral("0"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MatchGridPageTest, SortingBreaksTiesByPosition)
+{
+    relative(10, QStringLiteral("Zed"));
+    relative(11, QStringLiteral("amy"));
+    const struct
+    {
+        qint64 rel;
+        double start, end, cms;
+    } segs[] = {{10, 20, 40, 9}, {11, 20, 30, 12}, {10, 5, 50, 7}, {11, 20, 30, 8}};
+    QVector<qint64> ids;
+    for (const auto& g : segs) {
+        Seg s;
+        s.relative = g.rel;
+        s.start = g.start;
+        s.end = g.end;
+        s.cms = g.cms;
+        ids << segment(s);
+    }
+    showChr(1);
+    list()->sortByColumn(ColChr, Qt::AscendingOrder);
+    EXPECT_EQ(tags(), (QStringList{tag(ids[2]), tag(ids[3]), tag(ids[1]), tag(ids[0])}));
+    list()->sortByColumn(ColCMs, Qt::DescendingOrder);
+    EXPECT_EQ(tags(), (QStringList{tag(ids[1]), tag(ids[0]), tag(ids[3]), tag(ids[2])}));
+    list()->sortByColumn(ColRelative, Qt::AscendingOrder);
+    EXPECT_EQ(column(ColRelative), (QStringList{QStringLiteral("amy"), QStringLiteral("amy"), QStringLiteral("Zed"),
+                                                QStringLiteral("Zed")}));
+    // A reload keeps the query's order and shows no sort mark.
+    grid()->AddMatches();
+    EXPECT_EQ(list()->horizontalHeader()->sortIndicatorSection(), -1);
+    EXPECT_EQ(tags().first(), tag(ids[2]));
 }
 
 } // namespace
