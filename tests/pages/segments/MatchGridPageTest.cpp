@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
 
 namespace {
 
@@ -356,10 +357,15 @@ TEST_F(MatchGridPageTest, SearchesAcrossProfiles)
     grid()->SearchBox()->setText(QString());
     grid()->SearchBox_KeyUp(QChar(13));
     EXPECT_EQ(tags(), QStringList{tag(s4)});
-    // A typed double quote removes every double quote.
-    grid()->SearchBox()->setText(QStringLiteral("a\"b\""));
-    grid()->SearchBox_KeyUp(QLatin1Char('"'));
+    // A typed double quote removes every double quote; Return searches.
+    grid()->SearchBox()->setText(QStringLiteral("a\"b"));
+    QTest::keyClick(grid()->SearchBox(), '"');
     EXPECT_EQ(grid()->SearchBox()->text(), QStringLiteral("ab"));
+    grid()->SearchBox()->setText(QStringLiteral("smith"));
+    grid()->DisplayOption = Mode::FullDisplay;
+    QTest::keyClick(grid()->SearchBox(), Qt::Key_Return);
+    EXPECT_EQ(grid()->DisplayOption, Mode::NameSearch);
+    EXPECT_EQ(tags(), (QStringList{tag(s1), tag(s2)}));
 
     grid()->SearchBox()->setText(QStringLiteral("SMI"));
     grid()->btnSurnamesSearch_MouseUp(0, 0);
