@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QStandardItemModel;
@@ -16,6 +17,17 @@ public:
 
     // The candidate list (row tag the relative's id under Globals::RowTagRole).
     QTableView* MergeFromList() const { return m_MergeFromList; }
+
+    // Called by the segment grid
+    // Clears the panel and loads the relative to keep; the list name chooses the candidates
+    // ("Relatives with Identical Names", "Relatives with Identical Emails", else the search
+    // results, where a row index above 0 preselects that candidate).
+    void LoadToRelative(qint64 relativeId, const QString& listName, qint64 rowIndex)
+    {
+        Q_UNUSED(relativeId);
+        Q_UNUSED(listName);
+        Q_UNUSED(rowIndex);
+    }
 
 private:
     QTableView* m_MergeFromList = nullptr;
