@@ -133,6 +133,11 @@ const QVector<Index>& indexes()
         // whole profile's chromosome.
         {QStringLiteral("relSegIndex"), QStringLiteral("Matches (RelativeId, ProfileId, Chr, Start_Point)")},
         {QStringLiteral("PAIndex"), QStringLiteral("ProfileAhnentafel (ProfileId)")},
+        // A pedigree entry by its number: every child, parent and spouse lookup.
+        {QStringLiteral("PASeqIndex"), QStringLiteral("ProfileAhnentafel (ProfileId, Seq)")},
+        // The segments and map segments of one group, rewritten with the group's MRCA names.
+        {QStringLiteral("pGrpIndex"), QStringLiteral("Matches (ProfileId, Grp)")},
+        {QStringLiteral("SegmentNameIndex"), QStringLiteral("Segments (ProfileId, SegmentName)")},
         {QStringLiteral("NotesIndex"), QStringLiteral("RelativeNotes (RelativeId, DateCreated)")},
         {QStringLiteral("emailIndex"), QStringLiteral("Relatives (Contact_Email)")},
         {QStringLiteral("LinkIndex"), QStringLiteral("RelativeLinks (RelativeId, ProfileId)")},
@@ -282,9 +287,9 @@ bool App::CreateDatabaseTables()
         && create("MatchKeys")
         && add("MatchKeys", {{"MatchName", "TEXT"}, {"isNew", "Integer"}, {"isPrimaryKey", "Integer"}})
         && index({"mkIndex", "relmkIndex", "relmsIndex"})
-        && create("Matches") && index({"pIndex", "rIndex", "overlapIndex", "relSegIndex"})
+        && create("Matches") && index({"pIndex", "rIndex", "overlapIndex", "relSegIndex", "pGrpIndex"})
         && create("ProfileAhnentafel") && add("ProfileAhnentafel", {{"GrpName", "TEXT"}, {"StandardSurname", "TEXT"}})
-        && index({"PAIndex"})
+        && index({"PAIndex", "PASeqIndex"})
         && create("ProfileKeys")
         && create("Profiles")
         && add("Profiles", {{"RelativeId", "Integer NOT NULL Default -1"}, {"Profile_Order", "INTEGER"},
@@ -303,7 +308,7 @@ bool App::CreateDatabaseTables()
                                      {"Compare_Ancestry_URL", "TEXT"}, {"Largest_Segment", "REAL"}})
         && index({"PTR", "RTP"})
         && create("SegmentColors")
-        && create("Segments")
+        && create("Segments") && index({"SegmentNameIndex"})
         && create("Settings") && add("Settings", {{"WarnInMemory", "Integer"}, {"ReplyLetter", "TEXT"}})
         && ConvertSettingsColumns()
         && create("Sources")
