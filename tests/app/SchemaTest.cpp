@@ -158,7 +158,7 @@ TEST_F(SchemaTest, NewDatabaseHoldsExactlyTheLayout)
     QStringList actualIndexes = describeIndexes(*app().db);
     actualIndexes.sort();
     EXPECT_EQ(actualIndexes, indexes);
-    EXPECT_EQ(indexes.size(), 22);
+    EXPECT_EQ(indexes.size(), 25);
 
     QStringList fks;
     QueryResult t = app().db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));

@@ -141,6 +141,16 @@ public:
         ListRowDelegate::paint(painter, option, index);
     }
 
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* rows = qobject_cast<AncestorListModel*>(model);
+        if (rows)
+            rows->fromEditor = true;
+        ListRowDelegate::setModelData(editor, model, index);
+        if (rows)
+            rows->fromEditor = false;
+    }
+
 private:
     AncestorContainer* m_page;
 };
@@ -185,7 +195,16 @@ AncestorContainer::AncestorContainer(QWidget* parent) : QWidget(parent)
     m_AncestorList->horizontalHeader()->setSortIndicatorShown(false);
     m_AncestorList->setSortingEnabled(true);
     m_AncestorList->setItemDelegate(new AncestorRowDelegate(this, m_AncestorList));
-    m_model->onEdited = [this](int row, int column) { AncestorList_CellAction(row, column); };
+    m_model->onEdited = [this](int row, int column) {
+        // An edit handed over by the list's editor is stored once the editor has closed:
+        // storing may reload the list.
+        if (m_model->fromEditor) {
+            QMetaObject::invokeMethod(
+                this, [this, row, column] { AncestorList_CellAction(row, column); }, Qt::QueuedConnection);
+            return;
+        }
+        AncestorList_CellAction(row, column);
+    };
 
     m_NameSearch = new CustomTextField(m_Rectangle1);
     m_NameSearch->setObjectName(QStringLiteral("NameSearch"));
@@ -339,7 +358,7 @@ void AncestorContainer::LoadAncestors()
     // A GEDCOM import window still open owns the staging rows; they are converted once it
     // has closed.
     if (!GedcomWindow) {
-        if (a.GetData(QStringLiteral("SELECT Id FROM Ancestors LIMIT 1"))) {
+        if (a.GetData(QStringLiteral("SELECT Id FROM Ancestors WHERE Generation = 0 LIMIT 1"))) {
             UpgradeAncestors();
             if (run != m_loadRun)
                 return;
@@ -424,22 +443,28 @@ void AncestorContainer::UpgradeAncestors()
         a.dbExecute(QStringLiteral("PRAGMA synchronous = OFF"));
     }
     a.dbExecute(QStringLiteral("Delete from Ancestors where Generation > 15"));
-    auto profiles = a.GetData(QStringLiteral("SELECT DISTINCT ProfileId FROM Ancestors ORDER BY ProfileId"));
+    // Only a profile with a root among the staging rows can be numbered; the rows of one
+    // without (a copy that ended early) are kept for a later run instead of being lost.
+    auto profiles = a.GetData(QStringLiteral("SELECT DISTINCT ProfileId FROM Ancestors WHERE Generation = 0 "
+                                             "ORDER BY ProfileId"));
     if (profiles) {
         Globals::ShowMsg(this,
                          QStringLiteral("Please wait while the Ancestor list is being upgraded to an Ahnentafel.  "
                                         "Press Okay to continue."),
                          QString());
         setCursorWait(true);
-        bool ok = true;
-        for (; profiles->eof() == false && ok; profiles->next()) {
+        // Each profile's pedigree and the removal of its staging rows are one step; after a
+        // failure the remaining rows stay for the next run, which starts that profile over.
+        for (bool ok = true; ok && !profiles->eof(); profiles->next()) {
             const qint64 profile = profiles->integer(QStringLiteral("ProfileId"));
-            ok = Globals::InOneTransaction(kTitle, [&](Database& db) { return GedcomImport::UpgradeAncestors(db, profile); });
+            ok = Globals::InOneTransaction(kTitle, [&](Database& db) {
+                DbError e = GedcomImport::UpgradeAncestors(db, profile);
+                if (!e.failed())
+                    e = db.exec(QStringLiteral("Delete from Ancestors where ProfileId = ?"), {profile});
+                return e;
+            });
             Yield::maybe();
         }
-        // After a failure the staging rows stay for the next run, which starts over.
-        if (ok)
-            a.dbExecute(QStringLiteral("Delete from Ancestors"));
         setCursorWait(false);
     }
     if (journal) {

@@ -41,6 +41,8 @@ public:
 
     // Told of every finished cell edit (row, column), after the cell holds the typed text.
     std::function<void(int, int)> onEdited;
+    // Set while an editor of the list hands its text over.
+    bool fromEditor = false;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

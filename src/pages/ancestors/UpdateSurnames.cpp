@@ -46,6 +46,22 @@ CustomButton* windowButton(QWidget* parent, const char* name, const QRect& place
     return b;
 }
 
+// Marks the edits its editors hand over, so the window stores them once the editor closed.
+class SurnameDelegate : public ListRowDelegate
+{
+public:
+    SurnameDelegate(bool* fromEditor, QObject* parent) : ListRowDelegate(BothRules, parent), m_fromEditor(fromEditor) {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        *m_fromEditor = true;
+        ListRowDelegate::setModelData(editor, model, index);
+        *m_fromEditor = false;
+    }
+
+private:
+    bool* m_fromEditor;
+};
+
 } // namespace
 
 UpdateSurnames::UpdateSurnames(QWidget* parent) : QDialog(parent)
@@ -82,7 +98,7 @@ UpdateSurnames::UpdateSurnames(QWidget* parent) : QDialog(parent)
     m_SurnameList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_SurnameList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_SurnameList->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListRowDelegate::Attach(m_SurnameList);
+    m_SurnameList->setItemDelegate(new SurnameDelegate(&m_fromEditor, m_SurnameList));
 
     m_NewSurname = new CustomTextField(m_Rectangle2);
     m_NewSurname->setObjectName(QStringLiteral("NewSurname"));
@@ -101,8 +117,14 @@ UpdateSurnames::UpdateSurnames(QWidget* parent) : QDialog(parent)
             m_SurnameList->edit(index);
     });
     connect(m_rows, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
-        if (!m_filling)
-            SurnameList_CellAction(item->row(), item->column());
+        if (m_filling)
+            return;
+        const int row = item->row(), column = item->column();
+        if (m_fromEditor) // the refill of a refused edit must wait until the editor closed
+            QMetaObject::invokeMethod(
+                this, [this, row, column] { SurnameList_CellAction(row, column); }, Qt::QueuedConnection);
+        else
+            SurnameList_CellAction(row, column);
     });
     connect(m_SurnameList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!m_SurnameList->indexAt(at).isValid())

@@ -61,4 +61,5 @@ private:
     CustomButton* m_btnClose = nullptr;
     ResizeMyControls* m_ResizeMyControls1 = nullptr;
     bool m_filling = false;
+    bool m_fromEditor = false;
 };

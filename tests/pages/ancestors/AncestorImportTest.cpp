@@ -157,10 +157,11 @@ TEST_F(PedigreeImport, LeftoverStagingRowsAreConvertedOnce)
     staged(2, 1, -1, 2, 0, "Other");
     staged(2, 2, -1, -1, 1, "OthersMum");
     staged(2, 3, -1, -1, 16, "TooFar");
+    staged(3, 5, -1, -1, 2, "Orphan"); // its profile has no root: kept for a later run
     page()->LoadAncestors();
     EXPECT_EQ(ui.texts(), (QStringList{"Please wait while the Ancestor list is being upgraded to an Ahnentafel.  "
                                        "Press Okay to continue."}));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ancestors")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Given_Name) FROM Ancestors")), QStringLiteral("Orphan"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Seq, ' ') FROM (SELECT Seq FROM ProfileAhnentafel "
                                     "WHERE ProfileId = 1 ORDER BY Seq)")),
               QStringLiteral("1 2 3 5 6 10 11 12 13 20 24"));
