@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -281,11 +282,15 @@ int main(int argc, char** argv)
     page->resize(1240, 570);
 
     Sql sql(db);
-    const double load = timed([&] { page->LoadAncestors(); });
-    must(page->AncestorRows()->rowCount() == 10000, "listing the pedigree");
+    // The reload and its SELECT: the best of three each, as both read from the cache.
+    double load = 1e9, loadBare = 1e9;
     sqlite3_stmt* select = sql.prepare("SELECT * FROM ProfileAhnentafel WHERE ProfileId = 1");
-    const double loadBare = timed([&] { readAll(select); });
+    for (int i = 0; i < 3; ++i) {
+        load = std::min(load, timed([&] { page->LoadAncestors(); }));
+        loadBare = std::min(loadBare, timed([&] { readAll(select); }));
+    }
     sqlite3_finalize(select);
+    must(page->AncestorRows()->rowCount() == 10000, "listing the pedigree");
     line("LoadAncestors", load, loadBare);
 
     const double groups = timed([&] { page->SetGroupNames(1); });

@@ -138,6 +138,10 @@ const QVector<Index>& indexes()
         // The segments and map segments of one group, rewritten with the group's MRCA names.
         {QStringLiteral("pGrpIndex"), QStringLiteral("Matches (ProfileId, Grp)")},
         {QStringLiteral("SegmentNameIndex"), QStringLiteral("Segments (ProfileId, SegmentName)")},
+        // A standard surname's spellings, and whether a profile lists it: per surname of a
+        // pedigree whenever its surname list is rebuilt.
+        {QStringLiteral("SurnameIndex"), QStringLiteral("Surnames (Surname)")},
+        {QStringLiteral("ProfileSurnameIndex"), QStringLiteral("ProfileSurnames (ProfileId, Surname)")},
         {QStringLiteral("NotesIndex"), QStringLiteral("RelativeNotes (RelativeId, DateCreated)")},
         {QStringLiteral("emailIndex"), QStringLiteral("Relatives (Contact_Email)")},
         {QStringLiteral("LinkIndex"), QStringLiteral("RelativeLinks (RelativeId, ProfileId)")},
@@ -294,7 +298,7 @@ bool App::CreateDatabaseTables()
         && create("Profiles")
         && add("Profiles", {{"RelativeId", "Integer NOT NULL Default -1"}, {"Profile_Order", "INTEGER"},
                             {"Ancestry_TestId", "TEXT"}})
-        && create("ProfileSurnames")
+        && create("ProfileSurnames") && index({"ProfileSurnameIndex"})
         && create("Providers")
         && create("RelativeNotes") && index({"NotesIndex"})
         && create("Relatives")
@@ -312,7 +316,7 @@ bool App::CreateDatabaseTables()
         && create("Settings") && add("Settings", {{"WarnInMemory", "Integer"}, {"ReplyLetter", "TEXT"}})
         && ConvertSettingsColumns()
         && create("Sources")
-        && create("Surnames")
+        && create("Surnames") && index({"SurnameIndex"})
         && RebuildTemplates() && create("Templates")
         && add("Templates", {{"InputType", "TEXT"}, {"ProfileLocation", "TEXT"}, {"HasHeaderRow", "Integer"}})
         && create("Triangulations") && add("Triangulations", {{"cMs", "Real"}}) && index({"r1Index", "r2Index", "pairIndex"});

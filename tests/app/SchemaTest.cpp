@@ -67,8 +67,8 @@ const char* const kIndexes[] = {
     "AhnentafelSurname: Ahnentafel(StdSurname)", "AncestorGedcomIndex: Ancestors(ProfileId, GedcomId)",
     "AncestorIndex: Ancestors(ProfileId)",
     "LinkIndex: RelativeLinks(RelativeId, ProfileId)", "NotesIndex: RelativeNotes(RelativeId, DateCreated)",
-    "PAIndex: ProfileAhnentafel(ProfileId)", "PASeqIndex: ProfileAhnentafel(ProfileId, Seq)", "PTR: RelativeToProfile(ProfileId, RelativeId)",
-    "RTP: RelativeToProfile(RelativeId, ProfileId)", "SegmentNameIndex: Segments(ProfileId, SegmentName)", "emailIndex: Relatives(Contact_Email)",
+    "PAIndex: ProfileAhnentafel(ProfileId)", "PASeqIndex: ProfileAhnentafel(ProfileId, Seq)", "ProfileSurnameIndex: ProfileSurnames(ProfileId, Surname)", "PTR: RelativeToProfile(ProfileId, RelativeId)",
+    "RTP: RelativeToProfile(RelativeId, ProfileId)", "SegmentNameIndex: Segments(ProfileId, SegmentName)", "SurnameIndex: Surnames(Surname)", "emailIndex: Relatives(Contact_Email)",
     "grpIndex: GroupNames(GroupName)", "mkIndex: MatchKeys(MatchKey, MatchSource)",
     "overlapIndex: Matches(ProfileId, Chr, Start_Point, End_Point)", "pGrpIndex: Matches(ProfileId, Grp)", "pIndex: Matches(ProfileId)",
     "pairIndex: Triangulations(RelativeId1, RelativeId2)",
@@ -158,7 +158,7 @@ TEST_F(SchemaTest, NewDatabaseHoldsExactlyTheLayout)
     QStringList actualIndexes = describeIndexes(*app().db);
     actualIndexes.sort();
     EXPECT_EQ(actualIndexes, indexes);
-    EXPECT_EQ(indexes.size(), 25);
+    EXPECT_EQ(indexes.size(), 27);
 
     QStringList fks;
     QueryResult t = app().db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));

@@ -367,7 +367,8 @@ void AncestorContainer::LoadAncestors()
     m_model->clear();
     auto rows = a.GetData(QStringLiteral("SELECT Id, Seq, Generation, Surname, Name, Birth_Date, Birth_Location, "
                                          "Death_Date, Death_Location, isMaternal, isPaternal, isXM, isXP, "
-                                         "StandardSurname, GrpName FROM ProfileAhnentafel WHERE ProfileId = ?"),
+                                         "StandardSurname, GrpName FROM ProfileAhnentafel WHERE ProfileId = ? "
+                                         "ORDER BY Seq, Id"),
                           {profile});
     if (!rows)
         return;
@@ -381,33 +382,36 @@ void AncestorContainer::LoadAncestors()
         for (; !d->eof(); d->next())
             documents.insert(d->integer(QStringLiteral("Seq")));
     const bool paternal = m_btnPaternal->isChecked(), maternal = m_btnMaternal->isChecked(), xList = m_btnXList->isChecked();
+    enum { cId, cSeq, cGeneration, cSurname, cName, cBirthDate, cBirthPlace, cDeathDate, cDeathPlace, cM, cP, cXM, cXP,
+           cStd, cGroup };
+    const QString yes = QStringLiteral("True"), no = QStringLiteral("False");
     QVector<AncestorListModel::Row> list;
     list.reserve(rows->rowCount());
     for (; !rows->eof(); rows->next()) {
-        const bool isM = rows->boolean(QStringLiteral("isMaternal")), isP = rows->boolean(QStringLiteral("isPaternal"));
+        const bool isM = rows->value(cM).toBool(), isP = rows->value(cP).toBool();
         const bool shown = paternal ? isP
                            : maternal ? isM
-                           : xList    ? (rows->boolean(QStringLiteral("isXM")) || rows->boolean(QStringLiteral("isXP")))
+                           : xList    ? (rows->value(cXM).toBool() || rows->value(cXP).toBool())
                                       : true;
         if (shown) {
             AncestorListModel::Row r;
-            const qint64 seq = rows->integer(QStringLiteral("Seq"));
-            const QString group = rows->text(QStringLiteral("GrpName"));
-            r.tag = QString::number(rows->integer(QStringLiteral("Id")));
-            r.storedName = rows->text(QStringLiteral("Name"));
-            r.cells = QStringList{QString::number(seq),
+            r.seq = rows->value(cSeq).toLongLong();
+            const QString group = rows->value(cGroup).toString();
+            r.tag = QString::number(rows->value(cId).toLongLong());
+            r.storedName = rows->value(cName).toString();
+            r.cells = QStringList{QString::number(r.seq),
                                   Globals::ToPrivitizedName(r.storedName),
-                                  Globals::ToYear(rows->text(QStringLiteral("Birth_Date"))),
-                                  rows->text(QStringLiteral("Birth_Location")),
-                                  Globals::ToYear(rows->text(QStringLiteral("Death_Date"))),
-                                  rows->text(QStringLiteral("Death_Location")),
+                                  Globals::ToYear(rows->value(cBirthDate).toString()),
+                                  rows->value(cBirthPlace).toString(),
+                                  Globals::ToYear(rows->value(cDeathDate).toString()),
+                                  rows->value(cDeathPlace).toString(),
                                   isM && isP ? QStringLiteral("0") : (isM ? QStringLiteral("1") : QStringLiteral("2")),
                                   group,
-                                  rows->text(QStringLiteral("StandardSurname")),
-                                  cleanedSurname(rows->text(QStringLiteral("Surname"))),
-                                  QString::number(rows->integer(QStringLiteral("Generation"))),
-                                  narratives.contains(group.toLower()) ? QStringLiteral("True") : QStringLiteral("False"),
-                                  documents.contains(seq) ? QStringLiteral("True") : QStringLiteral("False")};
+                                  rows->value(cStd).toString(),
+                                  cleanedSurname(rows->value(cSurname).toString()),
+                                  QString::number(rows->value(cGeneration).toLongLong()),
+                                  narratives.contains(group.toLower()) ? yes : no,
+                                  documents.contains(r.seq) ? yes : no};
             list << std::move(r);
         }
         Yield::maybe();
@@ -613,6 +617,7 @@ void AncestorContainer::AncestorList_DoubleClick()
         seqOf(row), Globals::ReformatName(m_model->row(row).storedName));
     if (!window)
         return;
+    window->setAttribute(Qt::WA_DeleteOnClose);
     a.DocumentAncestorWindow = window;
     window->show();
 }
@@ -701,13 +706,16 @@ bool AncestorContainer::AncestorList_ContextualMenuAction(const QString& command
         }
         Globals::ShutDown(a.ConfirmAncestorsWindow);
         a.ConfirmAncestorsWindow = AncestorWindows::current().ConfirmAncestors(s);
-        if (a.ConfirmAncestorsWindow)
+        if (a.ConfirmAncestorsWindow) {
+            a.ConfirmAncestorsWindow->setAttribute(Qt::WA_DeleteOnClose); // the next one closes it
             a.ConfirmAncestorsWindow->show();
+        }
     } else if (is(kPedigreeChart)) {
         Globals::ShutDown(a.PedigreeWindow);
         a.PedigreeWindow = AncestorWindows::current().PedigreeChart(s);
         if (a.PedigreeWindow) {
             Globals::ShowWindow(a.PedigreeWindow);
+            delete a.PedigreeWindow.data();
             a.PedigreeWindow = nullptr;
         }
     } else if (is(kUpdateMrcas)) {
@@ -949,6 +957,7 @@ void AncestorContainer::ClearList()
 void AncestorContainer::AddRow(const AhnentafelRow& row)
 {
     AncestorListModel::Row r;
+    r.seq = row.Seq;
     r.storedName = row.Name;
     r.cells = QStringList{QString::number(row.Seq),
                           row.Name,

@@ -65,9 +65,7 @@ void AncestorListModel::refreshAll()
 void AncestorListModel::sortBySeq()
 {
     beginResetModel();
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row& a, const Row& b) {
-        return Globals::CompareCells(a.cells.at(0), b.cells.at(0)) < 0;
-    });
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row& a, const Row& b) { return a.seq < b.seq; });
     endResetModel();
 }
 

@@ -19,6 +19,7 @@ public:
         QStringList cells; // 13 texts
         QString tag;       // ProfileAhnentafel.Id, decimal
         QString storedName;
+        qint64 seq = 0; // column 0 as a number, for the sort
         bool bold = false;
     };
 

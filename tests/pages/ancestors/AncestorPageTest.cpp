@@ -4,6 +4,7 @@
 #include "import/trees/widgets/ImportAhnentafel.h"
 #include "pages/ancestors/AncestorContainer.h"
 #include "pages/ancestors/AncestorListModel.h"
+#include "pages/ancestors/AncestorWindows.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 
@@ -445,4 +446,47 @@ TEST_F(AncestorPage, SummariesAreRewrittenOnlyInTheirOwnForm)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Event_Summary FROM ProfileAhnentafel WHERE Seq = 2")),
               QStringLiteral("Birth:  in \r\nDeath:  in \r\n\r\nSpouse:  Mum"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Event_Summary FROM ProfileAhnentafel WHERE Seq = 3")), QStringLiteral("b. 1850 Ohio"));
+}
+
+namespace {
+
+// Records what the page asks of the later windows and gives it plain widgets.
+class RecordingWindows : public AncestorWindows
+{
+public:
+    QStringList asked;
+    QWidget* PedigreeChart(qint64 seq) override
+    {
+        asked << QStringLiteral("chart %1").arg(seq);
+        return new QWidget;
+    }
+    QWidget* DocumentAncestor(qint64 seq, const QString& name) override
+    {
+        asked << QStringLiteral("document %1 %2").arg(seq).arg(name);
+        return new QWidget;
+    }
+};
+
+} // namespace
+
+TEST_F(AncestorPage, TheLaterWindowsOpenThroughOneFactory)
+{
+    entry(1, QStringLiteral("Lopez, Ana"), QStringLiteral("1100"));
+    entry(9, QStringLiteral("Reis, Eva Maria"), QStringLiteral("1000"));
+    page()->LoadAncestors();
+    page()->AncestorList_DoubleClick(); // no row selected: nothing opens
+    select(9);
+    page()->AncestorList_DoubleClick();
+    EXPECT_EQ(app().DocumentAncestorWindow, nullptr) << "nothing opens until the window exists";
+
+    RecordingWindows windows;
+    AncestorWindows::install(&windows);
+    page()->AncestorList_DoubleClick();
+    page()->AncestorList_ContextualMenuAction(QStringLiteral("Pedigree Chart"));
+    EXPECT_EQ(windows.asked, (QStringList{"document 9 Eva Maria Reis", "chart 9"}));
+    EXPECT_NE(app().DocumentAncestorWindow, nullptr);
+    EXPECT_EQ(dialogs.modalWindows.size(), 1);
+    EXPECT_EQ(app().PedigreeWindow, nullptr);
+    AncestorWindows::install(nullptr);
+    delete app().DocumentAncestorWindow.data();
 }
