@@ -227,6 +227,8 @@ double bareRewrite(sqlite3* db, const char* select, const char* update, int writ
         sqlite3_stmt* s = sql.prepare(select);
         sqlite3_stmt* u = sql.prepare(update);
         while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 2; c < sqlite3_column_count(s); ++c)
+                (void)sqlite3_column_text(s, c);
             const qint64 id = sqlite3_column_int64(s, 0);
             const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
             for (int w = 0; w < writesPerRow; ++w) {
@@ -302,7 +304,8 @@ int main(int argc, char** argv)
     line("SetGroupNames", groups, groupsBare);
 
     const double summaries = timed([&] { page->UpdateEventSummary(); });
-    const double summariesBare = bareRewrite(db, "SELECT Id, Name FROM ProfileAhnentafel WHERE ProfileId = 2 ORDER BY Seq",
+    const double summariesBare = bareRewrite(db, "SELECT Id, Name, Seq, Birth_Date, Birth_Location, Death_Date, Death_Location, "
+                                                     "Event_Summary FROM ProfileAhnentafel WHERE ProfileId = 2 ORDER BY Seq",
                                              "UPDATE ProfileAhnentafel SET Event_Summary = ? WHERE Id = ?", 1);
     line("UpdateEventSummary", summaries, summariesBare);
 

@@ -419,9 +419,10 @@ void AncestorContainer::LoadAncestors()
             return; // a newer reload took over
     }
     rows.reset();
+    // In Ahnentafel order (the query's already), with one reset of the list.
+    std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.seq < y.seq; });
     m_model->setRows(std::move(list));
     m_AncestorList->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
-    m_model->sortBySeq();
     ScrollIt(CurrentSeq - 5);
 }
 

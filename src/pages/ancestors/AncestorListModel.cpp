@@ -145,7 +145,7 @@ void AncestorListModel::sort(int column, Qt::SortOrder order)
         return;
     beginResetModel();
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
-        const int c = column == 0 ? Globals::CompareCells(a.cells.at(0), b.cells.at(0))
+        const int c = column == 0 ? (a.seq < b.seq ? -1 : (a.seq > b.seq ? 1 : 0))
                                   : a.cells.at(column).compare(b.cells.at(column), Qt::CaseInsensitive);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
