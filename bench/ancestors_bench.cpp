@@ -293,6 +293,14 @@ int main(int argc, char** argv)
     }
     sqlite3_finalize(select);
     must(page->AncestorRows()->rowCount() == 10000, "listing the pedigree");
+    // The share of the program's query layer (every value read into a row set).
+    double layer = 1e9;
+    for (int i = 0; i < 3; ++i)
+        layer = std::min(layer, timed([&] {
+                    auto rows = application.GetData(QStringLiteral("SELECT * FROM ProfileAhnentafel WHERE ProfileId = 1"));
+                    must(rows && rows->rowCount() == 10000, "reading the pedigree");
+                }));
+    std::printf("(the query layer's read of the pedigree: %.3f s)\n", layer);
     line("LoadAncestors", load, loadBare);
 
     const double groups = timed([&] { page->SetGroupNames(1); });
