@@ -264,12 +264,14 @@ TEST_F(AncestorPage, RemoveEntryDeletesTheShownBranchInOneGo)
     page()->AncestorList_ContextualMenuAction(QStringLiteral("Remove Entry"));
     EXPECT_EQ(stored(), QStringLiteral("1 4"));
 
-    // Number 1 takes the whole pedigree, hidden entries too.
+    // Number 1 takes the whole pedigree, hidden entries too, and the profile's surname list.
+    exec(QStringLiteral("INSERT INTO ProfileSurnames (ProfileId, Surname) VALUES (1, 'Old')"));
     select(1);
     dialogs.answers = {QStringLiteral("Yes")};
     page()->AncestorList_ContextualMenuAction(QStringLiteral("Remove Entry"));
     EXPECT_EQ(stored(), QString());
     EXPECT_EQ(rows()->rowCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileSurnames WHERE ProfileId = 1")), 0);
 }
 
 TEST_F(AncestorPage, OldGenerationsGoWhateverTheListShows)
