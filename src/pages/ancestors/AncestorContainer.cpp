@@ -1143,6 +1143,36 @@ void AncestorContainer::UpdateNewProfileSurnames()
     UpdateProfileSurnames(profile, surnames);
 }
 
+QString AncestorContainer::GetGroupNames(qint64 profileId, qint64 s)
+{
+    App& a = app();
+    const QString sql = QStringLiteral("SELECT StandardSurname, Name FROM ProfileAhnentafel WHERE ProfileId = ? AND Seq = ? "
+                                       "ORDER BY Id LIMIT 1");
+    auto father = a.GetData(sql, {profileId, 2 * s});
+    auto mother = a.GetData(sql, {profileId, 2 * s + 1});
+    return Globals::CoupleGroupName(father != nullptr, father ? father->text(QStringLiteral("StandardSurname")) : QString(),
+                                    mother != nullptr, mother ? mother->text(QStringLiteral("StandardSurname")) : QString(),
+                                    mother ? mother->text(QStringLiteral("Name")) : QString());
+}
+
+QString AncestorContainer::GetSurname(int row, qint64 seq)
+{
+    const QString fallback =
+        row >= 0 && row < m_model->rowCount() ? Globals::ToStdSurname(m_model->cell(row, ColStdSurname)) : QString();
+    auto entry = app().GetData(QStringLiteral("SELECT Surname, StandardSurname FROM ProfileAhnentafel WHERE ProfileId = ? "
+                                              "AND Seq = ? ORDER BY Id LIMIT 1"),
+                               {Globals::CurrentProfileId(), seq});
+    if (!entry)
+        return QStringLiteral("Not Found");
+    QString candidate = Globals::ToStdSurname(entry->text(QStringLiteral("Surname")));
+    // The root's stored standard surname is not used.
+    if (seq > 1 && !entry->text(QStringLiteral("StandardSurname")).isEmpty())
+        candidate = entry->text(QStringLiteral("StandardSurname"));
+    if (candidate.compare(QLatin1String("lnu"), Qt::CaseInsensitive) == 0)
+        candidate.clear();
+    return candidate.isEmpty() ? fallback : candidate;
+}
+
 QString AncestorContainer::UpdateGroupName(qint64 entryId, const QString& groupName)
 {
     if (groupName.isEmpty())

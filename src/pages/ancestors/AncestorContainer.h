@@ -114,6 +114,11 @@ public:
     void SetGroupNames(qint64 profileId);
     void UpdateProfileSurnames(qint64 profileId, const QStringList& surnames);
     void UpdateNewProfileSurnames();
+    // The couple group name of the parents of the profile's entry s, from the stored pedigree.
+    QString GetGroupNames(qint64 profileId, qint64 s);
+    // The standard surname of the current profile's entry numbered seq ("Not Found" when
+    // there is none), falling back on the standard form of the row's standard-surname cell.
+    QString GetSurname(int row, qint64 seq);
     // Gives the entry the group name; returns the name it holds afterwards.
     QString UpdateGroupName(qint64 entryId, const QString& groupName);
     // Carries a standard surname typed on the row up its father line.

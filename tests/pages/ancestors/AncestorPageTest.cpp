@@ -132,6 +132,11 @@ TEST_F(AncestorPage, AddSequenceNamesTheEntriesAndRefusesATakenNumber)
     EXPECT_EQ(row(3), QStringLiteral("Lopez, Ana Maria, mother||Lopez|F|10110"));
     EXPECT_EQ(row(6), QStringLiteral("Lopez, Ana Maria, mother, father||Lopez|M|20110"));
     EXPECT_EQ(column(0), (QStringList{"1", "2", "3", "6"}));
+    select(1);
+    page()->AncestorList_ContextualMenuAction(QStringLiteral("Add Father"));
+    EXPECT_EQ(dialogs.messages.last().text,
+              QStringLiteral("Ahnentafel is already present for sequence # 2.  Make changes to existing item."));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileAhnentafel")), 4);
 
     // A woman root: her father carries both X flags, his mother the paternal one only.
     main->SetCurrentProfile(2);
@@ -433,6 +438,11 @@ TEST_F(AncestorPage, SetupGroupNamesFromStandardSurnames)
     select(1);
     page()->AncestorList_ContextualMenuAction(QStringLiteral("Setup Group Names"));
     EXPECT_EQ(column(7), (QStringList{"Lopez-Reis Eva LNU", "", ""}));
+    EXPECT_EQ(page()->GetGroupNames(1, 1), QStringLiteral("Lopez-Reis Eva LNU"));
+    EXPECT_EQ(page()->GetGroupNames(1, 2), QString());
+    EXPECT_EQ(page()->GetSurname(0, 2), QStringLiteral("Lopez"));
+    EXPECT_EQ(page()->GetSurname(0, 1), QStringLiteral("Lopez"));
+    EXPECT_EQ(page()->GetSurname(0, 99), QStringLiteral("Not Found"));
 }
 
 TEST_F(AncestorPage, SummariesAreRewrittenOnlyInTheirOwnForm)
