@@ -11,6 +11,9 @@ public:
     explicit MRCAContainer(QWidget* parent = nullptr);
 
     void LoadGroupNames();
+    // Reloads the tab for the relative: its segments, with the given segment selected (the
+    // first for -1), and the MRCA box filled from it.
+    void LoadMatches(qint64 relativeId, qint64 segmentId);
 
     // Called by the Ancestors page
     // The profile whose pedigree the ancestor choices were last read from; -1 marks them
