@@ -158,6 +158,9 @@ public:
     // --- surnames (the dictionary) ---
     void LoadMySurnames();
     void SaveMySurnames();
+    // The same rewrite without a message: inside an open transaction it nests, and its
+    // failure is the caller's to report.
+    DbError WriteMySurnames();
     void LoadFalsePositives();
     void SaveSources();
 

@@ -139,6 +139,15 @@ const QVector<Index>& indexes()
         // and a group's stored map segments, looked up for every one that is stored.
         {QStringLiteral("segMapIndex"), QStringLiteral("Segments (ProfileId, Chr, Start_Point, End_Point)")},
         {QStringLiteral("segNameIndex"), QStringLiteral("Segments (SegmentName)")},
+        // A pedigree entry by its number: every child, parent and spouse lookup.
+        {QStringLiteral("PASeqIndex"), QStringLiteral("ProfileAhnentafel (ProfileId, Seq)")},
+        // The segments and map segments of one group, rewritten with the group's MRCA names.
+        {QStringLiteral("pGrpIndex"), QStringLiteral("Matches (ProfileId, Grp)")},
+        {QStringLiteral("SegmentNameIndex"), QStringLiteral("Segments (ProfileId, SegmentName)")},
+        // A standard surname's spellings, and whether a profile lists it: per surname of a
+        // pedigree whenever its surname list is rebuilt.
+        {QStringLiteral("SurnameIndex"), QStringLiteral("Surnames (Surname)")},
+        {QStringLiteral("ProfileSurnameIndex"), QStringLiteral("ProfileSurnames (ProfileId, Surname)")},
         {QStringLiteral("NotesIndex"), QStringLiteral("RelativeNotes (RelativeId, DateCreated)")},
         {QStringLiteral("emailIndex"), QStringLiteral("Relatives (Contact_Email)")},
         {QStringLiteral("LinkIndex"), QStringLiteral("RelativeLinks (RelativeId, ProfileId)")},
@@ -288,14 +297,14 @@ bool App::CreateDatabaseTables()
         && create("MatchKeys")
         && add("MatchKeys", {{"MatchName", "TEXT"}, {"isNew", "Integer"}, {"isPrimaryKey", "Integer"}})
         && index({"mkIndex", "relmkIndex", "relmsIndex"})
-        && create("Matches") && index({"pIndex", "rIndex", "overlapIndex", "relSegIndex"})
+        && create("Matches") && index({"pIndex", "rIndex", "overlapIndex", "relSegIndex", "pGrpIndex"})
         && create("ProfileAhnentafel") && add("ProfileAhnentafel", {{"GrpName", "TEXT"}, {"StandardSurname", "TEXT"}})
-        && index({"PAIndex"})
+        && index({"PAIndex", "PASeqIndex"})
         && create("ProfileKeys")
         && create("Profiles")
         && add("Profiles", {{"RelativeId", "Integer NOT NULL Default -1"}, {"Profile_Order", "INTEGER"},
                             {"Ancestry_TestId", "TEXT"}})
-        && create("ProfileSurnames")
+        && create("ProfileSurnames") && index({"ProfileSurnameIndex"})
         && create("Providers")
         && create("RelativeNotes") && index({"NotesIndex"})
         && create("Relatives")
@@ -309,11 +318,11 @@ bool App::CreateDatabaseTables()
                                      {"Compare_Ancestry_URL", "TEXT"}, {"Largest_Segment", "REAL"}})
         && index({"PTR", "RTP"})
         && create("SegmentColors")
-        && create("Segments") && index({"segMapIndex", "segNameIndex"})
+        && create("Segments") && index({"segMapIndex", "segNameIndex", "SegmentNameIndex"})
         && create("Settings") && add("Settings", {{"WarnInMemory", "Integer"}, {"ReplyLetter", "TEXT"}})
         && ConvertSettingsColumns()
         && create("Sources")
-        && create("Surnames")
+        && create("Surnames") && index({"SurnameIndex"})
         && RebuildTemplates() && create("Templates")
         && add("Templates", {{"InputType", "TEXT"}, {"ProfileLocation", "TEXT"}, {"HasHeaderRow", "Integer"}})
         && create("Triangulations") && add("Triangulations", {{"cMs", "Real"}}) && index({"r1Index", "r2Index", "pairIndex"});

@@ -33,8 +33,15 @@ void App::LoadMySurnames()
 
 void App::SaveMySurnames()
 {
+    const DbError e = WriteMySurnames();
+    if (e.failed())
+        Globals::ShowDatabaseError(e);
+}
+
+DbError App::WriteMySurnames()
+{
     if (!isConnected || !db)
-        return;
+        return {};
     QVector<std::pair<QString, QString>> pairs = MySurnames.entries(); // (form, standard surname)
     std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
         const int byValue = a.second.compare(b.second, Qt::CaseInsensitive);
@@ -59,6 +66,5 @@ void App::SaveMySurnames()
         if (!e.failed())
             e = t.commit();
     } // rolled back unless committed, and the connection is free again before any message
-    if (e.failed())
-        Globals::ShowDatabaseError(e);
+    return e;
 }

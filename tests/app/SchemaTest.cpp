@@ -68,10 +68,10 @@ const char* const kIndexes[] = {
     "AncestorGedcomIndex: Ancestors(ProfileId, GedcomId)",
     "AncestorIndex: Ancestors(ProfileId)",
     "LinkIndex: RelativeLinks(RelativeId, ProfileId)", "NotesIndex: RelativeNotes(RelativeId, DateCreated)",
-    "PAIndex: ProfileAhnentafel(ProfileId)", "PTR: RelativeToProfile(ProfileId, RelativeId)",
-    "RTP: RelativeToProfile(RelativeId, ProfileId)", "emailIndex: Relatives(Contact_Email)",
+    "PAIndex: ProfileAhnentafel(ProfileId)", "PASeqIndex: ProfileAhnentafel(ProfileId, Seq)", "ProfileSurnameIndex: ProfileSurnames(ProfileId, Surname)", "PTR: RelativeToProfile(ProfileId, RelativeId)",
+    "RTP: RelativeToProfile(RelativeId, ProfileId)", "SegmentNameIndex: Segments(ProfileId, SegmentName)", "SurnameIndex: Surnames(Surname)", "emailIndex: Relatives(Contact_Email)",
     "grpIndex: GroupNames(GroupName)", "mkIndex: MatchKeys(MatchKey, MatchSource)",
-    "overlapIndex: Matches(ProfileId, Chr, Start_Point, End_Point)", "pIndex: Matches(ProfileId)",
+    "overlapIndex: Matches(ProfileId, Chr, Start_Point, End_Point)", "pGrpIndex: Matches(ProfileId, Grp)", "pIndex: Matches(ProfileId)",
     "pairIndex: Triangulations(RelativeId1, RelativeId2)",
     "r1Index: Triangulations(RelativeId1)", "r2Index: Triangulations(RelativeId2)", "rIndex: Matches(RelativeId)",
     "relSegIndex: Matches(RelativeId, ProfileId, Chr, Start_Point)",
@@ -160,7 +160,7 @@ TEST_F(SchemaTest, NewDatabaseHoldsExactlyTheLayout)
     QStringList actualIndexes = describeIndexes(*app().db);
     actualIndexes.sort();
     EXPECT_EQ(actualIndexes, indexes);
-    EXPECT_EQ(indexes.size(), 25);
+    EXPECT_EQ(indexes.size(), 30);
 
     QStringList fks;
     QueryResult t = app().db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));

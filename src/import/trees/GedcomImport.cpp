@@ -883,12 +883,14 @@ QVariantList GedcomImport::SetRowValues(const StagingRow& row, qint64 seq)
             row.Event_Summary};
 }
 
-DbError GedcomImport::UpgradeAncestors(Database& main)
+DbError GedcomImport::UpgradeAncestors(Database& main, qint64 profileId)
 {
     DbError e = main.exec(QStringLiteral("Delete from Ancestors where Generation > 15"));
     if (e.failed())
         return e;
-    QueryResult roots = main.query(QStringLiteral("SELECT Id, ProfileId FROM Ancestors WHERE Generation = 0 ORDER BY Id"));
+    QueryResult roots = main.query(QStringLiteral("SELECT Id, ProfileId FROM Ancestors WHERE Generation = 0 "
+                                                  "AND (? < 0 OR ProfileId = ?) ORDER BY Id"),
+                                   {profileId, profileId});
     if (roots.failed())
         return roots.error;
     for (RowSet& root = *roots.rows; !root.eof(); root.next()) {

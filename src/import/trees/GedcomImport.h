@@ -88,8 +88,9 @@ public:
     // On the main database, inside the caller's transaction.
     DbError DeleteAncestors(Database& main);
     DbError SaveAncestorsToDisk(Database& main, bool* surnamesChanged);
-    // Converts every root left in the staging table into its profile's pedigree.
-    static DbError UpgradeAncestors(Database& main);
+    // Converts every root left in the staging table into its profile's pedigree (only the
+    // given profile's roots when one is given).
+    static DbError UpgradeAncestors(Database& main, qint64 profileId = -1);
     // One staging row of the main database, as the conversion reads it.
     struct StagingRow
     {

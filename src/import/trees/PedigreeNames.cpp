@@ -55,12 +55,20 @@ DbError UpdateProfileSurnames(Database& db, qint64 profileId, const QStringList&
             return row.error;
         if (row.hasRows()) {
             QStringList items;
-            for (const QString& item : row.rows->text(QStringLiteral("Alternate_List")).split(QLatin1Char(',')))
-                if (!item.trimmed().isEmpty())
-                    items << item;
+            bool listed = false;
+            for (const QString& item : row.rows->text(QStringLiteral("Alternate_List")).split(QLatin1Char(','))) {
+                if (item.trimmed().isEmpty())
+                    continue;
+                items << item;
+                listed = listed || item.trimmed().compare(cleaned, Qt::CaseInsensitive) == 0;
+            }
+            if (listed) {
+                // The spelling is listed already: the row stays as it is.
+            } else {
             items << cleaned;
             e = db.exec(QStringLiteral("UPDATE Surnames SET Alternate_List = ? WHERE Id = ?"),
                         {Globals::ToSortedList(items).join(QLatin1Char(',')), row.rows->integer(QStringLiteral("Id"))});
+            }
         } else {
             e = db.exec(QStringLiteral("INSERT INTO Surnames (Surname, Alternate_List) VALUES (?, ?)"), {standard, cleaned});
         }

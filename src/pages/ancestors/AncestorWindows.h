@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The windows the Ancestors page opens on a pedigree entry: the pedigree chart rooted at
+// it, the DNA confirmation report of its parents and its working document. Each returns
+// the new window, or none while that window is not part of the program; the page keeps
+// and shows what it gets.
+class AncestorWindows
+{
+public:
+    virtual ~AncestorWindows() = default;
+    virtual QWidget* PedigreeChart(qint64 /*seq*/) { return nullptr; }
+    virtual QWidget* ConfirmAncestors(qint64 /*seq*/) { return nullptr; }
+    virtual QWidget* DocumentAncestor(qint64 /*seq*/, const QString& /*ancestorName*/) { return nullptr; }
+
+    // The factory in use; another can be installed (not owned), nullptr restores the first.
+    static AncestorWindows& current();
+    static void install(AncestorWindows* windows);
+};
