@@ -601,10 +601,16 @@ TEST_F(RelativeListMergeCommandTest, IdenticalNamesOpenTheTopmostSelectedRelativ
     show({1, 2});
     select({1, 0});
     EXPECT_TRUE(run(QStringLiteral("Merge Relatives of Identical Names")));
+    EXPECT_EQ(main->RelativePage()->ShowRelativeList()->currentText(), QStringLiteral("Relatives with Identical Names"));
     EXPECT_EQ(main->RelativePage()->RelativeId, 1);
     EXPECT_EQ(main->myPagePanel()->Value(), 3);
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(tags(), ids({1, 2}));
+
+    select({1});
+    EXPECT_TRUE(run(QStringLiteral("Merge Relatives of Identical Emails")));
+    EXPECT_EQ(main->RelativePage()->ShowRelativeList()->currentText(), QStringLiteral("Relatives with Identical Emails"));
+    EXPECT_EQ(main->RelativePage()->RelativeId, 2);
 }
 
 class RelativeListAnalysisCommandTest : public RelativeListCommandFixture
