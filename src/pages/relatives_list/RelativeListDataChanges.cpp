@@ -174,25 +174,9 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdRemoveAhnentafel
         return MenuCommandEnd::NotHandled;
     app().SetPointer(App::Pointer::Wait);
     const QVector<qint64> ids = ListedIds();
-    App& a = app();
-    if (!a.db || !a.isConnected)
-        throw DbException(DbError{21, QStringLiteral("no database is open")});
-    // Committed in batches, not one disk sync per relative; a failing statement is
-    // reported and undoes only itself, and the loop goes on.
-    qsizetype i = ids.size() - 1;
-    while (i >= 0) {
-        {
-            Transaction batch(*a.db);
-            if (!batch.ok())
-                throw DbException(batch.beginError());
-            QElapsedTimer clock;
-            clock.start();
-            for (; i >= 0 && clock.elapsed() < 200; --i)
-                a.dbExecute(QStringLiteral("Delete from Ahnentafel where RelativeId = ?"), {ids.at(i)});
-            const DbError committed = batch.commit();
-            if (committed.failed())
-                throw DbException(committed);
-        }
+    // Relative by relative: a failing statement is reported and the loop goes on.
+    for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+        app().dbExecute(QStringLiteral("Delete from Ahnentafel where RelativeId = ?"), {ids.at(i)});
         Yield::maybe();
     }
     Globals::Vacuum();
