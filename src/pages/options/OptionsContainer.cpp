@@ -506,6 +506,9 @@ void OptionsContainer::LoadOptionsPage()
     LoadOptions();
     // A list left from the database open before would store into its rows' ids.
     LoadSourceListBox();
+    // The application's regions are read again after this step of the open; the list must
+    // not show the previous database's.
+    app().LoadFalsePositives();
     LoadFalsePositiveList();
     LoadAncestrySegments();
 }

@@ -5,6 +5,7 @@
 #include "app/RowSet.h"
 #include "import/sources/widgets/SourceSetup.h"
 #include "import/templates/widgets/DataTemplateContainer.h"
+#include "pages/options/GroupCascade.h"
 #include "pages/options/OptionsLists.h"
 #include "pages/relative/MRCAContainer.h"
 #include "pages/relative/RelativeContainer.h"
@@ -344,18 +345,7 @@ void OptionsContainer::ApplyGroupName(qint64 groupId)
         return;
     const bool renamed = [&] {
         OptionsWaitCursor wait;
-        return Globals::InOneTransaction(QStringLiteral("GroupListBox/Change"), [&](Database& db) {
-            DbError e;
-            if (!Globals::RenameGroupLabels(oldName, newName, &e))
-                return e;
-            // Renaming onto an existing group merges the two: the edited record survives.
-            e = db.exec(QStringLiteral("DELETE FROM GroupNames WHERE Id = (SELECT Id FROM GroupNames WHERE "
-                                       "lower(GroupName) = lower(?) AND Id <> ? ORDER BY Id LIMIT 1)"),
-                        {newName, groupId});
-            if (e.failed())
-                return e;
-            return db.exec(QStringLiteral("UPDATE GroupNames SET GroupName = ? WHERE Id = ?"), {newName, groupId});
-        });
+        return GroupCascade::Rename(groupId, oldName, newName);
     }();
     if (!renamed)
         return;
@@ -378,17 +368,7 @@ void OptionsContainer::DeleteGroup(const QString& shownName)
         return;
     const bool deleted = [&] {
         OptionsWaitCursor wait;
-        return Globals::InOneTransaction(QStringLiteral("DeleteGroup"), [&](Database& db) {
-            DbError e;
-            if (!Globals::ClearGroupLabels(name, &e))
-                return e;
-            e = db.exec(QStringLiteral("DELETE FROM AncestrySegments WHERE Grp = ?"), {name});
-            if (!e.failed())
-                e = db.exec(QStringLiteral("DELETE FROM Segments WHERE SegmentName = ?"), {name});
-            if (!e.failed())
-                e = db.exec(QStringLiteral("DELETE FROM GroupNames WHERE Id = ?"), {id});
-            return e;
-        });
+        return GroupCascade::Delete(id, name);
     }();
     if (deleted) {
         if (row >= 0)
