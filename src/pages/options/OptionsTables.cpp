@@ -19,7 +19,6 @@
 #include "shared/RowWriter.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 
@@ -405,7 +404,6 @@ bool OptionsContainer::GroupListBox_ContextualMenuAction(const QString& command)
         for (int r = m_groups->rowCount() - 1; r >= 1; --r) {
             if (m_groups->item(r, 1)->text().compare(m_groups->item(r - 1, 1)->text(), Qt::CaseInsensitive) == 0)
                 a.dbExecute(QStringLiteral("DELETE FROM GroupNames WHERE Id = ?"), {tagOf(m_groups, r)});
-            Yield::maybe();
         }
         LoadGroupTable();
     } else if (command == kExport) {
