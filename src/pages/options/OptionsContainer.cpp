@@ -204,9 +204,10 @@ void OptionsContainer::buildLeftColumn()
     }
 
     frame(this, "Rectangle10", {0, 129, 202, 166}, fill);
-    label(this, "Label19", {5, 132, 188, 25}, QStringLiteral("Change Source Color"));
+    QLabel* sourcesCaption = label(this, "Label19", {5, 132, 188, 25}, QStringLiteral("Change Source Color"));
     m_SourceListBox = list(this, "SourceListBox", {5, 157, 192, 133}, 3, {}, &m_sources, 22,
                            QAbstractItemView::SingleSelection);
+    AccessibleName::FromLabel(sourcesCaption, m_SourceListBox);
     m_SourceListBox->setToolTip(QStringLiteral("Select Source to Change Color"));
     OptionsLists::setWidths(m_SourceListBox, {8});
     m_SourceListBox->setColumnHidden(2, true);
@@ -245,6 +246,7 @@ void OptionsContainer::buildSettingsTab(QWidget* tab)
     m_OptionsList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_OptionsList->setFocusPolicy(Qt::ClickFocus);
     OptionsLists::setWidths(m_OptionsList, {80});
+    m_OptionsList->setAccessibleName(QStringLiteral("Settings"));
     ListRowDelegate* look = ListRowDelegate::Attach(m_OptionsList, ListRowDelegate::BothRules);
     look->alignSecondColumnRight();
     m_btnReset = button(tab, "btnReset", inPanel(210, 537, 123, 25), QStringLiteral("Reset Defaults"),
@@ -253,36 +255,37 @@ void OptionsContainer::buildSettingsTab(QWidget* tab)
                                QStringLiteral("Save options settings to database"));
 
     frame(tab, "Rectangle2", inPanel(654, 0, 588, 570), fill);
-    label(tab, "Label15", inPanel(674, 10, 394, 25), QStringLiteral("Setup an Email Form Letter"));
+    QLabel* formCaption = label(tab, "Label15", inPanel(674, 10, 394, 25), QStringLiteral("Setup an Email Form Letter"));
     m_FormLetter = new QPlainTextEdit(tab);
     m_FormLetter->setObjectName(QStringLiteral("FormLetter"));
     m_FormLetter->setGeometry(inPanel(674, 37, 404, 240));
     m_FormLetter->setFont(Look::georgia());
     m_FormLetter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_FormLetter->setAccessibleName(QStringLiteral("Setup an Email Form Letter"));
+    AccessibleName::FromLabel(formCaption, m_FormLetter);
     label(tab, "Label17", inPanel(1087, 90, 130, 25), QStringLiteral("Substitutions"));
     m_Label16 = label(tab, "Label16", inPanel(1077, 127, 152, 125),
                       QStringLiteral("{name}\n{dna segments}\n{dna segments by chr}\n{surnames}\n{relationship}\n{group}"),
                       false);
-    label(tab, "Label33", inPanel(674, 289, 555, 20), QStringLiteral("Response to Inquiry"));
+    QLabel* replyCaption = label(tab, "Label33", inPanel(674, 289, 555, 20), QStringLiteral("Response to Inquiry"));
     m_ReplyLetter = new QTextEdit(tab);
     m_ReplyLetter->setObjectName(QStringLiteral("ReplyLetter"));
     m_ReplyLetter->setGeometry(inPanel(674, 313, 555, 247));
     m_ReplyLetter->setFont(Look::georgia());
     m_ReplyLetter->setAcceptRichText(true);
     m_ReplyLetter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_ReplyLetter->setAccessibleName(QStringLiteral("Response to Inquiry"));
+    AccessibleName::FromLabel(replyCaption, m_ReplyLetter);
 }
 
 void OptionsContainer::buildTablesTab(QWidget* tab)
 {
     const QColor fill(236, 236, 236);
     frame(tab, "Rectangle13", inPanel(202, 0, 319, 570), fill);
-    label(tab, "Label29", inPanel(237, 12, 249, 20), QStringLiteral("False Positive Regions"));
+    QLabel* regionsCaption = label(tab, "Label29", inPanel(237, 12, 249, 20), QStringLiteral("False Positive Regions"));
     m_FalsePositiveList = list(tab, "FalsePositiveList", inPanel(211, 37, 300, 498), 3,
                                {QStringLiteral("Chr"), QStringLiteral("Start"), QStringLiteral("Stop")},
                                &m_falsePositives, 25, QAbstractItemView::SingleSelection);
     m_FalsePositiveList->setFocusPolicy(Qt::StrongFocus);
+    AccessibleName::FromLabel(regionsCaption, m_FalsePositiveList);
     OptionsLists::setWidths(m_FalsePositiveList, {15, 40});
     ListRowDelegate::Attach(m_FalsePositiveList, ListRowDelegate::BothRules);
     m_FalsePositiveList->setSortingEnabled(true);
@@ -296,10 +299,11 @@ void OptionsContainer::buildTablesTab(QWidget* tab)
     m_fpAdd = button(tab, "fpAdd", inPanel(430, 539, 76, 22), QStringLiteral("Add"), QStringLiteral("Add False Positive"));
 
     frame(tab, "Rectangle14", inPanel(521, 0, 270, 570), fill);
-    label(tab, "Label30", inPanel(541, 12, 230, 20), QStringLiteral("Group Names"));
+    QLabel* groupsCaption = label(tab, "Label30", inPanel(541, 12, 230, 20), QStringLiteral("Group Names"));
     m_GroupListBox = list(tab, "GroupListBox", inPanel(530, 36, 250, 498), 4, {}, &m_groups, 25,
                           QAbstractItemView::SingleSelection);
     m_GroupListBox->setToolTip(QStringLiteral("Select Group to Display"));
+    AccessibleName::FromLabel(groupsCaption, m_GroupListBox);
     OptionsLists::setWidths(m_GroupListBox, {5, 85});
     m_GroupListBox->setColumnHidden(3, true);
     m_GroupListBox->setItemDelegate(new OptionsLists::SwatchDelegate(3, m_GroupListBox));
@@ -320,6 +324,7 @@ void OptionsContainer::buildTablesTab(QWidget* tab)
                            QStringLiteral("End")},
                           &m_ancestry, 25, QAbstractItemView::ExtendedSelection);
     m_AncestryList->setFocusPolicy(Qt::ClickFocus);
+    AccessibleName::FromLabel(heading, m_AncestryList);
     OptionsLists::setWidths(m_AncestryList, {50, 10, 10, 15});
     ListRowDelegate::Attach(m_AncestryList, ListRowDelegate::BothRules);
     m_AncestryList->setSortingEnabled(true);
