@@ -405,10 +405,14 @@ QString StreamRow::text(int i) const
 
 QByteArrayView StreamRow::utf8(int i) const
 {
-    const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    // One call that takes SQLite's own connection mutex instead of two (text, then bytes):
+    // a stream holds the program's connection lock throughout, so no other thread can touch
+    // the column's value between the two reads below.
+    sqlite3_value* v = sqlite3_column_value(m_stmt, i);
+    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
     if (!s)
         return {};
-    return QByteArrayView(s, sqlite3_column_bytes(m_stmt, i));
+    return QByteArrayView(s, sqlite3_value_bytes(v));
 }
 
 DbError Database::stream(const QString& sql, const QVariantList& params,

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace TableExport {
 
@@ -70,55 +71,102 @@ const Layout& layoutOf(Kind kind)
     return layouts[static_cast<int>(kind)];
 }
 
+// The file's bytes, gathered in one buffer that is written out whenever it is full: the
+// cells are made straight into it, without a text object per cell.
+class Out
+{
+public:
+    static constexpr std::size_t kFlushAt = 1 << 20;
+
+    explicit Out(QSaveFile& file) : m_file(file) { m_data.resize(kFlushAt * 2); }
+
+    // Room for n more bytes.
+    char* room(std::size_t n)
+    {
+        if (m_used + n > m_data.size())
+            m_data.resize(std::max(m_data.size() * 2, m_used + n));
+        return m_data.data() + m_used;
+    }
+    void advance(char* end) { m_used = static_cast<std::size_t>(end - m_data.data()); }
+    void put(QByteArrayView bytes)
+    {
+        char* p = room(static_cast<std::size_t>(bytes.size()));
+        std::memcpy(p, bytes.data(), static_cast<std::size_t>(bytes.size()));
+        advance(p + bytes.size());
+    }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_used;
+    }
+    // Writes what is gathered once the buffer is full; false when the file refuses it.
+    bool maybeFlush() { return m_used < kFlushAt || flush(); }
+    bool flush()
+    {
+        const auto n = static_cast<qint64>(m_used);
+        m_used = 0;
+        return m_file.write(m_data.data(), n) == n;
+    }
+
+private:
+    QSaveFile& m_file;
+    std::vector<char> m_data;
+    std::size_t m_used = 0;
+};
+
 // The cell text of Globals::toCSV, made from the stored bytes: each line break (CR LF, LF or
 // CR) becomes ";", inner quotes are doubled, the whole is enclosed in quotes.
-void appendQuoted(QByteArray& out, QByteArrayView value)
+void appendQuoted(Out& out, QByteArrayView value)
 {
-    out += '"';
-    const char* p = value.data();
-    const char* end = p + value.size();
-    while (p < end) {
-        const char* run = p;
-        while (p < end && *p != '"' && *p != '\r' && *p != '\n')
-            ++p;
-        out.append(run, p - run);
-        if (p == end)
-            break;
-        if (*p == '"') {
-            out += "\"\"";
+    const char* s = value.data();
+    const char* end = s + value.size();
+    char* p = out.room(static_cast<std::size_t>(value.size()) * 2 + 2);
+    *p++ = '"';
+    while (s < end) {
+        const char c = *s++;
+        if (c == '"') {
+            *p++ = '"';
+            *p++ = '"';
+        } else if (c == '\r') {
+            if (s < end && *s == '\n')
+                ++s;
+            *p++ = ';';
+        } else if (c == '\n') {
+            *p++ = ';';
         } else {
-            if (*p == '\r' && p + 1 < end && p[1] == '\n')
-                ++p;
-            out += ';';
+            *p++ = c;
         }
-        ++p;
     }
-    out += '"';
+    *p++ = '"';
+    out.advance(p);
 }
 
-void appendInteger(QByteArray& out, qint64 value)
+void appendInteger(Out& out, qint64 value)
 {
-    char buffer[24];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out += '"';
-    out.append(buffer, r.ptr - buffer);
-    out += '"';
+    char* p = out.room(24);
+    *p++ = '"';
+    p = std::to_chars(p, p + 21, value).ptr;
+    *p++ = '"';
+    out.advance(p);
 }
 
 // "0.0": rounded to one decimal (halves away from zero), always one digit after the point.
-void appendReal(QByteArray& out, double value)
+void appendReal(Out& out, double value)
 {
     double tenths = std::round(value * 10.0);
     if (!std::isfinite(tenths) || tenths == 0)
         tenths = 0; // also no "-0.0"
-    char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, tenths / 10.0, std::chars_format::fixed, 1);
-    out += '"';
-    if (r.ec != std::errc())
-        out += "0.0";
-    else
-        out.append(buffer, r.ptr - buffer);
-    out += '"';
+    char* p = out.room(330);
+    *p++ = '"';
+    const auto r = std::to_chars(p, p + 326, tenths / 10.0, std::chars_format::fixed, 1);
+    if (r.ec != std::errc()) {
+        std::memcpy(p, "0.0", 3);
+        p += 3;
+    } else {
+        p = r.ptr;
+    }
+    *p++ = '"';
+    out.advance(p);
 }
 
 bool isBlank(QByteArrayView text)
@@ -183,11 +231,9 @@ Result Write(Kind kind, const QString& path, bool groupsOnly)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Result::Failed;
-    constexpr qsizetype kFlushAt = 1 << 20;
-    QByteArray out;
-    out.reserve(kFlushAt + 4096);
-    out += spec(kind).header.toUtf8();
-    out += "\r\n";
+    Out out(file);
+    out.put(spec(kind).header.toUtf8());
+    out.put(QByteArrayView("\r\n"));
 
     const bool filter = groupsOnly && layout.groupColumn >= 0;
     const int first = layout.skipWhenNull >= 0 ? 1 : 0; // the id column is not written
@@ -196,7 +242,7 @@ Result Write(Kind kind, const QString& path, bool groupsOnly)
     qint64 rows = 0;
     const bool read = a.StreamData(layout.sql, {}, [&](const StreamRow& row) {
         ++rows;
-        if ((rows & 255) == 0)
+        if ((rows & 1023) == 0)
             Yield::maybe();
         if (layout.skipWhenNull >= 0 && row.isNull(layout.skipWhenNull))
             return true;
@@ -218,22 +264,20 @@ Result Write(Kind kind, const QString& path, bool groupsOnly)
                 break;
             }
             if (i + 1 < count)
-                out += ',';
+                out.put(',');
         }
-        out += "\r\n";
-        if (out.size() >= kFlushAt) {
-            if (file.write(out) != out.size()) {
-                writeFailed = true;
-                return false;
-            }
-            out.resize(0); // keeps its room for the next lines
+        out.put(QByteArrayView("\r\n"));
+        if (!out.maybeFlush()) {
+            writeFailed = true;
+            return false;
         }
         return true;
     });
-    if (!read || writeFailed || file.write(out) != out.size()) {
+    if (!read || writeFailed || !out.flush()) {
         file.cancelWriting();
         return Result::Failed;
     }
+    // The commit puts the file on the disk before it replaces the old one.
     if (!file.commit())
         return Result::Failed;
     return rows > 0 ? Result::Written : Result::Empty;

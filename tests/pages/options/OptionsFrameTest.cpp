@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -72,8 +73,13 @@ TEST_F(OptionsFrameTest, ACaptionMarksItsTabAndLoadsItsContent)
     EXPECT_EQ(column(p->GroupListBox(), 1), QStringList{QStringLiteral("Moss-Reed")});
     EXPECT_EQ(column(p->AncestryList(), 3), QStringList{QStringLiteral("1.3")});
 
-    p->TabCaption_MouseUp(OptionsContainer::CleanupTab);
+    // A real click on a caption does the same; hovering shows the caption's help.
+    QTest::mouseClick(p->btnDBCleanupTab(), Qt::LeftButton);
+    EXPECT_EQ(p->OptionPages()->Value(), OptionsContainer::CleanupTab);
     EXPECT_EQ(status(), QStringLiteral("BACKUP the database before running database routines"));
+    enter(p->btnAppOptionsTab());
+    EXPECT_EQ(status(), QStringLiteral("Show the KLN app settings options"));
+    leave(p->btnAppOptionsTab());
 
     // Leaving and showing the page again comes back to the tab last shown.
     main->myPagePanel()->SetValue(Main::AboutIndex);
