@@ -234,6 +234,14 @@ TEST_F(OptionsSettingsTest, FlagsFlipAndPrivacyAsksForInitials)
     EXPECT_FALSE(app().Options->Privatize);
     EXPECT_FALSE(app().UseInitialsLastName);
     EXPECT_EQ(dlg.messages.size(), 1);
+
+    // Row 20 is the window-resizing switch and shows what it answers.
+    app().UseResizeMyControls = false;
+    dlg.answers = {QStringLiteral("No")};
+    EXPECT_TRUE(click(20));
+    EXPECT_EQ(dlg.messages.last().text, QStringLiteral("Do you want to enable Window resizing?  "));
+    EXPECT_EQ(value(20), QStringLiteral("False"));
+    EXPECT_FALSE(app().quitRequested());
 }
 
 TEST_F(OptionsSettingsTest, AutomaticBackupAsksForAFileAndMakesTheFirstCopy)
