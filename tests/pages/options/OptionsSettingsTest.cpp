@@ -104,6 +104,7 @@ TEST_F(OptionsSettingsTest, SaveStoresLettersWithOneTildePerLineBreakAndTheyCome
 
     page()->FormLetter()->setPlainText(QStringLiteral("Dear a\nline b\n\nend~tilde"));
     page()->ReplyLetter()->setPlainText(QStringLiteral("Reply\r\nsecond"));
+    app().Options->SignatureName = QStringLiteral("A. Researcher");
     EXPECT_TRUE(page()->hasDataChanged);
     page()->SaveOptions();
     EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Settings Saved")});
@@ -112,10 +113,13 @@ TEST_F(OptionsSettingsTest, SaveStoresLettersWithOneTildePerLineBreakAndTheyCome
     EXPECT_EQ(scalar(QStringLiteral("SELECT ReplyLetter FROM Settings")), QStringLiteral("Reply~second"));
 
     // A restart reads them back (the typed "~" is a line break now), with the list edit.
+    app().Options->SignatureName.clear();
+    app().Options->DisplayLongestSegment = false;
     ASSERT_TRUE(openDatabase(QStringLiteral("Options.sqlite")));
     EXPECT_EQ(page()->FormLetter()->toPlainText(), QStringLiteral("Dear a\nline b\n\nend\ntilde"));
     EXPECT_EQ(page()->ReplyLetter()->toPlainText(), QStringLiteral("Reply\nsecond"));
     EXPECT_EQ(value(25), QStringLiteral("True"));
+    EXPECT_EQ(app().Options->SignatureName, QStringLiteral("A. Researcher"));
     EXPECT_FALSE(page()->hasDataChanged); // the load itself is no edit
 }
 
