@@ -25,7 +25,6 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
-#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 
