@@ -11,7 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace TableExport {
 
@@ -78,16 +78,21 @@ class Out
 public:
     static constexpr std::size_t kFlushAt = 1 << 20;
 
-    explicit Out(QSaveFile& file) : m_file(file) { m_data.resize(kFlushAt * 2); }
+    explicit Out(QSaveFile& file) : m_file(file), m_data(new char[kFlushAt * 2]), m_size(kFlushAt * 2) {}
 
     // Room for n more bytes.
     char* room(std::size_t n)
     {
-        if (m_used + n > m_data.size())
-            m_data.resize(std::max(m_data.size() * 2, m_used + n));
-        return m_data.data() + m_used;
+        if (m_used + n > m_size) {
+            const std::size_t size = std::max(m_size * 2, m_used + n);
+            std::unique_ptr<char[]> bigger(new char[size]);
+            std::memcpy(bigger.get(), m_data.get(), m_used);
+            m_data = std::move(bigger);
+            m_size = size;
+        }
+        return m_data.get() + m_used;
     }
-    void advance(char* end) { m_used = static_cast<std::size_t>(end - m_data.data()); }
+    void advance(char* end) { m_used = static_cast<std::size_t>(end - m_data.get()); }
     void put(QByteArrayView bytes)
     {
         char* p = room(static_cast<std::size_t>(bytes.size()));
@@ -105,12 +110,13 @@ public:
     {
         const auto n = static_cast<qint64>(m_used);
         m_used = 0;
-        return m_file.write(m_data.data(), n) == n;
+        return m_file.write(m_data.get(), n) == n;
     }
 
 private:
     QSaveFile& m_file;
-    std::vector<char> m_data;
+    std::unique_ptr<char[]> m_data; // not cleared first: every byte written is made here
+    std::size_t m_size;
     std::size_t m_used = 0;
 };
 

@@ -84,6 +84,13 @@ TEST_F(TableExportTest, RelativesAreWrittenInFullWhateverThePrivacySetting)
     EXPECT_EQ(out.at(1), QStringLiteral("\"Cora Dale\",\"3\",\"F\",\"\",\"\",\"\",\"cora@example.org\",\"\",\"4\","
                                         "\"2024-01-02\",\"\",\"\",\"\",\"short\",\"x;;y\""));
     EXPECT_TRUE(QFile::exists(dataFile(QStringLiteral("Relatives.csv")))); // ".csv" added
+
+    // A value larger than the write buffer.
+    const QString huge = QString(3000000, QLatin1Char('q')) + QStringLiteral("\"");
+    exec(QStringLiteral("UPDATE Relatives SET Research_Notes = ?"), {huge});
+    const QStringList big = exportTo(&OptionsContainer::btnExportRelatives_MouseUp, QStringLiteral("Relatives.csv"));
+    ASSERT_EQ(big.size(), 2);
+    EXPECT_TRUE(big.at(1).endsWith(QString(3000000, QLatin1Char('q')) + QStringLiteral("\"\"\"")));
 }
 
 TEST_F(TableExportTest, MapSegmentsOfADeletedProfileAreLeftOut)
