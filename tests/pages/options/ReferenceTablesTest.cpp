@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 
 namespace {
@@ -330,6 +331,17 @@ TEST_F(ReferenceTablesTest, SourceColoursAreStoredAndSeenByTheOtherLists)
     EXPECT_EQ(scalar(QStringLiteral("SELECT ColorMe FROM Sources WHERE Id = ?"), {id}), QStringLiteral("#123456"));
     EXPECT_EQ(Globals::ColorMe(code), QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(column(list, 2).first(), QStringLiteral("#123456"));
+
+    // The swatch shows the stored colour; the name column is striped from light grey.
+    ASSERT_GE(list->model()->rowCount(), 2);
+    const QImage shot = list->viewport()->grab().toImage();
+    auto at = [&](int row, int col, bool right) {
+        const QRect r = list->visualRect(list->model()->index(row, col));
+        return shot.pixelColor(right ? r.right() - 2 : r.center().x(), r.center().y());
+    };
+    EXPECT_EQ(at(0, 0, false), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(at(0, 1, true), QColor(234, 234, 234));
+    EXPECT_EQ(at(1, 1, true), QColor(255, 255, 255));
 
     dlg.colours = {QString()}; // cancelled
     EXPECT_TRUE(page()->SourceListBox_CellClick(0, 0));
