@@ -149,6 +149,15 @@ void ExportCSV(const QTableView& list, const QString& name)
     ExportCSV(SnapshotOf(list), name);
 }
 
+bool CellNumber(const QString& cell, double* value)
+{
+    double v = 0;
+    const bool number = numberIn(cell, &v);
+    if (value)
+        *value = v;
+    return number;
+}
+
 int CompareCells(const QString& first, const QString& second)
 {
     double a = 0, b = 0;

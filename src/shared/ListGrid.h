@@ -49,6 +49,9 @@ void ExportCSV(const QTableView& list, const QString& name);
 // blanks are removed) compare as numbers and sort before text; texts compare ignoring case.
 // A strict weak ordering, so it can drive any sort.
 int CompareCells(const QString& first, const QString& second);
+// Whether CompareCells reads the cell as a number, and that number; for lists that read
+// their sort keys once before a sort.
+bool CellNumber(const QString& cell, double* value);
 int ListboxSort(const QAbstractItemModel& list, int row1, int row2, int column);
 
 // The background of a list row: the grid colour for even rows, white for odd ones, the

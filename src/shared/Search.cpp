@@ -177,4 +177,63 @@ QVector<qint64> SearchResults(const QString& field, const QString& text, bool al
     return MultiMatch(list + found, 2);
 }
 
+namespace {
+
+struct SearchKind
+{
+    const char* kind;
+    const char* key;
+};
+
+constexpr SearchKind kSearchKinds[] = {
+    {"Search Names", "Relative_Name"},
+    {"Search Emails", "Contact_Email"},
+    {"Search Surnames", "Surname_List"},
+    {"Search Ancestor List", "Ancestor_List"},
+    {"Search Match Keys", "MatchKey"},
+    {"Search Contact", "Contact_Name"},
+    {"Search MRCA Note", "Short_Note"},
+    {"Search Research Notes", "Research_Notes"},
+    {"Search Family Group", "FamilyGroup"},
+    {"Search User Defined", "UserDefined"},
+    {"Search Family Locations", "Family_Locations"},
+    {"Search for Group Name", "Grp"},
+    {"Maternal Haplogroup", "Maternal_Haplogroup"},
+    {"Paternal Haplogroup", "Paternal_Haplogroup"},
+    {"Family Tree", "Family_Tree_URL"},
+    {"Search Ahnentafel Name", "Ahnentafel"},
+    {"Search Ahnentafel Groups", "AhnentafelGroups"},
+};
+
+} // namespace
+
+const QStringList& RelativeSearchField()
+{
+    static const QStringList kinds = [] {
+        QStringList out;
+        for (const SearchKind& k : kSearchKinds)
+            out << QLatin1String(k.kind);
+        return out;
+    }();
+    return kinds;
+}
+
+QString RelativeSearchKey(const QString& kind)
+{
+    for (const SearchKind& k : kSearchKinds)
+        if (kind.compare(QLatin1String(k.kind), Qt::CaseInsensitive) == 0)
+            return QLatin1String(k.key);
+    return {};
+}
+
+QVector<qint64> SearchByKind(const QString& kind, const QString& text)
+{
+    const QString key = RelativeSearchKey(kind);
+    if (key.isEmpty())
+        return {};
+    if (key == QLatin1String("Research_Notes"))
+        return SearchResults(QStringLiteral("RelativeNotes"), text, true, SearchResults(key, text, true, {}));
+    return SearchResults(key, text, true, {});
+}
+
 } // namespace Globals

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The one relative search of every page.
@@ -14,6 +15,14 @@ namespace Globals {
 // name matches nothing. With the option of profile specific results only relatives of the
 // current profile remain. An empty text returns the ids unchanged.
 QVector<qint64> SearchResults(const QString& field, const QString& text, bool all, const QVector<qint64>& ids);
+// The quick-search kinds of the Relative page and the Relatives list, in popup order, and
+// the field each one searches ("" for a text that is none of them).
+const QStringList& RelativeSearchField();
+QString RelativeSearchKey(const QString& kind);
+// The quick search of both pages: every term of the text must match the kind's field;
+// "Search Research Notes" also collects the relatives with a matching note page. A kind
+// that is none of the table's finds nothing.
+QVector<qint64> SearchByKind(const QString& kind, const QString& text);
 // Every value that occurs exactly count times, once each, ascending.
 QVector<qint64> MultiMatch(QVector<qint64> values, qint64 count);
 

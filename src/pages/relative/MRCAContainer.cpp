@@ -3,3 +3,5 @@
 MRCAContainer::MRCAContainer(QWidget* parent) : QWidget(parent) {}
 
 void MRCAContainer::LoadGroupNames() {}
+
+void MRCAContainer::LoadMatches(qint64, qint64) {}

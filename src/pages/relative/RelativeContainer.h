@@ -5,7 +5,13 @@
 #include <atomic>
 #include <memory>
 
+class AhnentafelContainer;
+class CustomPopupMenu;
+class CustomTextField;
 class MRCAContainer;
+class MergeContainer;
+class QStandardItemModel;
+class QTableView;
 class RowSet;
 
 // Page 3, the Relative page: one relative at a time with its tabs.
@@ -42,6 +48,31 @@ public:
     void LoadRelativeRecord(qint64 relativeId, qint64 segmentId);
     MRCAContainer* AssignMRCAs() const { return m_mrca; }
 
+    // What the Relatives list uses of the page.
+    CustomTextField* Search() const { return m_Search; }
+    CustomTextField* Relative_Name() const { return m_Relative_Name; }
+    CustomPopupMenu* ShowRelativeList() const { return m_ShowRelativeList; }
+    QTableView* RelativeList() const { return m_RelativeList; }
+    MergeContainer* MergeRelatives() const { return m_merge; }
+    AhnentafelContainer* AhnentafelPage() const { return m_ahnentafel; }
+    // Adds the relative to the page's list when the page is shown, else to the Relatives
+    // list.
+    void AddRelativeListRow(const RowSet* row);
+    // Shows that tab page: 0 About, 1 Family Comparison, 2 DNA Comparison, 3 Merge,
+    // 4 Ahnentafel.
+    void SetTabs(qint64 page);
+    // The relative shown was given this family group elsewhere.
+    void UpdateFamilyGroup(const QString& groupName);
+    // Shows the relative's new name and writes it into its segments.
+    void UpdateRelativeName(qint64 relativeId, const QString& name);
+
 private:
     MRCAContainer* m_mrca = nullptr;
+    CustomTextField* m_Search = nullptr;
+    CustomTextField* m_Relative_Name = nullptr;
+    CustomPopupMenu* m_ShowRelativeList = nullptr;
+    QTableView* m_RelativeList = nullptr;
+    QStandardItemModel* m_relatives = nullptr;
+    MergeContainer* m_merge = nullptr;
+    AhnentafelContainer* m_ahnentafel = nullptr;
 };

@@ -451,7 +451,7 @@ TEST_F(ImportRunTest, EndClosesTheLogShowsTheSummaryThenRecordsTheImportAndFrees
               1);
     EXPECT_EQ(status(), QStringLiteral("Processed 3 of 3"));
     EXPECT_FALSE(app().SearchOn);
-    EXPECT_EQ(main->DetailedList()->SourceIndex, 0);
+    EXPECT_EQ(main->DetailedList()->SourceIndex, -1);
     EXPECT_TRUE(app().ErrorMessages.isEmpty());
     EXPECT_TRUE(app().Summary.isNull());
 

@@ -131,7 +131,7 @@ TEST_F(ImportSummaryTest, ClosingResetsTheRelativesListOnlyAfterNewRelatives)
         main->DetailedList()->SourceIndex = 3;
         ui.modalScripts.push_back([](QWidget* w) { w->close(); });
         main->showImportSummary(QStringLiteral("Relatives"), true);
-        EXPECT_EQ(main->DetailedList()->SourceIndex, added ? 0 : 3) << added;
+        EXPECT_EQ(main->DetailedList()->SourceIndex, added ? -1 : 3) << added;
     }
 }
 

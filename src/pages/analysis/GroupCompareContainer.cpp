@@ -1,0 +1,3 @@
+#include "pages/analysis/GroupCompareContainer.h"
+
+GroupCompareContainer::GroupCompareContainer(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <array>
+
+// One row of the Relatives list as the row builder makes it: the relative's id (the row
+// tag), the texts of the sixteen columns (hidden ones included), the state of the note
+// box in column 9 and the text colour of the relative's data source. Everything the
+// painting needs is worked out when the row is built, never while it is painted.
+struct RelativeListRow
+{
+    static constexpr int ColumnCount = 16;
+
+    qint64 Tag = -1;
+    std::array<QString, ColumnCount> Cells;
+    bool Checked = false;
+    QColor TextColor;
+    // The builder still owes the relative its "Hint" group (written before the row is listed).
+    bool NeedsHint = false;
+};
+
+// The model of the Relatives list grid. It keeps its rows in display order (a sort
+// reorders them in place), so row numbers are the same for the model and the view. The
+// tag of a row is the data of its cells under Globals::RowTagRole; every column, hidden
+// ones included, answers its text under Qt::DisplayRole. Rows are found by tag through an
+// index that is rebuilt on the first lookup after a change.
+class RelativeListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit RelativeListModel(QObject* parent = nullptr);
+
+    // The column headings: 0 "Relative", 1 "Side", 2 "Family Group", 3 none,
+    // 4 "Relationship", 5 "cMs", 6 "Segs", 7 "Status", 8 "Date", 9 "*", 10 "MRCA Note",
+    // 11 to 15 none.
+    static const QStringList& Headings();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Sorts by the grid's row comparison (column 5 then 6, column 6 alike, other columns
+    // by text); a clicked header sorts through this too.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    bool IsRow(int row) const { return row >= 0 && row < RowCount(); }
+    // The row's tag (the relative's id); -1 for a row outside the list.
+    qint64 Tag(int row) const;
+    // The text of any column, hidden ones included; "" outside the list.
+    QString CellText(int row, int column) const;
+    void SetCellText(int row, int column, const QString& text);
+    bool Checked(int row) const;
+    void SetChecked(int row, bool checked);
+    // The whole row; a default row outside the list.
+    const RelativeListRow& Row(int row) const;
+
+    // The first row with that tag, -1 when none; every row with it, top first.
+    int FindRow(qint64 tag) const;
+    QVector<int> FindRows(qint64 tag) const;
+    // The tags of all rows, in display order.
+    QVector<qint64> Tags() const;
+
+    // Room for that many rows, so blocks appended one after another move nothing.
+    void ReserveRows(int rows) { m_rows.reserve(rows); }
+    void AppendRow(RelativeListRow row);
+    // Appends a block of rows with one notification.
+    void AppendRows(QVector<RelativeListRow> rows);
+    void RemoveRow(int row);
+    // Removes the rows (any order, repeats allowed) with one reset when there are many.
+    void RemoveRows(QVector<int> rows);
+    // Keeps only the rows whose tag is in the set; the others go in one step.
+    void KeepTags(const QSet<qint64>& tags);
+    void ReplaceRow(int row, RelativeListRow replacement);
+    void Clear();
+
+    // The grid's sort column and direction (column 5, descending, when the grid opens).
+    int SortColumn() const { return m_sortColumn; }
+    Qt::SortOrder SortOrder() const { return m_sortOrder; }
+    void SetSortColumn(int column, Qt::SortOrder order);
+    // Sorts again by the current sort column and direction.
+    void Resort();
+
+    // The grid's row comparison: -1, 0 or 1 (ascending sense).
+    int CompareRows(int row1, int row2, int column) const;
+
+private:
+    void indexTags() const;
+
+    QVector<RelativeListRow> m_rows;
+    int m_sortColumn = 5;
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+    mutable QHash<qint64, QVector<int>> m_byTag;
+    mutable bool m_indexed = false;
+};
