@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,7 @@ class QDate;
 class QDateTime;
 class MainWindowSeam;
 class RowSet;
+class StreamRow;
 struct DbError;
 struct QueryResult;
 
@@ -113,6 +115,10 @@ public:
     // The same, but tells a failure from an empty result; a failure is reported.
     QueryResult Query(const QString& sql, const QVariantList& params = {});
     bool dbExecute(const QString& sql, const QVariantList& params = {});
+    // Hands the query's rows one by one to onRow (see Database::stream); False after a
+    // failure, which is reported, or when nothing is connected.
+    bool StreamData(const QString& sql, const QVariantList& params,
+                    const std::function<bool(const StreamRow&)>& onRow);
     // Inserts a row and returns its id (-1 after a reported failure).
     qint64 dbInsert(const QString& sql, const QVariantList& params = {});
     // The database key: a setting whose default is the built-in key. Never logged or shown.
@@ -122,13 +128,15 @@ public:
     static QString GetDefaultFolder();
     static QString GetBackupFolder();
     void CreateOptionsFile();
-    void SaveOptions();
+    // False when the options file could not be written (already told to the user).
+    bool SaveOptions();
     void LoadOptions();
     void LoadDelta();
     void DeleteOptionsFile();
 
     // --- settings row ---
-    void SaveSettings();
+    // False when the settings row could not be written (reported) or nothing is open.
+    bool SaveSettings();
     void LoadSettings();
 
     // --- database file dialogs ---

@@ -126,6 +126,19 @@ std::unique_ptr<RowSet> App::GetData(const QString& sql, const QVariantList& par
     return std::move(r.rows);
 }
 
+bool App::StreamData(const QString& sql, const QVariantList& params,
+                     const std::function<bool(const StreamRow&)>& onRow)
+{
+    if (!isConnected || isClosing || !db)
+        return false;
+    const DbError e = db->stream(sql, params, onRow);
+    if (e.failed()) {
+        Globals::myDatabaseException(QStringLiteral("App.GetData"), e, false);
+        return false;
+    }
+    return true;
+}
+
 bool App::dbExecute(const QString& sql, const QVariantList& params)
 {
     if (!db)

@@ -49,15 +49,18 @@ QString App::GetBackupFolder()
     return programFolder(QStringLiteral("Kinloom/Backups"), QStringLiteral("Create Backup folder error"));
 }
 
-void App::SaveOptions()
+bool App::SaveOptions()
 {
     const QString folder = GetDefaultFolder();
     if (folder.isEmpty())
-        return;
+        return false;
     const QString text = Options->CurrentDatabase + QLatin1Char('\n') + Options->dbFolder + QLatin1Char('\n') +
                          (UseResizeMyControls ? QStringLiteral("True") : QStringLiteral("False")) + QLatin1Char('\n');
-    if (!TextFile::write(QDir(folder).filePath(optionsFileName()), text))
+    if (!TextFile::write(QDir(folder).filePath(optionsFileName()), text)) {
         Globals::ShowMsg(mainWidget(), QStringLiteral("Save Options failed"), QString());
+        return false;
+    }
+    return true;
 }
 
 void App::CreateOptionsFile()

@@ -391,6 +391,79 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
     return result;
 }
 
+int StreamRow::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString StreamRow::columnName(int i) const
+{
+    const char* name = sqlite3_column_name(m_stmt, i);
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+bool StreamRow::isNull(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+}
+
+qint64 StreamRow::integer(int i) const
+{
+    return sqlite3_column_int64(m_stmt, i);
+}
+
+double StreamRow::real(int i) const
+{
+    return sqlite3_column_double(m_stmt, i);
+}
+
+QString StreamRow::text(int i) const
+{
+    const QByteArrayView bytes = utf8(i);
+    return QString::fromUtf8(bytes);
+}
+
+QByteArrayView StreamRow::utf8(int i) const
+{
+    // One call that takes SQLite's own connection mutex instead of two (text, then bytes):
+    // a stream holds the program's connection lock throughout, so no other thread can touch
+    // the column's value between the two reads below.
+    sqlite3_value* v = sqlite3_column_value(m_stmt, i);
+    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    if (!s)
+        return {};
+    return QByteArrayView(s, sqlite3_value_bytes(v));
+}
+
+DbError Database::stream(const QString& sql, const QVariantList& params,
+                         const std::function<bool(const StreamRow&)>& onRow)
+{
+    std::lock_guard guard(lock());
+    if (!m_db)
+        return notOpen();
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        DbError e = rc != SQLITE_OK ? lastError(rc) : DbError{SQLITE_MISUSE, QStringLiteral("empty query")};
+        sqlite3_finalize(stmt);
+        return e;
+    }
+    DbError e;
+    if (!bindAll(stmt, params)) {
+        e = lastError(SQLITE_RANGE);
+    } else {
+        const StreamRow row(stmt);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            if (!onRow(row))
+                break;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            e = lastError(rc);
+    }
+    sqlite3_finalize(stmt);
+    return e;
+}
+
 qint64 Database::insert(const QString& sql, const QVariantList& params, DbError* error)
 {
     std::lock_guard guard(lock());

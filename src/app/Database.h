@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -42,6 +43,25 @@ struct QueryResult
     bool hasRows() const { return rows && rows->rowCount() > 0; }
 };
 
+// One row of a streamed query, valid only inside the callback that receives it. Columns
+// are addressed by position (as the query names them); names are looked up once.
+class StreamRow
+{
+public:
+    explicit StreamRow(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    int columnCount() const;
+    QString columnName(int i) const;
+    bool isNull(int i) const;
+    qint64 integer(int i) const;
+    double real(int i) const;
+    QString text(int i) const;
+    // The column's text as UTF-8 bytes, without a copy: valid until the callback returns.
+    QByteArrayView utf8(int i) const;
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
 // One encrypted SQLite connection. Every call takes the one lock that the user-interface
 // thread and the import thread share, so statements never interleave on the connection.
 class Database
@@ -71,6 +91,11 @@ public:
 
     DbError exec(const QString& sql, const QVariantList& params = {});
     QueryResult query(const QString& sql, const QVariantList& params = {});
+    // Runs the query and hands each row to onRow as it is stepped, so memory does not grow
+    // with the result; onRow returns false to stop early. The statement is compiled for
+    // this run alone, so queries that the callback makes (or that run while it yields) never
+    // reset it. The connection's lock is held throughout.
+    DbError stream(const QString& sql, const QVariantList& params, const std::function<bool(const StreamRow&)>& onRow);
     // Inserts and reads the new row's id under the same lock; -1 after an error.
     qint64 insert(const QString& sql, const QVariantList& params, DbError* error = nullptr);
     // Runs several statements separated by semicolons, without parameters.

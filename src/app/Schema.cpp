@@ -92,7 +92,7 @@ const QVector<Table>& tables()
         {QStringLiteral("Settings"),
          QStringLiteral("Id INTEGER, AutoBackup INTEGER, BackupLocation TEXT, DisplayOptions TEXT, FormLetter TEXT, "
                         "ImportOptions TEXT, MatchPageOptions TEXT, Privatize INTEGER, RelativePageOptions TEXT, "
-                        "Version INTEGER, Miscellaneous TEXT, ReplyLetter TEXT, WarnInMemory INTEGER"),
+                        "Version INTEGER, Miscellaneous TEXT, ReplyLetter TEXT, WarnInMemory INTEGER, SignatureName TEXT"),
          {}},
         {QStringLiteral("Sources"),
          QStringLiteral("Id INTEGER, SourceCode INTEGER, SourceName TEXT, ShortName TEXT, ColorMe TEXT, InputType TEXT, "
@@ -319,7 +319,7 @@ bool App::CreateDatabaseTables()
         && index({"PTR", "RTP"})
         && create("SegmentColors")
         && create("Segments") && index({"segMapIndex", "segNameIndex", "SegmentNameIndex"})
-        && create("Settings") && add("Settings", {{"WarnInMemory", "Integer"}, {"ReplyLetter", "TEXT"}})
+        && create("Settings") && add("Settings", {{"WarnInMemory", "Integer"}, {"ReplyLetter", "TEXT"}, {"SignatureName", "TEXT"}})
         && ConvertSettingsColumns()
         && create("Sources")
         && create("Surnames") && index({"SurnameIndex"})

@@ -15,13 +15,13 @@ QStringList splitList(const QString& text)
 
 } // namespace
 
-void App::SaveSettings()
+bool App::SaveSettings()
 {
     if (!isConnected || !db)
-        return;
+        return false;
     // The Relative page may ask a question here, so only the user-interface thread saves.
     if (QThread::currentThread() != thread())
-        return;
+        return false;
     if (m_main)
         m_main->relativeCheckForChange(false);
     Options->UpdateMatchPageOptions();
@@ -31,31 +31,34 @@ void App::SaveSettings()
     const QueryResult existing = Query(QStringLiteral("Select Id from Settings Order By Id"));
     // A failed read is not "no row yet": inserting then would leave two rows.
     if (existing.failed())
-        return;
+        return false;
 
     const UserOptions& o = *Options;
     QVariantList values = {o.BackupLocation, o.DisplayOptions.join(QLatin1Char(',')), o.FormLetter, o.ReplyLetter,
                            o.ImportOptions.join(QLatin1Char(',')), o.MatchPageOptions.join(QLatin1Char(',')),
                            o.Privatize, o.BackupDirectory, o.VersionNotes, o.ImportDirectory, false,
-                           o.EnableAutomaticBackup};
+                           o.EnableAutomaticBackup, o.SignatureName};
     DbError e;
     if (existing.hasRows()) {
         values << existing.rows->integer(QStringLiteral("Id"));
         e = db->exec(QStringLiteral("UPDATE Settings SET BackupLocation = ?, DisplayOptions = ?, FormLetter = ?, "
                                     "ReplyLetter = ?, ImportOptions = ?, MatchPageOptions = ?, Privatize = ?, "
                                     "RelativePageOptions = ?, Version = ?, Miscellaneous = ?, WarnInMemory = ?, "
-                                    "AutoBackup = ? WHERE Id = ?"),
+                                    "AutoBackup = ?, SignatureName = ? WHERE Id = ?"),
                      values);
     } else {
         const QString folder = GetDefaultFolder();
         values[7] = QDir::toNativeSeparators(folder);
         e = db->exec(QStringLiteral("INSERT INTO Settings (BackupLocation, DisplayOptions, FormLetter, ReplyLetter, "
                                     "ImportOptions, MatchPageOptions, Privatize, RelativePageOptions, Version, "
-                                    "Miscellaneous, WarnInMemory, AutoBackup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    "Miscellaneous, WarnInMemory, AutoBackup, SignatureName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      values);
     }
-    if (e.failed())
+    if (e.failed()) {
         Globals::myDatabaseException(QStringLiteral("SaveSettings"), e, false);
+        return false;
+    }
+    return true;
 }
 
 void App::LoadSettings()
@@ -75,6 +78,7 @@ void App::LoadSettings()
     o.Privatize = rows->boolean(QStringLiteral("Privatize"));
     o.ImportDirectory = rows->text(QStringLiteral("Miscellaneous"));
     o.EnableAutomaticBackup = rows->boolean(QStringLiteral("AutoBackup"));
+    o.SignatureName = rows->text(QStringLiteral("SignatureName"));
 
     if (o.MatchPageOptions.isEmpty())
         o.UpdateMatchPageOptions();

@@ -54,6 +54,8 @@ public:
     bool UseMemoryJournal = false;
     bool DisplayNotes = false;
     QString ReplyLetter;
+    // The name that signs the working documents (Settings column SignatureName).
+    QString SignatureName;
     qint64 PauseImport = 0;
     bool ReplaceData = false;
     bool CalcRelationship = false;

@@ -50,7 +50,7 @@ const char* const kTables[] = {
     "IsStatic INTEGER, IsFalsePositive INTEGER, CrossesCentrometre INTEGER, ColorMe TEXT, Description TEXT",
     "Settings: Id INTEGER, AutoBackup INTEGER, BackupLocation TEXT, DisplayOptions TEXT, FormLetter TEXT, "
     "ImportOptions TEXT, MatchPageOptions TEXT, Privatize INTEGER, RelativePageOptions TEXT, Version INTEGER, "
-    "Miscellaneous TEXT, ReplyLetter TEXT, WarnInMemory INTEGER",
+    "Miscellaneous TEXT, ReplyLetter TEXT, WarnInMemory INTEGER, SignatureName TEXT",
     "Sources: Id INTEGER, SourceCode INTEGER, SourceName TEXT, ShortName TEXT, ColorMe TEXT, InputType TEXT, "
     "DataType TEXT, ProfileLocation TEXT, NoDelete INTEGER, IncludeRelativeData INTEGER, DivideBasePairs INTEGER",
     "Surnames: Id INTEGER, Surname TEXT, Alternate_List TEXT",

@@ -44,7 +44,8 @@ TEST_F(UpgradeTest, OlderSettingsColumnsAreRenamedWithTheirValues)
     EXPECT_TRUE(cols.contains(QStringLiteral("RelativePageOptions")));
     EXPECT_TRUE(cols.contains(QStringLiteral("Miscellaneous")));
     EXPECT_FALSE(cols.contains(QStringLiteral("BackupFolder")));
-    EXPECT_EQ(cols.mid(cols.size() - 2), (QStringList{QStringLiteral("WarnInMemory"), QStringLiteral("ReplyLetter")}));
+    EXPECT_EQ(cols.mid(cols.size() - 3), (QStringList{QStringLiteral("WarnInMemory"), QStringLiteral("ReplyLetter"),
+                                                      QStringLiteral("SignatureName")}));
     EXPECT_EQ(app().Options->BackupDirectory, QStringLiteral("/b/folder"));
     EXPECT_EQ(app().Options->ImportDirectory, QStringLiteral("/i/folder"));
     EXPECT_EQ(app().Options->FormLetter, QStringLiteral("Dear ~"));

@@ -6,3 +6,7 @@ void DatabaseCleanup::AssignAhnentafelGroupNames(bool all)
 {
     Q_UNUSED(all);
 }
+
+void DatabaseCleanup::LoadProfiles() {}
+
+void DatabaseCleanup::UpdateSources() {}
