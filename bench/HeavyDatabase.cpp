@@ -7,6 +7,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -1191,10 +1192,22 @@ QString folder()
     return dir;
 }
 
+// A file made under another layout of the tables would lack what the program now reads
+// (a column, an index, the statistics of an index), so the layout is part of the name.
+QString schemaStamp()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const Schema::Table& t : Schema::tables())
+        hash.addData((t.name + t.columns + t.foreignKeys).toUtf8());
+    for (const Schema::Index& i : Schema::indexes())
+        hash.addData((i.name + i.target).toUtf8());
+    return QString::fromLatin1(hash.result().toHex().left(8));
+}
+
 QString fileFor(double scale)
 {
     const QString size = scale >= 1.0 ? QStringLiteral("full") : QStringLiteral("s%1").arg(scale, 0, 'g', 4);
-    return folder() + QStringLiteral("/HeavyDatabase-v%1-%2.sqlite").arg(Version).arg(size);
+    return folder() + QStringLiteral("/HeavyDatabase-v%1-%2-%3.sqlite").arg(Version).arg(schemaStamp(), size);
 }
 
 void setDatabase(const QString& file)

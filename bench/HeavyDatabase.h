@@ -48,7 +48,8 @@
 
 namespace HeavyDatabase {
 
-// Bumped whenever the generator writes other rows, so an old file is never reused.
+// Bumped whenever the generator writes other rows, so an old file is never reused; the
+// file's name also carries a stamp of the schema, so a changed layout makes a new file.
 constexpr int Version = 1;
 
 // The profile with 20,000 relatives, the one the list and grid benchmarks show.

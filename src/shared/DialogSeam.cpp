@@ -97,6 +97,7 @@ bool openWebAddress(const QString& address)
 }
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QColorDialog>
 #include <QDialog>
 #include <QEventLoop>
@@ -107,6 +108,19 @@ void DialogSeam::setClipboardText(const QString& text)
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(text, QClipboard::Clipboard);
+}
+
+QString DialogSeam::clipboardText()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
+}
+
+QString DialogSeam::clipboardHtml()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    return data && data->hasHtml() ? data->html() : QString();
 }
 
 QString DialogSeam::chooseColor(const QString& initial, const QString& title, QWidget* parent)

@@ -65,6 +65,7 @@ const char* const kTables[] = {
 const char* const kIndexes[] = {
     "AhnentafelGroup: Ahnentafel(GrpName)", "AhnentafelRelative: Ahnentafel(RelativeId)",
     "AhnentafelSurname: Ahnentafel(StdSurname)", "AhnentafelTree: Ahnentafel(RelativeId, Sequence)",
+    "AncestorGedcomIndex: Ancestors(ProfileId, GedcomId)",
     "AncestorIndex: Ancestors(ProfileId)",
     "LinkIndex: RelativeLinks(RelativeId, ProfileId)", "NotesIndex: RelativeNotes(RelativeId, DateCreated)",
     "PAIndex: ProfileAhnentafel(ProfileId)", "PTR: RelativeToProfile(ProfileId, RelativeId)",
@@ -158,7 +159,7 @@ TEST_F(SchemaTest, NewDatabaseHoldsExactlyTheLayout)
     QStringList actualIndexes = describeIndexes(*app().db);
     actualIndexes.sort();
     EXPECT_EQ(actualIndexes, indexes);
-    EXPECT_EQ(indexes.size(), 22);
+    EXPECT_EQ(indexes.size(), 23);
 
     QStringList fks;
     QueryResult t = app().db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));

@@ -174,6 +174,7 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdRemoveAhnentafel
         return MenuCommandEnd::NotHandled;
     app().SetPointer(App::Pointer::Wait);
     const QVector<qint64> ids = ListedIds();
+    // Relative by relative: a failing statement is reported and the loop goes on.
     for (qsizetype i = ids.size() - 1; i >= 0; --i) {
         app().dbExecute(QStringLiteral("Delete from Ahnentafel where RelativeId = ?"), {ids.at(i)});
         Yield::maybe();

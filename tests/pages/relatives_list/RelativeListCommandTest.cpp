@@ -558,6 +558,19 @@ TEST_F(RelativeListDataCommandTest, RemoveAhnentafelsOfTheDisplayedRelatives)
     ASSERT_EQ(shown().size(), 2);
     EXPECT_EQ(shown().at(1), QStringLiteral("Do you want to defrag the database?"));
     EXPECT_EQ(tags(), ids({1, 2}));
+
+    // A relative whose tree cannot be deleted is reported; the others still go.
+    for (qint64 id : {1, 2})
+        exec(QStringLiteral("INSERT INTO Ahnentafel (RelativeId, Sequence, Name) VALUES (?, 1, 'Root')"), {id});
+    exec(QStringLiteral("CREATE TRIGGER keepTwo BEFORE DELETE ON Ahnentafel WHEN old.RelativeId = 2 BEGIN SELECT "
+                        "RAISE(ABORT, 'forced failure'); END"));
+    ui.messages.clear();
+    ui.answers = {QStringLiteral("Yes"), QStringLiteral("No")};
+    EXPECT_TRUE(run(QStringLiteral("Remove Ahnentafel for Displayed Relatives")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ahnentafel WHERE RelativeId = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ahnentafel WHERE RelativeId = 2")), 1);
+    ASSERT_EQ(shown().size(), 3);
+    EXPECT_TRUE(shown().at(1).contains(QStringLiteral("forced failure")));
 }
 
 } // namespace
@@ -601,10 +614,16 @@ TEST_F(RelativeListMergeCommandTest, IdenticalNamesOpenTheTopmostSelectedRelativ
     show({1, 2});
     select({1, 0});
     EXPECT_TRUE(run(QStringLiteral("Merge Relatives of Identical Names")));
+    EXPECT_EQ(main->RelativePage()->ShowRelativeList()->currentText(), QStringLiteral("Relatives with Identical Names"));
     EXPECT_EQ(main->RelativePage()->RelativeId, 1);
     EXPECT_EQ(main->myPagePanel()->Value(), 3);
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(tags(), ids({1, 2}));
+
+    select({1});
+    EXPECT_TRUE(run(QStringLiteral("Merge Relatives of Identical Emails")));
+    EXPECT_EQ(main->RelativePage()->ShowRelativeList()->currentText(), QStringLiteral("Relatives with Identical Emails"));
+    EXPECT_EQ(main->RelativePage()->RelativeId, 2);
 }
 
 class RelativeListAnalysisCommandTest : public RelativeListCommandFixture
