@@ -519,6 +519,8 @@ void RelativeListContainer::ScrollToIndex()
 {
     if (ScrollIndex >= 0 && ScrollIndex < m_model->RowCount())
         m_RelativeListBox->scrollTo(m_model->index(static_cast<int>(ScrollIndex), 0), QAbstractItemView::PositionAtTop);
+    else
+        m_RelativeListBox->scrollToTop();
 }
 
 void RelativeListContainer::SetBusy(bool busy)

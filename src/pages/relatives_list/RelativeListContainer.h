@@ -162,7 +162,7 @@ public:
     // selects ids and may read temp.RelativeListIds (filled just before) with the bound
     // values; false, and the list unchanged, when it fails.
     bool KeepRowsWhere(const QString& idQuery, const QVariantList& binds = {});
-    // Scrolls so that row ScrollIndex is the top row, when it is listed.
+    // Scrolls so that row ScrollIndex is the top row, when it is listed; else to the top.
     void ScrollToIndex();
     // While a command runs: the menu, popups and search are disabled.
     void SetBusy(bool busy);
@@ -221,7 +221,8 @@ private:
     QVector<qint64> FreshProfileRelatives(qint64 profileId);
     bool isStale(quint64 generation) const { return generation != m_fillGeneration; }
 
-    // What every row of one fill shares.
+    // What every row of one fill shares, and what its rows repeat (dates, sources,
+    // statuses), read once.
     struct RowContext
     {
         bool longest = false;
@@ -229,6 +230,11 @@ private:
         QDateTime now;
         QString side;               // the side filter's text; "" for none
         QHash<qint64, int> mutual;  // position in MutualrIds
+        QHash<QString, QPair<QString, qint64>> dates;
+        QHash<qint64, QColor> colors;
+        QHash<qint64, QString> statuses;
+        QHash<QString, QString> labels;
+        int columns[17] = {};
     };
     RowContext rowContext() const;
     static QString profileQuery(bool bySource, bool byStatus, const QString& exempt);
@@ -239,7 +245,7 @@ private:
     bool putFillIds(const QVector<qint64>& ids, DbError* error);
     bool prepareFilled(quint64 generation, DbError* error, QSet<qint64>* recomputed);
     bool summarize(const QVector<qint64>& ids, quint64 generation, DbError* error);
-    std::optional<RelativeListRow> rowFrom(const RowSet& row, bool showAll, const RowContext& context) const;
+    std::optional<RelativeListRow> rowFrom(const RowSet& row, bool showAll, RowContext& context) const;
     bool readRows(const QString& sql, const QVariantList& params, bool showAll, quint64 generation,
                   QVector<RelativeListRow>* out, DbError* error, QVector<qint64>* listedIds);
     bool writeHints(QVector<RelativeListRow>* rows, DbError* error);

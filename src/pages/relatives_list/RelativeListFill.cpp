@@ -13,6 +13,7 @@
 #include "rules/Relationship.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
+#include "shared/Text.h"
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
@@ -219,59 +220,147 @@ bool RelativeListContainer::prepareFilled(quint64 generation, DbError* error, QS
     return ids.isEmpty() || summarize(ids, generation, error);
 }
 
-std::optional<RelativeListRow> RelativeListContainer::rowFrom(const RowSet& q, bool showAll, const RowContext& c) const
+namespace {
+
+// The query's columns, in the order of RowContext::columns.
+enum Col {
+    cId, cName, cGroup, cHaplogroup, cStatus, cDate, cSource, cHint, cSummary, cShared, cLargest, cSegments, cSide,
+    cRelationship, cNote, cInitials, cTree, cCount
+};
+const char* const kColumnNames[cCount] = {"Id", "Relative_Name", "FamilyGroup", "Maternal_Haplogroup", "Status",
+                                          "Status_Date", "Data_Source", "hasAncestryHint", "SummaryId", "DNA_Shared",
+                                          "Largest_Segment", "Segments", "Side", "Relationship", "Note", "Initials",
+                                          "HasTree"};
+
+// The readings of RowSet, by column number.
+QString textOf(const QVariant& v)
 {
-    const qint64 id = q.integer(QStringLiteral("Id"));
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return Text::numberToText(v.toDouble());
+    return v.toString();
+}
+
+qint64 integerOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::Double:
+        return static_cast<qint64>(v.toDouble());
+    case QMetaType::QString:
+        return Text::leadingInteger(v.toString());
+    default:
+        return 0;
+    }
+}
+
+double realOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toDouble();
+    case QMetaType::QString:
+        return Text::leadingNumber(v.toString());
+    default:
+        return 0.0;
+    }
+}
+
+bool booleanOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return v.toLongLong() != 0;
+    case QMetaType::Double:
+        return v.toDouble() != 0.0;
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed();
+        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || Text::leadingInteger(s) != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<RelativeListRow> RelativeListContainer::rowFrom(const RowSet& q, bool showAll, RowContext& c) const
+{
+    auto at = [&](int col) { return q.value(c.columns[col]); };
+    const qint64 id = integerOf(at(cId));
     double cm = 0;
     qint64 segments = 0;
     QString relationship;
-    QString side = QStringLiteral("?");
-    if (!q.isNull(QStringLiteral("SummaryId"))) {
-        cm = c.longest ? q.real(QStringLiteral("Largest_Segment")) : q.real(QStringLiteral("DNA_Shared"));
-        segments = q.integer(QStringLiteral("Segments"));
-        const QString s = q.text(QStringLiteral("Side"));
+    static const QString unknownSide = QStringLiteral("?");
+    QString side = unknownSide;
+    if (!at(cSummary).isNull()) {
+        cm = c.longest ? realOf(at(cLargest)) : realOf(at(cShared));
+        segments = integerOf(at(cSegments));
+        QString s = textOf(at(cSide));
         if (!s.isEmpty())
-            side = s;
-        relationship = q.text(QStringLiteral("Relationship"));
-        if (relationship.isEmpty())
-            relationship = Globals::CalcRelationship(cm);
+            side = std::move(s);
+        relationship = textOf(at(cRelationship));
+        if (relationship.isEmpty()) {
+            const QString label = Globals::CalcRelationship(cm);
+            auto it = c.labels.constFind(label);
+            relationship = it != c.labels.constEnd() ? *it : *c.labels.insert(label, label);
+        }
         if (!c.side.isEmpty() && side.compare(c.side, Qt::CaseInsensitive) != 0)
             return std::nullopt;
     }
     if (!showAll && cm <= 0)
         return std::nullopt;
 
-    QString note = q.text(QStringLiteral("Note"));
-    note.replace(QLatin1Char('\n'), QLatin1Char('/'));
-    note.replace(QLatin1Char('\r'), QLatin1Char('/'));
-    const QString date = q.text(QStringLiteral("Status_Date"));
-    const qint64 source = q.integer(QStringLiteral("Data_Source"));
+    QString note = textOf(at(cNote));
+    if (note.contains(QLatin1Char('\n')) || note.contains(QLatin1Char('\r'))) {
+        note.replace(QLatin1Char('\n'), QLatin1Char('/'));
+        note.replace(QLatin1Char('\r'), QLatin1Char('/'));
+    }
+    const QString date = textOf(at(cDate));
+    auto dateIt = c.dates.constFind(date);
+    if (dateIt == c.dates.constEnd())
+        dateIt = c.dates.insert(date, {Globals::ToYYYYMMDD(date), Globals::DaysApart(date, c.now)});
+    const qint64 source = integerOf(at(cSource));
+    auto colorIt = c.colors.constFind(source);
+    if (colorIt == c.colors.constEnd())
+        colorIt = c.colors.insert(source, Globals::ColorMe(source));
+    const qint64 status = integerOf(at(cStatus));
+    auto statusIt = c.statuses.constFind(status);
+    if (statusIt == c.statuses.constEnd())
+        statusIt = c.statuses.insert(status, Globals::ToStatusName(status));
 
+    static const QString yes = QStringLiteral("True");
+    static const QString no = QStringLiteral("False");
+    static const QString absent = QStringLiteral("-1");
     RelativeListRow row;
     row.Tag = id;
     auto& cells = row.Cells;
-    cells[0] = Globals::ToPrivitizedName(q.text(QStringLiteral("Relative_Name")));
+    cells[0] = Globals::ToPrivitizedName(textOf(at(cName)));
     cells[1] = side;
-    cells[2] = q.text(QStringLiteral("FamilyGroup"));
-    cells[3] = q.text(QStringLiteral("Maternal_Haplogroup"));
+    cells[2] = textOf(at(cGroup));
+    cells[3] = textOf(at(cHaplogroup));
     cells[4] = relationship;
     cells[5] = QString::number(cm, 'f', 1);
     cells[6] = QString::number(segments);
-    cells[7] = Globals::ToStatusName(q.integer(QStringLiteral("Status")));
-    cells[8] = Globals::ToYYYYMMDD(date);
+    cells[7] = *statusIt;
+    cells[8] = dateIt->first;
     if (note.startsWith(QLatin1Char('~'))) {
         cells[10] = note.mid(1);
         row.Checked = true;
     } else {
-        cells[10] = note;
+        cells[10] = std::move(note);
     }
-    cells[11] = QString::number(Globals::DaysApart(date, c.now));
+    cells[11] = QString::number(dateIt->second);
     cells[12] = QString::number(source);
-    cells[13] = QStringLiteral("Profiles: ") + q.text(QStringLiteral("Initials"));
-    cells[14] = q.boolean(QStringLiteral("HasTree")) ? QStringLiteral("True") : QStringLiteral("False");
-    cells[15] = QString::number(c.mutual.value(id, -1));
-    row.TextColor = Globals::ColorMe(source);
-    if (c.delta && cells[2].isEmpty() && q.boolean(QStringLiteral("hasAncestryHint")))
+    cells[13] = QStringLiteral("Profiles: ") + textOf(at(cInitials));
+    cells[14] = booleanOf(at(cTree)) ? yes : no;
+    const int position = c.mutual.value(id, -1);
+    cells[15] = position < 0 ? absent : QString::number(position);
+    row.TextColor = *colorIt;
+    if (c.delta && cells[2].isEmpty() && booleanOf(at(cHint)))
         row.NeedsHint = true;
     return row;
 }
@@ -301,13 +390,17 @@ bool RelativeListContainer::readRows(const QString& sql, const QVariantList& par
     }
     if (!r.rows)
         return true;
-    const RowContext c = rowContext();
+    RowContext c = rowContext();
     RowSet& q = *r.rows;
+    for (int i = 0; i < cCount; ++i) {
+        c.columns[i] = static_cast<int>(q.columns().indexOf(QLatin1String(kColumnNames[i])));
+        Q_ASSERT(c.columns[i] >= 0);
+    }
     out->reserve(q.rowCount());
     int n = 0;
     for (; !q.eof(); q.next()) {
         if (listedIds)
-            listedIds->append(q.integer(QStringLiteral("Id")));
+            listedIds->append(integerOf(q.value(c.columns[cId])));
         if (std::optional<RelativeListRow> row = rowFrom(q, showAll, c))
             out->append(std::move(*row));
         if (++n % kBlock == 0) {
@@ -397,6 +490,7 @@ std::optional<RelativeListRow> RelativeListContainer::BuildRow(qint64 relativeId
 
 bool RelativeListContainer::appendInBlocks(QVector<RelativeListRow> rows, quint64 generation)
 {
+    m_model->ReserveRows(m_model->RowCount() + static_cast<int>(rows.size()));
     for (int start = 0; start < rows.size(); start += kBlock) {
         const int end = std::min<int>(start + kBlock, rows.size());
         QVector<RelativeListRow> block;

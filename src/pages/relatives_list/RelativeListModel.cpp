@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
 RelativeListModel::RelativeListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -187,7 +188,6 @@ void RelativeListModel::AppendRows(QVector<RelativeListRow> rows)
         return;
     const int at = RowCount();
     beginInsertRows(QModelIndex(), at, at + static_cast<int>(rows.size()) - 1);
-    m_rows.reserve(m_rows.size() + rows.size());
     for (RelativeListRow& r : rows)
         m_rows.append(std::move(r));
     endInsertRows();
@@ -282,10 +282,52 @@ struct SortKey
     double value = 0;
 };
 
-SortKey keyOf(const QString& cell)
+SortKey keyOfLong(const QString& cell)
 {
     SortKey k;
     k.number = Globals::CellNumber(cell, &k.value);
+    return k;
+}
+
+// Reads the cell as Globals::CellNumber does (without "," and blanks, a plain decimal
+// numeral with an optional sign and point), without copying it.
+SortKey keyOf(const QString& cell)
+{
+    SortKey k;
+    char buffer[64];
+    int n = 0;
+    int digits = 0;
+    bool point = false;
+    bool sign = false;
+    for (const QChar ch : cell) {
+        const char16_t c = ch.unicode();
+        if (c == u',' || c == u' ')
+            continue;
+        if (n == 0 && !sign && (c == u'-' || c == u'+')) {
+            sign = true;
+            if (c == u'-')
+                buffer[n++] = '-';
+            continue;
+        }
+        if (c >= u'0' && c <= u'9') {
+            ++digits;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return k;
+        }
+        if (n >= static_cast<int>(sizeof buffer) - 1)
+            return keyOfLong(cell);
+        buffer[n++] = static_cast<char>(c);
+    }
+    if (digits == 0)
+        return k;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(buffer, buffer + n, v);
+    if (ec != std::errc() || end != buffer + n)
+        return keyOfLong(cell);
+    k.number = true;
+    k.value = v;
     return k;
 }
 

@@ -69,6 +69,8 @@ public:
     // The tags of all rows, in display order.
     QVector<qint64> Tags() const;
 
+    // Room for that many rows, so blocks appended one after another move nothing.
+    void ReserveRows(int rows) { m_rows.reserve(rows); }
     void AppendRow(RelativeListRow row);
     // Appends a block of rows with one notification.
     void AppendRows(QVector<RelativeListRow> rows);

@@ -124,11 +124,13 @@ void RelativeListContainer::ShowRelativeRecord(const QString&)
         return;
     ScrollIndex = row;
     SelectedRelative = m_model->Tag(row);
-    Main& main = mainWindow();
-    if (RelativeContainer* page = main.RelativePage())
+    Main* main = mainPage();
+    if (!main)
+        return;
+    if (RelativeContainer* page = main->RelativePage())
         page->LoadRelativeRecord(SelectedRelative, -1);
-    if (main.myPagePanel())
-        main.myPagePanel()->SetValue(3);
+    if (main->myPagePanel())
+        main->myPagePanel()->SetValue(3);
 }
 
 // --- the relationship message ---

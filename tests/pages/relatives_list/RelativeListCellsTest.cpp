@@ -1,0 +1,237 @@
+#include "RelativeListPageFixture.h"
+
+#include "shared/ListGrid.h"
+#include "ui/PagePanel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+
+namespace {
+
+class RelativeListCellsTest : public RelativeListPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        RelativeListPageFixture::SetUp();
+        ann = relative(QStringLiteral("Ann"), 90, 3, QStringLiteral("P"),
+                       {{"Short_Note", "general note"}, {"Data_Source", 3}});
+        summary(ann, 2, 40, 2);
+        ben = relative(QStringLiteral("Ben"), 50, 2);
+        chooseSource(QStringLiteral("All Sources"));
+        ASSERT_EQ(names(), (QStringList{"Ann", "Ben"}));
+    }
+
+    QString stored(const QString& sql, qint64 id) { return scalar(sql, {id}); }
+
+    qint64 ann = 0, ben = 0;
+};
+
+TEST_F(RelativeListCellsTest, TheFirstRuleThatAppliesColoursTheRow)
+{
+    App& a = app();
+    RelativeListContainer* p = page();
+    a.Options->ShowNewDays = 7;
+    const QString threeDaysAgo = QDate::currentDate().addDays(-3).toString(QStringLiteral("MM/dd/yyyy"));
+    const qint64 fresh = relative(QStringLiteral("Fresh"), 30, 1, QString(), {{"Status", 0}, {"Status_Date", threeDaysAgo}});
+    page()->LoadRelatives();
+    const int row = p->FindRow(fresh);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(p->RowBackgroundColor(row), a.ColorYellow);
+    for (qint64 days : {2, 0}) {
+        a.Options->ShowNewDays = days;
+        EXPECT_EQ(p->RowBackgroundColor(row), Globals::RowBackground(row, false)) << days;
+    }
+    a.Options->ShowNewDays = 7;
+
+    const int annRow = p->FindRow(ann);
+    EXPECT_EQ(p->RowBackgroundColor(annRow), Globals::RowBackground(annRow, false));
+    main->RelativePage()->RelativeId = ann;
+    EXPECT_EQ(p->RowBackgroundColor(annRow), a.ColorRose);
+    model()->SetCellText(annRow, 15, QStringLiteral("0"));
+    EXPECT_EQ(p->RowBackgroundColor(annRow), a.ColorPurple);
+    p->RelativeListBox()->selectRow(annRow);
+    EXPECT_EQ(p->RowBackgroundColor(annRow), a.ColorSelected);
+    p->RelativeListBox()->selectRow(row);
+    EXPECT_EQ(p->RowBackgroundColor(row), a.ColorSelected);
+    EXPECT_FALSE(p->RowBackgroundColor(99).isValid());
+
+    // The text takes the source's colour; the name is underlined for a relative with a tree.
+    QColor color;
+    bool underline = true;
+    p->CellTextStyle(annRow, 0, &color, &underline);
+    EXPECT_EQ(color, Globals::ColorMe(qint64(3)));
+    EXPECT_FALSE(underline);
+    model()->SetCellText(annRow, 14, QStringLiteral("True"));
+    p->CellTextStyle(annRow, 0, &color, &underline);
+    EXPECT_TRUE(underline);
+    p->CellTextStyle(annRow, 1, &color, &underline);
+    EXPECT_FALSE(underline);
+}
+
+TEST_F(RelativeListCellsTest, EditsStoreByColumnAndShowWhatWasStored)
+{
+    RelativeListContainer* p = page();
+    const int row = p->FindRow(ann);
+    struct Case
+    {
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"m", "M"}, Case{"x", "?"}, Case{"mgf", "MGF"}}) {
+        main->RelativePage()->RelativeId = ann;
+        p->RelativeListBox_CellAction(row, 1, QLatin1String(c.typed));
+        EXPECT_EQ(model()->CellText(row, 1), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(stored("SELECT Side FROM RelativeToProfile WHERE RelativeId = ? AND ProfileId = 1", ann),
+                  QLatin1String(c.shown));
+        EXPECT_EQ(main->RelativePage()->RelativeId, -1);
+    }
+
+    p->RelativeListBox_CellAction(row, 2, QStringLiteral("\"Smith\" Line"));
+    EXPECT_EQ(stored("SELECT FamilyGroup FROM Relatives WHERE Id = ?", ann), QStringLiteral("\"Smith\" Line"));
+    EXPECT_EQ(model()->CellText(row, 2), QStringLiteral("Smith Line"));
+
+    p->RelativeListBox_CellAction(row, 4, QStringLiteral("Uncle"));
+    EXPECT_EQ(stored("SELECT Relationship FROM RelativeToProfile WHERE RelativeId = ? AND ProfileId = 1", ann),
+              QStringLiteral("Uncle"));
+
+    // With the box clear the general note changes, for every profile.
+    p->RelativeListBox_CellAction(row, 10, QStringLiteral("new general"));
+    EXPECT_EQ(stored("SELECT Short_Note FROM Relatives WHERE Id = ?", ann), QStringLiteral("new general"));
+    EXPECT_EQ(model()->CellText(row, 10), QStringLiteral("new general"));
+
+    // Column 3 and the others store nothing.
+    main->RelativePage()->RelativeId = ann;
+    p->RelativeListBox_CellAction(row, 3, QStringLiteral("X2"));
+    p->RelativeListBox_CellAction(row, 99, QStringLiteral("X2"));
+    p->RelativeListBox_CellAction(7, 1, QStringLiteral("M"));
+    EXPECT_EQ(main->RelativePage()->RelativeId, ann);
+    EXPECT_EQ(stored("SELECT ifnull(Maternal_Haplogroup, '') FROM Relatives WHERE Id = ?", ann), QString());
+}
+
+TEST_F(RelativeListCellsTest, TheBoxMovesTheNoteBetweenTheRelativeAndTheCurrentProfile)
+{
+    RelativeListContainer* p = page();
+    const int row = p->FindRow(ann);
+    EXPECT_FALSE(model()->Checked(row));
+    EXPECT_TRUE(p->RelativeListBox_CellClick(row, 9, 0, 0));
+    EXPECT_TRUE(model()->Checked(row));
+    EXPECT_EQ(stored("SELECT MRCA_Note FROM RelativeToProfile WHERE RelativeId = ? AND ProfileId = 1", ann),
+              QStringLiteral("general note"));
+    // Another profile still shows the general note.
+    main->SetCurrentProfile(2);
+    EXPECT_EQ(p->BuildRow(ann, true)->Cells[10], QStringLiteral("general note"));
+    EXPECT_FALSE(p->BuildRow(ann, true)->Checked);
+    main->SetCurrentProfile(1);
+
+    // A ticked note edits the profile's own note only.
+    p->RelativeListBox_CellAction(row, 10, QStringLiteral("my own"));
+    EXPECT_EQ(stored("SELECT MRCA_Note FROM RelativeToProfile WHERE RelativeId = ? AND ProfileId = 1", ann),
+              QStringLiteral("my own"));
+    EXPECT_EQ(stored("SELECT Short_Note FROM Relatives WHERE Id = ?", ann), QStringLiteral("general note"));
+    EXPECT_TRUE(p->BuildRow(ann, true)->Checked);
+
+    // Clearing the box empties the profile's note and shows the general one again.
+    EXPECT_TRUE(p->RelativeListBox_CellClick(row, 9, 0, 0));
+    EXPECT_FALSE(model()->Checked(row));
+    EXPECT_EQ(model()->CellText(row, 10), QStringLiteral("general note"));
+    EXPECT_EQ(stored("SELECT ifnull(MRCA_Note, '') FROM RelativeToProfile WHERE RelativeId = ? AND ProfileId = 1", ann),
+              QString());
+    EXPECT_EQ(count("SELECT Specific_Note FROM RelativeToProfile WHERE RelativeId = ? AND ProfileId = 1", {ann}), 0);
+}
+
+TEST_F(RelativeListCellsTest, ClicksOpenEditorsOnlyOnTheEditableColumnsAndNeverOnARightClick)
+{
+    RelativeListContainer* p = page();
+    QTableView* list = p->RelativeListBox();
+    main->resize(1300, 800);
+    showMain();
+    main->LastPage = 3; // a later showing: the list stays
+    main->myPagePanel()->SetValue(7);
+    QApplication::processEvents();
+    const int row = p->FindRow(ann);
+    EXPECT_FALSE(p->RelativeListBox_CellClick(row, 1, 0, 0, true));
+    EXPECT_FALSE(p->RelativeListBox_CellClick(-1, 1, 0, 0));
+    EXPECT_FALSE(p->RelativeListBox_CellClick(row, 5, 0, 0));
+    EXPECT_EQ(status(), QStringLiteral("Profiles: AB, JS"));
+
+    // A right click on an editable cell selects nothing and opens no editor.
+    const QPoint at = list->visualRect(model()->index(row, 2)).center();
+    QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_EQ(list->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(p->SelectedIndex(), -1);
+
+    // A left click opens the editor at once; the edit stores on commit.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    auto* editor = list->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Typed"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(stored("SELECT FamilyGroup FROM Relatives WHERE Id = ?", ann), QStringLiteral("Typed"));
+    EXPECT_EQ(model()->CellText(row, 2), QStringLiteral("Typed"));
+
+    // A click on a plain column selects the row as usual.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(model()->index(1, 5)).center());
+    EXPECT_EQ(p->SelectedIndex(), 1);
+}
+
+TEST_F(RelativeListCellsTest, ADoubleClickOpensTheRelativeOnTheRelativePage)
+{
+    RelativeListContainer* p = page();
+    main->RelativePage()->Relative_Name()->setText(QStringLiteral("Ben"));
+    p->RelativeListBox()->selectRow(1);
+    main->RelativePage()->RelativeId = ben;
+    p->RelativeListBox_DoubleClick();
+    EXPECT_EQ(p->SelectedRelative, ben);
+    EXPECT_EQ(p->ScrollIndex, 1);
+    EXPECT_EQ(main->RelativePage()->RelativeId, ben);
+    EXPECT_EQ(main->myPagePanel()->Value(), 3);
+    EXPECT_EQ(main->RelativePage()->Search()->text(), QStringLiteral("Ben"));
+}
+
+TEST_F(RelativeListCellsTest, SortingByCmThenSegmentsAndByHeader)
+{
+    relative(QStringLiteral("Cid"), 50, 5);
+    relative(QStringLiteral("Dee"), 50, 1);
+    page()->LoadRelatives();
+    EXPECT_EQ(names(), (QStringList{"Ann", "Cid", "Ben", "Dee"}));
+    model()->sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(names(), (QStringList{"Ann", "Ben", "Cid", "Dee"}));
+    // A refill keeps the chosen sort.
+    page()->LoadRelatives();
+    EXPECT_EQ(names(), (QStringList{"Ann", "Ben", "Cid", "Dee"}));
+    EXPECT_LT(page()->RelativeListBox_CompareRows(0, 1, 0), 0);
+}
+
+TEST(RelativeListModelTest, SortsAsTheListComparisonReadsTheCells)
+{
+    RelativeListModel model;
+    const QStringList cells{"10", "9.5", "1,000", "-3", "+4", " 7 ", "abc", "", "5.", ".5", "1e3", "--2", "Abd", "2 0"};
+    QVector<RelativeListRow> rows;
+    for (int i = 0; i < cells.size(); ++i) {
+        RelativeListRow r;
+        r.Tag = i;
+        r.Cells[5] = cells.at(i);
+        r.Cells[6] = QString::number(i % 3);
+        rows << r;
+    }
+    model.AppendRows(rows);
+    model.sort(5, Qt::AscendingOrder);
+    for (int r = 1; r < model.RowCount(); ++r) {
+        const int c = Globals::CompareCells(model.CellText(r - 1, 5), model.CellText(r, 5));
+        EXPECT_TRUE(c < 0 || (c == 0 && Globals::CompareCells(model.CellText(r - 1, 6), model.CellText(r, 6)) <= 0))
+            << model.CellText(r - 1, 5).toStdString() << " before " << model.CellText(r, 5).toStdString();
+    }
+    EXPECT_EQ(model.CellText(0, 5), QStringLiteral("-3"));
+    EXPECT_EQ(model.FindRow(6), static_cast<int>(model.Tags().indexOf(6)));
+    model.sort(5, Qt::DescendingOrder);
+    EXPECT_EQ(model.CellText(model.RowCount() - 1, 5), QStringLiteral("-3"));
+    model.KeepTags({1, 2});
+    EXPECT_EQ(model.RowCount(), 2);
+    EXPECT_EQ(model.FindRow(3), -1);
+}
+
+} // namespace
