@@ -137,7 +137,7 @@ LinkControl::LinkControl(QWidget* parent) : QWidget(parent)
     for (CustomTextField* field : {m_Email, m_FamilyTree, m_TestingProfile})
         field->installEventFilter(this);
     connect(m_Email, &QLineEdit::textChanged, this, [] {
-        if (RelativeContainer* p = page())
+        if (RelativeContainer* p = page(); p && p->RelativeId >= 0)
             p->isDataChanged = true;
     });
     connect(m_Email, &QLineEdit::textEdited, this, [this] { EmailEdited = true; });

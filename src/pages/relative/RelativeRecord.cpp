@@ -269,7 +269,8 @@ void RelativeContainer::CheckForChange(bool saveWithoutAsking)
     App& a = app();
     if (!a.AppLoaded)
         return;
-    if (m_loadBroken) {
+    // A form mixing two relatives, or edits with no relative to go to, are never written.
+    if (m_loadBroken || RelativeId < 0) {
         clearFlags();
         return;
     }
@@ -646,15 +647,17 @@ void RelativeContainer::SurnameList_KeyUp(const QString& key)
 
 // --- field rules and menus ---
 
+// With no relative shown an edit belongs to no record, so it marks nothing.
+
 void RelativeContainer::Paternal_Haplogroup_TextChange()
 {
-    if (app().AppLoaded)
+    if (app().AppLoaded && RelativeId >= 0)
         isDataChanged = true;
 }
 
 void RelativeContainer::Contact_TextChange()
 {
-    if (!privacyOn())
+    if (!privacyOn() && RelativeId >= 0)
         isDataChanged = true;
 }
 
@@ -662,7 +665,8 @@ void RelativeContainer::FamilyGroup_KeyUp(const QString& key)
 {
     if (key == App::Quotes())
         m_FamilyGroup->setEditText(Globals::NoDoubleQuote(m_FamilyGroup->currentText()));
-    isDataChanged = true;
+    if (RelativeId >= 0)
+        isDataChanged = true;
 }
 
 QStringList RelativeContainer::FieldMenu(const QWidget* field) const
