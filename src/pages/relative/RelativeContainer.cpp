@@ -150,6 +150,8 @@ QTableView* RelativeContainer::grid(QWidget* parent, const char* name, const QRe
                                        model, QAbstractItemView::SingleSelection, 22);
     list->setFocusPolicy(Qt::NoFocus);
     list->setDragEnabled(false);
+    // A list has no caption of its own: screen readers and tests find it by its heading.
+    list->setAccessibleName(headings.value(0).trimmed().isEmpty() ? QString::fromLatin1(name) : headings.value(0));
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListRowDelegate::Attach(list);

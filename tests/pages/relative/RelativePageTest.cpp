@@ -148,6 +148,78 @@ TEST_F(RelativeFrameTest, ShowingThePageOpensTheRememberedRelativeOnlyWhenNoneIs
     EXPECT_EQ(page()->RelativeId, 1);
 }
 
+TEST_F(RelativeFrameTest, ControlsStandWhereTheDesignPutsThem)
+{
+    RelativeContainer* p = page();
+    EXPECT_EQ(p->size(), QSize(1240, 570));
+    struct Place
+    {
+        QWidget* control;
+        QRect rect;
+    };
+    const Place places[] = {{p->Search(), {203, 11, 240, 20}},        {p->RelativeList(), {1030, 32, 206, 380}},
+                            {p->ShowRelativeList(), {1030, 5, 206, 25}}, {p->SourceList(), {1030, 418, 206, 147}},
+                            {p->btnSave(), {974, 9, 46, 22}},          {p->RelativeKey(), {965, 34, 55, 22}},
+                            {p->btnAhnentafel(), {75, 35, 140, 25}},   {p->aPagePanel(), {0, 58, 1020, 513}},
+                            {p->Relative_Name(), {22, 96, 215, 20}},   {p->FamilyGroup(), {22, 250, 215, 22}},
+                            {p->Note(), {22, 319, 476, 76}},           {p->Ethnicity(), {259, 187, 242, 86}},
+                            {p->Links(), {12, 406, 495, 155}},         {p->RelativeResearch(), {519, 58, 497, 500}},
+                            {p->SurnameList(), {21, 98, 206, 198}},    {p->Summary(), {652, 96, 362, 201}},
+                            {p->RelativeAncestorList(), {244, 313, 762, 243}}};
+    for (const Place& at : places)
+        EXPECT_EQ(QRect(at.control->mapTo(p, QPoint(0, 0)), at.control->size()), at.rect) << at.control->objectName().toStdString();
+
+    EXPECT_EQ(p->RelativeKey()->text(), QStringLiteral("1"));
+    EXPECT_FALSE(p->RelativeKey()->isEnabled());
+    EXPECT_EQ(p->RelativeList()->toolTip(), QStringLiteral("Right click for menu "));
+    EXPECT_EQ(p->RelativeList()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Select Relative"));
+    EXPECT_TRUE(p->RelativeList()->isColumnHidden(1));
+    EXPECT_EQ(p->SourceList()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral(" "));
+    EXPECT_EQ(p->btnStatusSelect()->count(), 16);
+    EXPECT_EQ(p->btnSearchSelection()->count(), 17);
+    EXPECT_EQ(p->btnSearchSelection()->itemText(16), QStringLiteral("Search Ahnentafel Groups"));
+    EXPECT_EQ(p->Search()->placeholderText(), QStringLiteral("Search text (Use % for partial match)"));
+    EXPECT_FALSE(p->btnSearch()->icon().isNull());
+    EXPECT_TRUE(p->Summary()->isReadOnly());
+    for (QWidget* notTabbed : {static_cast<QWidget*>(p->FamilyGroup()), static_cast<QWidget*>(p->ProfileMRCA()),
+                               static_cast<QWidget*>(p->Note()), static_cast<QWidget*>(p->RelativeList()),
+                               static_cast<QWidget*>(p->Summary())})
+        EXPECT_FALSE(notTabbed->focusPolicy() & Qt::TabFocus) << notTabbed->objectName().toStdString();
+    // The Tab key's order among the page's tab stops.
+    const QVector<const QWidget*> expected{p->Search(),      p->ShowRelativeList(),   p->Relative_Name(),
+                                           p->Contact(),     p->Phone(),              p->Sex(),
+                                           p->Paternal_Haplogroup(), p->Maternal_Haplogroup(), p->UserDefined(),
+                                           p->Ethnicity(),   p->Links()->Email(),     p->SurnameList(),
+                                           p->FamilyLocations(), p->btnSearch(),      p->btnSearchSelection(),
+                                           p->btnStatusSelect()};
+    QVector<const QWidget*> walked;
+    const QWidget* w = p->Search();
+    for (int i = 0; i < 2000 && walked.size() < expected.size(); ++i, w = w->nextInFocusChain())
+        if (expected.contains(w) && !walked.contains(w))
+            walked << w;
+    EXPECT_EQ(walked, expected);
+}
+
+TEST_F(RelativeFrameTest, ALoadCutShortByADatabaseErrorIsNeverSaved)
+{
+    relative(1, QStringLiteral("First"));
+    relative(2, QStringLiteral("Second"));
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    exec(QStringLiteral("ALTER TABLE RelativeToProfile RENAME TO Hidden"));
+    p->LoadRelativeRecord(2, -1);
+    EXPECT_FALSE(dialogs.messages.isEmpty()) << "the error is reported";
+    p->Phone()->setText(QStringLiteral("mixed"));
+    p->btnSave_MouseUp();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Contact_Phone FROM Relatives WHERE Id = 2")), QString());
+    EXPECT_FALSE(p->isDataChanged);
+    exec(QStringLiteral("ALTER TABLE Hidden RENAME TO RelativeToProfile"));
+    p->LoadRelativeRecord(2, -1);
+    p->Phone()->setText(QStringLiteral("whole"));
+    p->btnSave_MouseUp();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Contact_Phone FROM Relatives WHERE Id = 2")), QStringLiteral("whole"));
+}
+
 // --- the criteria ---
 
 class RelativeCriteriaTest : public RelativePageFixture
