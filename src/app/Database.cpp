@@ -227,6 +227,26 @@ Database::OpenStatus Database::open(const QString& path, const QByteArray& key, 
     return OpenStatus::Ok;
 }
 
+Database::OpenStatus Database::openInMemory(DbError* error)
+{
+    std::lock_guard guard(lock());
+    close();
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = {};
+    const int rc = sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        err = lastError(rc);
+        close();
+        return OpenStatus::CannotOpen;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    m_path = QStringLiteral(":memory:");
+    registerFunctions();
+    return OpenStatus::Ok;
+}
+
 void Database::setBusyTimeout(int ms)
 {
     std::lock_guard guard(lock());

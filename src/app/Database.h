@@ -59,6 +59,9 @@ public:
     // Opens (or, with create, creates) the file under the key and probes it, since a wrong
     // key or a file that is not a database is accepted silently until the first read.
     OpenStatus open(const QString& path, const QByteArray& key, bool create, DbError* error = nullptr);
+    // A private database that lives in memory only, without a key: the working copy of an
+    // import that is thrown away with it. Its statements still take the shared lock.
+    OpenStatus openInMemory(DbError* error = nullptr);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // How long a statement waits for another connection's lock; set before open() to

@@ -119,6 +119,8 @@ const QVector<Index>& indexes()
         {QStringLiteral("AhnentafelGroup"), QStringLiteral("Ahnentafel (GrpName)")},
         {QStringLiteral("AhnentafelSurname"), QStringLiteral("Ahnentafel (StdSurname)")},
         {QStringLiteral("AncestorIndex"), QStringLiteral("Ancestors (ProfileId)")},
+        // The pedigree conversion finds each parent by profile and GEDCOM number.
+        {QStringLiteral("AncestorGedcomIndex"), QStringLiteral("Ancestors (ProfileId, GedcomId)")},
         {QStringLiteral("grpIndex"), QStringLiteral("GroupNames (GroupName)")},
         {QStringLiteral("mkIndex"), QStringLiteral("MatchKeys (MatchKey, MatchSource)")},
         {QStringLiteral("relmkIndex"), QStringLiteral("MatchKeys (RelativeId, MatchSource)")},
@@ -271,7 +273,7 @@ bool App::CreateDatabaseTables()
         && create("Narratives") && add("Narratives", {{"ColumnAlignments", "TEXT"}})
         && create("Ahnentafel") && add("Ahnentafel", {{"isBold", "Integer"}, {"GrpName", "Text"}, {"StdSurname", "Text"}})
         && index({"AhnentafelRelative", "AhnentafelGroup", "AhnentafelSurname"})
-        && create("Ancestors") && add("Ancestors", {{"SeqNum", "Integer"}}) && index({"AncestorIndex"})
+        && create("Ancestors") && add("Ancestors", {{"SeqNum", "Integer"}}) && index({"AncestorIndex", "AncestorGedcomIndex"})
         && create("AncestrySegments")
         && create("FalsePositiveSegments") && add("FalsePositiveSegments", {{"ProfileId", "Integer"}})
         && create("GroupNames") && add("GroupNames", {{"Maternal_MRCA", "TEXT"}, {"Paternal_MRCA", "TEXT"}})

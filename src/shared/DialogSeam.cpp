@@ -111,6 +111,7 @@ bool openMailAddress(const QUrl& url)
 }
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QColorDialog>
 #include <QDialog>
 #include <QEventLoop>
@@ -121,6 +122,19 @@ void DialogSeam::setClipboardText(const QString& text)
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(text, QClipboard::Clipboard);
+}
+
+QString DialogSeam::clipboardText()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
+}
+
+QString DialogSeam::clipboardHtml()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    return data && data->hasHtml() ? data->html() : QString();
 }
 
 QString DialogSeam::chooseColor(const QString& initial, const QString& title, QWidget* parent)

@@ -54,6 +54,9 @@ public:
     virtual bool openFile(const QString& path);
     // Puts the text on the system clipboard as plain text, replacing what it held.
     virtual void setClipboardText(const QString& text);
+    // The clipboard's plain text, and the HTML of a copied web page ("" when it holds none).
+    virtual QString clipboardText();
+    virtual QString clipboardHtml();
     // The colour dialog, starting at the colour given as "#RRGGBB"; returns the chosen
     // colour in that form, or empty when cancelled.
     virtual QString chooseColor(const QString& initial, const QString& title, QWidget* parent);

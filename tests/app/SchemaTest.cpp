@@ -64,7 +64,8 @@ const char* const kTables[] = {
 
 const char* const kIndexes[] = {
     "AhnentafelGroup: Ahnentafel(GrpName)", "AhnentafelRelative: Ahnentafel(RelativeId)",
-    "AhnentafelSurname: Ahnentafel(StdSurname)", "AncestorIndex: Ancestors(ProfileId)",
+    "AhnentafelSurname: Ahnentafel(StdSurname)", "AncestorGedcomIndex: Ancestors(ProfileId, GedcomId)",
+    "AncestorIndex: Ancestors(ProfileId)",
     "LinkIndex: RelativeLinks(RelativeId, ProfileId)", "NotesIndex: RelativeNotes(RelativeId, DateCreated)",
     "PAIndex: ProfileAhnentafel(ProfileId)", "PTR: RelativeToProfile(ProfileId, RelativeId)",
     "RTP: RelativeToProfile(RelativeId, ProfileId)", "emailIndex: Relatives(Contact_Email)",
@@ -157,7 +158,7 @@ TEST_F(SchemaTest, NewDatabaseHoldsExactlyTheLayout)
     QStringList actualIndexes = describeIndexes(*app().db);
     actualIndexes.sort();
     EXPECT_EQ(actualIndexes, indexes);
-    EXPECT_EQ(indexes.size(), 21);
+    EXPECT_EQ(indexes.size(), 22);
 
     QStringList fks;
     QueryResult t = app().db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));

@@ -49,6 +49,8 @@ CustomPopupMenu* popup(QWidget* parent, const char* name, const QRect& place, co
     p->setObjectName(QLatin1String(name));
     p->setGeometry(place);
     p->setFont(Look::georgia());
+    // Its first row is its hint, and so its accessible name.
+    p->setPlaceholderText(first);
     p->AddRow(first);
     p->SetListIndex(0);
     return p;

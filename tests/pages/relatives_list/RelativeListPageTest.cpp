@@ -4,6 +4,7 @@
 #include "pages/analysis/SurnameAnalysisContainer.h"
 #include "shared/ListGrid.h"
 #include "ui/PagePanel.h"
+#include "app/Database.h"
 
 #include <QApplication>
 #include <QImage>
@@ -248,6 +249,33 @@ TEST_F(RelativeListPageTest, ADatabaseErrorEndsTheFillWithAMessageAndThePageGoes
     // The rest of the page still answers.
     chooseSource(QStringLiteral("Select Source"));
     EXPECT_EQ(page()->SourceIndex, -1);
+}
+
+TEST_F(RelativeListPageTest, AFillAskedForWhileAnotherRunsCancelsIt)
+{
+    {
+        Transaction t(*app().db);
+        for (int i = 0; i < 2500; ++i)
+            relative(QStringLiteral("Many %1").arg(i), 30 + i, 1);
+        ASSERT_FALSE(t.commit().failed());
+    }
+    chooseSource(QStringLiteral("All Sources"));
+    const int all = model()->RowCount();
+    ASSERT_EQ(all, 2503);
+    // The second fill starts where the first one lets events run: between its blocks.
+    bool nested = false;
+    const auto connection = QObject::connect(model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (nested)
+            return;
+        nested = true;
+        choose(page()->btnSelectSide(), QStringLiteral("M"));
+    });
+    page()->LoadRelatives();
+    QObject::disconnect(connection);
+    ASSERT_TRUE(nested);
+    // Only the second fill's rows: the first stopped at its next step.
+    EXPECT_EQ(names(), (QStringList{"Carol", "Alice"}));
+    EXPECT_EQ(page()->LastSideIndx, 1);
 }
 
 TEST_F(RelativeListPageTest, AdvancedSearchOpensOneWindowModallyAndForgetsItWhenClosed)

@@ -254,3 +254,32 @@ TEST_F(RelativeListRowsTest, TheFillIsOneQueryThatUsesTheIndexes)
 }
 
 } // namespace
+
+namespace {
+
+// The page on its own, without a main window, as a benchmark drives it.
+class RelativeListPageHeadlessTest : public KinloomTest
+{
+};
+
+TEST_F(RelativeListPageHeadlessTest, FillsWithoutAMainWindow)
+{
+    ASSERT_TRUE(openDatabase(QStringLiteral("Headless.sqlite")));
+    exec("INSERT INTO Profiles (Id, Name, Profile_Initials) VALUES (1, 'P', 'P')");
+    exec("INSERT INTO Relatives (Id, Relative_Name, Status) VALUES (5, 'Five', 1), (6, 'Six', 1)");
+    exec("INSERT INTO RelativeToProfile (ProfileId, RelativeId, DNA_Shared, Segments) VALUES (1, 5, 40, 2), (1, 6, 90, 3)");
+    mainSeam.profile = 1;
+    RelativeListContainer page;
+    page.ResetSourceFilter();
+    ASSERT_GT(page.SourceList()->count(), 1);
+    page.SourceList()->SetListIndex(page.SourceList()->count() - 1); // "All Sources"
+    ASSERT_EQ(page.RowCount(), 2);
+    EXPECT_EQ(page.CellText(0, 0), QStringLiteral("Six"));
+    EXPECT_EQ(page.RowTag(1), 5);
+    page.ShowRelativeRecord(); // nothing selected, nothing to switch
+    page.RelativeListBox()->selectRow(0);
+    page.ShowRelativeRecord();
+    EXPECT_EQ(page.SelectedRelative, 6);
+}
+
+} // namespace

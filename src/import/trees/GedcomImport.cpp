@@ -1,0 +1,1007 @@
+#include "import/trees/GedcomImport.h"
+
+#include "app/App.h"
+#include "app/Database.h"
+#include "app/RowSet.h"
+#include "import/trees/GedcomText.h"
+#include "import/trees/PedigreeNames.h"
+#include "rules/NameRules.h"
+#include "shared/Globals.h"
+#include "shared/ListGrid.h"
+#include "shared/RecordAccess.h"
+#include "shared/TextFunctions.h"
+#include "shared/Yield.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace {
+
+using Globals::eEventType;
+
+const QString kPlaceholder = QStringLiteral("_____");
+const QString kTag = QStringLiteral("Import Gedcom Ancestors");
+
+enum Kind : qint64 {
+    Other = 0, FamilyHead = 1, PersonHead = 2, Husband = 3, Wife = 4, MarriageLine = 5, Child = 6, NameLine = 7,
+    SexLine = 8, BirthLine = 9, DeathLine = 10, ResidenceLine = 11, DateLine = 12, PlaceLine = 13, GivenLine = 14,
+    SurnameLine = 15,
+};
+
+// The kind of a split line, by its level and tag alone.
+qint64 classify(const GedcomLine& g)
+{
+    if (g.level < 0 || g.custom())
+        return Other;
+    const bool headLevel = g.level == 0 || g.level == 1;
+    if (!g.xref.isEmpty() && g.isTag("FAM") && g.level == 0)
+        return FamilyHead;
+    if (!g.xref.isEmpty() && g.isTag("INDI") && headLevel)
+        return PersonHead;
+    if (g.level == 0)
+        return Other;
+    if (g.level <= 2) {
+        if (g.isTag("NAME"))
+            return NameLine;
+        if (g.isTag("SEX"))
+            return SexLine;
+        if (g.isTag("BIRT"))
+            return BirthLine;
+        if (g.isTag("DEAT"))
+            return DeathLine;
+        if (g.isTag("RESI"))
+            return ResidenceLine;
+    }
+    if (g.level == 1) {
+        const bool pointer = !g.Pointer().isEmpty();
+        if (g.isTag("HUSB") && pointer)
+            return Husband;
+        if (g.isTag("WIFE") && pointer)
+            return Wife;
+        if (g.isTag("CHIL") && pointer)
+            return Child;
+        if (g.isTag("MARR"))
+            return MarriageLine;
+    }
+    if (g.isTag("DATE"))
+        return DateLine;
+    if (g.isTag("PLAC"))
+        return PlaceLine;
+    if (g.level >= 2 && g.isTag("GIVN"))
+        return GivenLine;
+    if (g.level >= 2 && g.isTag("SURN"))
+        return SurnameLine;
+    return Other;
+}
+
+QString fillWhenEmpty(const QString& current, const QString& value)
+{
+    return Globals::UpdateValueIfEmpty(current, value, false, false);
+}
+
+bool blank(const QString& s)
+{
+    return s.trimmed().isEmpty();
+}
+
+// A working-database pass: one transaction, committed when the work succeeded.
+template <class Work>
+DbError inTransaction(Database& db, Work&& work)
+{
+    Transaction t(db);
+    DbError e = t.beginError();
+    if (!e.failed())
+        e = work();
+    if (!e.failed())
+        e = t.commit();
+    return e;
+}
+
+QString inMemoryMessage(const DbError& e)
+{
+    return QStringLiteral("In Memory Database: ") + e.message;
+}
+
+} // namespace
+
+GedcomImport::GedcomImport() = default;
+GedcomImport::~GedcomImport() = default;
+
+// --- reading -------------------------------------------------------------------------
+
+bool GedcomImport::NewDatabase(QString* message)
+{
+    auto db = std::make_unique<Database>();
+    DbError e;
+    if (db->openInMemory(&e) != Database::OpenStatus::Ok) {
+        if (message)
+            *message = inMemoryMessage(e);
+        return false;
+    }
+    inMemoryDB = std::move(db);
+    m_written.clear();
+    m_surnames.clear();
+    m_dropped = 0;
+    m_writeError.clear();
+    AncestorList.clear();
+    return CreateTables(message);
+}
+
+bool GedcomImport::CreateTables(QString* message)
+{
+    if (!inMemoryDB || !inMemoryDB->isOpen())
+        return false;
+    static const char* const statements[] = {
+        "PRAGMA page_size = 4096",
+        "PRAGMA cache_size = 20000",
+        "PRAGMA journal_mode = MEMORY",
+        "create table if not exists Marriages (Id INTEGER PRIMARY KEY, ProfileId INTEGER, FatherId INTEGER, "
+        "MotherId INTEGER, Marriage_Date TEXT, Marriage_Location TEXT)",
+        "create table if not exists Residences (Id INTEGER PRIMARY KEY, ProfileId INTEGER, AncestorId INTEGER "
+        "REFERENCES Ancestors(Id), Residence_Date TEXT, Residence_Location TEXT)",
+        "create table if not exists Ancestors (Id INTEGER PRIMARY KEY, ProfileId INTEGER, GedcomId INTEGER, "
+        "FatherId INTEGER, MotherId INTEGER, Generation INTEGER, Surname TEXT, Given_Name TEXT, Sex TEXT, "
+        "Birth_Date TEXT, Birth_Location TEXT, SpouseId INTEGER, Marriage_Date TEXT, Marriage_Location TEXT, "
+        "Death_Date TEXT, Death_Location TEXT, isMaternal INTEGER, isPaternal INTEGER, isXM INTEGER, isXP INTEGER, "
+        "Event_Summary TEXT, Times_Marked INTEGER)",
+        // The passes find persons by number, couples by their pair and residences by person.
+        "create index if not exists AncestorGedcom on Ancestors (GedcomId)",
+        "create index if not exists MarriagePair on Marriages (FatherId, MotherId)",
+        "create index if not exists ResidenceAncestor on Residences (AncestorId)",
+    };
+    for (const char* sql : statements) {
+        const DbError e = inMemoryDB->exec(QString::fromLatin1(sql));
+        if (e.failed()) {
+            if (message)
+                *message = inMemoryMessage(e);
+            return false;
+        }
+    }
+    return true;
+}
+
+qint64 GedcomImport::GetType(const QString& line)
+{
+    return classify(GedcomLine::Parse(line));
+}
+
+QVector<Family> GedcomImport::Step1(QStringList& lines)
+{
+    QVector<Individual> persons;
+    QVector<Family> families;
+    XrefNumbers numbers;
+    enum class Mode { None, Person, Family } mode = Mode::None;
+    Fact* event = nullptr;
+    int eventLevel = -1;
+    int skipLevel = -1;
+    bool first = true, sawTrailer = false;
+
+    auto process = [&](const GedcomLine& g) {
+        if (g.level < 0) {
+            event = nullptr;
+            return;
+        }
+        if (skipLevel >= 0) {
+            if (g.level > skipLevel)
+                return; // a line of a program's own tag
+            skipLevel = -1;
+        }
+        if (event && g.level <= eventLevel)
+            event = nullptr; // a line at the event's level or above ends the event
+        if (first) {
+            first = false;
+            if (!(g.level == 0 && g.isTag("HEAD")))
+                Notes << QStringLiteral("The file does not begin with a 0 HEAD record.");
+        }
+        if (g.custom()) {
+            skipLevel = g.level;
+            return;
+        }
+        const qint64 kind = classify(g);
+        if (g.level == 0) {
+            sawTrailer = g.isTag("TRLR");
+            mode = Mode::None; // every level-0 line ends the record before it
+        }
+        if (kind == PersonHead) {
+            persons.append(Individual());
+            persons.last().GedcomId = numbers.Number(g.xref);
+            if (persons.last().GedcomId == XrefNumbers::Nobody)
+                persons.last().GedcomId = 0;
+            mode = Mode::Person;
+            event = nullptr;
+            return;
+        }
+        if (kind == FamilyHead) {
+            families.append(Family());
+            families.last().FamilyId = numbers.Number(g.xref);
+            mode = Mode::Family;
+            event = nullptr;
+            return;
+        }
+        if (mode == Mode::Person) {
+            Individual& p = persons.last();
+            switch (kind) {
+            case NameLine:
+                if (p.Given_Name.isEmpty() && p.Surname.isEmpty())
+                    p.SetNameValue(g.Value());
+                break;
+            case GivenLine:
+                p.Given_Name = fillWhenEmpty(p.Given_Name, Globals::RemoveDoubleSpaces(g.Value()));
+                break;
+            case SurnameLine:
+                p.Surname = fillWhenEmpty(p.Surname, Globals::RemoveDoubleSpaces(g.Value()));
+                break;
+            case SexLine:
+                p.Sex = g.Value();
+                break;
+            case BirthLine:
+                if (p.Birth.Fact_Type == eEventType::None)
+                    p.Birth = Fact(eEventType::Birth);
+                event = &p.Birth;
+                eventLevel = g.level;
+                break;
+            case DeathLine:
+                if (p.Death.Fact_Type == eEventType::None)
+                    p.Death = Fact(eEventType::Death);
+                event = &p.Death;
+                eventLevel = g.level;
+                break;
+            case ResidenceLine:
+                p.Residences.append(Fact(eEventType::Residence));
+                event = &p.Residences.last();
+                eventLevel = g.level;
+                break;
+            case DateLine:
+                if (event && g.level == eventLevel + 1)
+                    event->Fact_Date_Text = fillWhenEmpty(event->Fact_Date_Text, g.Value());
+                break;
+            case PlaceLine:
+                if (event && g.level == eventLevel + 1)
+                    event->Place = fillWhenEmpty(event->Place, g.Value());
+                break;
+            default:
+                break;
+            }
+        } else if (mode == Mode::Family) {
+            Family& f = families.last();
+            switch (kind) {
+            case Husband:
+            case Wife:
+            case Child: {
+                const qint64 n = numbers.Number(g.Pointer());
+                if (n == XrefNumbers::Nobody)
+                    break;
+                if (kind == Husband)
+                    f.FatherId = n;
+                else if (kind == Wife)
+                    f.MotherId = n;
+                else
+                    f.ChildIds << n;
+                break;
+            }
+            case MarriageLine:
+                f.Marriage = Fact(eEventType::Marriage);
+                event = &f.Marriage;
+                eventLevel = g.level;
+                break;
+            case DateLine:
+                if (event && g.level == eventLevel + 1)
+                    event->Fact_Date_Text = g.Value();
+                break;
+            case PlaceLine:
+                if (event && g.level == eventLevel + 1)
+                    event->Place = g.Value();
+                break;
+            default:
+                break;
+            }
+        }
+    };
+
+    // Each line is split once; CONC and CONT lines are joined into the line they continue
+    // before that line is looked at.
+    GedcomLine pending;
+    bool hasPending = false;
+    for (const QString& line : std::as_const(lines)) {
+        GedcomLine g = GedcomLine::Parse(line);
+        if (hasPending && g.level > 0 && pending.level >= 0) {
+            const bool conc = g.isTag("CONC");
+            if (conc || g.isTag("CONT")) {
+                pending.Join(g, !conc);
+                continue;
+            }
+        }
+        if (hasPending)
+            process(pending);
+        pending = std::move(g);
+        hasPending = true;
+        Yield::maybe();
+    }
+    if (hasPending)
+        process(pending);
+    if (!sawTrailer && !first)
+        Notes << QStringLiteral("The file does not end with a 0 TRLR record; it may have been cut short.");
+
+    // Cross-references without a number of their own get theirs now that every numeric
+    // one is known.
+    numbers.Finish();
+    if (numbers.otherCount() > 0) {
+        for (Individual& p : persons)
+            p.GedcomId = numbers.Resolve(p.GedcomId);
+        for (Family& f : families) {
+            f.FamilyId = numbers.Resolve(f.FamilyId);
+            f.FatherId = numbers.Resolve(f.FatherId);
+            f.MotherId = numbers.Resolve(f.MotherId);
+            for (qint64& c : f.ChildIds)
+                c = numbers.Resolve(c);
+        }
+    }
+
+    if (inMemoryDB) {
+        const DbError e = inTransaction(*inMemoryDB, [&] {
+            for (Individual& p : persons) {
+                AddAncestor(p);
+                if (!m_writeError.isEmpty())
+                    break;
+                Yield::maybe();
+            }
+            return DbError{};
+        });
+        if (e.failed() && m_writeError.isEmpty())
+            m_writeError = inMemoryMessage(e);
+    }
+    if (m_dropped > 0)
+        Notes << QStringLiteral("%1 persons were left out: each has the GEDCOM number of a person read before.")
+                     .arg(m_dropped);
+    lines.clear();
+    return families;
+}
+
+bool GedcomImport::AddAncestor(Individual& person)
+{
+    if (!inMemoryDB || m_written.contains(person.GedcomId)) {
+        ++m_dropped;
+        return false;
+    }
+    auto cached = m_surnames.constFind(person.Surname);
+    if (cached == m_surnames.cend())
+        cached = m_surnames.insert(person.Surname, Globals::FixSurname(person.Surname));
+    person.Surname = cached->isEmpty() ? kPlaceholder : *cached;
+    if (person.Given_Name.isEmpty())
+        person.Given_Name = kPlaceholder;
+    DbError e;
+    const qint64 id = inMemoryDB->insert(
+        QStringLiteral("INSERT INTO Ancestors (ProfileId, GedcomId, FatherId, MotherId, Generation, Surname, Given_Name, "
+                       "Sex, Birth_Date, Birth_Location, SpouseId, Marriage_Date, Marriage_Location, Death_Date, "
+                       "Death_Location, isMaternal, isPaternal, isXM, isXP, Event_Summary, Times_Marked) "
+                       "VALUES (-1, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, '', '', ?, ?, 0, 0, 0, 0, ?, 0)"),
+        {person.GedcomId, person.FatherId, person.MotherId, person.Generation, Globals::NoDoubleQuote(person.Surname),
+         Globals::NoDoubleQuote(person.Given_Name), person.Sex, person.Birth.Fact_Date_Text, person.Birth.Place,
+         person.Death.Fact_Date_Text, person.Death.Place, person.Event_Summary},
+        &e);
+    if (e.failed()) {
+        m_writeError = inMemoryMessage(e);
+        return false;
+    }
+    m_written.insert(person.GedcomId);
+    for (const Fact& r : std::as_const(person.Residences)) {
+        e = inMemoryDB->exec(
+            QStringLiteral("INSERT INTO Residences (AncestorId, Residence_Date, Residence_Location) VALUES (?, ?, ?)"),
+            {id, r.Fact_Date_Text, r.Place});
+        if (e.failed()) {
+            m_writeError = inMemoryMessage(e);
+            return false;
+        }
+    }
+    return true;
+}
+
+void GedcomImport::Step2(const QVector<Family>& families)
+{
+    if (!inMemoryDB)
+        return;
+    const DbError e = inTransaction(*inMemoryDB, [&] {
+        DbError err;
+        for (const Family& f : families) {
+            err = inMemoryDB->exec(QStringLiteral("INSERT INTO Marriages (FatherId, MotherId, Marriage_Date, "
+                                                  "Marriage_Location) VALUES (?, ?, ?, ?)"),
+                                   {f.FatherId, f.MotherId, f.Marriage.Fact_Date_Text, f.Marriage.Place});
+            for (qint64 child : f.ChildIds) {
+                if (err.failed())
+                    break;
+                err = inMemoryDB->exec(QStringLiteral("UPDATE Ancestors SET FatherId = ?, MotherId = ? WHERE GedcomId = ?"),
+                                       {f.FatherId, f.MotherId, child});
+            }
+            if (err.failed())
+                break;
+            Yield::maybe();
+        }
+        return err;
+    });
+    if (e.failed() && m_writeError.isEmpty())
+        m_writeError = inMemoryMessage(e);
+}
+
+bool GedcomImport::LoadAncestors()
+{
+    auto rows = GetData(QStringLiteral("SELECT Id, Surname, Given_Name, Birth_Date, isMaternal, isPaternal FROM Ancestors"));
+    if (!rows)
+        return false;
+    QVector<PersonRow> list;
+    list.reserve(rows->rowCount());
+    for (; !rows->eof(); rows->next()) {
+        PersonRow r;
+        r.Id = rows->integer(QStringLiteral("Id"));
+        r.Name = Globals::ToPrivitizedName(rows->text(QStringLiteral("Surname")) + QStringLiteral(", ") +
+                                           rows->text(QStringLiteral("Given_Name")));
+        const QString born = rows->text(QStringLiteral("Birth_Date"));
+        if (!born.isEmpty())
+            r.Born = QStringLiteral("b. ") + born.split(QLatin1Char(' ')).constLast();
+        const bool maternal = rows->boolean(QStringLiteral("isMaternal"));
+        const bool paternal = rows->boolean(QStringLiteral("isPaternal"));
+        r.Side = maternal && !paternal ? QStringLiteral("1") : (maternal && paternal ? QStringLiteral("0") : QStringLiteral("2"));
+        list << std::move(r);
+        Yield::maybe();
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const PersonRow& a, const PersonRow& b) { return Globals::CompareCells(a.Name, b.Name) < 0; });
+    AncestorList = std::move(list);
+    return true;
+}
+
+std::unique_ptr<RowSet> GedcomImport::GetData(const QString& sql, const QVariantList& params)
+{
+    if (!inMemoryDB || !inMemoryDB->isOpen())
+        return nullptr;
+    QueryResult r = inMemoryDB->query(sql, params);
+    if (r.failed())
+        return nullptr;
+    return std::move(r.rows);
+}
+
+std::unique_ptr<RowSet> GedcomImport::GetAncestor(qint64 gedcomId)
+{
+    return GetData(QStringLiteral("SELECT * FROM Ancestors WHERE GedcomId = ?"), {gedcomId});
+}
+
+bool GedcomImport::Load(GedcomText::Result& text, QString* message)
+{
+    Notes = text.notes;
+    if (!NewDatabase(message))
+        return false;
+    const QVector<Family> families = Step1(text.lines);
+    if (m_writeError.isEmpty())
+        Step2(families);
+    LoadAncestors();
+    if (!m_writeError.isEmpty()) {
+        if (message)
+            *message = m_writeError;
+        return false;
+    }
+    return true;
+}
+
+// --- saving --------------------------------------------------------------------------
+
+DbError GedcomImport::resetMarks()
+{
+    // Every save starts from the values of the load, so a second save gives what the first gave.
+    return inMemoryDB->exec(QStringLiteral(
+        "UPDATE Ancestors SET ProfileId = -1, Generation = -1, isMaternal = 0, isPaternal = 0, isXM = 0, isXP = 0, "
+        "Times_Marked = 0, SpouseId = -1, Marriage_Date = '', Marriage_Location = '', Event_Summary = '' "
+        "WHERE ProfileId <> -1 OR Generation <> -1 OR isMaternal <> 0 OR isPaternal <> 0 OR isXM <> 0 OR isXP <> 0 "
+        "OR Times_Marked <> 0 OR SpouseId <> -1 OR Marriage_Date <> '' OR Marriage_Location <> '' "
+        "OR Event_Summary <> ''"));
+}
+
+DbError GedcomImport::MarkAncestors(qint64* root)
+{
+    *root = -1;
+    if (!inMemoryDB)
+        return {};
+    QueryResult all = inMemoryDB->query(QStringLiteral("SELECT Id, GedcomId, FatherId, MotherId, Sex FROM Ancestors ORDER BY Id"));
+    if (all.failed())
+        return all.error;
+    struct Node
+    {
+        qint64 id, gedcom, father, mother;
+        QString sex;
+        qint64 generation = -1, times = 0;
+        bool maternal = false, paternal = false, xm = false, xp = false, marked = false;
+    };
+    QVector<Node> nodes;
+    nodes.reserve(all.rows->rowCount());
+    QHash<qint64, int> byNumber;
+    int rootIndex = -1;
+    for (RowSet& rows = *all.rows; !rows.eof(); rows.next()) {
+        Node n{rows.integer(QStringLiteral("Id")), rows.integer(QStringLiteral("GedcomId")),
+               rows.integer(QStringLiteral("FatherId")), rows.integer(QStringLiteral("MotherId")),
+               rows.text(QStringLiteral("Sex"))};
+        if (n.id == aId)
+            rootIndex = nodes.size();
+        if (!byNumber.contains(n.gedcom))
+            byNumber.insert(n.gedcom, nodes.size());
+        nodes << std::move(n);
+    }
+    all.rows.reset();
+    if (rootIndex < 0) {
+        m_anyMarked = false;
+        return resetMarks();
+    }
+
+    Node& r = nodes[rootIndex];
+    *root = r.gedcom;
+    r.marked = true;
+    r.generation = 0;
+    if (r.sex == QLatin1String("F"))
+        r.xm = r.xp = true;
+    else if (r.sex == QLatin1String("M")) {
+        r.xm = true;
+        r.xp = false;
+    }
+    QVector<qint64> queue{r.gedcom};
+    auto visit = [&](Node& parent, const Node& child, bool mother, qint64 number) {
+        parent.marked = true;
+        parent.generation = child.generation + 1;
+        if (child.generation == 0) {
+            if (mother)
+                parent.maternal = true;
+            else
+                parent.paternal = true;
+        } else {
+            if (child.paternal)
+                parent.paternal = true;
+            if (child.maternal)
+                parent.maternal = true;
+        }
+        if (mother) {
+            if (parent.maternal && child.xm)
+                parent.xm = true;
+            if (parent.paternal && child.xp)
+                parent.xp = true;
+        } else if (child.sex == QLatin1String("F")) {
+            parent.xm = child.xm;
+            parent.xp = child.xp;
+        } else if (child.sex == QLatin1String("M")) {
+            parent.xm = parent.xp = false;
+        }
+        if (++parent.times < 10)
+            queue << number;
+    };
+    for (qsizetype head = 0; head < queue.size(); ++head) {
+        const auto it = byNumber.constFind(queue.at(head));
+        if (it == byNumber.cend())
+            break;
+        const Node child = nodes.at(*it); // the child as it stood when taken from the queue
+        if (child.mother >= 0) {
+            const auto m = byNumber.constFind(child.mother);
+            if (m != byNumber.cend())
+                visit(nodes[*m], child, true, child.mother);
+        }
+        if (child.father >= 0) {
+            const auto f = byNumber.constFind(child.father);
+            if (f != byNumber.cend())
+                visit(nodes[*f], child, false, child.father);
+        }
+        Yield::maybe();
+    }
+
+    return inTransaction(*inMemoryDB, [&] {
+        DbError e = resetMarks();
+        for (const Node& n : std::as_const(nodes)) {
+            if (e.failed())
+                break;
+            if (!n.marked)
+                continue;
+            e = inMemoryDB->exec(QStringLiteral("UPDATE Ancestors SET ProfileId = ?, Generation = ?, isMaternal = ?, "
+                                                "isPaternal = ?, isXM = ?, isXP = ?, Times_Marked = ? WHERE Id = ?"),
+                                 {pId, n.generation, n.maternal, n.paternal, n.xm, n.xp, n.times, n.id});
+        }
+        return e;
+    });
+}
+
+DbError GedcomImport::UpdateMarriages()
+{
+    QueryResult target = inMemoryDB->query(QStringLiteral("SELECT Id, GedcomId, FatherId, MotherId FROM Ancestors "
+                                                          "WHERE ProfileId = ? ORDER BY Id"),
+                                           {pId});
+    if (target.failed())
+        return target.error;
+    // The first family of each child's parents, in the order the families were read.
+    QueryResult families = inMemoryDB->query(
+        QStringLiteral("SELECT a.Id AS ChildId, m.Marriage_Date, m.Marriage_Location FROM Ancestors a "
+                       "JOIN Marriages m ON m.FatherId = a.FatherId AND m.MotherId = a.MotherId "
+                       "WHERE a.ProfileId = ? AND a.FatherId > -1 AND a.MotherId > -1 ORDER BY a.Id, m.Id"),
+        {pId});
+    if (families.failed())
+        return families.error;
+    QHash<qint64, std::pair<QString, QString>> marriageOf;
+    for (RowSet& rows = *families.rows; !rows.eof(); rows.next()) {
+        const qint64 child = rows.integer(QStringLiteral("ChildId"));
+        if (!marriageOf.contains(child))
+            marriageOf.insert(child, {rows.text(QStringLiteral("Marriage_Date")), rows.text(QStringLiteral("Marriage_Location"))});
+    }
+    QHash<qint64, qint64> idOf; // GEDCOM number -> Id of the marked row
+    for (RowSet& rows = *target.rows; !rows.eof(); rows.next())
+        idOf.insert(rows.integer(QStringLiteral("GedcomId")), rows.integer(QStringLiteral("Id")));
+    struct Link
+    {
+        qint64 spouse;
+        QString date, place;
+    };
+    QHash<qint64, Link> links; // Id -> what the row receives; a later couple replaces an earlier one
+    QVector<qint64> order;
+    target.rows->first();
+    for (RowSet& rows = *target.rows; !rows.eof(); rows.next()) {
+        const qint64 father = rows.integer(QStringLiteral("FatherId"));
+        const qint64 mother = rows.integer(QStringLiteral("MotherId"));
+        if (father <= -1 || mother <= -1)
+            continue;
+        const auto f = idOf.constFind(father);
+        const auto m = idOf.constFind(mother);
+        if (f == idOf.cend() || m == idOf.cend())
+            continue;
+        const auto marriage = marriageOf.value(rows.integer(QStringLiteral("Id")));
+        for (const auto& [id, spouse] : {std::pair{*f, mother}, std::pair{*m, father}}) {
+            if (!links.contains(id))
+                order << id;
+            links.insert(id, {spouse, marriage.first, marriage.second});
+        }
+        Yield::maybe();
+    }
+    return inTransaction(*inMemoryDB, [&] {
+        DbError e;
+        for (qint64 id : std::as_const(order)) {
+            const Link& l = links[id];
+            e = inMemoryDB->exec(QStringLiteral("UPDATE Ancestors SET SpouseId = ?, Marriage_Date = ?, "
+                                                "Marriage_Location = ? WHERE Id = ?"),
+                                 {l.spouse, l.date, l.place, id});
+            if (e.failed())
+                break;
+        }
+        return e;
+    });
+}
+
+QString GedcomImport::AddEvent(eEventType kind, const QString& a, const QString& b)
+{
+    if (blank(a) && blank(b))
+        return {};
+    QString line;
+    switch (kind) {
+    case eEventType::Birth:
+        line = QStringLiteral("- Birth:  ") + a + QStringLiteral(" in ") + b;
+        break;
+    case eEventType::Marriage:
+        line = QStringLiteral("- Marriage:  ") + a + QStringLiteral(" in ") + b;
+        break;
+    case eEventType::Residence:
+        line = QStringLiteral("- ") + a;
+        break;
+    case eEventType::Death:
+        line = QStringLiteral("- Death:  ") + a + QStringLiteral(" in ") + b;
+        break;
+    case eEventType::Parents:
+        line = QStringLiteral("- Parents:  ") + a + QStringLiteral(" and ") + b;
+        break;
+    case eEventType::Spouse:
+        line = QStringLiteral("- Spouse:  ") + a;
+        break;
+    default:
+        return {};
+    }
+    return line + App::CRLF();
+}
+
+DbError GedcomImport::UpdateEventSummary()
+{
+    // Only the target profile's rows are copied on, so only theirs are built.
+    QueryResult target = inMemoryDB->query(
+        QStringLiteral("SELECT Id, GedcomId, FatherId, MotherId, SpouseId, Given_Name, Surname, Birth_Date, "
+                       "Birth_Location, Marriage_Date, Marriage_Location, Death_Date, Death_Location FROM Ancestors "
+                       "WHERE ProfileId = ? ORDER BY Id"),
+        {pId});
+    if (target.failed())
+        return target.error;
+    QueryResult residences = inMemoryDB->query(
+        QStringLiteral("SELECT r.AncestorId, r.Residence_Date, r.Residence_Location FROM Ancestors a "
+                       "JOIN Residences r ON r.AncestorId = a.Id WHERE a.ProfileId = ? ORDER BY r.Id"),
+        {pId});
+    if (residences.failed())
+        return residences.error;
+    QHash<qint64, QStringList> notes;
+    for (RowSet& rows = *residences.rows; !rows.eof(); rows.next()) {
+        const QString date = rows.text(QStringLiteral("Residence_Date"));
+        const QString place = rows.text(QStringLiteral("Residence_Location"));
+        if (blank(date) || blank(place))
+            continue;
+        notes[rows.integer(QStringLiteral("AncestorId"))]
+            << (QStringLiteral("Residence: ") + Globals::ToYear(date) + QStringLiteral(" in ") + place).trimmed();
+    }
+    QHash<qint64, QString> names;
+    auto nameOfRow = [](const RowSet& rows) {
+        return rows.text(QStringLiteral("Given_Name")) + QLatin1Char(' ') + rows.text(QStringLiteral("Surname"));
+    };
+    for (RowSet& rows = *target.rows; !rows.eof(); rows.next())
+        names.insert(rows.integer(QStringLiteral("GedcomId")), nameOfRow(rows));
+    auto nameOf = [&](qint64 number) -> QString {
+        if (number <= 0)
+            return {};
+        const auto it = names.constFind(number);
+        if (it != names.cend())
+            return *it;
+        auto row = GetAncestor(number);
+        const QString name = row && row->rowCount() > 0 ? nameOfRow(*row) : QString();
+        names.insert(number, name);
+        return name;
+    };
+    QVector<std::pair<qint64, QString>> summaries;
+    summaries.reserve(target.rows->rowCount());
+    target.rows->first();
+    for (RowSet& rows = *target.rows; !rows.eof(); rows.next()) {
+        const qint64 id = rows.integer(QStringLiteral("Id"));
+        QString s = nameOfRow(rows) + App::CRLF();
+        QStringList own = notes.value(id);
+        const QStringList sorted = Globals::ToSortedList(own);
+        s += AddEvent(eEventType::Parents, nameOf(rows.integer(QStringLiteral("FatherId"))),
+                      nameOf(rows.integer(QStringLiteral("MotherId"))));
+        s += AddEvent(eEventType::Birth, rows.text(QStringLiteral("Birth_Date")), rows.text(QStringLiteral("Birth_Location")));
+        s += AddEvent(eEventType::Spouse, nameOf(rows.integer(QStringLiteral("SpouseId"))), QString());
+        s += AddEvent(eEventType::Marriage, rows.text(QStringLiteral("Marriage_Date")),
+                      rows.text(QStringLiteral("Marriage_Location")));
+        for (const QString& note : sorted)
+            s += AddEvent(eEventType::Residence, note, QString());
+        s += AddEvent(eEventType::Death, rows.text(QStringLiteral("Death_Date")), rows.text(QStringLiteral("Death_Location")));
+        summaries.append({id, s});
+        Yield::maybe();
+    }
+    return inTransaction(*inMemoryDB, [&] {
+        DbError e;
+        for (const auto& [id, summary] : std::as_const(summaries)) {
+            e = inMemoryDB->exec(QStringLiteral("UPDATE Ancestors SET Event_Summary = ? WHERE Id = ?"), {summary, id});
+            if (e.failed())
+                break;
+        }
+        return e;
+    });
+}
+
+DbError GedcomImport::CollectAncestors()
+{
+    Rows.clear();
+    m_anyMarked = false;
+    QueryResult r = inMemoryDB->query(QStringLiteral("SELECT * FROM Ancestors WHERE ProfileId = ? ORDER BY Id"), {pId});
+    if (r.failed())
+        return r.error;
+    if (!r.hasRows())
+        return {};
+    m_anyMarked = true;
+    static const char* const columns[] = {"GedcomId", "FatherId", "MotherId", "Generation", "Surname", "Given_Name",
+                                          "Sex", "Birth_Date", "Birth_Location", "SpouseId", "Marriage_Date",
+                                          "Marriage_Location", "Death_Date", "Death_Location", "isMaternal",
+                                          "isPaternal", "isXM", "isXP", "Event_Summary", "Times_Marked"};
+    for (RowSet& rows = *r.rows; !rows.eof(); rows.next()) {
+        if (rows.integer(QStringLiteral("Generation")) > 15)
+            continue;
+        QVariantList row{pId};
+        for (const char* c : columns)
+            row << rows.value(QLatin1String(c));
+        Rows << std::move(row);
+    }
+    r.rows.reset();
+    return inTransaction(*inMemoryDB, [&] {
+        return inMemoryDB->exec(QStringLiteral(
+                                    "UPDATE Ancestors SET ProfileId = -1, Generation = -1, Times_Marked = -1, "
+                                    "isMaternal = 0, isPaternal = 0, isXM = 0, isXP = 0, SpouseId = -1, "
+                                    "Marriage_Date = '', Marriage_Location = '', Event_Summary = '' "
+                                    "WHERE ProfileId = ? AND Generation <= 15"),
+                                {pId});
+    });
+}
+
+DbError GedcomImport::DeleteAncestors(Database& main)
+{
+    DbError e = main.exec(QStringLiteral("DELETE FROM ProfileSurnames WHERE ProfileId = ?"), {pId});
+    if (!e.failed())
+        e = main.exec(QStringLiteral("DELETE FROM Ancestors WHERE ProfileId = ?"), {pId});
+    return e;
+}
+
+DbError GedcomImport::SaveAncestorsToDisk(Database& main, bool* surnamesChanged)
+{
+    *surnamesChanged = false;
+    if (!m_anyMarked)
+        return {};
+    QStringList surnames;
+    DbError e;
+    for (const QVariantList& row : std::as_const(Rows)) {
+        e = main.exec(QStringLiteral("INSERT INTO Ancestors (ProfileId, GedcomId, FatherId, MotherId, Generation, "
+                                     "Surname, Given_Name, Sex, Birth_Date, Birth_Location, SpouseId, Marriage_Date, "
+                                     "Marriage_Location, Death_Date, Death_Location, isMaternal, isPaternal, isXM, "
+                                     "isXP, Event_Summary, Times_Marked) VALUES "
+                                     "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      row);
+        if (e.failed())
+            return e;
+        surnames << Globals::ToTitleCase(row.at(5).toString());
+    }
+    e = PedigreeNames::UpdateProfileSurnames(
+        main, pId, Globals::ToUniqueSortedList(surnames.join(QLatin1Char(',')), QStringLiteral(",")));
+    *surnamesChanged = true;
+    Rows.clear();
+    return e;
+}
+
+GedcomImport::StagingRow GedcomImport::ReadStagingRow(const RowSet& r)
+{
+    StagingRow s;
+    s.Id = r.integer(QStringLiteral("Id"));
+    s.ProfileId = r.integer(QStringLiteral("ProfileId"));
+    s.GedcomId = r.integer(QStringLiteral("GedcomId"));
+    s.FatherId = r.isNull(QStringLiteral("FatherId")) ? -1 : r.integer(QStringLiteral("FatherId"));
+    s.MotherId = r.isNull(QStringLiteral("MotherId")) ? -1 : r.integer(QStringLiteral("MotherId"));
+    s.Generation = r.integer(QStringLiteral("Generation"));
+    s.Surname = r.text(QStringLiteral("Surname"));
+    s.Given_Name = r.text(QStringLiteral("Given_Name"));
+    s.Sex = r.text(QStringLiteral("Sex"));
+    s.Birth_Date = r.text(QStringLiteral("Birth_Date"));
+    s.Birth_Location = r.text(QStringLiteral("Birth_Location"));
+    s.Marriage_Date = r.text(QStringLiteral("Marriage_Date"));
+    s.Marriage_Location = r.text(QStringLiteral("Marriage_Location"));
+    s.Death_Date = r.text(QStringLiteral("Death_Date"));
+    s.Death_Location = r.text(QStringLiteral("Death_Location"));
+    s.Event_Summary = r.text(QStringLiteral("Event_Summary"));
+    s.isMaternal = r.boolean(QStringLiteral("isMaternal"));
+    s.isPaternal = r.boolean(QStringLiteral("isPaternal"));
+    s.isXM = r.boolean(QStringLiteral("isXM"));
+    s.isXP = r.boolean(QStringLiteral("isXP"));
+    return s;
+}
+
+QVariantList GedcomImport::SetRowValues(const StagingRow& row, qint64 seq)
+{
+    return {row.ProfileId,
+            seq,
+            row.Generation,
+            row.Surname,
+            row.Surname + QStringLiteral(", ") + row.Given_Name,
+            row.Sex,
+            Globals::ToShortDate(row.Birth_Date),
+            Globals::FixLocationString(row.Birth_Location),
+            Globals::ToShortDate(row.Marriage_Date),
+            Globals::FixLocationString(row.Marriage_Location),
+            Globals::ToShortDate(row.Death_Date),
+            Globals::FixLocationString(row.Death_Location),
+            row.isMaternal,
+            row.isPaternal,
+            row.isXM,
+            row.isXP,
+            row.Event_Summary};
+}
+
+DbError GedcomImport::UpgradeAncestors(Database& main)
+{
+    DbError e = main.exec(QStringLiteral("Delete from Ancestors where Generation > 15"));
+    if (e.failed())
+        return e;
+    QueryResult roots = main.query(QStringLiteral("SELECT Id, ProfileId FROM Ancestors WHERE Generation = 0 ORDER BY Id"));
+    if (roots.failed())
+        return roots.error;
+    for (RowSet& root = *roots.rows; !root.eof(); root.next()) {
+        const qint64 profile = root.integer(QStringLiteral("ProfileId"));
+        const qint64 rootId = root.integer(QStringLiteral("Id"));
+        e = main.exec(QStringLiteral("Delete from ProfileAhnentafel where ProfileId = ?"), {profile});
+        if (e.failed())
+            return e;
+        QueryResult staged = main.query(QStringLiteral("SELECT * FROM Ancestors WHERE ProfileId = ? ORDER BY Id"), {profile});
+        if (staged.failed())
+            return staged.error;
+        QVector<StagingRow> rows;
+        rows.reserve(staged.rows->rowCount());
+        QHash<qint64, int> byNumber;
+        int rootIndex = -1;
+        for (RowSet& r = *staged.rows; !r.eof(); r.next()) {
+            StagingRow s = ReadStagingRow(r);
+            if (s.Id == rootId)
+                rootIndex = rows.size();
+            if (!byNumber.contains(s.GedcomId))
+                byNumber.insert(s.GedcomId, rows.size());
+            rows << std::move(s);
+        }
+        if (rootIndex < 0)
+            continue;
+        QVector<qint64> seqNum(rows.size(), 0);
+        auto enter = [&](int index, qint64 seq) {
+            seqNum[index] = seq;
+            e = main.exec(QStringLiteral("INSERT INTO ProfileAhnentafel (ProfileId, Seq, Generation, Surname, Name, Sex, "
+                                         "Birth_Date, Birth_Location, Marriage_Date, Marriage_Location, Death_Date, "
+                                         "Death_Location, isMaternal, isPaternal, isXM, isXP, Event_Summary) VALUES "
+                                         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          SetRowValues(rows.at(index), seq));
+        };
+        // Depth first, the mother's whole line before the father's; nothing of generation 16.
+        std::function<void(qint64, qint64, qint64)> addParents = [&](qint64 n, qint64 mother, qint64 father) {
+            if (n >= 32768 || e.failed())
+                return;
+            for (const auto& [number, seq] : {std::pair{mother, 2 * n + 1}, std::pair{father, 2 * n}}) {
+                if (number <= -1 || e.failed())
+                    continue;
+                const auto it = byNumber.constFind(number);
+                if (it == byNumber.cend())
+                    continue;
+                const int index = *it;
+                enter(index, seq);
+                addParents(seq, rows.at(index).MotherId, rows.at(index).FatherId);
+            }
+        };
+        enter(rootIndex, 1);
+        addParents(1, rows.at(rootIndex).MotherId, rows.at(rootIndex).FatherId);
+        for (int i = 0; i < rows.size() && !e.failed(); ++i)
+            if (seqNum.at(i) > 0)
+                e = main.exec(QStringLiteral("UPDATE Ancestors SET SeqNum = ? WHERE Id = ?"), {seqNum.at(i), rows.at(i).Id});
+        if (e.failed())
+            return e;
+    }
+    return e;
+}
+
+bool GedcomImport::Save(qint64 profileId, qint64 personId)
+{
+    pId = profileId;
+    aId = personId;
+    App& a = app();
+    if (!a.db || !a.isConnected || !inMemoryDB)
+        return false;
+    QueryResult profile = a.db->query(QStringLiteral("SELECT Id FROM Profiles WHERE Id = ?"), {pId});
+    if (profile.failed()) {
+        Globals::myDatabaseException(kTag, profile.error, false);
+        return false;
+    }
+    // The working-database passes come first: they need nothing of the main database
+    // but the profile's existence, and the main database's part then runs in one go.
+    qint64 root = -1;
+    DbError e;
+    if (profile.hasRows()) {
+        e = MarkAncestors(&root);
+        if (!e.failed())
+            e = UpdateMarriages();
+        if (!e.failed())
+            e = UpdateEventSummary();
+    } else {
+        e = resetMarks();
+    }
+    if (!e.failed())
+        e = CollectAncestors();
+    if (e.failed()) {
+        Globals::ShowMsg(nullptr, inMemoryMessage(e), QString());
+        return false;
+    }
+
+    bool surnames = false;
+    {
+        Transaction t(*a.db);
+        e = t.beginError();
+        if (!e.failed())
+            e = DeleteAncestors(*a.db);
+        if (!e.failed() && root >= 0)
+            e = a.db->exec(QStringLiteral("UPDATE Profiles SET GedcomId = ? WHERE Id = ?"), {root, pId});
+        if (!e.failed())
+            e = SaveAncestorsToDisk(*a.db, &surnames);
+        if (!e.failed())
+            e = UpgradeAncestors(*a.db);
+        if (!e.failed())
+            e = t.commit();
+    } // rolled back unless committed
+    Rows.clear();
+    if (e.failed()) {
+        Globals::myDatabaseException(kTag, e, false);
+        return false;
+    }
+    if (surnames)
+        a.LoadMySurnames();
+    return true;
+}

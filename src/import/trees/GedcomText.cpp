@@ -1,0 +1,234 @@
+#include "import/trees/GedcomText.h"
+
+#include "import/trees/GedcomRecords.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace GedcomText {
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80 to 0x9F; its five unused codes are kept
+// as the control characters Latin-1 gives them.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// ANSEL's spacing characters from 0xA1 and its combining marks from 0xE0; 0 is unused.
+constexpr char16_t kAnselSpacing[0x30] = {
+    0,      0x0141, 0x00D8, 0x0110, 0x00DE, 0x00C6, 0x0152, 0x02B9, // A0-A7
+    0x00B7, 0x266D, 0x00AE, 0x00B1, 0x01A0, 0x01AF, 0x02BC, 0,      // A8-AF
+    0x02BB, 0x0142, 0x00F8, 0x0111, 0x00FE, 0x00E6, 0x0153, 0x02BA, // B0-B7
+    0x0131, 0x00A3, 0x00F0, 0,      0x01A1, 0x01B0, 0,      0,      // B8-BF
+    0x00B0, 0x2113, 0x2117, 0x00A9, 0x266F, 0x00BF, 0x00A1, 0x00DF, // C0-C7
+    0x20AC, 0,      0,      0,      0,      0x0065, 0x006F, 0x00DF, // C8-CF (CD, CE: GEDCOM's e, o; CF: sharp s)
+};
+constexpr char16_t kAnselMarks[0x20] = {
+    0x0309, 0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0306, 0x0307, // E0-E7
+    0x0308, 0x030C, 0x030A, 0xFE20, 0xFE21, 0x0315, 0x030B, 0x0310, // E8-EF
+    0x0327, 0x0328, 0x0323, 0x0324, 0x0325, 0x0333, 0x0332, 0x0326, // F0-F7
+    0x031C, 0x032E, 0xFE22, 0xFE23, 0,      0,      0x0313, 0,      // F8-FF
+};
+
+// The value of the header's CHAR line, as written, or empty when the header has none.
+// Only the bytes before the first record after HEAD are looked at.
+QString headerCharacterSet(const QByteArray& bytes)
+{
+    const qsizetype limit = std::min<qsizetype>(bytes.size(), 1 << 16);
+    qsizetype pos = 0;
+    bool first = true;
+    while (pos < limit) {
+        qsizetype end = pos;
+        while (end < limit && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+            ++end;
+        const QString line = QString::fromLatin1(bytes.constData() + pos, end - pos);
+        const GedcomLine g = GedcomLine::Parse(line);
+        if (g.level == 0 && !first)
+            break;
+        if (g.level >= 0)
+            first = false;
+        if (g.level == 1 && g.isTag("CHAR"))
+            return g.Value();
+        pos = end + 1;
+    }
+    return {};
+}
+
+bool looksLikeGedcom(const QString& text)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
+            ++end;
+        const QStringView line = QStringView(text).mid(start, end - start);
+        if (!line.trimmed().isEmpty())
+            return GedcomLine::Parse(line).level == 0;
+        start = end + 1;
+    }
+    return false;
+}
+
+QString decodeUtf16(const QByteArray& bytes, bool littleEndian, qsizetype skip, bool* ok)
+{
+    QStringDecoder d(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                     QStringConverter::Flag::Stateless);
+    QString text = d.decode(QByteArrayView(bytes.constData() + skip, bytes.size() - skip));
+    *ok = !d.hasError();
+    return text;
+}
+
+} // namespace
+
+QString NotGedcomMessage()
+{
+    return QStringLiteral("This file is not a GEDCOM file.");
+}
+
+QString CharacterSetMessage(const QString& name)
+{
+    return QStringLiteral("KLN cannot read the character set ") + name +
+           QStringLiteral(" of this GEDCOM file.  Save it again as UTF-8.");
+}
+
+QString FromWindows1252(const QByteArray& bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *to++ = QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
+QString FromAnsel(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    QString marks; // marks read before their letter
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0xE0) {
+            const char16_t m = kAnselMarks[b - 0xE0];
+            if (m)
+                marks += QChar(m);
+            continue;
+        }
+        char16_t ch = 0xFFFD;
+        if (b < 0x80)
+            ch = b;
+        else if (b >= 0xA0 && b < 0xD0 && kAnselSpacing[b - 0xA0])
+            ch = kAnselSpacing[b - 0xA0];
+        out += QChar(ch);
+        if (!marks.isEmpty()) {
+            // Marks belong to a letter, not to a line end: before one they stand alone.
+            if (ch == u'\n' || ch == u'\r')
+                out.insert(out.size() - 1, marks);
+            else
+                out += marks;
+            marks.clear();
+        }
+    }
+    out += marks;
+    return out.normalized(QString::NormalizationForm_C);
+}
+
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines;
+    lines.reserve(text.size() / 24);
+    const QChar* data = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\n' && c != u'\r')
+            continue;
+        if (i > start)
+            lines << QString(data + start, i - start);
+        if (c == u'\r' && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (n > start)
+        lines << QString(data + start, n - start);
+    return lines;
+}
+
+Result Decode(const QByteArray& bytes)
+{
+    Result r;
+    if (bytes.startsWith("PK\x03\x04")) { // a GEDZIP or any other zip archive
+        r.error = NotGedcomMessage();
+        return r;
+    }
+    QString text;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    bool ok = true;
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        r.encoding = b[0] == 0xFF ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE");
+        text = decodeUtf16(bytes, b[0] == 0xFF, 2, &ok);
+    } else if (n >= 2 && b[0] != 0 && b[1] == 0) {
+        r.encoding = QStringLiteral("UTF-16LE");
+        text = decodeUtf16(bytes, true, 0, &ok);
+    } else if (n >= 2 && b[0] == 0 && b[1] != 0) {
+        r.encoding = QStringLiteral("UTF-16BE");
+        text = decodeUtf16(bytes, false, 0, &ok);
+    } else {
+        const bool bom = n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+        const QByteArray body = bom ? bytes.mid(3) : bytes;
+        const QString declared = bom ? QString() : headerCharacterSet(body);
+        const QString set = declared.toUpper();
+        if (set == QLatin1String("ANSEL")) {
+            r.encoding = QStringLiteral("ANSEL");
+            text = FromAnsel(body);
+        } else if (set == QLatin1String("ANSI")) {
+            r.encoding = QStringLiteral("Windows-1252");
+            text = FromWindows1252(body);
+        } else if (set.isEmpty() || set == QLatin1String("UTF-8") || set == QLatin1String("ASCII") ||
+                   set == QLatin1String("UNICODE")) {
+            r.encoding = QStringLiteral("UTF-8");
+            QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            text = d.decode(body);
+            if (d.hasError()) {
+                r.encoding = QStringLiteral("Windows-1252");
+                text = FromWindows1252(body);
+                r.notes << QStringLiteral("The file holds bytes that are not UTF-8; it was read as Windows-1252 (ANSI).");
+            }
+        } else {
+            r.error = CharacterSetMessage(declared);
+            return r;
+        }
+    }
+    if (!ok || !looksLikeGedcom(text)) {
+        r.error = NotGedcomMessage();
+        return r;
+    }
+    r.lines = SplitLines(text);
+    r.ok = true;
+    return r;
+}
+
+Result ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Result r;
+        r.error = QStringLiteral("KLN cannot read this file: ") + f.errorString();
+        return r;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        Result r;
+        r.error = QStringLiteral("KLN cannot read this file: ") + f.errorString();
+        return r;
+    }
+    return Decode(bytes);
+}
+
+} // namespace GedcomText

@@ -1,0 +1,266 @@
+#include "support/TestSupport.h"
+
+#include "app/RowSet.h"
+#include "import/trees/GedcomImport.h"
+#include "import/trees/GedcomText.h"
+
+namespace {
+
+// A person of a test file: number, "Given /Surname/", sex and the lines below the head.
+struct P
+{
+    int id;
+    const char* name;
+    const char* sex;
+    const char* more = "";
+};
+// A family: husband, wife (0 for none) and children.
+struct F
+{
+    int husband, wife;
+    QVector<int> children;
+    const char* more = "";
+};
+
+QString gedcom(const QVector<P>& persons, const QVector<F>& families)
+{
+    QString t = QStringLiteral("0 HEAD\n1 CHAR UTF-8\n");
+    for (const P& p : persons)
+        t += QStringLiteral("0 @I%1@ INDI\n1 NAME %2\n1 SEX %3\n%4").arg(p.id).arg(QString::fromUtf8(p.name),
+                                                                           QLatin1String(p.sex), QLatin1String(p.more));
+    int n = 0;
+    for (const F& f : families) {
+        t += QStringLiteral("0 @F%1@ FAM\n").arg(++n);
+        if (f.husband)
+            t += QStringLiteral("1 HUSB @I%1@\n").arg(f.husband);
+        if (f.wife)
+            t += QStringLiteral("1 WIFE @I%1@\n").arg(f.wife);
+        for (int c : f.children)
+            t += QStringLiteral("1 CHIL @I%1@\n").arg(c);
+        t += QLatin1String(f.more);
+    }
+    return t + QStringLiteral("0 TRLR\n");
+}
+
+class GedcomSave : public KinloomTest
+{
+protected:
+    void SetUp() override
+    {
+        KinloomTest::SetUp();
+        ASSERT_TRUE(openDatabase());
+        exec(QStringLiteral("INSERT INTO Profiles (Id, Name) VALUES (1, 'Ana Lima'), (2, 'Other')"));
+    }
+
+    void load(const QString& text)
+    {
+        GedcomText::Result r = GedcomText::Decode(text.toUtf8());
+        ASSERT_TRUE(r.ok);
+        QString message;
+        ASSERT_TRUE(g.Load(r, &message)) << message.toStdString();
+    }
+
+    qint64 idOf(int gedcom)
+    {
+        auto row = g.GetData(QStringLiteral("SELECT Id FROM Ancestors WHERE GedcomId = ?"), {gedcom});
+        return row && row->rowCount() ? row->integer(QStringLiteral("Id")) : -1;
+    }
+
+    // Working rows after the marking: "gedcom|generation|sides|X flags|times".
+    QStringList marks()
+    {
+        QStringList out;
+        auto rows = g.GetData(QStringLiteral("SELECT * FROM Ancestors WHERE ProfileId = 1 ORDER BY GedcomId"));
+        for (; rows && !rows->eof(); rows->next()) {
+            QString sides, x;
+            if (rows->boolean(QStringLiteral("isPaternal")))
+                sides += QLatin1Char('P');
+            if (rows->boolean(QStringLiteral("isMaternal")))
+                sides += QLatin1Char('M');
+            if (rows->boolean(QStringLiteral("isXM")))
+                x += QStringLiteral("XM");
+            if (rows->boolean(QStringLiteral("isXP")))
+                x += QStringLiteral("XP");
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(rows->integer(QStringLiteral("GedcomId")))
+                       .arg(rows->integer(QStringLiteral("Generation")))
+                       .arg(sides, x)
+                       .arg(rows->integer(QStringLiteral("Times_Marked")));
+        }
+        return out;
+    }
+
+    QStringList mark(int rootGedcom)
+    {
+        g.pId = 1;
+        g.aId = idOf(rootGedcom);
+        qint64 root = -1;
+        EXPECT_FALSE(g.MarkAncestors(&root).failed());
+        EXPECT_EQ(root, rootGedcom);
+        return marks();
+    }
+
+    // The profile's pedigree in insertion order: "seq|generation|name|sides".
+    QStringList pedigree(qint64 profile = 1)
+    {
+        QStringList out;
+        auto rows = app().GetData(QStringLiteral("SELECT * FROM ProfileAhnentafel WHERE ProfileId = ? ORDER BY Id"), {profile});
+        for (; rows && !rows->eof(); rows->next())
+            out << QStringLiteral("%1|%2|%3|%4%5")
+                       .arg(rows->integer(QStringLiteral("Seq")))
+                       .arg(rows->integer(QStringLiteral("Generation")))
+                       .arg(rows->text(QStringLiteral("Name")))
+                       .arg(rows->boolean(QStringLiteral("isPaternal")) ? QStringLiteral("P") : QString(),
+                            rows->boolean(QStringLiteral("isMaternal")) ? QStringLiteral("M") : QString());
+        return out;
+    }
+
+    GedcomImport g;
+};
+
+// Root 1, father 2, mother 3, father's parents 4 and 5, mother's parents 6 and 7.
+QString threeGenerations(const char* rootSex)
+{
+    return gedcom({{1, "Ana /Lima/", rootSex, "1 BIRT\n2 DATE 12 January 1980\n2 PLAC porto, portugal\n"},
+                   {2, "Bruno /Lima/", "M",
+                    "1 BIRT\n2 DATE 1950\n2 PLAC Braga\n1 RESI\n2 DATE 1990\n2 PLAC Porto\n"
+                    "1 RESI\n2 DATE 1985-06-01\n2 PLAC Lisboa\n1 RESI\n2 DATE 1990\n2 PLAC Porto\n1 RESI\n2 PLAC Faro\n"},
+                   {3, "Clara /Sousa/", "F"},
+                   {4, "Duarte /Lima/", "M"},
+                   {5, "Eva /Costa/", "F"},
+                   {6, "Filipe /Sousa/", "M"},
+                   {7, "Graça /Reis/", "F"}},
+                  {{2, 3, {1}, "1 MARR\n2 DATE 1975\n2 PLAC Porto\n"}, {4, 5, {2}}, {6, 7, {3}}});
+}
+
+} // namespace
+
+TEST_F(GedcomSave, MarkingFlagsOfBothRootSexes)
+{
+    load(threeGenerations("F"));
+    EXPECT_EQ(mark(1), (QStringList{"1|0||XMXP|0", "2|1|P|XMXP|1", "3|1|M|XM|1", "4|2|P||1", "5|2|P|XP|1",
+                                    "6|2|M|XM|1", "7|2|M|XM|1"}));
+    load(threeGenerations("M"));
+    EXPECT_EQ(mark(1), (QStringList{"1|0||XM|0", "2|1|P||1", "3|1|M|XM|1", "4|2|P||1", "5|2|P||1", "6|2|M|XM|1",
+                                    "7|2|M|XM|1"}));
+    load(threeGenerations("U"));
+    EXPECT_EQ(mark(1), (QStringList{"1|0|||0", "2|1|P||1", "3|1|M||1", "4|2|P||1", "5|2|P||1", "6|2|M||1",
+                                    "7|2|M||1"}));
+    // A second marking from another root starts from the load values on every row.
+    EXPECT_EQ(mark(3), (QStringList{"3|0||XMXP|0", "6|1|P|XMXP|1", "7|1|M|XM|1"}));
+}
+
+TEST_F(GedcomSave, CousinMarriageAndOwnAncestor)
+{
+    // The father's mother (5) and the mother's father (6) are siblings, children of 10 and 11.
+    load(gedcom({{1, "Ana /Lima/", "F"}, {2, "Bruno /Lima/", "M"}, {3, "Clara /Sousa/", "F"},
+                 {5, "Eva /Costa/", "F"}, {6, "Filipe /Costa/", "M"}, {10, "Hugo /Costa/", "M"},
+                 {11, "Ines /Mota/", "F"}, {12, "Jorge /Costa/", "M"}},
+                {{2, 3, {1}}, {0, 5, {2}}, {6, 0, {3}}, {10, 11, {5, 6}}, {12, 0, {10}}}));
+    const QStringList m = mark(1);
+    EXPECT_TRUE(m.contains(QStringLiteral("10|3|PM|XP|2"))) << m.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("11|3|PM|XMXP|2"))) << m.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("12|4|PM||2"))) << m.join(QLatin1Char(' ')).toStdString();
+
+    ASSERT_TRUE(g.Save(1, idOf(1)));
+    EXPECT_EQ(pedigree(), (QStringList{"1|0|Lima, Ana|", "3|1|Sousa, Clara|M", "6|2|Costa, Filipe|M",
+                                       "13|3|Mota, Ines|PM", "12|3|Costa, Hugo|PM", "24|4|Costa, Jorge|PM",
+                                       "2|1|Lima, Bruno|P", "5|2|Costa, Eva|P", "11|3|Mota, Ines|PM",
+                                       "10|3|Costa, Hugo|PM", "20|4|Costa, Jorge|PM"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(SeqNum) FROM (SELECT SeqNum FROM Ancestors WHERE GedcomId "
+                                    "IN (10, 11) ORDER BY GedcomId)")),
+              QStringLiteral("10,11"));
+
+    // A man who is his own father: the walk ends, nothing reaches generation 16.
+    load(gedcom({{1, "Ana /Lima/", "F"}, {2, "Bruno /Lima/", "M"}}, {{2, 0, {1, 2}}}));
+    EXPECT_EQ(mark(1), (QStringList{"1|0||XMXP|0", "2|10|P||10"}));
+    ASSERT_TRUE(g.Save(1, idOf(1)));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileAhnentafel WHERE ProfileId = 1")), 16);
+    EXPECT_EQ(count(QStringLiteral("SELECT max(Seq) FROM ProfileAhnentafel WHERE ProfileId = 1")), 32768);
+}
+
+TEST_F(GedcomSave, SaveBuildsTheNumberedPedigreeWithSummaries)
+{
+    load(threeGenerations("F"));
+    exec(QStringLiteral("INSERT INTO ProfileAhnentafel (ProfileId, Seq, Name) VALUES (1, 1, 'Typed by hand')"));
+    ASSERT_TRUE(g.Save(1, idOf(1)));
+    EXPECT_EQ(pedigree(), (QStringList{"1|0|Lima, Ana|", "3|1|Sousa, Clara|M", "7|2|Reis, Graça|M",
+                                       "6|2|Sousa, Filipe|M", "2|1|Lima, Bruno|P", "5|2|Costa, Eva|P",
+                                       "4|2|Lima, Duarte|P"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT GedcomId FROM Profiles WHERE Id = 1")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Birth_Date || '|' || Birth_Location FROM ProfileAhnentafel WHERE Seq = 1")),
+              QStringLiteral("12 Jan 1980|Porto, Portugal"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Event_Summary FROM ProfileAhnentafel WHERE Seq = 1")),
+              QStringLiteral("Ana Lima\r\n- Parents:  Bruno Lima and Clara Sousa\r\n"
+                             "- Birth:  12 January 1980 in porto, portugal\r\n"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Event_Summary FROM ProfileAhnentafel WHERE Seq = 2")),
+              QStringLiteral("Bruno Lima\r\n- Parents:  Duarte Lima and Eva Costa\r\n- Birth:  1950 in Braga\r\n"
+                             "- Spouse:  Clara Sousa\r\n- Marriage:  1975 in Porto\r\n- Residence: 1985 in Lisboa\r\n"
+                             "- Residence: 1990 in Porto\r\n"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Event_Summary FROM ProfileAhnentafel WHERE Seq = 4")),
+              QStringLiteral("Duarte Lima\r\n- Spouse:  Eva Costa\r\n"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Surname) FROM (SELECT Surname FROM ProfileSurnames "
+                                    "WHERE ProfileId = 1 ORDER BY Surname)")),
+              QStringLiteral("Costa,Lima,Reis,Sousa"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ancestors WHERE ProfileId = 1 AND SeqNum > 0")), 7);
+
+    // A second save of the same person gives what the first gave.
+    const QStringList first = pedigree();
+    const QString summaries = scalar(QStringLiteral("SELECT group_concat(Event_Summary, '#') FROM ProfileAhnentafel"));
+    ASSERT_TRUE(g.Save(1, idOf(1)));
+    EXPECT_EQ(pedigree(), first);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Event_Summary, '#') FROM ProfileAhnentafel")), summaries);
+
+    // Another profile from the same file: both pedigrees are there, each from its own rows.
+    ASSERT_TRUE(g.Save(2, idOf(3)));
+    EXPECT_EQ(pedigree(2), (QStringList{"1|0|Sousa, Clara|", "3|1|Reis, Graça|M", "2|1|Sousa, Filipe|P"}));
+    EXPECT_EQ(pedigree(), first);
+}
+
+TEST_F(GedcomSave, AFailedSaveKeepsTheOldPedigree)
+{
+    load(threeGenerations("F"));
+    ASSERT_TRUE(g.Save(1, idOf(1)));
+    const QStringList before = pedigree();
+    const QString staging = scalar(QStringLiteral("SELECT group_concat(Id || ':' || SeqNum) FROM Ancestors"));
+    exec(QStringLiteral("UPDATE Profiles SET GedcomId = 99 WHERE Id = 1"));
+    exec(QStringLiteral("CREATE TRIGGER failHalfway BEFORE INSERT ON ProfileAhnentafel WHEN NEW.Seq = 6 "
+                        "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
+
+    load(threeGenerations("M"));
+    EXPECT_FALSE(g.Save(1, idOf(1)));
+    EXPECT_EQ(pedigree(), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Id || ':' || SeqNum) FROM Ancestors")), staging);
+    EXPECT_EQ(count(QStringLiteral("SELECT GedcomId FROM Profiles WHERE Id = 1")), 99);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileSurnames WHERE ProfileId = 1")), 4);
+    ASSERT_FALSE(dialogsSeam.messages.isEmpty());
+    EXPECT_TRUE(dialogsSeam.messages.last().text.contains(QStringLiteral("forced failure")))
+        << dialogsSeam.messages.last().text.toStdString();
+    EXPECT_FALSE(app().db->inTransaction());
+}
+
+TEST_F(GedcomSave, NothingMarkedCopiesNothing)
+{
+    load(threeGenerations("F"));
+    exec(QStringLiteral("INSERT INTO ProfileSurnames (ProfileId, Surname) VALUES (1, 'Old')"));
+    // No such profile: the marking writes nothing, the old rows of profile 3 go.
+    ASSERT_TRUE(g.Save(3, idOf(1)));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileAhnentafel")), 0);
+    ASSERT_TRUE(g.Save(1, -5));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileAhnentafel")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileSurnames")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ancestors")), 0);
+}
+
+TEST(GedcomSummary, EventLines)
+{
+    using Globals::eEventType;
+    EXPECT_EQ(GedcomImport::AddEvent(eEventType::Parents, QString(), QStringLiteral("Mary")),
+              QStringLiteral("- Parents:   and Mary\r\n"));
+    EXPECT_EQ(GedcomImport::AddEvent(eEventType::Birth, QStringLiteral("1900"), QString()),
+              QStringLiteral("- Birth:  1900 in \r\n"));
+    EXPECT_EQ(GedcomImport::AddEvent(eEventType::Death, QStringLiteral("  "), QStringLiteral(" ")), QString());
+    EXPECT_EQ(GedcomImport::AddEvent(eEventType::None, QStringLiteral("x"), QString()), QString());
+    EXPECT_EQ(GedcomImport::AddEvent(eEventType::Residence, QStringLiteral("Residence:  in Ohio"), QString()),
+              QStringLiteral("- Residence:  in Ohio\r\n"));
+}

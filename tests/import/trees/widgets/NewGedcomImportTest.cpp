@@ -1,0 +1,171 @@
+#include "ui/UiTestSupport.h"
+
+#include "import/trees/widgets/NewGedcomImport.h"
+#include "pages/ancestors/AncestorContainer.h"
+#include "shared/ListGrid.h"
+#include "shared/ListRowDelegate.h"
+#include "ui/CustomControls.h"
+#include "ui/PagePanel.h"
+
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QTableView>
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(KINLOOM_FIXTURES "/trees/") + QLatin1String(name);
+}
+
+class GedcomWindow : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(openDatabase());
+        exec(QStringLiteral("INSERT INTO Profiles (Id, Name) VALUES (1, 'Ana Müller'), (2, 'Other')"));
+        main->SetCurrentProfile(1);
+    }
+
+    // Opens the window from the Ancestors page; the script plays the user while it is open.
+    void open(const std::function<void(NewGedcomImport&)>& script)
+    {
+        ui.modalScripts.push_back([script](QWidget* w) {
+            auto* window = qobject_cast<NewGedcomImport*>(w);
+            ASSERT_NE(window, nullptr);
+            script(*window);
+        });
+        main->AncestorPage()->btnLoadGedcom_MouseUp();
+    }
+
+    static QStringList names(NewGedcomImport& w)
+    {
+        QStringList out;
+        const auto* model = w.AncestorList()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->index(r, 0).data().toString() + QLatin1Char('|') + model->index(r, 1).data().toString();
+        return out;
+    }
+
+    static void select(QTableView* list, int row)
+    {
+        list->selectionModel()->select(list->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    static void search(NewGedcomImport& w, const QString& text)
+    {
+        w.NameSearch()->setText(text);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w.NameSearch(), &release);
+    }
+};
+
+} // namespace
+
+TEST_F(GedcomWindow, LoadAncestorsMakesTheProfilePedigreeAndCloseSetsGroupNames)
+{
+    ui.files = {fixture("utf8.ged")};
+    open([&](NewGedcomImport& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Import Gedcom Ancestors"));
+        EXPECT_EQ(names(w), (QStringList{"Müller, Ana|b. 1980", "Müller, José|b. 1950", "Ñúñez, Zoë|b. 1952"}));
+        EXPECT_EQ(w.Profile_Listbox()->model()->rowCount(), 2);
+        EXPECT_EQ(w.Profile_Listbox()->parentWidget(), &w);
+        // Nobody is marked right after a load: every name is drawn in the paternal colour.
+        const auto* look = qobject_cast<ListRowDelegate*>(w.AncestorList()->itemDelegate());
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->TextColor(w.AncestorList()->model()->index(2, 0)), QColor(0x1A, 0x1A, 0x83));
+        // Without both selections the button only disables itself.
+        select(w.Profile_Listbox(), 0);
+        w.btnSaveAncestors_MouseUp();
+        EXPECT_FALSE(w.btnSaveAncestors()->isEnabled());
+        select(w.AncestorList(), 0);
+        EXPECT_TRUE(w.btnSaveAncestors()->isEnabled());
+
+        ui.answers = {QStringLiteral("No")};
+        w.btnSaveAncestors_MouseUp();
+        EXPECT_EQ(w.pId, -1);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileAhnentafel")), 0);
+
+        ui.answers = {QStringLiteral("Yes")};
+        w.btnSaveAncestors_MouseUp();
+        EXPECT_EQ(ui.messages.last().text, QStringLiteral("Gedcom load complete"));
+        EXPECT_TRUE(w.MadeAChange);
+        EXPECT_TRUE(w.ContentsBlock()->isEnabled());
+        EXPECT_TRUE(main->myPagePanel()->isEnabled());
+        EXPECT_EQ(ui.messages.at(ui.messages.size() - 2).text,
+                  QStringLiteral("Is Müller, Ana the same person as Ana Müller?"));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileAhnentafel WHERE ProfileId = 1")), 3);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ancestors")), 3);
+
+        ui.answers = {QStringLiteral("Yes")};
+        w.close();
+    });
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Do you want to automatically set up KLN Group Names for Ancestors?"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ancestors")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Seq || ':' || StandardSurname || ':' || GrpName, ' ') FROM "
+                                    "(SELECT * FROM ProfileAhnentafel ORDER BY Seq)")),
+              QStringLiteral("1:Müller:Müller-Ñúñez 2:Müller: 3:Ñúñez:"));
+    EXPECT_EQ(main->myPagePanel()->Value(), static_cast<int>(Main::AncestorsIndex));
+    EXPECT_EQ(main->AncestorPage()->GedcomWindow, nullptr);
+}
+
+TEST_F(GedcomWindow, RefusedAndCancelledFilesKeepTheEarlierList)
+{
+    ui.files = {fixture("utf8.ged"), fixture("ibmpc.ged"), QString(), fixture("utf8-invalid.ged")};
+    open([&](NewGedcomImport& w) {
+        ASSERT_EQ(w.AncestorList()->model()->rowCount(), 3);
+        w.btnLoadGedcom_MouseUp();
+        EXPECT_EQ(ui.messages.last().text,
+                  QStringLiteral("KLN cannot read the character set IBMPC of this GEDCOM file.  Save it again as UTF-8."));
+        EXPECT_EQ(w.AncestorList()->model()->rowCount(), 3) << "the earlier working database stays";
+        w.btnLoadGedcom_MouseUp();
+        EXPECT_EQ(ui.messages.last().text, QStringLiteral("Import aborted"));
+        EXPECT_EQ(w.AncestorList()->model()->rowCount(), 0);
+        w.btnLoadGedcom_MouseUp();
+        EXPECT_TRUE(ui.messages.last().text.contains(QStringLiteral("Windows-1252"))) << "the notes after the load";
+        EXPECT_EQ(w.AncestorList()->model()->rowCount(), 3);
+
+        search(w, QStringLiteral("ñú"));
+        EXPECT_EQ(w.AncestorList()->selectionModel()->selectedRows().value(0).row(), 2);
+        search(w, QStringLiteral("Xy"));
+        EXPECT_EQ(ui.messages.last().text, QStringLiteral("Xy not found"));
+        const qsizetype shown = ui.messages.size();
+        search(w, QString());
+        EXPECT_EQ(ui.messages.size(), shown);
+        w.close(); // no save: no group-name question
+    });
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Xy not found"));
+}
+
+TEST_F(GedcomWindow, NoProfileOrARunningImportOpensNothing)
+{
+    main->CurrentProfile.reset();
+    main->AncestorPage()->btnLoadGedcom_MouseUp();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Add Profile before loading gedcom")});
+    EXPECT_TRUE(ui.modalWindows.isEmpty());
+    EXPECT_EQ(main->AncestorPage()->btnLoadGedcom()->Caption, QStringLiteral("Load Gedcom"));
+}
+
+TEST_F(GedcomWindow, AFailedSaveIsReportedAndTheWindowComesBack)
+{
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ProfileAhnentafel "
+                        "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+    ui.files = {fixture("gedcom7.ged")};
+    open([&](NewGedcomImport& w) {
+        select(w.Profile_Listbox(), 0);
+        select(w.AncestorList(), 1);
+        ui.answers = {QStringLiteral("Yes")};
+        w.btnSaveAncestors_MouseUp();
+        EXPECT_EQ(ui.messages.last().text, QStringLiteral("Import Gedcom Ancestors Database Error: disk is full"));
+        EXPECT_FALSE(w.MadeAChange);
+        EXPECT_TRUE(w.ContentsBlock()->isEnabled());
+        EXPECT_TRUE(main->myPagePanel()->isEnabled());
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ancestors")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles WHERE GedcomId IS NOT NULL AND GedcomId > 0")), 0);
+        w.close();
+    });
+    EXPECT_FALSE(ui.texts().contains(QStringLiteral("Gedcom load complete")));
+}
