@@ -428,6 +428,12 @@ void RelativeContainer::buildFrameEnd()
     m_btnSave = PlaceButton(frame, "btnSave", QRect(974, 9, 46, 22), QStringLiteral("Save"),
                             QStringLiteral("Save changes to relative record"));
 
+    for (CustomButton* b : {m_btnDeleteRelative, m_btnGoBack, m_btnGoForward, m_btnAdd, m_btnSave}) {
+        b->TopLeft = QColor(0x40, 0x80, 0x80);
+        b->BottomRight = QColor(0x2C, 0x58, 0x58);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+
     // The status popup fills itself once, when the page is built.
     btnStatusSelect_Open();
 
