@@ -2,6 +2,7 @@
 
 #include "pages/relative/MergeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
+#include "shared/ListGrid.h"
 #include "shared/Search.h"
 #include "ui/TabContainer.h"
 
@@ -133,6 +134,26 @@ TEST_F(RelativeFrameTest, ListRowsRepeatYellowAndTheMenuActsOnTheList)
     EXPECT_EQ(p->Search()->text(), QStringLiteral("Bob Ray"));
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Bob Ray")});
     EXPECT_FALSE(app().SearchOn);
+}
+
+TEST_F(RelativeFrameTest, WithPrivacyOnTheNameSearchUsesTheStoredName)
+{
+    relative(1, QStringLiteral("Hidden Person"));
+    relative(2, QStringLiteral("Someone Else"));
+    app().Options->Privatize = true;
+    RelativeContainer* p = page();
+    chooseCriterion(QStringLiteral("Show All Relatives"));
+    ASSERT_EQ(listed().size(), 2);
+    EXPECT_FALSE(listed().contains(QStringLiteral("Hidden Person")));
+    const QAbstractItemModel* rows = p->RelativeList()->model();
+    const int row = rows->index(0, 0).data(Globals::RowTagRole).toLongLong() == 1 ? 0 : 1;
+    const QString shown = rows->index(row, 0).data().toString();
+    p->RelativeList()->selectRow(row);
+    p->RelativeList_ContextualMenuAction(QStringLiteral("Search for Relative Name"));
+    app().Options->Privatize = false;
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->index(0, 0).data(Globals::RowTagRole).toLongLong(), 1);
+    EXPECT_EQ(p->Search()->text(), shown) << "the field shows the name as listed";
 }
 
 TEST_F(RelativeFrameTest, ShowingThePageOpensTheRememberedRelativeOnlyWhenNoneIsShown)

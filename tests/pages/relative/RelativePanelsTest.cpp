@@ -99,6 +99,10 @@ TEST_F(RelativeNotesTest, StepsWrapAndEditsAreStoredOnTheWay)
                                    "DateCreated = '2024-03-01 10:00:00' AND DateUpdated > DateCreated")),
               1);
 
+    n->addNotes_MouseUp();
+    EXPECT_TRUE(n->MyNotes()->toPlainText().endsWith(QStringLiteral("\n-----\n")));
+    EXPECT_TRUE(n->hasDataChanged);
+
     n->MyNotes()->setPlainText(QStringLiteral("say \"hi\" and \"bye\""));
     n->MyNotes_KeyUp(QStringLiteral("\""));
     EXPECT_EQ(n->MyNotes()->toPlainText(), QStringLiteral("say 'hi' and 'bye'"));
@@ -284,6 +288,9 @@ TEST_F(RelativeLinksTest, CompanyPagesAndTheMailAddressAreEncoded)
 
     // "Send Email": the letter copied, the mail started, the relative marked Emailed.
     app().Options->FormLetter = QStringLiteral("Dear~cousin");
+    app().Options->ReplyLetter = QStringLiteral("Thanks~~Bye");
+    l->Email_ContextualMenuAction(QStringLiteral("Copy Reply Letter"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Thanks\r\n\r\nBye"));
     l->btnEmail_MouseUp();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Dear\r\ncousin"));
     ASSERT_EQ(dialogs.mails.size(), 1);

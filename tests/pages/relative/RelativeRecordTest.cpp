@@ -199,6 +199,15 @@ TEST_F(RelativeRecordTest, AProfileChangeWritesTheNoteOfTheProfileItWasTypedUnde
     EXPECT_FALSE(p->isDataChanged);
 }
 
+TEST_F(RelativeRecordTest, AProfileChangeWithNoRelativeShownChangesNothing)
+{
+    relative(1, QStringLiteral("Shared"), {{"Short_Note", "general"}}, {Alice, Bob});
+    page()->Note()->setPlainText(QStringLiteral("left alone"));
+    main->SetProfile(Bob);
+    EXPECT_EQ(page()->Note()->toPlainText(), QStringLiteral("left alone"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(RelativeRecordTest, KeysAreListedToggledCopiedAndDeleted)
 {
     relative(1, QStringLiteral("Keyed"));
