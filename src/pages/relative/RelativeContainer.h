@@ -245,8 +245,7 @@ private:
                      const QStringList& headings);
     void showContextMenu(QWidget* control, const QPoint& at);
     // Fills the list from a query walked row by row; false when a later fill took over.
-    bool fillFromQuery(const QString& sql, const QVariantList& params, const QString& criterion,
-                       const QVector<qint64>* members, quint64 generation);
+    bool fillFromQuery(const QString& sql, const QVariantList& params, const QString& criterion, quint64 generation);
     void fillFromIds(const QVector<qint64>& ids, quint64 generation);
     void clearRelativeList();
     int selectedListRow() const;

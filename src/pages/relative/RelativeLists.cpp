@@ -339,7 +339,7 @@ bool RelativeContainer::isNewRelative(const RowSet& row) const
 }
 
 bool RelativeContainer::fillFromQuery(const QString& sql, const QVariantList& params, const QString& criterion,
-                                      const QVector<qint64>*, quint64 generation)
+                                      quint64 generation)
 {
     const auto rows = app().GetData(sql, params);
     if (!rows)
@@ -406,6 +406,7 @@ void RelativeContainer::LoadRelativesList()
             }
         }
         if (!sql.isEmpty()) {
+            // a source's relatives
         } else if (sameText(criterion, QStringLiteral("Merged List"))) {
             sql = all + mine + QStringLiteral(" and Data_Source = 0");
         } else if (sameText(criterion, QStringLiteral("New Relatives"))) {
@@ -425,7 +426,7 @@ void RelativeContainer::LoadRelativesList()
             params << RelativeStatus;
         }
     }
-    if (!sql.isEmpty() && !fillFromQuery(sql, params, criterion, nullptr, generation))
+    if (!sql.isEmpty() && !fillFromQuery(sql, params, criterion, generation))
         return;
     SortRelativeList();
     m_merge->SortCandidates();
