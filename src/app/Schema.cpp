@@ -118,6 +118,8 @@ const QVector<Index>& indexes()
         {QStringLiteral("AhnentafelRelative"), QStringLiteral("Ahnentafel (RelativeId)")},
         {QStringLiteral("AhnentafelGroup"), QStringLiteral("Ahnentafel (GrpName)")},
         {QStringLiteral("AhnentafelSurname"), QStringLiteral("Ahnentafel (StdSurname)")},
+        // Whether a relative's tree has its root line, asked for every row of the segment grid.
+        {QStringLiteral("AhnentafelTree"), QStringLiteral("Ahnentafel (RelativeId, Sequence)")},
         {QStringLiteral("AncestorIndex"), QStringLiteral("Ancestors (ProfileId)")},
         // The pedigree conversion finds each parent by profile and GEDCOM number.
         {QStringLiteral("AncestorGedcomIndex"), QStringLiteral("Ancestors (ProfileId, GedcomId)")},
@@ -133,6 +135,10 @@ const QVector<Index>& indexes()
         // whole profile's chromosome.
         {QStringLiteral("relSegIndex"), QStringLiteral("Matches (RelativeId, ProfileId, Chr, Start_Point)")},
         {QStringLiteral("PAIndex"), QStringLiteral("ProfileAhnentafel (ProfileId)")},
+        // The map segments of one chromosome, selected for every strip of the Segments page,
+        // and a group's stored map segments, looked up for every one that is stored.
+        {QStringLiteral("segMapIndex"), QStringLiteral("Segments (ProfileId, Chr, Start_Point, End_Point)")},
+        {QStringLiteral("segNameIndex"), QStringLiteral("Segments (SegmentName)")},
         {QStringLiteral("NotesIndex"), QStringLiteral("RelativeNotes (RelativeId, DateCreated)")},
         {QStringLiteral("emailIndex"), QStringLiteral("Relatives (Contact_Email)")},
         {QStringLiteral("LinkIndex"), QStringLiteral("RelativeLinks (RelativeId, ProfileId)")},
@@ -272,7 +278,7 @@ bool App::CreateDatabaseTables()
         && create("WorkingDocuments")
         && create("Narratives") && add("Narratives", {{"ColumnAlignments", "TEXT"}})
         && create("Ahnentafel") && add("Ahnentafel", {{"isBold", "Integer"}, {"GrpName", "Text"}, {"StdSurname", "Text"}})
-        && index({"AhnentafelRelative", "AhnentafelGroup", "AhnentafelSurname"})
+        && index({"AhnentafelRelative", "AhnentafelGroup", "AhnentafelSurname", "AhnentafelTree"})
         && create("Ancestors") && add("Ancestors", {{"SeqNum", "Integer"}}) && index({"AncestorIndex", "AncestorGedcomIndex"})
         && create("AncestrySegments")
         && create("FalsePositiveSegments") && add("FalsePositiveSegments", {{"ProfileId", "Integer"}})
@@ -303,7 +309,7 @@ bool App::CreateDatabaseTables()
                                      {"Compare_Ancestry_URL", "TEXT"}, {"Largest_Segment", "REAL"}})
         && index({"PTR", "RTP"})
         && create("SegmentColors")
-        && create("Segments")
+        && create("Segments") && index({"segMapIndex", "segNameIndex"})
         && create("Settings") && add("Settings", {{"WarnInMemory", "Integer"}, {"ReplyLetter", "TEXT"}})
         && ConvertSettingsColumns()
         && create("Sources")

@@ -47,6 +47,11 @@ QueryResult linkedRows(qint64 relativeId, DbError* error)
 
 } // namespace
 
+bool TriangulationCovers(double rowStart, double rowEnd, double start, double end)
+{
+    return qualifies(rowStart, rowEnd, start, end, overlappingLength());
+}
+
 bool isTriangulated(qint64 relativeId1, qint64 relativeId2, qint64 chr, double start, double end, DbError* error)
 {
     if (relativeId1 == relativeId2)

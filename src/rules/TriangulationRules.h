@@ -22,6 +22,9 @@ namespace Globals {
 // their shared stretch is at least the "Minimum segment overlap" setting long.
 bool isTriangulated(qint64 relativeId1, qint64 relativeId2, qint64 chr, double start, double end,
                     DbError* error = nullptr);
+// The test isTriangulated applies to one stored row (rowStart to rowEnd) of the pair, for
+// callers that read a relative's rows once and test many segments in memory.
+bool TriangulationCovers(double rowStart, double rowEnd, double start, double end);
 // Every row of the relative, ICW links (chromosome 0) first, then by chromosome, start and
 // end; none when it has none.
 std::unique_ptr<RowSet> ToTriangulation(qint64 relativeId, DbError* error = nullptr);

@@ -73,6 +73,9 @@ void DeleteSegment(qint64 segmentId)
     if (segmentId == -1)
         return;
     App& a = app();
+    // Word of a deletion only when a row went: an id of no row (a stale form) deletes nothing.
+    if (!a.GetData(QStringLiteral("SELECT Id FROM Segments WHERE Id = ?"), {segmentId}))
+        return;
     if (a.dbExecute(QStringLiteral("Delete from Segments where Id = ?"), {segmentId}))
         ShowMsg(a.mainWidget(), QStringLiteral("Segment deleted but may be replaced with a temporary one."), QString());
 }

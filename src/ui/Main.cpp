@@ -244,7 +244,7 @@ void Main::placePages()
     m_MatchPage->Chr = -1;
     m_MatchPage->RelativeId = -1;
     m_MatchPage->ScrollIndex = 0;
-    m_MatchPage->MergeList.clear();
+    m_MatchPage->RelativeList.clear();
     m_myPagePanel->AddPage(m_MatchPage, inPanel(20, 110, 1240, 570));
     m_anchors->fasten(m_MatchPage, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
 

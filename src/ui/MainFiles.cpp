@@ -107,7 +107,7 @@ void Main::SwitchDatabases(const QString& file)
     m_RelativePage->isDataChanged = false;
     m_RelativePage->ClearRelativeForm();
     m_MatchPage->ClearMatchList();
-    m_SegmentPage->ClearMap();
+    m_SegmentPage->ForgetDatabase();
     m_DetailedList->LoadGroups(false);
     CurrentProfile.reset();
     m_ProfilePage->LoadProfileList();

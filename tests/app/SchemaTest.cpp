@@ -64,7 +64,8 @@ const char* const kTables[] = {
 
 const char* const kIndexes[] = {
     "AhnentafelGroup: Ahnentafel(GrpName)", "AhnentafelRelative: Ahnentafel(RelativeId)",
-    "AhnentafelSurname: Ahnentafel(StdSurname)", "AncestorGedcomIndex: Ancestors(ProfileId, GedcomId)",
+    "AhnentafelSurname: Ahnentafel(StdSurname)", "AhnentafelTree: Ahnentafel(RelativeId, Sequence)",
+    "AncestorGedcomIndex: Ancestors(ProfileId, GedcomId)",
     "AncestorIndex: Ancestors(ProfileId)",
     "LinkIndex: RelativeLinks(RelativeId, ProfileId)", "NotesIndex: RelativeNotes(RelativeId, DateCreated)",
     "PAIndex: ProfileAhnentafel(ProfileId)", "PTR: RelativeToProfile(ProfileId, RelativeId)",
@@ -75,6 +76,7 @@ const char* const kIndexes[] = {
     "r1Index: Triangulations(RelativeId1)", "r2Index: Triangulations(RelativeId2)", "rIndex: Matches(RelativeId)",
     "relSegIndex: Matches(RelativeId, ProfileId, Chr, Start_Point)",
     "relmkIndex: MatchKeys(RelativeId, MatchSource)", "relmsIndex: MatchKeys(MatchSource)",
+    "segMapIndex: Segments(ProfileId, Chr, Start_Point, End_Point)", "segNameIndex: Segments(SegmentName)",
 };
 
 const char* const kForeignKeys[] = {
@@ -158,7 +160,7 @@ TEST_F(SchemaTest, NewDatabaseHoldsExactlyTheLayout)
     QStringList actualIndexes = describeIndexes(*app().db);
     actualIndexes.sort();
     EXPECT_EQ(actualIndexes, indexes);
-    EXPECT_EQ(indexes.size(), 22);
+    EXPECT_EQ(indexes.size(), 25);
 
     QStringList fks;
     QueryResult t = app().db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));

@@ -131,9 +131,9 @@ TEST_F(Deletes, MapSegmentAndDefrag)
     exec("INSERT INTO Segments (ProfileId, SegmentName, Chr) VALUES (?, 'G', 1)", {profile});
     const qint64 stored = count("SELECT max(Id) FROM Segments");
     Globals::DeleteSegment(stored);
-    Globals::DeleteSegment(stored + 100); // no such row: told all the same
+    Globals::DeleteSegment(stored + 100); // no such row: nothing is said to have gone
     EXPECT_EQ(count("SELECT count(*) FROM Segments"), 0);
-    EXPECT_EQ(dialogsSeam.texts(), QStringList(2, "Segment deleted but may be replaced with a temporary one."));
+    EXPECT_EQ(dialogsSeam.texts(), QStringList(1, "Segment deleted but may be replaced with a temporary one."));
 
     dialogsSeam.messages.clear();
     dialogsSeam.answers = {"No", "Yes", "Yes"};

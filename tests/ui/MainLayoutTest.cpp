@@ -150,7 +150,8 @@ TEST_F(MainLayoutTest, TabClicksSelectTheirPagesAndMarkTheirTab)
             EXPECT_EQ(main->TabBar[i]->fillColor(), i == c.page ? app().ColorGrid : app().ColorLightGrey) << c.text;
         EXPECT_EQ(app().Options->OpeningPage, c.page);
         EXPECT_EQ(main->LastPage, c.page);
-        EXPECT_FALSE(main->ChrMap()->isVisible()) << "every switch hides the map strip";
+        // Every switch hides the map strip; the segment grid shows it again.
+        EXPECT_EQ(main->ChrMap()->isVisible(), c.page == Main::MatchIndex) << c.text;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         previous = c.page;
     }

@@ -1,7 +1,156 @@
 #include "pages/segments/SegmentMapContainer.h"
 
-SegmentMapContainer::SegmentMapContainer(QWidget* parent) : QWidget(parent) {}
+#include "app/App.h"
+#include "pages/segments/ChromosomeStrips.h"
+#include "pages/segments/MatchGridContainer.h"
+#include "platform/ResizeMyControls.h"
+#include "shared/RecordAccess.h"
+#include "ui/CustomControls.h"
+#include "ui/Look.h"
+#include "ui/Main.h"
 
-void SegmentMapContainer::OnProfileChange() {}
+#include <QLabel>
+#include <QTimer>
 
-void SegmentMapContainer::OnPageChange() {}
+#include <cmath>
+
+namespace {
+
+bool mainExists()
+{
+    return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
+}
+
+} // namespace
+
+SegmentMapContainer::SegmentMapContainer(QWidget* parent) : QWidget(parent)
+{
+    resize(818, 45);
+    m_Paternal = new PlainSegment(this);
+    m_Paternal->setObjectName(QStringLiteral("Paternal"));
+    m_Paternal->setGeometry(68, 0, 750, 20);
+    m_Paternal->setToolTip(QStringLiteral("Paternal Map Segments"));
+    m_Maternal = new PlainSegment(this);
+    m_Maternal->setObjectName(QStringLiteral("Maternal"));
+    m_Maternal->setGeometry(68, 25, 750, 20);
+    m_Maternal->setToolTip(QStringLiteral("Maternal Map Segments"));
+    m_Label2 = Look::PlaceLabel(this, "Label2", {0, 0, 64, 20}, QStringLiteral("Paternal"), Look::georgia(),
+                                Qt::AlignRight | Qt::AlignVCenter);
+    m_Label1 = Look::PlaceLabel(this, "Label1", {0, 25, 64, 20}, QStringLiteral("Maternal"), Look::georgia(),
+                                Qt::AlignRight | Qt::AlignVCenter);
+    m_kit = new ResizeMyControls(this);
+    m_redraw = new QTimer(this);
+    m_redraw->setSingleShot(true);
+    m_redraw->setInterval(60);
+    connect(m_redraw, &QTimer::timeout, this, &SegmentMapContainer::RedrawBars);
+}
+
+void SegmentMapContainer::Open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    StartingWidth = width();
+    m_kit->Init(this, 818, 45);
+}
+
+void SegmentMapContainer::showEvent(QShowEvent* event)
+{
+    Open();
+    QWidget::showEvent(event);
+}
+
+void SegmentMapContainer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const App& a = app();
+    if (!m_opened || !a.AppLoaded || a.isClosing)
+        return;
+    m_kit->SizAll(this);
+    if (StartingWidth > 0)
+        ratio = static_cast<double>(width()) / static_cast<double>(StartingWidth);
+    m_redraw->start();
+}
+
+void SegmentMapContainer::AddMapSegments()
+{
+    Open();
+    const qint64 profile = Globals::CurrentProfileId();
+    if (profile < 1 || !mainExists())
+        return;
+    ClearMap();
+    Chr = mainWindow().MatchPage()->btnChr()->currentIndex() + 1;
+    if (Chr < 1 || Chr > 23)
+        return;
+    AddParentSegments();
+    MapSegments = Globals::SelectSegments(profile, Chr).value_or(MapSegmentList());
+    drawBars();
+}
+
+void SegmentMapContainer::drawBars()
+{
+    for (const MapSegmentPtr& s : std::as_const(MapSegments))
+        if (s->Chr == Chr)
+            AddSegment(s);
+}
+
+void SegmentMapContainer::AddParentSegments()
+{
+    const QVector<qint64>& sizes = app().ChrSize;
+    const qint64 length = Chr >= 1 && Chr <= sizes.size() ? sizes.at(Chr - 1) : 0;
+    const int w = static_cast<int>(std::floor((3 * length) * ratio));
+    const int h = static_cast<int>(std::trunc(20 * ratio));
+    for (PlainSegment* side : {m_Paternal, m_Maternal}) {
+        auto* bar = new SegmentControl(side);
+        bar->setFillColor(app().ColorGreyBackground);
+        bar->setGeometry(0, 0, w, h);
+        bar->show();
+        (side == m_Paternal ? PaternalSegments : MaternalSegments) << bar;
+    }
+}
+
+void SegmentMapContainer::AddSegment(const MapSegmentPtr& segment)
+{
+    if (mainExists()) {
+        const int generation = mainWindow().MatchPage()->ShowGen()->currentIndex();
+        if (generation > 0 && segment->Generation != generation)
+            return;
+    }
+    PlainSegment* side = segment->Side == QLatin1String("P")   ? m_Paternal
+                         : segment->Side == QLatin1String("M") ? m_Maternal
+                                                               : nullptr;
+    if (!side)
+        return;
+    const int w = std::max(0, static_cast<int>(std::floor((segment->EndPoint - segment->StartPoint) * ratio * 3)));
+    auto* bar = new SegmentControl(side);
+    bar->setFillColor(segment->SegmentColor());
+    bar->mSegment = segment;
+    bar->setGeometry(static_cast<int>(std::trunc(segment->StartPoint * ratio * 3)), 0, w,
+                     static_cast<int>(std::trunc(20 * ratio)));
+    bar->show();
+    (side == m_Paternal ? PaternalSegments : MaternalSegments) << bar;
+}
+
+void SegmentMapContainer::removeBars()
+{
+    for (auto* list : {&MaternalSegments, &PaternalSegments}) {
+        for (qsizetype i = list->size() - 1; i >= 0; --i)
+            list->at(i)->Close();
+        list->clear();
+    }
+}
+
+void SegmentMapContainer::ClearMap()
+{
+    removeBars();
+    MapSegments.clear();
+}
+
+void SegmentMapContainer::RedrawBars()
+{
+    removeBars();
+    if (Chr < 1 || Chr > 23)
+        return;
+    AddParentSegments();
+    drawBars();
+}

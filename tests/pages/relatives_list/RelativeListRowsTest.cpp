@@ -247,7 +247,8 @@ TEST_F(RelativeListRowsTest, TheFillIsOneQueryThatUsesTheIndexes)
     const QString all = plan.join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QStringLiteral("USING INTEGER PRIMARY KEY"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("relmkIndex"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("AhnentafelRelative"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("AhnentafelRelative")) || all.contains(QStringLiteral("AhnentafelTree")))
+        << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("INDEX RTP")) || all.contains(QStringLiteral("INDEX PTR")))
         << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("SCAN r"))) << all.toStdString();

@@ -1,0 +1,357 @@
+// The chromosome drawings' parts: the plain background, the segment bar with its commands,
+// and the strip of one chromosome on the Segments page.
+#include "pages/segments/ChromosomeStrips.h"
+
+#include "app/App.h"
+#include "pages/segments/MatchGridContainer.h"
+#include "pages/segments/SegmentContainer.h"
+#include "platform/ResizeMyControls.h"
+#include "shared/Globals.h"
+#include "shared/RecordAccess.h"
+#include "ui/CustomControls.h"
+#include "ui/Look.h"
+#include "ui/Main.h"
+#include "ui/PagePanel.h"
+#include "ui/Shapes.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+bool mainExists()
+{
+    return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
+}
+
+int shownPage()
+{
+    return mainExists() ? mainWindow().myPagePanel()->Value() : -1;
+}
+
+QAction* addCommand(QMenu* menu, const QString& text)
+{
+    if (text == QLatin1String("-"))
+        return menu->addSeparator();
+    QAction* a = menu->addAction(text);
+    a->setData(text);
+    return a;
+}
+
+qint64 chromosomeLength(qint64 chr)
+{
+    const QVector<qint64>& sizes = app().ChrSize;
+    return chr >= 1 && chr <= sizes.size() ? sizes.at(chr - 1) : 0;
+}
+
+// Resizes come in bursts: the bars are redrawn once, shortly after the last one.
+constexpr int RedrawDelayMs = 60;
+
+} // namespace
+
+void ShowSegmentStatus(const QString& text)
+{
+    if (mainExists())
+        mainWindow().Status()->setText(text);
+}
+
+// --- PlainSegment ---
+
+PlainSegment::PlainSegment(QWidget* parent) : QWidget(parent)
+{
+    resize(500, 10);
+}
+
+void PlainSegment::setFillColor(const QColor& color)
+{
+    if (m_fill == color)
+        return;
+    m_fill = color;
+    update();
+}
+
+void PlainSegment::paintEvent(QPaintEvent*)
+{
+    if (!m_fill.isValid())
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), m_fill);
+}
+
+// --- SegmentControl ---
+
+SegmentControl::SegmentControl(QWidget* parent) : PlainSegment(parent)
+{
+    setFillColor(QColor(255, 255, 255));
+    setFocusPolicy(Qt::TabFocus);
+}
+
+ResizeMyControls* SegmentControl::ResizeMyControls1()
+{
+    if (!m_kit) {
+        m_kit = new ResizeMyControls(this);
+        m_kit->Init(this, width(), height());
+    }
+    return m_kit;
+}
+
+void SegmentControl::Close()
+{
+    mSegment.reset();
+    hide();
+    setEnabled(false);
+    deleteLater();
+}
+
+void SegmentControl::enterEvent(QEnterEvent* event)
+{
+    PlainSegment::enterEvent(event);
+    if (mSegment)
+        ShowSegmentStatus(Globals::MapSegmentDescription(*mSegment));
+}
+
+void SegmentControl::leaveEvent(QEvent* event)
+{
+    PlainSegment::leaveEvent(event);
+    if (mSegment)
+        ShowSegmentStatus(HoverHelp::idleText());
+}
+
+void SegmentControl::mousePressEvent(QMouseEvent* event)
+{
+    // The press is taken, so the release comes here too.
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void SegmentControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    if (shownPage() == Main::MatchIndex)
+        ShowMatches();
+}
+
+void SegmentControl::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    QMenu menu(this);
+    if (!ConstructContextualMenu(&menu, event->pos().x(), event->pos().y()) || menu.isEmpty())
+        return;
+    QPointer<SegmentControl> self(this);
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen && self)
+        ContextualMenuAction(chosen);
+}
+
+void SegmentControl::resizeEvent(QResizeEvent* event)
+{
+    PlainSegment::resizeEvent(event);
+    if (m_kit)
+        m_kit->SizAll(this);
+}
+
+bool SegmentControl::ConstructContextualMenu(QMenu* base, int, int)
+{
+    switch (shownPage()) {
+    case Main::SegmentsIndex:
+        for (const char* item : {"Edit Map Segment", "Show DNA Segments", "-", "Delete Map Segment"})
+            addCommand(base, QLatin1String(item));
+        break;
+    case Main::MatchIndex:
+        addCommand(base, QStringLiteral("-"));
+        addCommand(base, QStringLiteral("Delete Map Segment"));
+        break;
+    default:
+        break;
+    }
+    return !base->isEmpty();
+}
+
+bool SegmentControl::ContextualMenuAction(QAction* item)
+{
+    if (!mSegment || !item)
+        return false;
+    const QString text = item->data().toString();
+    const MapSegmentPtr segment = mSegment;
+    if (text == QLatin1String("Edit Map Segment")) {
+        if (mainExists()) {
+            SegmentContainer* page = mainWindow().SegmentPage();
+            page->CurrentSegment = segment;
+            page->OpenSegmentWindow(false, segment);
+        }
+        return false;
+    }
+    if (text == QLatin1String("Show DNA Segments")) {
+        ShowMatches();
+        return false;
+    }
+    if (text != QLatin1String("Delete Map Segment") || segment->Id < 0)
+        return false;
+    if (!Globals::YesNo(this, QStringLiteral("Delete Map Segment"),
+                        QStringLiteral("Do you want to delete this permanent map segment?"),
+                        QStringLiteral("Note that a temporary map segment may replace it if there are MRCAs set on "
+                                       "this Segment.")))
+        return false;
+    // The bar goes only with its row: a failed delete (reported) leaves it standing.
+    if (!app().dbExecute(QStringLiteral("Delete from Segments where Id = ?"), {segment->Id}))
+        return false;
+    hide();
+    setEnabled(false);
+    return true;
+}
+
+void SegmentControl::ShowMatches()
+{
+    if (!mSegment || !mainExists())
+        return;
+    const MapSegmentPtr s = mSegment;
+    const QString description = Globals::MapSegmentDescription(*s);
+    ShowSegmentStatus(description);
+    std::optional<bool> maternal, paternal;
+    if (s->Side == QLatin1String("P")) {
+        maternal = false;
+        paternal = true;
+    } else if (s->Side == QLatin1String("M")) {
+        paternal = false;
+        maternal = true;
+    }
+    mainWindow().MatchPage()->ShowSegmentOverlaps(s->Chr, s->StartPoint, s->EndPoint, std::nullopt, maternal, paternal,
+                                                  std::nullopt, description, true);
+}
+
+// --- ChrSegmentContainer ---
+
+ChrSegmentContainer::ChrSegmentContainer(SegmentContainer* page, qint64 chromosome, QWidget* parent,
+                                         const QRect& place)
+    : QWidget(parent), Chr(chromosome), m_page(page)
+{
+    setObjectName(QStringLiteral("ChrSegmentContainer%1").arg(chromosome));
+    setGeometry(place);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_Paternal = new PlainSegment(this);
+    m_Paternal->setObjectName(QStringLiteral("Paternal"));
+    m_Paternal->setGeometry(24, 0, 500, 10);
+    m_Paternal->setFillColor(QColor(0xE1, 0xE1, 0xE1));
+    m_Maternal = new PlainSegment(this);
+    m_Maternal->setObjectName(QStringLiteral("Maternal"));
+    m_Maternal->setGeometry(24, 11, 500, 10);
+    m_Maternal->setFillColor(QColor(0xEA, 0xEA, 0xEA));
+    m_ChrLabel = Look::PlaceLabel(this, "ChrLabel", {4, 0, 18, 21}, QStringLiteral("1"), Look::georgia(),
+                                  Qt::AlignRight | Qt::AlignVCenter);
+    m_kit = new ResizeMyControls(this);
+    m_redraw = new QTimer(this);
+    m_redraw->setSingleShot(true);
+    m_redraw->setInterval(RedrawDelayMs);
+    connect(m_redraw, &QTimer::timeout, this, &ChrSegmentContainer::RedrawBars);
+
+    // Open.
+    m_ChrLabel->setText(Chr == 23 ? QStringLiteral("X") : QString::number(Chr));
+    const int background = static_cast<int>(2 * chromosomeLength(Chr) + 1);
+    m_Paternal->resize(background, m_Paternal->height());
+    m_Maternal->resize(background, m_Maternal->height());
+    StartingWidth = width();
+    m_kit->Init(this, width(), 24);
+    if (m_page)
+        m_page->ChrSegmentContainers << this;
+}
+
+double ChrSegmentContainer::Ratio() const
+{
+    return StartingWidth > 0 ? static_cast<double>(2 * width()) / StartingWidth : 2.0;
+}
+
+void ChrSegmentContainer::AddMapSegments()
+{
+    const qint64 profile = Globals::CurrentProfileId();
+    if (profile < 1)
+        return;
+    if (Chr == 1 && m_page)
+        m_page->SegmentMap()->hide();
+    ClearMap();
+    MapSegments = Globals::SelectSegments(profile, Chr).value_or(MapSegmentList());
+    drawBars();
+    if (m_page)
+        m_page->SegmentMap()->show();
+}
+
+void ChrSegmentContainer::drawBars()
+{
+    qint64 limit = m_page ? m_page->numGenerations()->currentIndex() : 0;
+    if (limit < 1)
+        limit = 999;
+    const QStringList groups = m_page ? m_page->CurrentGroup : QStringList();
+    const double ratio = Ratio();
+    for (const MapSegmentPtr& s : std::as_const(MapSegments)) {
+        if (s->Chr != Chr || s->Grp.compare(QLatin1String("False_Positive_Region"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!groups.isEmpty() && !groups.contains(s->Grp, Qt::CaseInsensitive))
+            continue;
+        if (s->Generation > limit)
+            continue;
+        AddSegment(s, ratio);
+    }
+}
+
+void ChrSegmentContainer::AddSegment(const MapSegmentPtr& segment, double ratio)
+{
+    const int background = static_cast<int>(std::trunc(chromosomeLength(segment->Chr) * ratio));
+    m_Paternal->resize(background, m_Paternal->height());
+    m_Maternal->resize(background, m_Maternal->height());
+    PlainSegment* side = segment->Side == QLatin1String("P")   ? m_Paternal
+                         : segment->Side == QLatin1String("M") ? m_Maternal
+                                                               : nullptr;
+    if (!side)
+        return;
+    const int w = std::max(0, static_cast<int>(std::floor((segment->EndPoint - segment->StartPoint) * ratio)));
+    const int h = StartingWidth > 0
+                      ? static_cast<int>(std::trunc(static_cast<double>(m_Paternal->height() * width()) / StartingWidth))
+                      : m_Paternal->height();
+    auto* bar = new SegmentControl(side);
+    bar->setFillColor(segment->SegmentColor());
+    bar->mSegment = segment;
+    bar->setToolTip(segment->Notes);
+    bar->setGeometry(static_cast<int>(std::trunc(segment->StartPoint * ratio)), 0, w, h);
+    bar->show();
+    (side == m_Paternal ? PaternalSegments : MaternalSegments) << bar;
+}
+
+void ChrSegmentContainer::removeBars()
+{
+    for (auto* list : {&MaternalSegments, &PaternalSegments}) {
+        for (qsizetype i = list->size() - 1; i >= 0; --i)
+            list->at(i)->Close();
+        list->clear();
+    }
+}
+
+void ChrSegmentContainer::ClearMap()
+{
+    removeBars();
+    MapSegments.clear();
+}
+
+void ChrSegmentContainer::RedrawBars()
+{
+    removeBars();
+    drawBars();
+}
+
+void ChrSegmentContainer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const App& a = app();
+    if (!a.AppLoaded || a.isClosing)
+        return;
+    m_kit->SizAll(this);
+    m_redraw->start();
+}

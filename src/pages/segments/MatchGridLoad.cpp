@@ -1,0 +1,466 @@
+// The segment grid's reload: the rows of the display mode, the filters and the cells.
+#include "pages/segments/MatchGridContainer.h"
+
+#include "app/App.h"
+#include "app/Database.h"
+#include "app/RowSet.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MatchGridModel.h"
+#include "pages/segments/MatchGridRules.h"
+#include "pages/segments/MatchListBox.h"
+#include "rules/ConnectionStamp.h"
+#include "rules/SegmentRules.h"
+#include "rules/TriangulationRules.h"
+#include "shared/Globals.h"
+#include "shared/RecordAccess.h"
+#include "shared/RowStream.h"
+#include "shared/SelectBy.h"
+#include "shared/TextFunctions.h"
+#include "ui/CustomControls.h"
+#include "ui/Look.h"
+#include "ui/Main.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QHeaderView>
+#include <QSet>
+
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using namespace Globals::eSelectBy;
+
+// The columns of the one query of a reload, in the order it selects them.
+enum Q {
+    qId, qProfileId, qRelativeId, qSide, qGrp, qChr, qStart, qEnd, qCMs, qSource, qPaternal, qMaternal, qHidden,
+    qDateAdded, qHasKeys, qHasSourceKey
+};
+
+// What the cells need of the relatives, read from the whole table and kept while nothing
+// is written on the connection, so choosing another chromosome reads only its segments.
+struct RelativeFacts
+{
+    QString name;
+    QString shortNote;
+    qint64 status = 0;
+    bool hasTree = false;
+};
+
+struct RelativeCache
+{
+    ConnectionStamp stamp;
+    // By id when the ids are dense enough (they are row ids), else in the hash.
+    QVector<RelativeFacts> byId;
+    QVector<bool> known;
+    QHash<qint64, RelativeFacts> relatives;
+
+    const RelativeFacts* find(qint64 id) const
+    {
+        if (id >= 0 && id < byId.size())
+            return known.at(id) ? &byId.at(id) : nullptr;
+        const auto found = relatives.constFind(id);
+        return found == relatives.cend() ? nullptr : &*found;
+    }
+    // The profile's own notes: whether the first summary row of the relative holds one.
+    qint64 notesProfile = -1;
+    ConnectionStamp notesStamp;
+    QHash<qint64, std::optional<QString>> profileNotes;
+
+    void ensure()
+    {
+        const ConnectionStamp now = ConnectionStamp::now();
+        if (now.isValid() && now == stamp)
+            return;
+        relatives.clear();
+        byId.clear();
+        known.clear();
+        qint64 count = 0, maxId = -1;
+        if (auto r = app().GetData(QStringLiteral("SELECT count(*), max(Id) FROM Relatives"))) {
+            count = r->value(0).toLongLong();
+            maxId = r->value(1).toLongLong();
+        }
+        if (maxId >= 0 && maxId < 4 * count + 100000) {
+            byId.resize(maxId + 1);
+            known.fill(false, maxId + 1);
+        }
+        Globals::StreamRows(QStringLiteral("SELECT Id, Relative_Name, Status, Short_Note FROM Relatives"), {},
+                            [&](const RowCursor& r) {
+                                const qint64 id = r.integer(0);
+                                RelativeFacts f{r.text(1), r.text(3), r.integer(2), false};
+                                if (id >= 0 && id < byId.size()) {
+                                    byId[id] = std::move(f);
+                                    known[id] = true;
+                                } else {
+                                    relatives.insert(id, std::move(f));
+                                }
+                            });
+        Globals::StreamRows(QStringLiteral("SELECT RelativeId FROM Ahnentafel WHERE Sequence = 1"), {},
+                            [&](const RowCursor& r) {
+                                const qint64 id = r.integer(0);
+                                if (id >= 0 && id < byId.size()) {
+                                    byId[id].hasTree = byId[id].hasTree || known.at(id);
+                                } else if (auto found = relatives.find(id); found != relatives.end()) {
+                                    found->hasTree = true;
+                                }
+                            });
+        stamp = now;
+    }
+
+    void ensureNotes(qint64 profile)
+    {
+        const ConnectionStamp now = ConnectionStamp::now();
+        if (now.isValid() && now == notesStamp && profile == notesProfile)
+            return;
+        profileNotes.clear();
+        Globals::StreamRows(QStringLiteral("SELECT RelativeId, Specific_Note, MRCA_Note FROM RelativeToProfile WHERE "
+                                           "ProfileId = ? ORDER BY Id"),
+                            {profile}, [&](const RowCursor& r) {
+                                const qint64 id = r.integer(0);
+                                if (!profileNotes.contains(id))
+                                    profileNotes.insert(id, r.boolean(1) ? std::optional<QString>(r.text(2))
+                                                                         : std::nullopt);
+                            });
+        notesProfile = profile;
+        notesStamp = now;
+    }
+};
+
+RelativeCache& relativeCache()
+{
+    static RelativeCache cache;
+    return cache;
+}
+
+double roundedToOneDecimal(double v)
+{
+    return std::round(v * 10.0) / 10.0;
+}
+
+bool mainExists()
+{
+    return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
+}
+
+} // namespace
+
+void MatchGridContainer::SetGraphHeading()
+{
+    const bool notes = app().Options && app().Options->DisplayNotes;
+    m_MatchListBox->listModel()->setHeading(MatchGrid::ColNote, MatchGrid::GraphHeading(notes));
+}
+
+void MatchGridContainer::AddMatches()
+{
+    App& a = app();
+    const qint64 profile = Globals::CurrentProfileId();
+    if (!a.AppLoaded || profile < 1 || m_btnChr->currentIndex() < 0 || !a.Options || !a.db)
+        return;
+    if (m_loading) {
+        m_reloadAgain = true;
+        return;
+    }
+    m_loading = true;
+    a.SetPointer(App::Pointer::Wait);
+    SetGraphHeading();
+    const UserOptions& o = *a.Options;
+    m_btncMs->setToolTip(QStringLiteral("Hide matches under %1 cMs").arg(o.HideCMS));
+    m_btnMaxCMS->setToolTip(QStringLiteral("Hide matches over %1 cMs").arg(o.HideMaxCMS));
+
+    const auto finish = [&] {
+        a.SetPointer(App::Pointer::Finger);
+        m_loading = false;
+        if (m_reloadAgain) {
+            m_reloadAgain = false;
+            AddMatches();
+        }
+    };
+
+    QVector<qint64> icw;
+    if (DisplayOption != SurnameSearch)
+        RelativeList.clear();
+
+    const bool notes = o.DisplayNotes;
+    const qint64 chosenSource = m_SourceList->currentIndex() >= 0
+                                    ? m_SourceList->RowTag(m_SourceList->currentIndex()).toLongLong()
+                                    : 0;
+    // The codes of the sources named "Combined": their rows pass the source filter by the
+    // relative's keys, read in the same query.
+    QStringList combinedCodes;
+    QSet<qint64> combined;
+    for (const Sources& s : a.SourceList)
+        if (s.Name.compare(QLatin1String("Combined"), Qt::CaseInsensitive) == 0) {
+            combined.insert(s.SourceCode);
+            combinedCodes << QString::number(s.SourceCode);
+        }
+    const bool readKeys = chosenSource >= 1 && !combinedCodes.isEmpty();
+
+    QString select = QStringLiteral(
+        "SELECT m.Id, m.ProfileId, m.RelativeId, m.Side, m.Grp, m.Chr, m.Start_Point, m.End_Point, m.cMs, "
+        "m.Match_Source, m.Paternal_MRCA, m.Maternal_MRCA, m.isHidden, m.Date_Added");
+    QVariantList params;
+    if (readKeys) {
+        // Integers of the program's own source list, not outside text.
+        const QString codes = combinedCodes.join(QLatin1Char(','));
+        select += QStringLiteral(", CASE WHEN m.Match_Source IN (%1) THEN EXISTS (SELECT 1 FROM MatchKeys k WHERE "
+                                 "k.RelativeId = m.RelativeId) END, CASE WHEN m.Match_Source IN (%1) THEN EXISTS "
+                                 "(SELECT 1 FROM MatchKeys k WHERE k.RelativeId = m.RelativeId AND k.MatchSource = ?) END")
+                      .arg(codes);
+        params << chosenSource;
+    } else {
+        select += QStringLiteral(", 0, 0");
+    }
+    // The relatives matched to another profile as well, in one query.
+    QSet<qint64> otherProfiles;
+    if (DisplayOption == UniqueToProfile)
+        Globals::StreamRows(QStringLiteral("SELECT DISTINCT RelativeId FROM RelativeToProfile WHERE ProfileId <> ?"),
+                            {profile}, [&](const RowCursor& r) { otherProfiles.insert(r.integer(0)); });
+    select += QStringLiteral(" FROM Matches m WHERE ");
+
+    QString sql;
+    const qint64 popupChr = m_btnChr->currentIndex() + 1;
+    switch (DisplayOption) {
+    case FullDisplay:
+    case UniqueToProfile:
+        sql = select + QStringLiteral("m.ProfileId = ? AND m.Chr = ? ORDER BY m.Chr, m.Start_Point, m.End_Point");
+        params << profile << popupChr;
+        break;
+    case Overlapping:
+    case Triangulations:
+    case ICW:
+    case NotICW:
+        sql = select + QStringLiteral("m.ProfileId = ? AND m.Chr = ? AND m.Start_Point < ? AND m.End_Point > ?");
+        params << profile << Chr << roundedToOneDecimal(EndPoint) << roundedToOneDecimal(StartPoint);
+        break;
+    case NameSearch: {
+        const QString text = m_SearchBox->text();
+        if (text.isEmpty()) {
+            finish();
+            return;
+        }
+        sql = select + QStringLiteral("m.Relative_Name LIKE ?");
+        params << (text.contains(QLatin1Char('%')) ? text : QLatin1Char('%') + text + QLatin1Char('%'));
+        break;
+    }
+    case SurnameSearch: {
+        QStringList ids;
+        for (qint64 id : RelativeList)
+            ids << QString::number(id);
+        // Our own integers; an empty list reads no row.
+        sql = select + QStringLiteral("m.RelativeId IN (%1) ORDER BY m.Id").arg(ids.join(QLatin1Char(',')));
+        break;
+    }
+    default:
+        break;
+    }
+
+    // What the mode test needs, read once before the rows.
+    QHash<qint64, QVector<QPair<double, double>>> triangulations;
+    if (DisplayOption == Triangulations) {
+        auto t = a.GetData(QStringLiteral("SELECT RelativeId1, RelativeId2, Start_Point, End_Point FROM Triangulations "
+                                          "WHERE Chr = ? AND (RelativeId1 = ? OR RelativeId2 = ?)"),
+                           {Chr, RelativeId, RelativeId});
+        for (; t && !t->eof(); t->next()) {
+            const qint64 r1 = t->value(0).toLongLong();
+            const qint64 other = r1 == RelativeId ? t->value(1).toLongLong() : r1;
+            triangulations[other].append({t->value(2).toDouble(), t->value(3).toDouble()});
+        }
+    }
+    if (DisplayOption == ICW || DisplayOption == NotICW)
+        icw = Globals::ToICW(RelativeId);
+    const QSet<qint64> icwSet(icw.cbegin(), icw.cend());
+    const QSet<qint64> surnameSet(RelativeList.cbegin(), RelativeList.cend());
+
+    MatchGrid::Filter filter;
+    filter.maternal = m_btnMaternal->isChecked();
+    filter.paternal = m_btnPaternal->isChecked();
+    filter.unknown = m_btnUnknown->isChecked();
+    filter.hidden = m_btnHidden->isChecked();
+    filter.minCms = m_btncMs->isChecked();
+    filter.maxCms = m_btnMaxCMS->isChecked();
+    filter.sourceCode = chosenSource;
+    filter.hideCms = static_cast<double>(o.HideCMS);
+    filter.hideMaxCms = static_cast<double>(o.HideMaxCMS);
+
+    // Maps built once per reload; the cells of repeated values share one text.
+    TextPool pool;
+    QHash<qint64, quint32> initials;
+    if (auto p = a.GetData(QStringLiteral("SELECT Id, Profile_Initials FROM Profiles ORDER BY Id")))
+        for (; !p->eof(); p->next())
+            if (!initials.contains(p->value(0).toLongLong()))
+                initials.insert(p->value(0).toLongLong(), pool.add(p->value(1).toString()));
+    quint32 statusNames[16];
+    QStringList statusTexts;
+    for (int st = 0; st < 16; ++st) {
+        statusTexts << Globals::ToStatusName(st);
+        statusNames[st] = pool.add(statusTexts.last());
+    }
+    RelativeCache& cache = relativeCache();
+    cache.ensure();
+    if (notes)
+        cache.ensureNotes(profile);
+    // The relative's privacy-filtered name, once per relative and reload.
+    QHash<qint64, quint32> people;
+    QVector<quint32> peopleById(cache.byId.size(), 0);
+    QVector<bool> peopleSeen(cache.byId.size(), false);
+    QHash<QByteArray, qint64> days;
+
+    const QDateTime now = QDateTime::currentDateTime();
+    QVector<MatchGridModel::Row> rows;
+    QVector<qint64> rowRelatives;
+    const auto addRow = [&](const RowCursor& set) {
+        const qint64 relative = set.integer(qRelativeId);
+        const RelativeFacts* known = cache.find(relative);
+        const bool hasRelative = known != nullptr;
+        MatchGridModel::Row row;
+        row.side = pool.add(set.bytes(qSide));
+        MatchGrid::RowFacts facts;
+        facts.side = pool.at(row.side);
+        facts.isHidden = set.boolean(qHidden);
+        facts.source = set.integer(qSource);
+        facts.combinedSource = combined.contains(facts.source);
+        facts.relativeHasKeys = set.boolean(qHasKeys);
+        facts.relativeHasSourceKey = set.boolean(qHasSourceKey);
+        facts.cMs = set.real(qCMs);
+        if (hasRelative) {
+            const qint64 code = known->status;
+            if (code >= 0 && code < 16) {
+                row.status = statusNames[code];
+                facts.statusName = statusTexts.at(static_cast<int>(code));
+            } else {
+                facts.statusName = Globals::ToStatusName(code);
+                row.status = pool.add(facts.statusName);
+            }
+        }
+        bool keep = MatchGrid::PassesFilter(filter, facts);
+        const double start = set.real(qStart), end = set.real(qEnd);
+        if (keep) {
+            switch (DisplayOption) {
+            case UniqueToProfile: keep = !otherProfiles.contains(relative); break;
+            case ICW: keep = icwSet.contains(relative); break;
+            case NotICW: keep = !icwSet.contains(relative); break;
+            case Overlapping: keep = Globals::isOverlap(Chr, StartPoint, EndPoint, start, end); break;
+            case Triangulations: {
+                keep = relative == RelativeId;
+                const auto found = triangulations.constFind(relative);
+                if (!keep && found != triangulations.cend())
+                    for (const auto& [s, e] : *found)
+                        if (Globals::TriangulationCovers(s, e, StartPoint, EndPoint)) {
+                            keep = true;
+                            break;
+                        }
+                break;
+            }
+            case SurnameSearch: keep = surnameSet.contains(relative); break;
+            default: break;
+            }
+        }
+        if (!keep)
+            return;
+
+        quint32 name = 0;
+        if (relative >= 0 && relative < peopleById.size()) {
+            if (!peopleSeen.at(relative)) {
+                peopleSeen[relative] = true;
+                peopleById[relative] = pool.add(Globals::ToPrivitizedName(hasRelative ? known->name : QString()));
+            }
+            name = peopleById.at(relative);
+        } else {
+            auto person = people.constFind(relative);
+            if (person == people.cend())
+                person = people.insert(relative,
+                                       pool.add(Globals::ToPrivitizedName(hasRelative ? known->name : QString())));
+            name = *person;
+        }
+        const QByteArrayView date = set.bytes(qDateAdded);
+        const QByteArray dateKey = QByteArray::fromRawData(date.data(), date.size());
+        auto age = days.constFind(dateKey);
+        if (age == days.cend())
+            age = days.insert(QByteArray(date.data(), date.size()),
+                              Globals::DaysApart(QString::fromUtf8(date), now));
+
+        row.id = set.integer(qId);
+        row.relativeId = relative;
+        row.source = facts.source;
+        row.days = *age;
+        row.start = start;
+        row.end = end;
+        row.cms = facts.cMs;
+        row.chr = static_cast<qint32>(set.integer(qChr));
+        row.profile = initials.value(set.integer(qProfileId));
+        row.name = name;
+        row.group = pool.add(set.bytes(qGrp));
+        row.paternal = pool.add(set.bytes(qPaternal));
+        row.maternal = pool.add(set.bytes(qMaternal));
+        row.tree = hasRelative && known->hasTree;
+        if (notes && hasRelative) {
+            const std::optional<QString> own = cache.profileNotes.value(relative);
+            row.profileNote = own.has_value();
+            const QString& stored = row.profileNote ? *own : known->shortNote;
+            row.storedNote = pool.add(stored);
+            if (!stored.isEmpty())
+                row.note = pool.add(Globals::ToPrivitizedName(
+                    MatchGrid::NoteCellText(row.profileNote ? QLatin1Char('~') + stored : stored)));
+        }
+        rows.append(row);
+        rowRelatives.append(relative);
+    };
+
+    qint64 read = -1;
+    bool failed = false;
+    if (!sql.isEmpty()) {
+        try {
+            read = Globals::StreamRows(sql, params, addRow);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    }
+    if (DisplayOption == FullDisplay && mainExists())
+        mainWindow().Status()->setText(HoverHelp::idleText());
+    if (read <= 0 && !failed && (DisplayOption == Triangulations || DisplayOption == ICW || DisplayOption == NotICW)) {
+        finish();
+        return;
+    }
+    m_model->setRows(std::move(rows), std::move(pool));
+    if (read <= 0 && !failed) {
+        finish();
+        return;
+    }
+    if (failed)
+        Globals::ShowMsg(this, QStringLiteral("Error:  Soft landing"), QString());
+
+    // After the last row: no sort mark, the focus, the row to select.
+    m_MatchListBox->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_MatchListBox->setFocus();
+    const qint64 current = mainExists() ? mainWindow().RelativePage()->RelativeId : -1;
+    rowRelatives.resize(m_MatchListBox->RowCount());
+    ScrollIndex = MatchGrid::FinalScrollIndex(rowRelatives, current, ScrollIndex);
+    m_MatchListBox->SetListIndex(static_cast<int>(ScrollIndex));
+    finish();
+}
+
+void MatchGridContainer::btnSurnamesSearch_MouseUp(int x, int y)
+{
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    const QString text = m_SearchBox->text();
+    if (text.isEmpty())
+        return;
+    App& a = app();
+    a.SetPointer(App::Pointer::Wait);
+    auto rows = a.GetData(QStringLiteral("SELECT Id FROM Relatives WHERE lower(Surname_List) LIKE ?"),
+                          {QLatin1Char('%') + text.toLower() + QLatin1Char('%')});
+    if (!rows) {
+        Globals::ShowMsg(this, QStringLiteral("None to Display"), QString());
+        a.SetPointer(App::Pointer::Finger);
+        return;
+    }
+    RelativeList.clear();
+    for (; !rows->eof(); rows->next())
+        RelativeList.append(rows->value(0).toLongLong());
+    DisplayOption = SurnameSearch;
+    AddMatches();
+    a.SetPointer(App::Pointer::Finger);
+}

@@ -1,0 +1,899 @@
+#include "../../ui/UiTestSupport.h"
+
+#include "app/RowSet.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MatchGridContainer.h"
+#include "pages/segments/MatchGridRules.h"
+#include "pages/segments/MatchListBox.h"
+#include "shared/SelectBy.h"
+#include "ui/CustomControls.h"
+#include "ui/PagePanel.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+using namespace MatchGrid;
+namespace Mode = Globals::eSelectBy;
+
+constexpr qint64 Alice = 1, Bob = 2;
+
+struct Seg
+{
+    qint64 profile = Alice;
+    qint64 relative = 10;
+    qint64 chr = 1;
+    double start = 10;
+    double end = 30;
+    double cms = 20;
+    QString side = QStringLiteral("M");
+    QString grp;
+    qint64 source = 3;
+    bool hidden = false;
+    QString paternal, maternal;
+    QString date = QStringLiteral("2001-01-01");
+};
+
+class MatchGridPageTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(openDatabase(QStringLiteral("Grid.sqlite")));
+        exec(QStringLiteral("DELETE FROM Profiles"));
+        exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, Profile_Order) VALUES (1, 'Alice', 'AL', 1), "
+                            "(2, 'Bob', 'BO', 2)"));
+        app().Options->OverlappingLength = 5;
+        app().Options->DisplayNotes = false;
+        app().Options->Privatize = false;
+        main->SetCurrentProfile(Alice);
+        grid()->DisplayOption = Mode::FullDisplay;
+    }
+
+    MatchGridContainer* grid() const { return main->MatchPage(); }
+    MatchListBox* list() const { return grid()->MatchListBox(); }
+
+    void relative(qint64 id, const QString& name, qint64 status = 0, const QString& surnames = QString())
+    {
+        exec(QStringLiteral("INSERT INTO Relatives (Id, Relative_Name, Status, Surname_List) VALUES (?, ?, ?, ?)"),
+             {id, name, status, surnames});
+    }
+
+    qint64 segment(const Seg& s)
+    {
+        return app().dbInsert(
+            QStringLiteral("INSERT INTO Matches (ProfileId, RelativeId, Relative_Name, Match_Source, Side, Grp, Chr, "
+                           "Start_Point, End_Point, cMs, Paternal_MRCA, Maternal_MRCA, isHidden, Date_Added) VALUES "
+                           "(?, ?, (SELECT Relative_Name FROM Relatives WHERE Id = ?), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {s.profile, s.relative, s.relative, s.source, s.side, s.grp, s.chr, s.start, s.end, s.cms, s.paternal,
+             s.maternal, s.hidden, s.date});
+    }
+
+    // Shows chromosome chr in the full display.
+    void showChr(int chr) { grid()->btnChr()->SetListIndex(chr - 1); }
+
+    QStringList column(int c) const
+    {
+        QStringList out;
+        for (int r = 0; r < list()->RowCount(); ++r)
+            out << list()->Cell(r, c);
+        return out;
+    }
+
+    QStringList tags() const
+    {
+        QStringList out;
+        for (int r = 0; r < list()->RowCount(); ++r)
+            out << list()->RowTag(r);
+        return out;
+    }
+
+    static QString tag(qint64 id) { return QString::number(id); }
+
+    static QAction* find(QMenu* menu, const QString& text)
+    {
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) {
+                if (QAction* in = find(a->menu(), text))
+                    return in;
+            } else if (a->data().toString() == text) {
+                return a;
+            }
+        }
+        return nullptr;
+    }
+
+    // The menu as text: items, "-" for separators, submenus as "Title: items".
+    static QStringList layout(QMenu* menu)
+    {
+        QStringList out;
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                out << a->menu()->title() + QStringLiteral(": ") + layout(a->menu()).join(QLatin1Char('|'));
+            else
+                out << (a->isSeparator() ? QStringLiteral("-") : a->data().toString());
+        }
+        return out;
+    }
+
+    QPoint overRow(int row) const
+    {
+        list()->resize(list()->size());
+        return list()->visualRect(list()->listModel()->index(row, 1)).center();
+    }
+
+    // Selects the row and chooses the command from the grid's menu; the handler's result.
+    bool command(int row, const QString& text)
+    {
+        list()->SetListIndex(row);
+        QMenu menu;
+        const QPoint at = overRow(row);
+        EXPECT_TRUE(grid()->MatchListBox_ConstructContextualMenu(&menu, at.x(), at.y()));
+        QAction* a = find(&menu, text);
+        EXPECT_NE(a, nullptr) << text.toStdString();
+        return a && grid()->MatchListBox_ContextualMenuAction(a);
+    }
+
+    QString stored(const QString& column, qint64 id)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM Matches WHERE Id = ?").arg(column), {id});
+    }
+};
+
+TEST_F(MatchGridPageTest, FullDisplayCellsAndHeadings)
+{
+    relative(10, QStringLiteral("Ann Lee"), 5);
+    relative(11, QStringLiteral("Bo Ray"), 0);
+    exec(QStringLiteral("INSERT INTO Ahnentafel (RelativeId, Sequence, Name) VALUES (10, 1, 'Root')"));
+    Seg s;
+    s.start = 1234.56;
+    s.end = 1300.04;
+    s.cms = 7;
+    s.grp = QStringLiteral("Smith-Doe");
+    s.paternal = QStringLiteral("John");
+    const qint64 a = segment(s);
+    Seg early;
+    early.relative = 11;
+    early.start = 0.04;
+    early.date = QString();
+    const qint64 b = segment(early);
+    Seg x;
+    x.chr = 23;
+    const qint64 c = segment(x);
+    Seg other;
+    other.profile = Bob;
+    segment(other);
+
+    showChr(1);
+    EXPECT_EQ(tags(), (QStringList{tag(b), tag(a)}));
+    QStringList second;
+    for (int col = 0; col < ColumnCount; ++col)
+        second << list()->Cell(1, col);
+    EXPECT_EQ(second,
+              (QStringList{QStringLiteral("AL"), QStringLiteral("Ann Lee"), QStringLiteral("M"), QStringLiteral("Smith-Doe"),
+                           QStringLiteral("1"), QStringLiteral("1234.6"), QStringLiteral("1300.0"), QStringLiteral("7.0"),
+                           QStringLiteral("MRCA"), QStringLiteral("3"), QString(), QStringLiteral("10"),
+                           QStringLiteral("John"), QString(), list()->Cell(1, ColDays), QStringLiteral("True")}));
+    EXPECT_GT(list()->Cell(1, ColDays).toLongLong(), 8000);
+    EXPECT_EQ(list()->Cell(0, ColStart), QStringLiteral("0.0"));
+    EXPECT_EQ(list()->Cell(0, ColDays), QStringLiteral("99999"));
+    EXPECT_EQ(list()->Cell(0, ColTree), QStringLiteral("False"));
+    EXPECT_EQ(list()->listModel()->headerData(ColNote, Qt::Horizontal, Qt::DisplayRole).toString().size(), 85);
+
+    showChr(23);
+    EXPECT_EQ(tags(), QStringList{tag(c)});
+    EXPECT_EQ(list()->Cell(0, ColChr), QStringLiteral("23"));
+}
+
+TEST_F(MatchGridPageTest, NotesShowTheStoredNoteAndEditIt)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    relative(11, QStringLiteral("Bo Ray"));
+    exec(QStringLiteral("UPDATE Relatives SET Short_Note = ? WHERE Id = 10"), {QStringLiteral("line one\r\nline two")});
+    exec(QStringLiteral("UPDATE Relatives SET Short_Note = 'short' WHERE Id = 11"));
+    exec(QStringLiteral("INSERT INTO RelativeToProfile (ProfileId, RelativeId, Specific_Note, MRCA_Note) VALUES "
+                        "(1, 11, 1, 'profile~note')"));
+    segment(Seg{});
+    Seg s2;
+    s2.relative = 11;
+    s2.start = 20;
+    segment(s2);
+    app().Options->DisplayNotes = true;
+    showChr(1);
+    EXPECT_EQ(column(ColNote), (QStringList{QStringLiteral("line one//line two"), QStringLiteral("profile~note")}));
+    EXPECT_EQ(list()->listModel()->headerData(ColNote, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QString(65, QLatin1Char(' ')) + QStringLiteral("MRCA Notes"));
+
+    // The editor starts with the stored note, line breaks kept, and saves where it came from.
+    const QModelIndex first = list()->listModel()->index(0, ColNote);
+    EXPECT_EQ(first.data(Qt::EditRole).toString(), QStringLiteral("line one\r\nline two"));
+    EXPECT_TRUE(grid()->MatchListBox_CellClick(1, ColNote));
+    list()->listModel()->setData(list()->listModel()->index(1, ColNote), QStringLiteral("new\nprofile note"), Qt::EditRole);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MRCA_Note FROM RelativeToProfile WHERE RelativeId = 11")),
+              QStringLiteral("new\nprofile note"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Short_Note FROM Relatives WHERE Id = 11")), QStringLiteral("short"));
+    EXPECT_EQ(list()->Cell(1, ColNote), QStringLiteral("new/profile note"));
+    // An unchanged text stores nothing.
+    list()->listModel()->setData(first, QStringLiteral("line one\r\nline two"), Qt::EditRole);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Short_Note FROM Relatives WHERE Id = 10")), QStringLiteral("line one\r\nline two"));
+
+    // With the privacy option on the note does not open.
+    app().Options->Privatize = true;
+    EXPECT_FALSE(grid()->MatchListBox_CellClick(0, ColNote));
+    app().Options->Privatize = false;
+    app().Options->DisplayNotes = false;
+    EXPECT_FALSE(grid()->MatchListBox_CellClick(0, ColNote));
+}
+
+TEST_F(MatchGridPageTest, SideAndGroupCellsSaveAtOnce)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    const qint64 id = segment(Seg{});
+    showChr(1);
+    MatchListModel* m = list()->listModel();
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+    } sides[] = {{"m", "M"}, {"x", "?"}, {"MP", "?"}, {"p", "P"}, {"", "?"}};
+    for (const auto& c : sides) {
+        ASSERT_TRUE(grid()->MatchListBox_CellClick(0, ColSide));
+        m->setData(m->index(0, ColSide), QLatin1String(c.typed), Qt::EditRole);
+        EXPECT_EQ(list()->Cell(0, ColSide), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(stored(QStringLiteral("Side"), id), QLatin1String(c.shown)) << c.typed;
+    }
+    m->setData(m->index(0, ColGroup), QStringLiteral("O'Neil-\"Smith\""), Qt::EditRole);
+    EXPECT_EQ(list()->Cell(0, ColGroup), QStringLiteral("ONeil-Smith"));
+    EXPECT_EQ(stored(QStringLiteral("Grp"), id), QStringLiteral("ONeil-Smith"));
+    EXPECT_FALSE(grid()->MatchListBox_CellClick(0, ColStart));
+}
+
+TEST_F(MatchGridPageTest, OverlapTriangulationAndIcwModes)
+{
+    relative(10, QStringLiteral("Chosen"));
+    relative(11, QStringLiteral("Icw Tri"));
+    relative(12, QStringLiteral("Stranger"));
+    Seg own;
+    own.start = 12.34;
+    own.end = 45.61;
+    const qint64 s10 = segment(own);
+    Seg a;
+    a.relative = 11;
+    a.start = 20;
+    a.end = 50;
+    const qint64 s11 = segment(a);
+    Seg b;
+    b.relative = 12;
+    b.start = 40;
+    b.end = 60; // only 5.6 shared: still at least the overlap length
+    const qint64 s12 = segment(b);
+    Seg shortOne;
+    shortOne.relative = 12;
+    shortOne.start = 42;
+    shortOne.end = 70; // 3.6 shared
+    const qint64 s12b = segment(shortOne);
+    exec(QStringLiteral("INSERT INTO Triangulations (RelativeId1, RelativeId2, Chr, Start_Point, End_Point) VALUES "
+                        "(11, 10, 1, 15, 45), (10, 12, 0, 0, 0)"));
+    showChr(1);
+    ASSERT_EQ(list()->RowCount(), 4);
+    list()->SetListIndex(0);
+    grid()->SetRelativeData();
+    EXPECT_EQ(grid()->Chr, 1);
+    EXPECT_DOUBLE_EQ(grid()->StartPoint, 12.3);
+    EXPECT_DOUBLE_EQ(grid()->EndPoint, 45.6);
+    EXPECT_EQ(grid()->RelativeId, 10);
+
+    const struct
+    {
+        qint64 mode;
+        QStringList rows;
+    } cases[] = {
+        {Mode::Overlapping, {tag(s10), tag(s11), tag(s12)}},
+        {Mode::Triangulations, {tag(s10), tag(s11)}},
+        {Mode::ICW, {tag(s10), tag(s11), tag(s12), tag(s12b)}},
+        {Mode::NotICW, {}},
+    };
+    for (const auto& c : cases) {
+        grid()->DisplayOption = c.mode;
+        grid()->AddMatches();
+        QStringList got = tags();
+        got.sort();
+        QStringList want = c.rows;
+        want.sort();
+        EXPECT_EQ(got, want) << c.mode;
+    }
+    // Mode 4 with rows to show: a relative in common with nobody.
+    grid()->RelativeId = 12;
+    grid()->DisplayOption = Mode::NotICW;
+    grid()->AddMatches();
+    EXPECT_EQ(tags(), QStringList{tag(s11)});
+    // A mode without a query empties the grid.
+    grid()->DisplayOption = 7;
+    grid()->AddMatches();
+    EXPECT_EQ(list()->RowCount(), 0);
+}
+
+TEST_F(MatchGridPageTest, SearchesAcrossProfiles)
+{
+    relative(10, QStringLiteral("John Smith"), 0, QStringLiteral("Smith;Jones"));
+    relative(11, QStringLiteral("Smooth"), 0, QStringLiteral("Doe"));
+    relative(12, QStringLiteral("Ann O'Hara"), 0, QStringLiteral("Hara"));
+    Seg a;
+    const qint64 s1 = segment(a);
+    Seg b;
+    b.profile = Bob;
+    b.chr = 5;
+    const qint64 s2 = segment(b);
+    Seg c;
+    c.relative = 11;
+    const qint64 s3 = segment(c);
+    Seg d;
+    d.relative = 12;
+    const qint64 s4 = segment(d);
+    showChr(1);
+    const struct
+    {
+        const char* text;
+        QStringList rows;
+    } cases[] = {
+        {"smith", {tag(s1), tag(s2)}},
+        {"sm%th", {tag(s3)}},
+        {"Sm_th", {tag(s1), tag(s2)}},
+        {"O'H", {tag(s4)}},
+    };
+    for (const auto& k : cases) {
+        grid()->SearchBox()->setText(QLatin1String(k.text));
+        grid()->SearchBox_KeyUp(QChar(13));
+        EXPECT_EQ(grid()->DisplayOption, Mode::NameSearch);
+        EXPECT_EQ(tags(), k.rows) << k.text;
+    }
+    // An empty text leaves the rows.
+    grid()->SearchBox()->setText(QString());
+    grid()->SearchBox_KeyUp(QChar(13));
+    EXPECT_EQ(tags(), QStringList{tag(s4)});
+    // A typed double quote removes every double quote; Return searches.
+    grid()->SearchBox()->setText(QStringLiteral("a\"b"));
+    QTest::keyClick(grid()->SearchBox(), '"');
+    EXPECT_EQ(grid()->SearchBox()->text(), QStringLiteral("ab"));
+    grid()->SearchBox()->setText(QStringLiteral("smith"));
+    grid()->DisplayOption = Mode::FullDisplay;
+    QTest::keyClick(grid()->SearchBox(), Qt::Key_Return);
+    EXPECT_EQ(grid()->DisplayOption, Mode::NameSearch);
+    EXPECT_EQ(tags(), (QStringList{tag(s1), tag(s2)}));
+
+    grid()->SearchBox()->setText(QStringLiteral("SMI"));
+    grid()->btnSurnamesSearch_MouseUp(0, 0);
+    EXPECT_EQ(grid()->DisplayOption, Mode::SurnameSearch);
+    EXPECT_EQ(grid()->RelativeList, QVector<qint64>{10});
+    EXPECT_EQ(tags(), (QStringList{tag(s1), tag(s2)}));
+    grid()->SearchBox()->setText(QStringLiteral("zzz"));
+    grid()->btnSurnamesSearch_MouseUp(0, 0);
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("None to Display")));
+    EXPECT_EQ(grid()->DisplayOption, Mode::SurnameSearch);
+    // Back to the full display: the list of found relatives goes.
+    grid()->DisplayOption = Mode::FullDisplay;
+    grid()->AddMatches();
+    EXPECT_TRUE(grid()->RelativeList.isEmpty());
+}
+
+TEST_F(MatchGridPageTest, UniqueToProfileAndCombinedSource)
+{
+    relative(10, QStringLiteral("Only Alice"));
+    relative(11, QStringLiteral("Shared"));
+    relative(12, QStringLiteral("Combined Keys"));
+    exec(QStringLiteral("INSERT INTO RelativeToProfile (ProfileId, RelativeId) VALUES (1, 10), (1, 11), (2, 11), (1, 12)"));
+    const qint64 s1 = segment(Seg{});
+    Seg b;
+    b.relative = 11;
+    const qint64 s2 = segment(b);
+    showChr(1);
+    grid()->DisplayOption = Mode::UniqueToProfile;
+    grid()->AddMatches();
+    EXPECT_EQ(tags(), QStringList{tag(s1)});
+
+    // A "Combined" source row passes by the relative's keys.
+    app().SourceList.append(Sources(77, QStringLiteral("Combined"), QStringLiteral("Comb"), QColor(1, 2, 3), QString(),
+                                    QString(), QString(), false, false, false));
+    Seg c;
+    c.relative = 12;
+    c.source = 77;
+    const qint64 s3 = segment(c);
+    exec(QStringLiteral("INSERT INTO MatchKeys (RelativeId, MatchSource, MatchKey) VALUES (12, 3, 'k')"));
+    grid()->SourceList()->AddRow(QStringLiteral("Three"), qint64(3));
+    grid()->SourceList()->AddRow(QStringLiteral("Four"), qint64(4));
+    grid()->DisplayOption = Mode::FullDisplay;
+    grid()->SourceList()->SetListIndex(grid()->SourceList()->count() - 2);
+    EXPECT_EQ(tags(), (QStringList{tag(s1), tag(s2), tag(s3)}));
+    grid()->SourceList()->SetListIndex(grid()->SourceList()->count() - 1);
+    EXPECT_EQ(tags(), QStringList());
+    exec(QStringLiteral("DELETE FROM MatchKeys"));
+    grid()->AddMatches();
+    EXPECT_EQ(tags(), QStringList{tag(s3)});
+}
+
+TEST_F(MatchGridPageTest, ScrollIndexFollowsTheRelativePage)
+{
+    relative(10, QStringLiteral("Other"));
+    relative(57, QStringLiteral("Shown"));
+    for (int i = 0; i < 10; ++i) {
+        Seg s;
+        s.relative = i == 4 ? 57 : 10;
+        s.start = i;
+        segment(s);
+    }
+    main->RelativePage()->RelativeId = 57;
+    showChr(1);
+    EXPECT_EQ(grid()->ScrollIndex, 9);
+    EXPECT_EQ(list()->ListIndex(), 9);
+    main->RelativePage()->RelativeId = -1;
+    grid()->ScrollIndex = 5;
+    grid()->btnMaternal()->setChecked(false); // nothing left to show
+    EXPECT_EQ(list()->RowCount(), 0);
+    EXPECT_EQ(grid()->ScrollIndex, -1);
+}
+
+TEST_F(MatchGridPageTest, MenusBySegmentModeAndSearchMode)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    segment(Seg{});
+    showChr(1);
+    QMenu none;
+    list()->clearSelection();
+    EXPECT_FALSE(grid()->MatchListBox_ConstructContextualMenu(&none, 5, 5));
+    list()->SetListIndex(0);
+    QMenu below;
+    EXPECT_TRUE(grid()->MatchListBox_ConstructContextualMenu(&below, 5, 400));
+    EXPECT_TRUE(below.isEmpty());
+
+    const QPoint at = overRow(0);
+    QMenu full;
+    ASSERT_TRUE(grid()->MatchListBox_ConstructContextualMenu(&full, at.x(), at.y()));
+    const QStringList segmentMenu = layout(&full);
+    ASSERT_EQ(segmentMenu.size(), 9);
+    EXPECT_EQ(segmentMenu.at(0), QStringLiteral("Open the Relative's page"));
+    EXPECT_EQ(segmentMenu.at(1), QStringLiteral("-"));
+    EXPECT_EQ(segmentMenu.at(2), QStringLiteral("Display: Toggle Notes display|-|Show Possible Triangulations|-|Show ICW "
+                                                 "DNA segments|Show Not ICW DNA segments|-|Show Overlapping DNA "
+                                                 "segments|-|Show segments with Relatives Unique to this Profile"));
+    EXPECT_EQ(segmentMenu.at(3), QStringLiteral("Analysis Tools: Compare Ahnentafel Groups|Compare Ahnentafel "
+                                                 "Surnames|-|Compare Profile Groups"));
+    EXPECT_TRUE(segmentMenu.at(4).startsWith(QStringLiteral("Mark Side/Group: ")));
+    EXPECT_EQ(segmentMenu.at(5), QStringLiteral("Create Segment: Create Permanent Map Segment"));
+    EXPECT_TRUE(segmentMenu.at(6).startsWith(QStringLiteral("Merge: ")));
+    EXPECT_TRUE(segmentMenu.at(7).startsWith(QStringLiteral("Export: ")));
+    EXPECT_EQ(segmentMenu.at(8), QStringLiteral("Hide/Delete: Hide/Unhide DNA segment|-|Delete DNA segment|Delete DNA "
+                                                 "Segments Currently Displayed|-|Delete Unknown Segments on this "
+                                                 "Chromosome"));
+
+    grid()->DisplayOption = Mode::NameSearch;
+    QMenu search;
+    ASSERT_TRUE(grid()->MatchListBox_ConstructContextualMenu(&search, at.x(), at.y()));
+    EXPECT_EQ(layout(&search),
+              (QStringList{QStringLiteral("Open the Relative's page"), QStringLiteral("-"),
+                           QStringLiteral("Display: Toggle Notes display"),
+                           QStringLiteral("Hide/Delete: Hide/Unhide DNA segment|-|Delete DNA segment|Delete DNA "
+                                          "Segments Currently Displayed")}));
+
+    QMenu cms;
+    ASSERT_TRUE(grid()->btncMs_ConstructContextualMenu(&cms, 0, 0));
+    QAction* set25 = find(&cms, QStringLiteral("Set Minimum to 25"));
+    ASSERT_NE(set25, nullptr);
+    EXPECT_TRUE(grid()->btncMs_ContextualMenuAction(set25));
+    EXPECT_EQ(app().Options->HideCMS, 25);
+    EXPECT_EQ(grid()->btncMs()->toolTip(), QStringLiteral("Hide matches under 25 cMs"));
+}
+
+TEST_F(MatchGridPageTest, DisplayCommandsAndTheirStatusLines)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    segment(Seg{});
+    showChr(1);
+    EXPECT_TRUE(command(0, QStringLiteral("Show Overlapping DNA segments")));
+    EXPECT_EQ(grid()->DisplayOption, Mode::Overlapping);
+    EXPECT_EQ(status(), QStringLiteral("Displaying matches that overlap with Ann Lee (Use ESC to return to full display)."));
+    EXPECT_EQ(list()->RowCount(), 1);
+    EXPECT_TRUE(command(0, QStringLiteral("Show segments with Relatives Unique to this Profile")));
+    EXPECT_EQ(status(), QStringLiteral("Displaying matches where Relative is Unique to this profile.  (Use ESC to return "
+                                       "to full display)."));
+    EXPECT_TRUE(command(0, QStringLiteral("Toggle Notes display")));
+    EXPECT_TRUE(app().Options->DisplayNotes);
+    EXPECT_EQ(grid()->DisplayOption, Mode::UniqueToProfile);
+    EXPECT_TRUE(command(0, QStringLiteral("Open the Relative's page")));
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
+    // Without a current profile no command runs.
+    main->CurrentProfile.reset();
+    QAction a(QStringLiteral("Toggle Notes display"));
+    a.setData(a.text());
+    EXPECT_FALSE(grid()->MatchListBox_ContextualMenuAction(&a));
+    EXPECT_TRUE(app().Options->DisplayNotes);
+}
+
+TEST_F(MatchGridPageTest, MarkingCommandsWithTheirWorkedValues)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    relative(11, QStringLiteral("Bo Ray"));
+    Seg sel;
+    sel.chr = 4;
+    sel.start = 20;
+    sel.end = 30;
+    sel.grp = QStringLiteral("O'Neil-Smith");
+    const qint64 selected = segment(sel);
+    Seg both = sel;
+    both.relative = 11;
+    both.side = QStringLiteral("B");
+    both.grp = QString();
+    const qint64 bRow = segment(both);
+    Seg mrca = both;
+    mrca.side = QStringLiteral("?");
+    mrca.maternal = QStringLiteral("Mary");
+    const qint64 mrcaRow = segment(mrca);
+    Seg plain = both;
+    plain.side = QStringLiteral("?");
+    const qint64 plainRow = segment(plain);
+    showChr(4);
+    const int row = tags().indexOf(tag(selected));
+    ui.answers = {QStringLiteral("No")};
+    EXPECT_FALSE(command(row, QStringLiteral("Mark shown DNA segments")));
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Change all matches displayed to Side = M and Group = O'Neil-Smith"));
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(command(row, QStringLiteral("Mark shown DNA segments")));
+    EXPECT_EQ(stored(QStringLiteral("Side || '/' || Grp"), plainRow), QStringLiteral("M/ONeil-Smith"));
+    EXPECT_EQ(stored(QStringLiteral("Side || '/' || Grp"), bRow), QStringLiteral("B/"));
+    EXPECT_EQ(stored(QStringLiteral("Side || '/' || Grp"), mrcaRow), QStringLiteral("?/"));
+
+    // "Mark All Profiles that Triangulate With": 22-40 yes, 26-40 no, 24-27 yes, another chromosome no.
+    Seg r1 = sel;
+    r1.profile = Bob;
+    r1.grp = QString();
+    r1.start = 22;
+    r1.end = 40;
+    const qint64 yes1 = segment(r1);
+    r1.start = 26;
+    const qint64 no1 = segment(r1);
+    r1.start = 24;
+    r1.end = 27;
+    const qint64 yes2 = segment(r1);
+    r1.chr = 5;
+    r1.start = 22;
+    r1.end = 40;
+    const qint64 no2 = segment(r1);
+    grid()->AddMatches();
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(command(tags().indexOf(tag(selected)), QStringLiteral("Mark All Profiles that Triangulate With")));
+    EXPECT_TRUE(ui.messages.last().informative.isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("Grp"), yes1), QStringLiteral("ONeil-Smith"));
+    EXPECT_EQ(stored(QStringLiteral("Grp"), yes2), QStringLiteral("ONeil-Smith"));
+    EXPECT_EQ(stored(QStringLiteral("Grp"), no1), QString());
+    EXPECT_EQ(stored(QStringLiteral("Grp"), no2), QString());
+    EXPECT_EQ(stored(QStringLiteral("Side"), yes1), QStringLiteral("M"));
+}
+
+TEST_F(MatchGridPageTest, UnknownSegmentsThatTriangulateAndUpdateGroups)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    relative(11, QStringLiteral("Partner"));
+    relative(12, QStringLiteral("Third"));
+    Seg sel;
+    sel.grp = QStringLiteral("Smith-Doe");
+    sel.side = QStringLiteral("P");
+    segment(sel);
+    Seg partner;
+    partner.relative = 11;
+    partner.side = QStringLiteral("?");
+    const qint64 pq = segment(partner);
+    Seg third = partner;
+    third.relative = 12;
+    const qint64 tq = segment(third);
+    showChr(1);
+    ui.answers = {QStringLiteral("Yes")};
+    // No triangulation row at all: nothing changes, no reload.
+    EXPECT_FALSE(command(0, QStringLiteral("Mark All Unknown DNA Segments Triangulated With")));
+    exec(QStringLiteral("INSERT INTO Triangulations (RelativeId1, RelativeId2, Chr, Start_Point, End_Point) VALUES "
+                        "(11, 10, 1, 10, 30)"));
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(command(0, QStringLiteral("Mark All Unknown DNA Segments Triangulated With")));
+    EXPECT_EQ(stored(QStringLiteral("Side || Grp"), pq), QStringLiteral("PSmith-Doe"));
+    EXPECT_EQ(stored(QStringLiteral("Side || Grp"), tq), QStringLiteral("?"));
+
+    // UpdateGroups: each profile's pedigree decides the side.
+    exec(QStringLiteral("INSERT INTO ProfileAhnentafel (ProfileId, Seq, GrpName, isPaternal, isMaternal) VALUES "
+                        "(2, 3, 'Smith-Doe', 0, 1)"));
+    Seg bob;
+    bob.profile = Bob;
+    bob.side = QStringLiteral("?");
+    bob.start = 12;
+    bob.end = 30;
+    const qint64 bobRow = segment(bob);
+    grid()->AddMatches();
+    grid()->UpdateGroups();
+    EXPECT_EQ(stored(QStringLiteral("Side || Grp"), bobRow), QStringLiteral("MSmith-Doe"));
+}
+
+TEST_F(MatchGridPageTest, PermanentMapSegmentFromTheListedGroup)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    for (auto [start, end, grp] : {std::tuple{10.0, 20.0, "Smith-Jones"}, std::tuple{15.0, 35.5, "Smith-Jones"},
+                                   std::tuple{40.0, 42.0, "smith-jones"}, std::tuple{50.0, 60.0, "Other"}}) {
+        Seg s;
+        s.start = start;
+        s.end = end;
+        s.grp = QLatin1String(grp);
+        s.side = QStringLiteral("P");
+        segment(s);
+    }
+    showChr(1);
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(command(1, QStringLiteral("Create Permanent Map Segment")));
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Create a Permanent Map Segment for Smith-Jones from all displayed "
+                                                      "chromosome browser segments with the same group name."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SegmentName || ':' || Chr || ':' || Start_Point || '-' || End_Point || ':' || "
+                                    "Side || ':' || Generation || ':' || IsStatic || isConfirmed || Layer FROM Segments")),
+              QStringLiteral("Smith-Jones:1:10.0-42.0:P:1:111"));
+    // Again, with a wider row: the stored one is widened.
+    exec(QStringLiteral("UPDATE Matches SET End_Point = 44 WHERE Start_Point = 40"));
+    grid()->AddMatches();
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(command(0, QStringLiteral("Create Permanent Map Segment")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Segments")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Segments WHERE Start_Point = 10 AND End_Point = 44")), 1);
+}
+
+TEST_F(MatchGridPageTest, HideAndDeleteCommands)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    Seg s;
+    s.chr = 23;
+    s.start = 5;
+    s.end = 10;
+    const qint64 keep = segment(s);
+    s.side = QStringLiteral("?");
+    s.start = 6;
+    const qint64 unknown = segment(s);
+    s.hidden = true;
+    s.start = 7;
+    const qint64 hiddenUnknown = segment(s);
+    s.profile = Bob;
+    s.hidden = false;
+    const qint64 bobUnknown = segment(s);
+    showChr(23);
+    ASSERT_EQ(list()->RowCount(), 3);
+
+    EXPECT_TRUE(command(0, QStringLiteral("Hide/Unhide DNA segment")));
+    EXPECT_EQ(stored(QStringLiteral("isHidden"), keep), QStringLiteral("1"));
+    EXPECT_TRUE(command(tags().indexOf(tag(keep)), QStringLiteral("Hide/Unhide DNA segment")));
+    EXPECT_EQ(stored(QStringLiteral("isHidden"), keep), QStringLiteral("0"));
+
+    ui.answers = {QStringLiteral("No")};
+    EXPECT_TRUE(command(0, QStringLiteral("Delete DNA segment")));
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Delete Ann Lee's DNA segment at Chr 23: 5.0-10.0"));
+    EXPECT_EQ(grid()->ScrollIndex, 1);
+
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(command(0, QStringLiteral("Delete Unknown Segments on this Chromosome")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE Id IN (?, ?)"), {unknown, hiddenUnknown}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE Id IN (?, ?)"), {keep, bobUnknown}), 2);
+
+    ui.answers = {QStringLiteral("No")};
+    EXPECT_FALSE(command(0, QStringLiteral("Delete DNA Segments Currently Displayed")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 2);
+}
+
+TEST_F(MatchGridPageTest, DeleteDisplayedInASearchKeepsOtherProfiles)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    relative(11, QStringLiteral("Bo Ray"));
+    const qint64 mine = segment(Seg{});
+    Seg b;
+    b.profile = Bob;
+    const qint64 bobs = segment(b);
+    Seg other;
+    other.relative = 11;
+    const qint64 unlisted = segment(other);
+    showChr(1);
+    grid()->SearchBox()->setText(QStringLiteral("Ann"));
+    grid()->SearchBox_KeyUp(QChar(13));
+    ASSERT_EQ(tags(), (QStringList{tag(mine), tag(bobs)}));
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(command(0, QStringLiteral("Delete DNA Segments Currently Displayed")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE Id = ?"), {mine}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE Id IN (?, ?)"), {bobs, unlisted}), 2);
+    EXPECT_EQ(tags(), QStringList{tag(bobs)});
+}
+
+TEST_F(MatchGridPageTest, CopyAndExport)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    segment(Seg{});
+    showChr(1);
+    EXPECT_TRUE(command(0, QStringLiteral("Copy Displayed Segments to Clipboard")));
+    EXPECT_TRUE(ui.texts().contains(QStringLiteral("Displayed DNA segments copied to Computer's Clipboard")));
+    ui.files = {dataFile(QStringLiteral("out.csv"))};
+    EXPECT_TRUE(command(0, QStringLiteral("Export Displayed Data to .csv file")));
+    ASSERT_FALSE(ui.fileRequests.isEmpty());
+    EXPECT_EQ(ui.fileRequests.last().suggestedName, QStringLiteral("DNASegments.csv"));
+    const QString csv = readFile(dataFile(QStringLiteral("out.csv")));
+    EXPECT_TRUE(csv.startsWith(QStringLiteral("\"Key\",\"Profile\",\"Relative\",\"Side\""))) << csv.toStdString();
+    EXPECT_FALSE(csv.contains(QStringLiteral("\"10\",\"\""))) << "hidden columns stay out";
+}
+
+TEST_F(MatchGridPageTest, ShowSegmentOverlapsFromAnotherPageOntoAnotherChromosome)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    Seg a;
+    a.chr = 9;
+    a.start = 10;
+    a.end = 40;
+    const qint64 s9 = segment(a);
+    Seg far = a;
+    far.start = 100;
+    far.end = 120;
+    segment(far);
+    showChr(5);
+    main->myPagePanel()->SetValue(Main::RelativeIndex);
+    grid()->btnPaternal()->setChecked(false);
+    grid()->ShowSegmentOverlaps(9, 12.0, 30.0, qint64(10), true, true, std::nullopt,
+                                QStringLiteral("Displaying matches that overlap with X (Use ESC to return to full display)."),
+                                false);
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::MatchIndex);
+    EXPECT_EQ(grid()->btnChr()->currentIndex(), 8);
+    EXPECT_EQ(grid()->DisplayOption, Mode::Overlapping);
+    EXPECT_TRUE(grid()->btnPaternal()->isChecked());
+    EXPECT_EQ(tags(), QStringList{tag(s9)});
+    EXPECT_EQ(status(), QStringLiteral("Displaying matches that overlap with X (Use ESC to return to full display)."));
+
+    // Already on the page and the chromosome, with no box to change: it reloads itself.
+    grid()->DisplayOption = Mode::FullDisplay;
+    grid()->AddMatches();
+    ASSERT_EQ(list()->RowCount(), 2);
+    grid()->ShowSegmentOverlaps(9, 12.0, 30.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                true);
+    EXPECT_EQ(tags(), QStringList{tag(s9)});
+}
+
+TEST_F(MatchGridPageTest, SourcesListedAndKept)
+{
+    exec(QStringLiteral("DELETE FROM Sources"));
+    exec(QStringLiteral("INSERT INTO Sources (SourceCode, SourceName) VALUES (0, 'Zero'), (3, 'Beta'), (4, 'ARCHIVED'), "
+                        "(5, 'Alpha')"));
+    grid()->LoadSources();
+    QStringList names;
+    for (int i = 0; i < grid()->SourceList()->count(); ++i)
+        names << grid()->SourceList()->itemText(i);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("All Sources"), QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    grid()->SourceList()->SetListIndex(2);
+    grid()->LoadSources();
+    EXPECT_EQ(grid()->SourceList()->currentText(), QStringLiteral("Beta"));
+    exec(QStringLiteral("UPDATE Sources SET SourceName = 'Gamma' WHERE SourceCode = 3"));
+    grid()->LoadSources();
+    EXPECT_EQ(grid()->SourceList()->currentIndex(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MatchGridPageTest, RightClickSelectsThePointedRowAndDoubleClickOpensIt)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    relative(11, QStringLiteral("Bo Ray"));
+    segment(Seg{});
+    Seg s;
+    s.relative = 11;
+    s.start = 40;
+    const qint64 second = segment(s);
+    showMain();
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    showChr(1);
+    ASSERT_EQ(list()->RowCount(), 2);
+    list()->SetListIndex(0);
+    int selectedWhenBuilt = -2;
+    list()->constructContextualMenu = [&](QMenu*, const QPoint&) {
+        selectedWhenBuilt = list()->ListIndex();
+        return false;
+    };
+    list()->OpenMenuAt(overRow(1));
+    EXPECT_EQ(selectedWhenBuilt, 1);
+
+    list()->clearSelection();
+    grid()->MatchListBox_DoubleClick();
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::MatchIndex);
+    list()->SetListIndex(1);
+    grid()->MatchListBox_DoubleClick();
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
+    EXPECT_EQ(grid()->ScrollIndex, 1);
+    EXPECT_EQ(list()->RowTag(1), tag(second));
+}
+
+TEST_F(MatchGridPageTest, PaintingReadsTheCells)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    Seg s;
+    s.start = 10;
+    s.end = 20;
+    s.date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    segment(s);
+    exec(QStringLiteral("INSERT INTO FalsePositiveSegments (ProfileId, Chr, Start_Point, End_Point) VALUES (1, 1, 8, 22)"));
+    app().LoadFalsePositives();
+    app().Options->ShowNewDays = 2;
+    showChr(1);
+    list()->clearSelection();
+    QImage image(200, 20, QImage::Format_RGB32);
+    QPainter g(&image);
+    ASSERT_TRUE(grid()->MatchListBox_CellBackgroundPaint(g, 0, ColNote, QRect(0, 0, 200, 20)));
+    g.end();
+    EXPECT_EQ(QColor(image.pixel(1, 1)), app().ColorYellow);
+    EXPECT_NE(QColor(image.pixel(25, 8)), app().ColorYellow) << "the bar from x 20 to 40";
+    EXPECT_EQ(QColor(image.pixel(45, 8)), app().ColorYellow);
+    QPainter none(&image);
+    EXPECT_FALSE(grid()->MatchListBox_CellBackgroundPaint(none, 5, 0, QRect(0, 0, 10, 10)));
+
+    QColor color;
+    QFont font;
+    grid()->MatchListBox_CellTextPaint(0, ColSide, color, font);
+    EXPECT_EQ(color, QColor(0xFF, 0x75, 0x1A));
+    EXPECT_TRUE(font.bold());
+    EXPECT_EQ(grid()->MatchListBox_ToolTip(-5, -5), QStringLiteral("Right click for menu"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MatchGridPageTest, ADatabaseErrorInACommandIsReportedUnderTheMenuTag)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    const qint64 id = segment(Seg{});
+    showChr(1);
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Matches BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_TRUE(command(0, QStringLiteral("Hide/Unhide DNA segment")));
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.messages.last().text.startsWith(QStringLiteral("MatchListBox/MenuAction Database Error: ")))
+        << ui.messages.last().text.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("isHidden"), id), QStringLiteral("0"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MatchGridPageTest, SortingBreaksTiesByPosition)
+{
+    relative(10, QStringLiteral("Zed"));
+    relative(11, QStringLiteral("amy"));
+    const struct
+    {
+        qint64 rel;
+        double start, end, cms;
+    } segs[] = {{10, 20, 40, 9}, {11, 20, 30, 12}, {10, 5, 50, 7}, {11, 20, 30, 8}};
+    QVector<qint64> ids;
+    for (const auto& g : segs) {
+        Seg s;
+        s.relative = g.rel;
+        s.start = g.start;
+        s.end = g.end;
+        s.cms = g.cms;
+        ids << segment(s);
+    }
+    showChr(1);
+    list()->sortByColumn(ColChr, Qt::AscendingOrder);
+    EXPECT_EQ(tags(), (QStringList{tag(ids[2]), tag(ids[3]), tag(ids[1]), tag(ids[0])}));
+    list()->sortByColumn(ColCMs, Qt::DescendingOrder);
+    EXPECT_EQ(tags(), (QStringList{tag(ids[1]), tag(ids[0]), tag(ids[3]), tag(ids[2])}));
+    list()->sortByColumn(ColRelative, Qt::AscendingOrder);
+    EXPECT_EQ(column(ColRelative), (QStringList{QStringLiteral("amy"), QStringLiteral("amy"), QStringLiteral("Zed"),
+                                                QStringLiteral("Zed")}));
+    // A reload keeps the query's order and shows no sort mark.
+    grid()->AddMatches();
+    EXPECT_EQ(list()->horizontalHeader()->sortIndicatorSection(), -1);
+    EXPECT_EQ(tags().first(), tag(ids[2]));
+}
+
+} // namespace

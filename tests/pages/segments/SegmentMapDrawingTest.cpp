@@ -1,0 +1,235 @@
+// The chromosome drawings: the strips of the Segments page and the single-chromosome map
+// above the segment grid, their scales and what they leave out.
+#include "../../ui/UiTestSupport.h"
+
+#include "pages/segments/ChromosomeStrips.h"
+#include "pages/segments/MatchGridContainer.h"
+#include "pages/segments/SegmentContainer.h"
+#include "pages/segments/SegmentMapContainer.h"
+#include "ui/CustomControls.h"
+#include "ui/Look.h"
+#include "ui/PagePanel.h"
+
+#include <QMenu>
+
+namespace {
+
+class SegmentMapDrawingTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(openDatabase(QStringLiteral("Drawing.sqlite")));
+        exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, Profile_Order) VALUES (1, 'Alice', 'A', 1)"));
+        main->LoadProfileNames();
+        main->SetProfile(1);
+        ASSERT_TRUE(main->CurrentProfile);
+    }
+
+    void stored(const QString& grp, const QString& side, qint64 chr, double start, double end, qint64 generation = 2)
+    {
+        exec(QStringLiteral("INSERT INTO Segments (ProfileId, SegmentName, Generation, Layer, Chr, Start_Point, End_Point, "
+                            "Side, IsStatic) VALUES (1, ?, ?, 0, ?, ?, ?, ?, 1)"),
+             {grp, generation, chr, start, end, side});
+    }
+
+    static MapSegmentPtr segment(qint64 chr, double start, double end, const QString& side = QStringLiteral("P"))
+    {
+        auto s = std::make_shared<MapSegment>();
+        s->Grp = QStringLiteral("G");
+        s->Chr = chr;
+        s->StartPoint = start;
+        s->EndPoint = end;
+        s->Side = side;
+        return s;
+    }
+
+    void chooseGridChromosome(int index)
+    {
+        CustomPopupMenu* popup = main->MatchPage()->btnChr();
+        const QSignalBlocker block(popup);
+        popup->setCurrentIndex(index);
+    }
+};
+
+TEST_F(SegmentMapDrawingTest, StripScaleAndPlaces)
+{
+    ChrSegmentContainer x(nullptr, 23, nullptr, {0, 0, 335, 24});
+    EXPECT_EQ(x.ChrLabel()->text(), QStringLiteral("X"));
+    EXPECT_EQ(x.Paternal()->width(), 311);
+    EXPECT_DOUBLE_EQ(x.Ratio(), 2.0);
+    x.AddSegment(segment(23, 100.7, 101.9), x.Ratio());
+    EXPECT_EQ(x.Paternal()->width(), 310);
+    ASSERT_EQ(x.PaternalSegments.size(), 1);
+    const QRect bar = x.PaternalSegments.at(0)->geometry();
+    EXPECT_EQ(bar, QRect(201, 0, 2, 10));
+    x.AddSegment(segment(23, 10, 10.4, QStringLiteral("M")), 2.0);
+    x.AddSegment(segment(23, 10, 20, QStringLiteral("B")), 2.0);
+    ASSERT_EQ(x.MaternalSegments.size(), 1);
+    EXPECT_EQ(x.MaternalSegments.at(0)->width(), 0);
+    EXPECT_EQ(x.PaternalSegments.size(), 1);
+
+    x.resize(670, 24);
+    EXPECT_DOUBLE_EQ(x.Ratio(), 4.0);
+    x.ClearMap();
+    EXPECT_TRUE(x.PaternalSegments.isEmpty());
+    EXPECT_TRUE(x.MaternalSegments.isEmpty());
+}
+
+TEST_F(SegmentMapDrawingTest, StripsLeaveOutFalsePositivesGroupsAndGenerations)
+{
+    stored(QStringLiteral("False_Positive_region"), QStringLiteral("P"), 1, 1, 5);
+    stored(QStringLiteral("Near"), QStringLiteral("P"), 1, 10, 20, 3);
+    stored(QStringLiteral("Far"), QStringLiteral("M"), 1, 30, 40, 4);
+    SegmentContainer* page = main->SegmentPage();
+    ChrSegmentContainer* one = page->ChrSegmentContainerOf(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(page->ChrSegmentContainers.size(), 23);
+    const auto drawn = [&] {
+        QStringList groups;
+        for (SegmentControl* bar : one->PaternalSegments + one->MaternalSegments)
+            groups << bar->mSegment->Grp;
+        return groups;
+    };
+    one->AddMapSegments();
+    EXPECT_EQ(one->MapSegments.size(), 3);
+    EXPECT_EQ(drawn(), (QStringList{"Near", "Far"}));
+    EXPECT_TRUE(page->SegmentMap()->isVisibleTo(page));
+
+    page->numGenerations()->blockSignals(true);
+    page->numGenerations()->setCurrentIndex(3);
+    page->numGenerations()->blockSignals(false);
+    one->AddMapSegments();
+    EXPECT_EQ(drawn(), QStringList{"Near"});
+    page->numGenerations()->blockSignals(true);
+    page->numGenerations()->setCurrentIndex(0);
+    page->numGenerations()->blockSignals(false);
+    page->CurrentGroup = QStringList{QStringLiteral("far")};
+    one->RedrawBars();
+    EXPECT_EQ(drawn(), QStringList{"Far"});
+    EXPECT_EQ(one->MapSegments.size(), 3);
+}
+
+TEST_F(SegmentMapDrawingTest, AResizeRedrawsTheHeldSelectionWithoutTheDatabase)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 2, 10, 20);
+    ChrSegmentContainer* two = main->SegmentPage()->ChrSegmentContainerOf(2);
+    two->AddMapSegments();
+    ASSERT_EQ(two->PaternalSegments.size(), 1);
+    const MapSegmentPtr held = two->MapSegments.at(0);
+    EXPECT_EQ(two->PaternalSegments.at(0)->geometry(), QRect(20, 0, 20, 10));
+    // The row changes behind the page's back: a redraw from what is held does not see it.
+    exec(QStringLiteral("UPDATE Segments SET End_Point = 40"));
+    two->resize(2 * two->width(), two->height());
+    two->RedrawBars();
+    ASSERT_EQ(two->PaternalSegments.size(), 1);
+    EXPECT_EQ(two->MapSegments.at(0), held);
+    EXPECT_EQ(two->PaternalSegments.at(0)->geometry(), QRect(40, 0, 40, 20));
+}
+
+TEST_F(SegmentMapDrawingTest, SingleChromosomeMap)
+{
+    stored(QStringLiteral("False_Positive_Region"), QStringLiteral("P"), 1, 10, 20, 2);
+    stored(QStringLiteral("Other"), QStringLiteral("M"), 1, 50, 60, 3);
+    stored(QStringLiteral("Odd"), QStringLiteral("?"), 1, 50, 60, 3);
+    SegmentMapContainer* map = main->ChrMap();
+
+    chooseGridChromosome(-1);
+    map->AddMapSegments();
+    EXPECT_TRUE(map->PaternalSegments.isEmpty());
+
+    chooseGridChromosome(0);
+    map->AddMapSegments();
+    ASSERT_EQ(map->PaternalSegments.size(), 2);
+    EXPECT_EQ(map->PaternalSegments.at(0)->geometry(), QRect(0, 0, 750, 20));
+    EXPECT_FALSE(map->PaternalSegments.at(0)->mSegment);
+    // Drawn here, unlike on the strips.
+    EXPECT_EQ(map->PaternalSegments.at(1)->geometry(), QRect(30, 0, 30, 20));
+    ASSERT_EQ(map->MaternalSegments.size(), 2);
+
+    // Exactly the grid's generation.
+    main->MatchPage()->ShowGen()->blockSignals(true);
+    main->MatchPage()->ShowGen()->setCurrentIndex(3);
+    main->MatchPage()->ShowGen()->blockSignals(false);
+    map->AddMapSegments();
+    EXPECT_EQ(map->PaternalSegments.size(), 1);
+    EXPECT_EQ(map->MaternalSegments.size(), 2);
+
+    chooseGridChromosome(22);
+    map->AddMapSegments();
+    EXPECT_EQ(map->Chr, 23);
+    EXPECT_EQ(map->MaternalSegments.at(0)->width(), 465);
+
+    map->ratio = 1.5;
+    chooseGridChromosome(0);
+    main->MatchPage()->ShowGen()->blockSignals(true);
+    main->MatchPage()->ShowGen()->setCurrentIndex(0);
+    main->MatchPage()->ShowGen()->blockSignals(false);
+    map->AddMapSegments();
+    EXPECT_EQ(map->PaternalSegments.at(0)->geometry(), QRect(0, 0, 1125, 30));
+    EXPECT_EQ(map->PaternalSegments.at(1)->geometry(), QRect(45, 0, 45, 30));
+}
+
+TEST_F(SegmentMapDrawingTest, BarStatusAndMenus)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 1, 10, 20);
+    SegmentContainer* page = main->SegmentPage();
+    ChrSegmentContainer* one = page->ChrSegmentContainerOf(1);
+    one->AddMapSegments();
+    ASSERT_EQ(one->PaternalSegments.size(), 1);
+    SegmentControl* bar = one->PaternalSegments.at(0);
+    enter(bar);
+    EXPECT_EQ(status(), QStringLiteral("Chr 1 - 10.0 to 20.0:   [G]"));
+    leave(bar);
+    EXPECT_EQ(status(), HoverHelp::idleText());
+
+    const auto items = [&](int pageIndex) {
+        main->myPagePanel()->SetValue(pageIndex);
+        QMenu menu;
+        bar->ConstructContextualMenu(&menu, 0, 0);
+        QStringList texts;
+        for (QAction* a : menu.actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->data().toString());
+        return texts;
+    };
+    EXPECT_EQ(items(Main::SegmentsIndex),
+              (QStringList{"Edit Map Segment", "Show DNA Segments", "-", "Delete Map Segment"}));
+    EXPECT_EQ(items(Main::MatchIndex), (QStringList{"-", "Delete Map Segment"}));
+    EXPECT_TRUE(items(Main::AboutIndex).isEmpty());
+
+    // Showing the Segments page rebuilt the strips: the bar now drawn is a new one.
+    one->AddMapSegments();
+    bar = one->PaternalSegments.at(0);
+    // Answered "No", then "Yes": the bar hides only with its row gone.
+    QAction del(QStringLiteral("Delete Map Segment"));
+    del.setData(del.text());
+    ui.answers = {QStringLiteral("No"), QStringLiteral("Yes")};
+    EXPECT_FALSE(bar->ContextualMenuAction(&del));
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_TRUE(bar->ContextualMenuAction(&del));
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Segments")), 0);
+}
+
+TEST_F(SegmentMapDrawingTest, ShowDnaSegmentsOpensTheGridOnTheBar)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 23, 12.34, 56.78);
+    SegmentContainer* page = main->SegmentPage();
+    ChrSegmentContainer* x = page->ChrSegmentContainerOf(23);
+    x->AddMapSegments();
+    ASSERT_EQ(x->PaternalSegments.size(), 1);
+    main->myPagePanel()->SetValue(Main::SegmentsIndex);
+    x->PaternalSegments.at(0)->ShowMatches();
+    MatchGridContainer* grid = main->MatchPage();
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::MatchIndex);
+    EXPECT_EQ(grid->btnChr()->currentIndex(), 22);
+    EXPECT_EQ(grid->Chr, 23);
+    EXPECT_DOUBLE_EQ(grid->StartPoint, 12.34);
+    EXPECT_DOUBLE_EQ(grid->EndPoint, 56.78);
+    EXPECT_EQ(grid->DisplayOption, 1);
+    EXPECT_FALSE(grid->btnMaternal()->isChecked());
+    EXPECT_TRUE(grid->btnPaternal()->isChecked());
+}
+
+} // namespace
