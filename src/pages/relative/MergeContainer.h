@@ -48,17 +48,6 @@ public:
     // column. False after a reported failure.
     bool ConvertNotes(qint64 relativeId);
 
-    // Called by the segment grid
-    // Clears the panel and loads the relative to keep; the list name chooses the candidates
-    // ("Relatives with Identical Names", "Relatives with Identical Emails", else the search
-    // results, where a row index above 0 preselects that candidate).
-    void LoadToRelative(qint64 relativeId, const QString& listName, qint64 rowIndex)
-    {
-        Q_UNUSED(relativeId);
-        Q_UNUSED(listName);
-        Q_UNUSED(rowIndex);
-    }
-
 private:
     void appendCandidate(qint64 relativeId, const QString& name, const QString& source);
 
