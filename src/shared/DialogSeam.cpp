@@ -76,6 +76,13 @@ bool DialogSeam::openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+bool DialogSeam::openMail(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0)
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
 bool DialogSeam::openFile(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -94,6 +101,13 @@ bool openWebAddress(const QString& address)
     if (!isWebAddress(url))
         return false;
     return dialogs().openUrl(url);
+}
+
+bool openMailAddress(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0)
+        return false;
+    return dialogs().openMail(url);
 }
 
 #include <QClipboard>

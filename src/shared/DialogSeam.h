@@ -46,6 +46,9 @@ public:
     // Reached only through openWebAddress, which lets nothing but http and https through;
     // the native form checks again.
     virtual bool openUrl(const QUrl& url);
+    // Starts a message in the default mail client for a "mailto:" address and returns
+    // whether that was asked for. Reached only through openMailAddress.
+    virtual bool openMail(const QUrl& url);
     // Opens a local file with the application the system associates with it; false when
     // that could not be asked for.
     virtual bool openFile(const QString& path);
@@ -72,3 +75,6 @@ bool isWebAddress(const QUrl& url);
 // Opens a web address in the default browser through the seam; any other address (a file,
 // a script, a mail address) is refused and false returned.
 bool openWebAddress(const QString& address);
+// Starts a message in the default mail client through the seam; only a "mailto:" address
+// is let through.
+bool openMailAddress(const QUrl& url);

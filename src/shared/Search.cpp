@@ -88,7 +88,13 @@ bool listsSurname(const QString& list, const QString& term)
 {
     QString names = list.toLower();
     names.replace(QLatin1Char('|'), QLatin1Char(';'));
-    return names.split(QLatin1Char(';')).contains(term.toLower());
+    // Lists are stored with blanks after the separators ("A;  B"); the names are compared
+    // without them.
+    const QString wanted = term.toLower();
+    for (const QString& name : names.split(QLatin1Char(';')))
+        if (name.trimmed() == wanted)
+            return true;
+    return false;
 }
 
 } // namespace

@@ -589,6 +589,10 @@ void Main::escapePressed()
         break;
     case RelativeIndex:
         m_RelativePage->ResetSearchSelection();
+        if (m_RelativePage->Search())
+            m_RelativePage->Search()->clear();
+        if (m_RelativePage->ShowRelativeList())
+            m_RelativePage->ShowRelativeList()->SetListIndex(0);
         m_RelativePage->RelativeStatus = -1;
         m_RelativePage->LoadRelatives();
         break;

@@ -218,6 +218,8 @@ void Main::OnProfileChange()
     const qint64 wanted = tag.isValid() ? tag.toLongLong() : -1;
     if (CurrentProfile && CurrentProfile->Id == wanted)
         return;
+    // The Relative page's pending edits belong to the profile they were made under.
+    m_RelativePage->CheckForChange(false);
     // The selected row already names the wanted profile; selecting it again would only
     // raise the change once more.
     SetCurrentProfile(wanted);

@@ -10,6 +10,7 @@
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
+#include "ui/PagePanel.h"
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
@@ -51,6 +52,10 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdMergeIdentical(c
                                   : QStringLiteral("Relatives with Identical Names");
     // The Relative page lists the candidates by that criterion, so the Merge tab offers them
     // for the relative opened next.
+    // The Relative page is shown first, so the criterion fills its own list rather than
+    // handing the rows to this one.
+    if (PagePanel* pages = mainWindow().myPagePanel())
+        pages->SetValue(Main::RelativeIndex);
     CustomPopupMenu* criteria = mainWindow().RelativePage()->ShowRelativeList();
     const int row = criteria->findText(criterion);
     if (row >= 0)

@@ -5,6 +5,7 @@
 #include "import/sources/SourceStore.h"
 #include "import/templates/widgets/DataTemplateContainer.h"
 #include "pages/options/OptionsContainer.h"
+#include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
@@ -414,6 +415,8 @@ void SourceSetup::LoadSources()
 
     // The relatives list rebuilds its source popup the next time it clears its list.
     mainWindow().DetailedList()->areSourcesLoaded = false;
+    // The Relative page's criteria hold one row per source.
+    mainWindow().RelativePage()->LoadRelativeListOptions();
 }
 
 void SourceSetup::SourceList_Change()

@@ -1,0 +1,843 @@
+// The relative shown on the Relative page: its display, its one write step, its status,
+// keys and record commands, and the About tab's field rules and menus.
+
+#include "pages/relative/RelativeContainer.h"
+
+#include "app/App.h"
+#include "app/Database.h"
+#include "app/RowSet.h"
+#include "pages/relative/AhnentafelContainer.h"
+#include "pages/relative/LinkControl.h"
+#include "pages/relative/MRCAContainer.h"
+#include "pages/relative/MergeContainer.h"
+#include "pages/relative/NewRelativeAdd.h"
+#include "pages/relative/NotesContainer.h"
+#include "rules/Ancestors.h"
+#include "rules/NameRules.h"
+#include "rules/Relationship.h"
+#include "shared/Deletes.h"
+#include "shared/Globals.h"
+#include "shared/ListGrid.h"
+#include "shared/OneTransaction.h"
+#include "shared/RecordAccess.h"
+#include "shared/TextFunctions.h"
+#include "shared/Yield.h"
+#include "ui/CustomControls.h"
+#include "ui/Main.h"
+#include "ui/PagePanel.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int SortKeyRole = Qt::UserRole + 7;
+
+bool privacyOn()
+{
+    return app().Options && app().Options->Privatize;
+}
+
+void setStatus(const QString& text)
+{
+    if (QLabel* status = mainWindow().Status())
+        status->setText(text);
+}
+
+// One decimal, and no integer digit below 1: 0 is ".0", 0.5 is ".5".
+QString oneDecimal(double value)
+{
+    QString s = QString::number(value, 'f', 1);
+    if (s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0.")))
+        s.remove(1, 1);
+    return s;
+}
+
+QString clipboardText()
+{
+    const QClipboard* clip = QGuiApplication::clipboard();
+    return clip ? clip->text() : QString();
+}
+
+// Text areas give their text with "\n"; other line ends may come in by paste.
+QString normalisedLines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(0x2029), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+// --- display ---
+
+void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId)
+{
+    const qint64 profile = Globals::CurrentProfileId();
+    if (profile < 1)
+        return;
+    ScrollToKey = -1;
+    if (relativeId < 0)
+        return;
+    CheckForChange(false);
+    m_Links->LoadSources();
+    LastRelative.removeAll(relativeId);
+    LastRelative.append(relativeId);
+    if (relativeId == RelativeId) {
+        QTableView* segments = m_mrca->MatchList();
+        const QModelIndexList chosen = segments->selectionModel() ? segments->selectionModel()->selectedRows()
+                                                                  : QModelIndexList();
+        if (segmentId == -1 && !chosen.isEmpty())
+            segmentId = chosen.first().sibling(chosen.first().row(), 0).data(Globals::RowTagRole).toLongLong();
+    } else {
+        m_mrca->SelectedMatch = -1;
+        if (QAbstractItemModel* overlaps = m_mrca->OverlappingSegmentList()->model())
+            overlaps->removeRows(0, overlaps->rowCount());
+        m_mrca->DNAComparison()->setText(QStringLiteral("No Segment Selected"));
+        m_mrca->SegmentsLabel()->setText(QStringLiteral("Right click to set Relative's Display Option"));
+        RelativeId = relativeId;
+        m_RelativeKey->setText(QString::number(relativeId));
+        if (app().Options)
+            app().Options->LastRelativeId = relativeId;
+    }
+    m_mrca->MutuallyICW = false;
+
+    DbError failure;
+    RelativeRecord = Globals::ToRelative(relativeId, &failure);
+    if (failure.failed()) {
+        Globals::myDatabaseException(QStringLiteral("Relative"), failure, false);
+        m_loadBroken = true;
+        clearFlags();
+        return;
+    }
+    if (!RelativeRecord)
+        return;
+    // Until the load is complete the form mixes two relatives and must not be saved.
+    m_loadBroken = true;
+    m_editProfile = profile;
+    m_aPagePanel->setEnabled(true);
+    LoadRelativeBasics();
+    if (!RelativeRecord)
+        return;
+    LoadRelativeToProfileData();
+    m_Links->LoadRelativeLinks(RelativeId, RelativeRecord->boolean(QStringLiteral("ConvertedLinks")));
+    if (app().Options)
+        m_mrca->btnCalc()->setChecked(app().Options->CalcRelationship);
+    m_mrca->LoadMatches(relativeId, segmentId);
+    m_ahnentafel->LoadListBox();
+    if (m_loadFailed) {
+        m_loadFailed = false;
+        clearFlags();
+        return;
+    }
+    m_loadBroken = false;
+    isDataChanged = false;
+    m_btnDeleteRelative->setEnabled(true);
+    m_merge->LoadToRelative(relativeId, listCriterion(), SelectedRelative);
+}
+
+void RelativeContainer::LoadRelativeBasics()
+{
+    if (!RelativeRecord || RelativeRecord->eof())
+        return;
+    const RowSet& r = *RelativeRecord;
+    m_Relative_Name->setFocus();
+    m_storedName = r.text(QStringLiteral("Relative_Name"));
+    m_Relative_Name->setText(Globals::ToPrivitizedName(m_storedName));
+    m_nameEdited = false;
+    m_RelativeName->setText(m_Relative_Name->text());
+    m_mrca->SegmentTitle()->setText(QStringLiteral("DNA Segments for ") + m_RelativeName->text().left(28));
+    m_storedContact = r.text(QStringLiteral("Contact_Name"));
+    m_Contact->setText(Globals::ToPrivitizedName(m_storedContact));
+    m_contactEdited = false;
+    m_Phone->setText(r.text(QStringLiteral("Contact_Phone")));
+    QString note = Globals::GetProfileMRCANote(Globals::CurrentProfileId(), RelativeId);
+    const bool specific = note.startsWith(QLatin1Char('~'));
+    if (specific)
+        note.remove(0, 1);
+    m_Note->setPlainText(note);
+    m_ProfileMRCA->setChecked(specific);
+    m_Maternal_Haplogroup->setText(r.text(QStringLiteral("Maternal_Haplogroup")));
+    m_Paternal_Haplogroup->setText(r.text(QStringLiteral("Paternal_Haplogroup")));
+    m_Sex->setText(r.text(QStringLiteral("Sex")));
+    m_Ethnicity->setPlainText(r.text(QStringLiteral("Ethnicity")));
+    isLocked = r.boolean(QStringLiteral("Ahnentafel_is_Locked"));
+    m_FamilyGroup->setEditText(r.text(QStringLiteral("FamilyGroup")));
+    m_UserDefined->setText(r.text(QStringLiteral("UserDefined")));
+    m_Links->ShowEmail(r.text(QStringLiteral("Contact_Email")));
+    m_RelativeResearch->LoadNotes(-1);
+    LastStatus = r.integer(QStringLiteral("Status"));
+    m_btnStatusSelect->SetListIndex(static_cast<int>(LastStatus));
+    m_StatusDate->setText(Globals::ToYYYYMMDD(r.text(QStringLiteral("Status_Date"))));
+
+    const QString places = r.text(QStringLiteral("Family_Locations"));
+    QStringList lines;
+    if (places.contains(QLatin1Char(':')))
+        lines = Globals::ToUniqueSortedList(places, QStringLiteral(":"));
+    else if (places.contains(QLatin1Char(';')))
+        lines = Globals::ToUniqueSortedList(places, QStringLiteral(";"));
+    else if (places.contains(App::CR()))
+        lines = Globals::ToUniqueSortedList(places, App::CR());
+    else
+        lines = QStringList{places};
+    QString shown = lines.join(QLatin1Char('\n'));
+    shown.remove(QStringLiteral("&AMP"), Qt::CaseInsensitive);
+    m_FamilyLocations->setPlainText(shown);
+    LoadRelativeAncestors();
+
+    QString surnames = r.text(QStringLiteral("Surname_List"));
+    surnames.replace(QLatin1Char('|'), QLatin1Char(';'));
+    QStringList names = surnames.split(QLatin1Char(';'));
+    for (QString& n : names)
+        n = n.trimmed();
+    m_SurnameList->setPlainText(names.join(QStringLiteral(", ")));
+    LoadCommonSurnames(m_SurnameList->toPlainText(), true, true);
+    m_lblCommon->setText(QStringLiteral("Surnames in Common"));
+    m_Summary->clear();
+    LoadRelativeKeys(RelativeId);
+}
+
+void RelativeContainer::LoadRelativeToProfileData()
+{
+    m_AncestryDetails->clear();
+    DbError failure;
+    const auto rtp = Globals::ToProfileToRelative(RelativeId, Globals::CurrentProfileId(), &failure);
+    if (failure.failed()) {
+        Globals::myDatabaseException(QStringLiteral("Relative"), failure, false);
+        m_loadFailed = true;
+        return;
+    }
+    if (!rtp)
+        return;
+    QString relationship = rtp->text(QStringLiteral("Relationship"));
+    const double shared = rtp->real(QStringLiteral("DNA_Shared"));
+    if (relationship.isEmpty() && shared > 0) {
+        relationship = Globals::CalcRelationship(shared);
+        app().dbExecute(QStringLiteral("UPDATE RelativeToProfile SET Relationship = ? WHERE Id = ?"),
+                        {relationship, rtp->integer(QStringLiteral("Id"))});
+    }
+    if (shared == 0) {
+        const DbError summary = Globals::SummarizeSharedCMS(RelativeId, false);
+        if (summary.failed())
+            Globals::myDatabaseException(QStringLiteral("SummarizeSharedCMS"), summary, false);
+    }
+    const QString admin = RelativeRecord ? RelativeRecord->text(QStringLiteral("Ancestry_Admin")) : QString();
+    if (!admin.isEmpty() && m_Contact->text().isEmpty()) {
+        // The administrator's name is shown like any other name; it is what a save keeps.
+        m_storedContact = admin;
+        m_Contact->setText(Globals::ToPrivitizedName(admin));
+    }
+    m_AncestryDetails->setText(relationship + QLatin1Char('\n') + QString::number(rtp->integer(QStringLiteral("Segments"))) +
+                               QStringLiteral(" Segments for ") + oneDecimal(shared) + QStringLiteral(" cMs") +
+                               QLatin1Char('\n') + QStringLiteral("Largest Segment ") +
+                               oneDecimal(rtp->real(QStringLiteral("Largest_Segment"))) + QStringLiteral(" cMs"));
+}
+
+// --- the write step ---
+
+void RelativeContainer::clearFlags()
+{
+    isDataChanged = false;
+    m_Links->FTChanged = false;
+    m_Links->ProfileLinkChanged = false;
+    m_RelativeResearch->hasDataChanged = false;
+}
+
+QString RelativeContainer::nameValue() const
+{
+    return m_nameEdited || !privacyOn() ? m_Relative_Name->text() : m_storedName;
+}
+
+QString RelativeContainer::contactValue() const
+{
+    return m_contactEdited || !privacyOn() ? m_Contact->text() : m_storedContact;
+}
+
+void RelativeContainer::CheckForChange(bool saveWithoutAsking)
+{
+    App& a = app();
+    if (!a.AppLoaded)
+        return;
+    // A form mixing two relatives, or edits with no relative to go to, are never written.
+    if (m_loadBroken || RelativeId < 0) {
+        clearFlags();
+        return;
+    }
+    if (!isDataChanged && !m_Links->FTChanged && !m_Links->ProfileLinkChanged && !m_RelativeResearch->hasDataChanged)
+        return;
+    if (a.Options && a.Options->ShowRelativeSaveMsg && !saveWithoutAsking &&
+        !Globals::YesNo(this, QStringLiteral("Relative Data Changed"),
+                        QStringLiteral("Relative data changed.  Do you want save changes?"),
+                        QStringLiteral("If no, data may be lost."))) {
+        clearFlags();
+        return;
+    }
+    // A failed write keeps every flag, so the edits stay pending and nothing says "updated".
+    if (m_RelativeResearch->hasDataChanged && !m_RelativeResearch->SaveNotes())
+        return;
+    if ((isDataChanged || m_Links->FTChanged || m_Links->ProfileLinkChanged) && RelativeId >= 0 && !SaveRelative())
+        return;
+    m_Links->FTChanged = false;
+    m_Links->ProfileLinkChanged = false;
+    isDataChanged = false;
+    setStatus(m_Relative_Name->text() + QStringLiteral(" data updated"));
+}
+
+bool RelativeContainer::SaveRelative()
+{
+    const qint64 profile = m_editProfile > 0 ? m_editProfile : Globals::CurrentProfileId();
+    if (Globals::CurrentProfileId() < 1 || profile < 1)
+        return true;
+    if (isDataChanged) {
+        DbError failure;
+        const auto stored = Globals::ToRelative(RelativeId, &failure);
+        if (failure.failed()) {
+            Globals::myDatabaseException(QStringLiteral("Relative"), failure, false);
+            return false;
+        }
+        if (!stored)
+            return true;
+        const QString name = nameValue().trimmed();
+        const QString contact = contactValue().trimmed();
+        const QString email = m_Links->EmailValue();
+        const bool specific = m_ProfileMRCA->isChecked();
+        const QString note = m_Note->toPlainText();
+        const QString display = QString(Globals::ToFormatedSurnameList(m_SurnameList->toPlainText(), QStringLiteral(",")))
+                                    .replace(QLatin1Char(';'), QStringLiteral(", "));
+        QString surnames = display;
+        surnames.replace(QLatin1Char(','), QStringLiteral("; "));
+        QString places = normalisedLines(m_FamilyLocations->toPlainText());
+        places.replace(QLatin1Char('\n'), QLatin1Char(':'));
+        const int statusRow = m_btnStatusSelect->ListIndex();
+        const QVariant status = statusRow >= 0 ? QVariant(statusRow) : stored->value(QStringLiteral("Status"));
+        const QVariantList values{name,
+                                  contact,
+                                  m_Phone->text().trimmed(),
+                                  m_Sex->text().trimmed(),
+                                  m_Ethnicity->toPlainText(),
+                                  m_Paternal_Haplogroup->text().trimmed(),
+                                  m_Maternal_Haplogroup->text().trimmed(),
+                                  specific ? stored->value(QStringLiteral("Short_Note")) : QVariant(note),
+                                  places,
+                                  email,
+                                  surnames,
+                                  status,
+                                  Globals::ToYYYYMMDD(m_StatusDate->text()),
+                                  isLocked ? 1 : 0,
+                                  m_FamilyGroup->currentText(),
+                                  m_UserDefined->text(),
+                                  RelativeId};
+        // The record, its segments' copies of the name and the note's profile row: all or
+        // nothing.
+        const bool saved = Globals::InOneTransaction(QStringLiteral("Relative"), [&](Database& db) {
+            DbError e = db.exec(QStringLiteral("UPDATE Relatives SET Relative_Name = ?, Contact_Name = ?, Contact_Phone = ?, "
+                                               "Sex = ?, Ethnicity = ?, Paternal_Haplogroup = ?, Maternal_Haplogroup = ?, "
+                                               "Short_Note = ?, Family_Locations = ?, Contact_Email = ?, Surname_List = ?, "
+                                               "Status = ?, Status_Date = ?, Ahnentafel_is_Locked = ?, FamilyGroup = ?, "
+                                               "UserDefined = ? WHERE Id = ?"),
+                                values);
+            if (e.failed())
+                return e;
+            e = db.exec(QStringLiteral("UPDATE Matches SET Relative_Name = ? WHERE RelativeId = ?"), {name, RelativeId});
+            if (e.failed())
+                return e;
+            if (specific)
+                return db.exec(QStringLiteral("UPDATE RelativeToProfile SET MRCA_Note = ?, Specific_Note = 1 "
+                                              "WHERE RelativeId = ? AND ProfileId = ?"),
+                               {note, RelativeId, profile});
+            return db.exec(QStringLiteral("UPDATE RelativeToProfile SET Specific_Note = 0 WHERE RelativeId = ? AND "
+                                          "ProfileId = ?"),
+                           {RelativeId, profile});
+        });
+        if (!saved)
+            return false;
+        if (m_SurnameList->toPlainText() != display)
+            m_SurnameList->setPlainText(display);
+        m_storedName = name;
+        m_storedContact = contact;
+        m_Links->StoredEmail = email;
+        m_RelativeName->setText(Globals::ToPrivitizedName(name));
+        m_mrca->LoadMRCABox();
+        isDataChanged = false;
+        RelativeRecord = Globals::ToRelative(RelativeId);
+        UpdateRelativeList(RelativeRecord.get());
+    } else if (RelativeRecord && !RelativeRecord->eof() &&
+               RelativeRecord->boolean(QStringLiteral("Ahnentafel_is_Locked")) != isLocked) {
+        // The tree's lock is set by the Ahnentafel tab without any field edit.
+        if (!app().dbExecute(QStringLiteral("UPDATE Relatives SET Ahnentafel_is_Locked = ? WHERE Id = ?"),
+                             {isLocked ? 1 : 0, RelativeId}))
+            return false;
+        RelativeRecord = Globals::ToRelative(RelativeId);
+    }
+    if (m_Links->FTChanged && !m_Links->SaveTreeLink(false))
+        return false;
+    if (m_Links->ProfileLinkChanged && !m_Links->SaveProfileLink(false))
+        return false;
+    return true;
+}
+
+void RelativeContainer::btnSave_MouseUp()
+{
+    CheckForChange(true);
+}
+
+void RelativeContainer::btnStatusSelect_Open()
+{
+    const QSignalBlocker quiet(m_btnStatusSelect);
+    m_btnStatusSelect->RemoveAllRows();
+    for (qint64 code = 0;; ++code) {
+        const QString name = Globals::ToStatusName(code);
+        if (name == QLatin1String("None"))
+            break;
+        m_btnStatusSelect->AddRow(name);
+    }
+    m_btnStatusSelect->setCurrentIndex(0);
+}
+
+void RelativeContainer::btnStatusSelect_Change()
+{
+    const int row = m_btnStatusSelect->ListIndex();
+    if (row < 0 || row == LastStatus)
+        return;
+    SaveLastStatus();
+    m_StatusDate->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    LastStatus = row;
+    isDataChanged = true;
+    m_Search->setFocus();
+}
+
+void RelativeContainer::SaveLastStatus()
+{
+    const QString previous = m_btnStatusSelect->itemText(static_cast<int>(LastStatus));
+    m_RelativeResearch->AppendNotes(App::CRLF() + QStringLiteral("-----"));
+    m_RelativeResearch->AppendNotes(App::CRLF() + QStringLiteral("Last Status:  ") + previous + QStringLiteral(" on ") +
+                                    Globals::ToYYYYMMDD(m_StatusDate->text()));
+}
+
+void RelativeContainer::UpdateRelativeName(qint64 relativeId, const QString& name)
+{
+    if (relativeId == RelativeId) {
+        m_RelativeName->setText(Globals::ToPrivitizedName(name));
+        setFieldQuietly(m_Relative_Name, Globals::ToPrivitizedName(name));
+        m_storedName = name;
+        m_nameEdited = false;
+    }
+    app().dbExecute(QStringLiteral("UPDATE Matches SET Relative_Name = ? WHERE RelativeId = ?"), {name, relativeId});
+}
+
+void RelativeContainer::setFieldQuietly(CustomTextField* field, const QString& text)
+{
+    const bool changed = isDataChanged;
+    field->setText(text);
+    isDataChanged = changed;
+}
+
+void RelativeContainer::UpdateFamilyGroup(const QString& groupName)
+{
+    m_FamilyGroup->setEditText(groupName);
+}
+
+void RelativeContainer::ClearRelativeForm()
+{
+    m_mrca->ClearMatchForm();
+    m_Search->clear();
+    m_RelativeName->clear();
+    for (CustomTextField* f : {m_Relative_Name, m_Contact, m_Phone, m_Sex, m_Paternal_Haplogroup, m_Maternal_Haplogroup})
+        f->clear();
+    m_Ethnicity->clear();
+    m_Note->clear();
+    m_storedName.clear();
+    m_storedContact.clear();
+    m_nameEdited = m_contactEdited = false;
+    m_keys->removeRows(0, m_keys->rowCount());
+    clearRelativeList();
+    m_merge->ResetMergeForm();
+    m_FamilyLocations->clear();
+    m_SurnameList->clear();
+    m_ancestors->removeRows(0, m_ancestors->rowCount());
+    m_Summary->clear();
+    m_common->removeRows(0, m_common->rowCount());
+    m_connections->removeRows(0, m_connections->rowCount());
+    m_ShowRelativeList->SetListIndex(0);
+    m_FamilyGroup->setEditText(QString());
+    m_UserDefined->clear();
+    if (QAbstractItemModel* tree = m_ahnentafel->RelativeListBox()->model())
+        tree->removeRows(0, tree->rowCount());
+    m_Links->ClearLinkControl();
+    isDataChanged = false;
+}
+
+// --- keys and record commands ---
+
+void RelativeContainer::LoadRelativeKeys(qint64 relativeId)
+{
+    m_keys->removeRows(0, m_keys->rowCount());
+    const auto rows = app().GetData(QStringLiteral("Select * From MatchKeys Where RelativeId = ?"), {relativeId});
+    if (!rows)
+        return;
+    for (; !rows->eof(); rows->next()) {
+        const qint64 source = rows->integer(QStringLiteral("MatchSource"));
+        auto* name = new QStandardItem(Globals::ToMatchSource(source, true));
+        name->setData(rows->integer(QStringLiteral("Id")), Globals::RowTagRole);
+        name->setData(name->text().toCaseFolded(), SortKeyRole);
+        auto* code = new QStandardItem(QString::number(source));
+        auto* key = new QStandardItem(Globals::ToPrivitizedName(rows->text(QStringLiteral("MatchKey"))));
+        QFont font = key->font();
+        font.setBold(rows->boolean(QStringLiteral("isPrimaryKey")));
+        key->setFont(font);
+        key->setToolTip(Globals::ToPrivitizedName(rows->text(QStringLiteral("MatchName"))));
+        for (QStandardItem* item : {name, code, key})
+            item->setEditable(false);
+        m_keys->appendRow({name, code, key});
+        Yield::maybe();
+    }
+    m_keys->sort(0, Qt::AscendingOrder);
+    if (ScrollToKey >= 0 && ScrollToKey < m_keys->rowCount())
+        m_SourceList->scrollTo(m_keys->index(static_cast<int>(ScrollToKey), 0), QAbstractItemView::PositionAtTop);
+}
+
+bool RelativeContainer::SourceList_ConstructContextualMenu(int rowUnderPointer, QStringList* items) const
+{
+    items->clear();
+    const QModelIndexList selected = m_SourceList->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return false;
+    if (rowUnderPointer < 0 || rowUnderPointer >= m_keys->rowCount())
+        return true;
+    *items = {QStringLiteral("Copy Key to Clipboard"),
+              QStringLiteral("Copy Match Name to Clipboard"),
+              QStringLiteral("Copy All Keys to Clipboard"),
+              QStringLiteral("-"),
+              QStringLiteral("Delete Source Key"),
+              QStringLiteral("-"),
+              QStringLiteral("Toggle as Primary Key"),
+              QStringLiteral("-"),
+              QStringLiteral("Extract Segment Data for this Relative")};
+    return true;
+}
+
+bool RelativeContainer::SourceList_ContextualMenuAction(const QString& item)
+{
+    const QModelIndexList selected = m_SourceList->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return false;
+    const int row = selected.first().row();
+    const qint64 keyId = m_keys->index(row, 0).data(Globals::RowTagRole).toLongLong();
+    ScrollToKey = row;
+    const QString key = m_keys->index(row, 2).data().toString();
+    App& a = app();
+    if (item == QLatin1String("Copy Key to Clipboard")) {
+        Globals::ToClipboard(key);
+    } else if (item == QLatin1String("Copy Match Name to Clipboard")) {
+        Globals::ToClipboard(m_keys->index(row, 2).data(Qt::ToolTipRole).toString());
+    } else if (item == QLatin1String("Copy All Keys to Clipboard")) {
+        QString text = m_RelativeName->text() + QStringLiteral(" keys") + App::CRLF();
+        for (int r = 0; r < m_keys->rowCount(); ++r)
+            text += m_keys->index(r, 0).data().toString() + QLatin1Char(' ') + m_keys->index(r, 2).data().toString() +
+                    App::CRLF();
+        Globals::ToClipboard(text);
+    } else if (item == QLatin1String("Delete Source Key") || item == QLatin1String("Toggle as Primary Key")) {
+        const bool remove = item == QLatin1String("Delete Source Key");
+        if (remove && !Globals::YesNo(this, QStringLiteral("Delete Source Key?"),
+                                      QStringLiteral("Delete ") + key + QStringLiteral(" as a source key for this relative?"),
+                                      QStringLiteral("Existing DNA Match Segments will be retained but on import a new "
+                                                     "relative record will be assigned for this key.")))
+            return true;
+        const QueryResult found = a.Query(QStringLiteral("Select * from MatchKeys where Id = ?"), {keyId});
+        if (found.failed())
+            return true;
+        if (!found.hasRows())
+            return false;
+        // A failed write is reported by the database layer and leaves the list as it was.
+        const bool written =
+            remove ? a.dbExecute(QStringLiteral("Delete from MatchKeys where Id = ?"), {keyId})
+                   : a.dbExecute(QStringLiteral("UPDATE MatchKeys SET isPrimaryKey = ? WHERE Id = ?"),
+                                 {found.rows->boolean(QStringLiteral("isPrimaryKey")) ? 0 : 1, keyId});
+        if (written)
+            LoadRelativeKeys(RelativeId);
+    } else if (item == QLatin1String("Extract Segment Data for this Relative")) {
+        ExportSegments(row);
+    }
+    return true;
+}
+
+void RelativeContainer::btnDeleteRelative_MouseUp()
+{
+    if (RelativeId == -1)
+        return;
+    if (Globals::IsProfileRelative(RelativeId, true))
+        return;
+    const QString name = m_RelativeName->text();
+    if (!Globals::YesNo(this, QStringLiteral("Delete Relative?"),
+                        QStringLiteral("Delete ") + name + QStringLiteral(" and all associated data from the database?"),
+                        QStringLiteral("This will permanently remove DNA match segments, ICWs and Triangulations for "
+                                       "this relative as well.")))
+        return;
+    // A failed delete is reported and changes nothing, so the page keeps the relative.
+    if (!Globals::DeleteRelative(RelativeId))
+        return;
+    RelativeId = -1;
+    m_btnDeleteRelative->setEnabled(false);
+    Globals::ShowMsg(this, name + QStringLiteral(" records deleted"), QString());
+    ClearRelativeForm();
+    isDataChanged = false;
+}
+
+void RelativeContainer::btnAdd_MouseUp()
+{
+    CheckForChange(true);
+    App& a = app();
+    if (a.AddRelativeWindow)
+        Globals::ShutDown(a.AddRelativeWindow);
+    auto* window = new NewRelativeAdd();
+    a.AddRelativeWindow = window;
+    window->RelativeId()->setText(QString::number(RelativeId));
+    window->RelativeName()->setText(m_RelativeName->text());
+    Globals::ShowWindow(window);
+    a.AddRelativeWindow = nullptr;
+    window->deleteLater();
+}
+
+void RelativeContainer::ExportSegments(int) {}
+
+QString RelativeContainer::CreateFormLetter(bool isReply)
+{
+    // The letter's placeholders are filled with the letters themselves; until then the
+    // stored template is the letter.
+    if (!app().Options)
+        return {};
+    return isReply ? app().Options->ReplyLetter : app().Options->FormLetter;
+}
+
+void RelativeContainer::LoadCommonSurnames(const QString&, bool, bool)
+{
+    m_common->removeRows(0, m_common->rowCount());
+}
+
+void RelativeContainer::LoadRelativeAncestors()
+{
+    m_ancestors->removeRows(0, m_ancestors->rowCount());
+}
+
+bool RelativeContainer::SurnameList_KeyDown(const QString& key)
+{
+    return key == App::CR();
+}
+
+void RelativeContainer::SurnameList_KeyUp(const QString& key)
+{
+    if (key == App::Quotes() && m_SurnameList->toPlainText().contains(QLatin1Char('"'))) {
+        m_SurnameList->setPlainText(Globals::NoDoubleQuote(m_SurnameList->toPlainText()));
+        m_SurnameList->moveCursor(QTextCursor::End);
+    }
+    if (key == App::CR())
+        LoadCommonSurnames(m_SurnameList->toPlainText(), true, true);
+}
+
+// --- field rules and menus ---
+
+// With no relative shown an edit belongs to no record, so it marks nothing.
+
+void RelativeContainer::Paternal_Haplogroup_TextChange()
+{
+    if (app().AppLoaded && RelativeId >= 0)
+        isDataChanged = true;
+}
+
+void RelativeContainer::Contact_TextChange()
+{
+    if (!privacyOn() && RelativeId >= 0)
+        isDataChanged = true;
+}
+
+void RelativeContainer::FamilyGroup_KeyUp(const QString& key)
+{
+    if (key == App::Quotes())
+        m_FamilyGroup->setEditText(Globals::NoDoubleQuote(m_FamilyGroup->currentText()));
+    if (RelativeId >= 0)
+        isDataChanged = true;
+}
+
+QStringList RelativeContainer::FieldMenu(const QWidget* field) const
+{
+    const QStringList shortMenu{QStringLiteral("Search"), QStringLiteral("-"), QStringLiteral("Copy"),
+                                QStringLiteral("Paste")};
+    if (field == m_Relative_Name || field == m_Contact)
+        return shortMenu + QStringList{QStringLiteral("-"), QStringLiteral("Append"), QStringLiteral("-"),
+                                       QStringLiteral("Title Case")};
+    if (field == m_Paternal_Haplogroup || field == m_Maternal_Haplogroup || field == m_UserDefined)
+        return shortMenu;
+    if (field == m_FamilyGroup) {
+        QStringList items{QStringLiteral("Search")};
+        if (!m_FamilyGroup->currentText().trimmed().isEmpty())
+            items << QStringLiteral("-") << QStringLiteral("Add MRCA to MRCA Note");
+        return items;
+    }
+    return {};
+}
+
+bool RelativeContainer::FieldMenuAction(QWidget* field, const QString& item)
+{
+    const bool isName = field == m_Relative_Name;
+    const bool isContact = field == m_Contact;
+    QLineEdit* edit = field == m_FamilyGroup ? m_FamilyGroup->lineEdit() : qobject_cast<QLineEdit*>(field);
+    if (!edit)
+        return true;
+    QString column;
+    if (isName)
+        column = QStringLiteral("Relative_Name");
+    else if (isContact)
+        column = QStringLiteral("Contact_Name");
+    else if (field == m_Paternal_Haplogroup)
+        column = QStringLiteral("Paternal_Haplogroup");
+    else if (field == m_Maternal_Haplogroup)
+        column = QStringLiteral("Maternal_Haplogroup");
+    else if (field == m_UserDefined)
+        column = QStringLiteral("UserDefined");
+    else
+        column = QStringLiteral("FamilyGroup");
+    // While privacy is on the name fields show a disguise: the commands work on the
+    // stored text and show the result disguised again.
+    const bool disguised = privacyOn() && (isName || isContact) && !(isName ? m_nameEdited : m_contactEdited);
+    QString* stored = isName ? &m_storedName : isContact ? &m_storedContact : nullptr;
+    if (item == QLatin1String("Search")) {
+        const QString text = isName ? nameValue() : isContact ? contactValue() : edit->text();
+        SearchSelection(column, text);
+    } else if (item == QLatin1String("Copy")) {
+        Globals::ToClipboard(edit->text());
+    } else if (item == QLatin1String("Paste")) {
+        edit->paste();
+        if (isName)
+            m_nameEdited = true;
+        else if (isContact)
+            m_contactEdited = true;
+    } else if (item == QLatin1String("Append") || item == QLatin1String("Title Case")) {
+        const bool append = item == QLatin1String("Append");
+        const QString clip = clipboardText();
+        if (append && clip.isEmpty())
+            return true;
+        if (disguised) {
+            *stored = append ? *stored + QLatin1Char(' ') + clip : Globals::ToTitleCase(*stored);
+            edit->setText(Globals::ToPrivitizedName(*stored));
+            isDataChanged = true;
+        } else {
+            edit->setText(append ? edit->text() + QLatin1Char(' ') + clip : Globals::ToTitleCase(edit->text()));
+            if (isName)
+                m_nameEdited = true;
+            else if (isContact)
+                m_contactEdited = true;
+        }
+    } else if (item == QLatin1String("Add MRCA to MRCA Note")) {
+        bool found = false;
+        addMRCAToNote(&found);
+        return found;
+    }
+    return true;
+}
+
+void RelativeContainer::addMRCAToNote(bool* found)
+{
+    *found = false;
+    const qint64 profile = Globals::CurrentProfileId();
+    if (profile < 1 || RelativeId < 0)
+        return;
+    const QString group = m_FamilyGroup->currentText();
+    const auto child = app().GetData(QStringLiteral("Select * from ProfileAhnentafel where ProfileId = ? and "
+                                                    "Lower(GrpName) = ?"),
+                                     {profile, group.toLower()});
+    if (!child)
+        return;
+    *found = true;
+    Globals::SetRTPField(RelativeId, QStringLiteral("Side"),
+                         child->boolean(QStringLiteral("isPaternal")) ? QStringLiteral("P") : QStringLiteral("M"));
+    const qint64 seq = child->integer(QStringLiteral("Seq"));
+    QString couple = Globals::ReformatName(Globals::ReturnAncestorName(2 * seq)) + QStringLiteral(" m. ") +
+                     Globals::ReformatName(Globals::ReturnAncestorName(2 * seq + 1));
+    if (const QAbstractItemModel* tree = m_ahnentafel->RelativeListBox()->model()) {
+        for (int row = 0; row < tree->rowCount(); ++row) {
+            if (tree->index(row, 7).data().toString().compare(group, Qt::CaseInsensitive) == 0) {
+                couple += QStringLiteral(" thru ") + tree->index(row, 1).data().toString();
+                break;
+            }
+            Yield::maybe();
+        }
+    }
+    const QString note = m_Note->toPlainText();
+    m_Note->setPlainText(note.isEmpty() ? couple : note + QLatin1Char('\n') + couple);
+}
+
+void RelativeContainer::ProfileMRCA_MouseUp()
+{
+    isDataChanged = true;
+    if (!m_ProfileMRCA->isChecked())
+        m_Note->setPlainText(RelativeRecord && !RelativeRecord->eof() ? RelativeRecord->text(QStringLiteral("Short_Note"))
+                                                                      : QString());
+    m_btnSave->setEnabled(true);
+}
+
+void RelativeContainer::OnProfileChange()
+{
+    if (!app().AppLoaded || RelativeId < 0)
+        return;
+    CheckForChange(false);
+    auto record = Globals::ToRelative(RelativeId);
+    if (!record)
+        return;
+    RelativeRecord = std::move(record);
+    const qint64 profile = Globals::CurrentProfileId();
+    QString note = Globals::GetProfileMRCANote(profile, RelativeId);
+    const bool specific = Globals::StartsWith(note, QStringLiteral("~"));
+    if (specific)
+        note.remove(0, 1);
+    m_Note->setPlainText(note);
+    m_ProfileMRCA->setChecked(specific);
+    LoadRelativeToProfileData();
+    m_Links->LoadRelativeLinks(RelativeId, RelativeRecord->boolean(QStringLiteral("ConvertedLinks")));
+    m_loadFailed = false;
+    m_editProfile = profile;
+    isDataChanged = false;
+}
+
+void RelativeContainer::LoadGroupNames()
+{
+    // The shown relative keeps its group text through the refill.
+    const QString shown = m_FamilyGroup->currentText();
+    const bool changed = isDataChanged;
+    {
+        const QSignalBlocker quiet(m_FamilyGroup);
+        m_FamilyGroup->clear();
+        m_FamilyGroup->setCurrentIndex(-1);
+    }
+    const auto rows = app().GetData(QStringLiteral("SELECT GroupName FROM GroupNames"));
+    if (!rows) {
+        const QSignalBlocker quiet(m_FamilyGroup);
+        m_FamilyGroup->setEditText(shown);
+        isDataChanged = changed;
+        return;
+    }
+    QStringList names;
+    for (; !rows->eof(); rows->next()) {
+        names << rows->text(QStringLiteral("GroupName"));
+        Yield::maybe();
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    {
+        const QSignalBlocker quiet(m_FamilyGroup);
+        m_FamilyGroup->addItems(names);
+        m_FamilyGroup->setCurrentIndex(-1);
+        m_FamilyGroup->setEditText(shown);
+    }
+    isDataChanged = false;
+}

@@ -1,0 +1,347 @@
+#include "RelativePageSupport.h"
+
+#include "pages/relative/AhnentafelContainer.h"
+#include "pages/relative/NewRelativeAdd.h"
+#include "rules/NameRules.h"
+#include "rules/Relationship.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QStandardItemModel>
+
+namespace {
+
+class RelativeRecordTest : public RelativePageFixture
+{
+protected:
+    QString stored(const QString& column, qint64 id = 1)
+    {
+        return scalar(QStringLiteral("SELECT %1 FROM Relatives WHERE Id = ?").arg(column), {id});
+    }
+    void segments(qint64 id, int n, const QString& name)
+    {
+        for (int i = 0; i < n; ++i)
+            exec(QStringLiteral("INSERT INTO Matches (ProfileId, RelativeId, Relative_Name, Chr, Start_Point, End_Point, "
+                                "cMs) VALUES (1, ?, ?, 1, ?, ?, 10)"),
+                 {id, name, i * 10, i * 10 + 5});
+    }
+};
+
+TEST_F(RelativeRecordTest, TheDisplayShowsStoredListsAndTheSummaryByItsRules)
+{
+    struct Case
+    {
+        const char* places;
+        const char* shownPlaces;
+        const char* surnames;
+        const char* shownSurnames;
+    };
+    const Case cases[] = {
+        {"Ohio:Kent, England:Ohio: ", "Kent, England\nOhio", "Smith;  Jones|Brown", "Smith, Jones, Brown"},
+        {"Boston", "Boston", "Smith;;Jones", "Smith, , Jones"},
+        {"Rome &amp; Lazio:Paris", "Paris\nRome ; Lazio", "", ""},
+        {"Rome &amp; Lazio", "Lazio\nRome ", "Kerr", "Kerr"},
+    };
+    qint64 id = 1;
+    for (const Case& c : cases) {
+        relative(id, QStringLiteral("Relative %1").arg(id),
+                 {{"Family_Locations", QLatin1String(c.places)}, {"Surname_List", QLatin1String(c.surnames)}});
+        page()->LoadRelativeRecord(id, -1);
+        EXPECT_EQ(page()->FamilyLocations()->toPlainText(), QLatin1String(c.shownPlaces)) << c.places;
+        EXPECT_EQ(page()->SurnameList()->toPlainText(), QLatin1String(c.shownSurnames)) << c.surnames;
+        EXPECT_FALSE(page()->isDataChanged);
+        ++id;
+    }
+
+    // The summary: a computed relationship is stored; "#.0" has no integer digit below 1.
+    relative(20, QStringLiteral("A Name Much Longer Than Twenty-Eight Letters"),
+             {{"Short_Note", "~general"}, {"Ancestry_Admin", "Admin Person"}});
+    exec(QStringLiteral("UPDATE RelativeToProfile SET Relationship = '', DNA_Shared = 250, Largest_Segment = 0.5, "
+                        "Segments = 14 WHERE RelativeId = 20"));
+    page()->LoadRelativeRecord(20, -1);
+    const QString computed = Globals::CalcRelationship(250);
+    EXPECT_EQ(page()->AncestryDetails()->text(),
+              computed + QStringLiteral("\n14 Segments for 250.0 cMs\nLargest Segment .5 cMs"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Relationship FROM RelativeToProfile WHERE RelativeId = 20")), computed);
+    EXPECT_EQ(page()->Note()->toPlainText(), QStringLiteral("general")) << "a leading ~ is never shown";
+    EXPECT_TRUE(page()->ProfileMRCA()->isChecked());
+    EXPECT_EQ(page()->Contact()->text(), QStringLiteral("Admin Person"));
+    EXPECT_EQ(page()->RelativeName()->text(), QStringLiteral("A Name Much Longer Than Twenty-Eight Letters"));
+
+    // A relative that is gone: the key label follows, no field does.
+    page()->LoadRelativeRecord(77, -1);
+    EXPECT_EQ(page()->RelativeKey()->text(), QStringLiteral("77"));
+    EXPECT_EQ(page()->Relative_Name()->text(), QStringLiteral("A Name Much Longer Than Twenty-Eight Letters"));
+    EXPECT_EQ(page()->RelativeId, 77);
+}
+
+TEST_F(RelativeRecordTest, TheGuardSavesInOneStepOrDropsEverythingOnNo)
+{
+    relative(1, QStringLiteral("Old Name"), {{"Status", 0}, {"Status_Date", "4/2/2023"}, {"Short_Note", "general"}});
+    relative(2, QStringLiteral("Next"));
+    segments(1, 3, QStringLiteral("Old Name"));
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    ASSERT_FALSE(p->isDataChanged);
+
+    // "No": nothing written, every flag dropped, no second question.
+    p->Phone()->setText(QStringLiteral("555"));
+    p->RelativeResearch()->AppendNotes(QStringLiteral("typed"));
+    dialogs.answers = {QStringLiteral("No")};
+    p->LoadRelativeRecord(2, -1);
+    EXPECT_EQ(stored(QStringLiteral("Contact_Phone")), QString());
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Relative data changed.  Do you want save changes?"));
+    p->LoadRelativeRecord(1, -1);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+
+    // A real save: trimmed name into both tables, the normalised surnames, the status with
+    // its history lines in the notes.
+    p->Relative_Name()->setText(QStringLiteral("  New Name "));
+    p->SurnameList()->setPlainText(QStringLiteral("smith, jones"));
+    p->btnStatusSelect()->SetListIndex(1);
+    EXPECT_TRUE(p->RelativeResearch()->MyNotes()->toPlainText().endsWith(
+        QStringLiteral("-----\nLast Status:  New on 2023/04/02")));
+    p->btnSave_MouseUp();
+    EXPECT_EQ(stored(QStringLiteral("Relative_Name")), QStringLiteral("New Name"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE Relative_Name = 'New Name'")), 3);
+    const QString display =
+        QString(Globals::ToFormatedSurnameList(QStringLiteral("smith, jones"), QStringLiteral(","))).replace(';', ", ");
+    EXPECT_EQ(p->SurnameList()->toPlainText(), display);
+    EXPECT_EQ(stored(QStringLiteral("Surname_List")), QString(display).replace(',', "; "));
+    EXPECT_TRUE(stored(QStringLiteral("Surname_List")).contains(QStringLiteral(";  ")));
+    EXPECT_EQ(stored(QStringLiteral("Status")), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("Status_Date")), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    EXPECT_TRUE(count(QStringLiteral("SELECT count(*) FROM RelativeNotes WHERE RelativeId = 1 AND Research_Notes "
+                                     "LIKE '%Last Status:  New on 2023/04/02%'")) == 1);
+    EXPECT_EQ(status(), QStringLiteral("  New Name  data updated"));
+    EXPECT_FALSE(p->isDataChanged);
+    EXPECT_FALSE(p->RelativeResearch()->hasDataChanged);
+
+    // Only the notes changed: the record is not written, the status line still says so.
+    exec(QStringLiteral("UPDATE Relatives SET Contact_Phone = 'db' WHERE Id = 1"));
+    p->RelativeResearch()->AppendNotes(QStringLiteral(" more"));
+    p->btnSave_MouseUp();
+    EXPECT_EQ(stored(QStringLiteral("Contact_Phone")), QStringLiteral("db"));
+    EXPECT_TRUE(status().endsWith(QStringLiteral(" data updated")));
+
+    // The profile-specific note goes to the profile's row; the general note stays.
+    p->ProfileMRCA()->setChecked(true);
+    p->ProfileMRCA_MouseUp();
+    p->Note()->setPlainText(QStringLiteral("only Alice"));
+    p->btnSave_MouseUp();
+    EXPECT_EQ(stored(QStringLiteral("Short_Note")), QStringLiteral("general"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MRCA_Note || '/' || Specific_Note FROM RelativeToProfile WHERE RelativeId = 1 "
+                                    "AND ProfileId = 1")),
+              QStringLiteral("only Alice/1"));
+}
+
+TEST_F(RelativeRecordTest, AFailedSaveRollsBackAndKeepsTheEditsPending)
+{
+    relative(1, QStringLiteral("Kept"));
+    segments(1, 2, QStringLiteral("Kept"));
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF Specific_Note ON RelativeToProfile BEGIN "
+                        "SELECT RAISE(ABORT, 'refused'); END"));
+    p->Relative_Name()->setText(QStringLiteral("Changed"));
+    main->Status()->setText(QStringLiteral("before"));
+    p->btnSave_MouseUp();
+    EXPECT_EQ(stored(QStringLiteral("Relative_Name")), QStringLiteral("Kept"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE Relative_Name = 'Kept'")), 2);
+    EXPECT_TRUE(p->isDataChanged);
+    EXPECT_EQ(status(), QStringLiteral("before"));
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().text.contains(QStringLiteral("refused")));
+    exec(QStringLiteral("DROP TRIGGER refuse"));
+    p->btnSave_MouseUp();
+    EXPECT_EQ(stored(QStringLiteral("Relative_Name")), QStringLiteral("Changed"));
+}
+
+TEST_F(RelativeRecordTest, WithPrivacyOnNoStoredNameChanges)
+{
+    relative(1, QStringLiteral("John Smith"), {{"Contact_Name", "Mary Smith"}, {"Contact_Email", "john@x.org"}});
+    segments(1, 2, QStringLiteral("John Smith"));
+    app().Options->Privatize = true;
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    EXPECT_NE(p->Relative_Name()->text(), QStringLiteral("John Smith"));
+    p->Phone()->setText(QStringLiteral("555"));
+    p->btnSave_MouseUp();
+    app().Options->Privatize = false;
+    EXPECT_EQ(stored(QStringLiteral("Contact_Phone")), QStringLiteral("555"));
+    EXPECT_EQ(stored(QStringLiteral("Relative_Name")), QStringLiteral("John Smith"));
+    EXPECT_EQ(stored(QStringLiteral("Contact_Name")), QStringLiteral("Mary Smith"));
+    EXPECT_EQ(stored(QStringLiteral("Contact_Email")), QStringLiteral("john@x.org"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE Relative_Name = 'John Smith'")), 2);
+}
+
+TEST_F(RelativeRecordTest, AProfileChangeWritesTheNoteOfTheProfileItWasTypedUnder)
+{
+    relative(1, QStringLiteral("Shared"), {}, {Alice, Bob});
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    p->ProfileMRCA()->setChecked(true);
+    p->ProfileMRCA_MouseUp();
+    p->Note()->setPlainText(QStringLiteral("typed under Alice"));
+    dialogs.answers = {QStringLiteral("Yes")};
+    main->SetProfile(Bob);
+    ASSERT_EQ(main->CurrentProfile->Id, Bob);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MRCA_Note FROM RelativeToProfile WHERE RelativeId = 1 AND ProfileId = 1")),
+              QStringLiteral("typed under Alice"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RelativeToProfile WHERE RelativeId = 1 AND ProfileId = 2 AND "
+                                   "(Specific_Note = 1 OR MRCA_Note IS NOT NULL)")),
+              0);
+    EXPECT_FALSE(p->ProfileMRCA()->isChecked()) << "Bob's note is the general one";
+    EXPECT_FALSE(p->isDataChanged);
+}
+
+TEST_F(RelativeRecordTest, AProfileChangeWithNoRelativeShownChangesNothing)
+{
+    relative(1, QStringLiteral("Shared"), {{"Short_Note", "general"}}, {Alice, Bob});
+    page()->Note()->setPlainText(QStringLiteral("left alone"));
+    main->SetProfile(Bob);
+    EXPECT_EQ(page()->Note()->toPlainText(), QStringLiteral("left alone"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(RelativeRecordTest, KeysAreListedToggledCopiedAndDeleted)
+{
+    relative(1, QStringLiteral("Keyed"));
+    exec(QStringLiteral("INSERT INTO MatchKeys (Id, MatchSource, MatchKey, RelativeId, isPrimaryKey, MatchName) VALUES "
+                        "(1, 2, 'FT-1', 1, 0, 'Keyed FT'), (2, 1, '23-1', 1, 1, 'Keyed 23')"));
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    QTableView* keys = p->SourceList();
+    ASSERT_EQ(column(keys, 2), (QStringList{QStringLiteral("23-1"), QStringLiteral("FT-1")}));
+    EXPECT_TRUE(keys->model()->index(0, 2).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(keys->model()->index(1, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("Keyed FT"));
+    QStringList items;
+    EXPECT_FALSE(p->SourceList_ConstructContextualMenu(0, &items)) << "no key selected: no menu";
+    keys->selectRow(1);
+    EXPECT_TRUE(p->SourceList_ConstructContextualMenu(0, &items));
+    EXPECT_EQ(items.size(), 9);
+
+    p->SourceList_ContextualMenuAction(QStringLiteral("Copy All Keys to Clipboard"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Keyed keys\r\n23 23-1\r\nFT FT-1\r\n"));
+    p->SourceList_ContextualMenuAction(QStringLiteral("Toggle as Primary Key"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT isPrimaryKey FROM MatchKeys WHERE Id = 1")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT isPrimaryKey FROM MatchKeys WHERE Id = 2")), QStringLiteral("1"));
+    EXPECT_EQ(p->ScrollToKey, 1);
+
+    keys->selectRow(0);
+    dialogs.answers = {QStringLiteral("Yes")};
+    p->SourceList_ContextualMenuAction(QStringLiteral("Delete Source Key"));
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Delete 23-1 as a source key for this relative?"));
+    EXPECT_EQ(column(keys, 2), QStringList{QStringLiteral("FT-1")});
+    exec(QStringLiteral("DELETE FROM MatchKeys"));
+    keys->selectRow(0);
+    EXPECT_FALSE(p->SourceList_ContextualMenuAction(QStringLiteral("Toggle as Primary Key")))
+        << "a key removed meanwhile changes nothing";
+}
+
+TEST_F(RelativeRecordTest, DeleteAndAddWorkOnTheRelativeShown)
+{
+    relative(900, QStringLiteral("Alice Herself"));
+    relative(1, QStringLiteral("Gone Soon"));
+    exec(QStringLiteral("UPDATE Profiles SET RelativeId = 900 WHERE Id = 1"));
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(900, -1);
+    p->btnDeleteRelative_MouseUp();
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Cannot delete a Profile relative record.  Remove Profile first."));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Id = 900")), 1);
+
+    p->LoadRelativeRecord(1, -1);
+    dialogs.answers = {QStringLiteral("Yes")};
+    p->btnDeleteRelative_MouseUp();
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Gone Soon records deleted"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Id = 1")), 0);
+    EXPECT_EQ(p->RelativeId, -1);
+    EXPECT_FALSE(p->btnDeleteRelative()->isEnabled());
+    p->btnDeleteRelative_MouseUp(); // nothing shown: nothing asked
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Gone Soon records deleted"));
+
+    QString seenId, seenName;
+    dialogs.modalScripts.push_back([&](QWidget* w) {
+        auto* add = qobject_cast<NewRelativeAdd*>(w);
+        ASSERT_TRUE(add);
+        EXPECT_EQ(app().AddRelativeWindow, w);
+        seenId = add->RelativeId()->text();
+    });
+    p->btnAdd_MouseUp();
+    EXPECT_EQ(seenId, QStringLiteral("-1"));
+    EXPECT_FALSE(app().AddRelativeWindow);
+}
+
+TEST_F(RelativeRecordTest, FieldRulesAndMenus)
+{
+    relative(1, QStringLiteral("mARY jONES"));
+    exec(QStringLiteral("INSERT INTO GroupNames (GroupName) VALUES ('Zeta'), ('alpha'), ('Beta')"));
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    p->LoadGroupNames();
+    QStringList rows;
+    for (int i = 0; i < p->FamilyGroup()->count(); ++i)
+        rows << p->FamilyGroup()->itemText(i);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Zeta")}));
+    EXPECT_FALSE(p->isDataChanged);
+
+    EXPECT_EQ(p->FieldMenu(p->FamilyGroup()), QStringList{QStringLiteral("Search")});
+    EXPECT_EQ(p->FieldMenu(p->Relative_Name()).last(), QStringLiteral("Title Case"));
+    p->FieldMenuAction(p->Relative_Name(), QStringLiteral("Title Case"));
+    EXPECT_EQ(p->Relative_Name()->text(), QStringLiteral("Mary Jones"));
+    EXPECT_TRUE(p->isDataChanged);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("Jr"));
+    p->FieldMenuAction(p->Relative_Name(), QStringLiteral("Append"));
+    EXPECT_EQ(p->Relative_Name()->text(), QStringLiteral("Mary Jones Jr"));
+
+    // Privacy: name edits mark nothing, other fields do.
+    p->isDataChanged = false;
+    app().Options->Privatize = true;
+    p->Relative_Name()->setText(QStringLiteral("x"));
+    EXPECT_FALSE(p->isDataChanged);
+    p->Phone()->setText(QStringLiteral("1"));
+    EXPECT_TRUE(p->isDataChanged);
+    app().Options->Privatize = false;
+
+    p->isDataChanged = false;
+    p->FamilyGroup()->setEditText(QStringLiteral("A\"B"));
+    p->FamilyGroup_KeyUp(QStringLiteral("\""));
+    EXPECT_EQ(p->FamilyGroup()->currentText(), QStringLiteral("AB"));
+    EXPECT_TRUE(p->isDataChanged);
+}
+
+TEST_F(RelativeRecordTest, AddMRCAToMRCANoteWritesTheCoupleAndTheSide)
+{
+    relative(1, QStringLiteral("Cousin"));
+    exec(QStringLiteral("INSERT INTO ProfileAhnentafel (ProfileId, Seq, Name, GrpName, isPaternal) VALUES "
+                        "(1, 4, 'Smith, Paul', 'Smith-Jones', 1), (1, 8, 'Smith, John', '', 1), "
+                        "(1, 9, 'Jones, Mary', '', 1)"));
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    auto* tree = qobject_cast<QStandardItemModel*>(p->AhnentafelPage()->RelativeListBox()->model());
+    ASSERT_TRUE(tree);
+    QList<QStandardItem*> row;
+    for (int c = 0; c < 8; ++c)
+        row << new QStandardItem(c == 1 ? QStringLiteral("Peter Smith") : c == 7 ? QStringLiteral("smith-jones") : QString());
+    tree->appendRow(row);
+
+    p->FamilyGroup()->setEditText(QStringLiteral("Nobody"));
+    EXPECT_FALSE(p->FieldMenuAction(p->FamilyGroup(), QStringLiteral("Add MRCA to MRCA Note")));
+    EXPECT_TRUE(p->Note()->toPlainText().isEmpty());
+    p->FamilyGroup()->setEditText(QStringLiteral("Smith-Jones"));
+    EXPECT_EQ(p->FieldMenu(p->FamilyGroup()).last(), QStringLiteral("Add MRCA to MRCA Note"));
+    EXPECT_TRUE(p->FieldMenuAction(p->FamilyGroup(), QStringLiteral("Add MRCA to MRCA Note")));
+    EXPECT_EQ(p->Note()->toPlainText(), QStringLiteral("John Smith m. Mary Jones thru Peter Smith"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Side FROM RelativeToProfile WHERE RelativeId = 1 AND ProfileId = 1")),
+              QStringLiteral("P"));
+    p->FieldMenuAction(p->FamilyGroup(), QStringLiteral("Add MRCA to MRCA Note"));
+    EXPECT_EQ(p->Note()->toPlainText(), QStringLiteral("John Smith m. Mary Jones thru Peter Smith\n"
+                                                       "John Smith m. Mary Jones thru Peter Smith"));
+}
+
+} // namespace
