@@ -10,3 +10,9 @@ MergeContainer::MergeContainer(QWidget* parent) : QWidget(parent)
     m_MergeFromList->setObjectName(QStringLiteral("MergeFromList"));
     m_MergeFromList->setModel(m_candidates);
 }
+
+// Called by the analysis panels
+void MergeContainer::LoadToRelative(qint64 relativeId, const QString&, qint64)
+{
+    MergeTo = relativeId;
+}

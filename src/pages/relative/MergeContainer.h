@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QStandardItemModel;
@@ -16,6 +17,13 @@ public:
 
     // The candidate list (row tag the relative's id under Globals::RowTagRole).
     QTableView* MergeFromList() const { return m_MergeFromList; }
+
+    // Called by the analysis panels
+    // Shows the relative as the one to keep; the list name chooses the candidates, a row
+    // index above 0 preselects that candidate (-1: none). The merge panel fills it.
+    void LoadToRelative(qint64 relativeId, const QString& listName, qint64 rowIndex);
+    // The kept relative shown (-1: none).
+    qint64 MergeTo = -1;
 
 private:
     QTableView* m_MergeFromList = nullptr;
