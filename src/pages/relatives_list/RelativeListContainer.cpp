@@ -541,15 +541,3 @@ QVector<qint64> RelativeListContainer::FreshProfileRelatives(qint64 profileId)
     return ProfileRelatives;
 }
 
-// The menu's own file replaces these once it is merged.
-#ifndef KINLOOM_RLIST_MENU
-bool RelativeListContainer::RelativeListBox_ConstructContextualMenu(QMenu*, int, int)
-{
-    return true;
-}
-
-bool RelativeListContainer::RelativeListBox_ContextualMenuAction(const QString&)
-{
-    return false;
-}
-#endif

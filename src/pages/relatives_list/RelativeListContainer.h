@@ -184,6 +184,57 @@ public:
     bool RelativeListBox_ConstructContextualMenu(QMenu* base, int x, int y);
     // Runs the command of the chosen item's text; true when handled.
     bool RelativeListBox_ContextualMenuAction(const QString& item);
+    // The texts of the thirty-three commands, in the order of the menu.
+    static QStringList MenuCommandTexts();
+    // The name clean-ups and the side rule of the menu's commands, on plain values.
+    static QString RemoveMarksFromName(const QString& name);
+    static QString RemoveTitlesFromName(const QString& name);
+    // The side that a relative's segment sides (of the current profile, in chromosome and
+    // position order) give: "" when they give none.
+    static QString SideFromSegmentSides(const QStringList& sides);
+    // The one query of a display filter over temp.RelativeListIds: the ids of the rows
+    // that stay ("" for a text that names no such filter). A "?" in it takes the current
+    // profile's id.
+    static QString DisplayFilterQuery(const QString& item);
+
+private:
+    // How a command ends: through the frame's common end (pointing-hand pointer, handled),
+    // or at once with "not handled" or "handled" and the pointer left as it is.
+    enum class MenuCommandEnd { CommonEnd, NotHandled, Handled };
+    struct MenuCommand;
+    class MenuCommandGuard;
+    // A command is running (its loops yield): no second one starts meanwhile.
+    bool m_menuCommandRunning = false;
+    static const QVector<MenuCommand>& menuCommands();
+    // Writes the name into the relative's row and its segment rows in one transaction.
+    void menuRenameRelative(qint64 relativeId, const QString& name);
+    void menuOpenMergeTab();
+    MenuCommandEnd cmdOpenRelativePage(const QString& item);
+    MenuCommandEnd cmdCapitalizeName(const QString& item);
+    MenuCommandEnd cmdExport(const QString& item);
+    MenuCommandEnd cmdShowICW(const QString& item);
+    MenuCommandEnd cmdRecentAdds(const QString& item);
+    MenuCommandEnd cmdSameEmail(const QString& item);
+    MenuCommandEnd cmdDisplayFilter(const QString& item);
+    MenuCommandEnd cmdTopRelationships(const QString& item);
+    MenuCommandEnd cmdMutuallyICW(const QString& item);
+    MenuCommandEnd cmdGroupAnalysis(const QString& item);
+    MenuCommandEnd cmdSurnameAnalysis(const QString& item);
+    MenuCommandEnd cmdSetSides(const QString& item);
+    MenuCommandEnd cmdMarkGroupForSelected(const QString& item);
+    MenuCommandEnd cmdMarkGroupFromSegments(const QString& item);
+    MenuCommandEnd cmdMergeSelected(const QString& item);
+    MenuCommandEnd cmdMergeIdentical(const QString& item);
+    MenuCommandEnd cmdCleanNames(const QString& item);
+    MenuCommandEnd cmdComputeSharedCMs(const QString& item);
+    MenuCommandEnd cmdSetListsFromAhnentafel(const QString& item);
+    MenuCommandEnd cmdRemoveProfileAssociation(const QString& item);
+    MenuCommandEnd cmdRemoveAhnentafels(const QString& item);
+    MenuCommandEnd cmdDeleteSelected(const QString& item);
+    MenuCommandEnd cmdRemoveBelowMinimum(const QString& item);
+    MenuCommandEnd cmdDeleteWithoutChromosomeData(const QString& item);
+
+public:
     // ---- end of the block of the menu's commands ----
 
     // The page's controls.

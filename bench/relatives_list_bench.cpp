@@ -1,0 +1,325 @@
+#include "BareSql.h"
+#include "HeavyDatabase.h"
+
+#include "app/App.h"
+#include "pages/relatives_list/RelativeListContainer.h"
+#include "shared/DialogSeam.h"
+#include "ui/CustomControls.h"
+#include "ui/Main.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+// The Relatives list on the heavy database, headless: each of its heavy operations timed
+// beside the bare SQL it needs, measured in the same run on the same connection (the same
+// reads stepped to the end; the writes as prepared statements in one transaction).
+//
+//     bench_relatives_list [--small | --scale=X] [--repeat=N] [--only=NAME]
+//
+// Every time is the best of N runs (3 by default): the machine is shared, and the best run
+// is the one least disturbed by others.
+
+namespace {
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "bench_relatives_list: %s\n", what);
+    std::exit(1);
+}
+
+// Answers "No" to "Include X cMs?" and the first button to every other question; counts
+// the messages, which a clean run shows none of.
+class Answers : public DialogSeam
+{
+public:
+    int message(const MessageRequest& request) override
+    {
+        const QString asked = request.title + request.text + request.informative;
+        if (asked.contains(QLatin1String("Include X"))) {
+            const int no = static_cast<int>(request.buttons.indexOf(QStringLiteral("No")));
+            if (no >= 0)
+                return no;
+        }
+        if (request.buttons.size() <= 1) {
+            ++messages;
+            std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
+        }
+        return 0;
+    }
+    QString file(const FileRequest&) override { return {}; }
+    void beep() override {}
+    int messages = 0;
+};
+
+// Everything a row of the list shows, for the relatives the condition picks: the relative,
+// its summary for the profile, its profiles' initials in order, its tree root and note.
+QString rowsQuery(const QString& from, const QString& where, const QString& order)
+{
+    return QStringLiteral(
+               "SELECT r.Id, r.Relative_Name, r.FamilyGroup, r.Maternal_Haplogroup, r.Status, r.Status_Date, "
+               "r.Data_Source, r.hasAncestryHint, r.Short_Note, d.Side, d.Relationship, d.DNA_Shared, "
+               "d.Largest_Segment, d.Segments, d.MRCA_Note, d.Specific_Note, "
+               "(SELECT group_concat(i, ', ') FROM (SELECT coalesce(p.Profile_Initials, '') AS i FROM RelativeToProfile o "
+               "LEFT JOIN Profiles p ON p.Id = o.ProfileId WHERE o.RelativeId = r.Id ORDER BY i)), "
+               "EXISTS (SELECT 1 FROM Ahnentafel a WHERE a.RelativeId = r.Id AND a.Sequence = 1) ") +
+           from + QLatin1Char(' ') + where + QLatin1Char(' ') + order;
+}
+
+const QString kProfileRows = QStringLiteral("FROM RelativeToProfile d JOIN Relatives r ON r.Id = d.RelativeId");
+const QString kProfileWhere =
+    QStringLiteral("WHERE d.ProfileId = ?1 AND (CAST(d.DNA_Shared AS REAL) >= ?2 OR CAST(d.DNA_Shared AS REAL) = 0)");
+const QString kBySource =
+    QStringLiteral(" AND EXISTS (SELECT 1 FROM MatchKeys k WHERE k.RelativeId = r.Id AND k.MatchSource = ?3)");
+const QString kByStatus = QStringLiteral(" AND r.Status = ?4");
+const QString kBySide =
+    QStringLiteral(" AND lower(CASE WHEN coalesce(d.Side, '') = '' THEN '?' ELSE d.Side END) = lower(?3)");
+const QString kByDNA = QStringLiteral("ORDER BY CAST(d.DNA_Shared AS REAL) DESC, d.Id");
+
+qint64 bareFill(double minimum, qint64 source, qint64 status)
+{
+    QString where = kProfileWhere;
+    std::vector<BareSql::Bind> binds{BareSql::Int(HeavyDatabase::ListedProfile), BareSql::Real(minimum)};
+    if (source >= 0) {
+        where += kBySource;
+        binds.push_back(BareSql::Int(source));
+    }
+    if (status >= 0) {
+        where += kByStatus;
+        binds.push_back(BareSql::Int(status));
+    }
+    return BareSql::Step(rowsQuery(kProfileRows, where, kByDNA), binds);
+}
+
+qint64 bareSide(double minimum, const QString& side)
+{
+    return BareSql::Step(rowsQuery(kProfileRows, kProfileWhere + kBySide, kByDNA),
+                {BareSql::Int(HeavyDatabase::ListedProfile), BareSql::Real(minimum), BareSql::Text(side)});
+}
+
+// The search's own query, then the rows of what it found (all relatives, listed or not).
+qint64 bareSearch(const QString& text)
+{
+    std::vector<qint64> found;
+    BareSql::Step(QStringLiteral("Select Id, Relative_Name from Relatives where Lower(Relative_Name) LIKE ? Order By Id"),
+         {BareSql::Text(QLatin1Char('%') + text.toLower() + QLatin1Char('%'))},
+         [&](sqlite3_stmt* s) { found.push_back(sqlite3_column_int64(s, 0)); });
+    BareSql::PutIds(QStringLiteral("BareIds"), found);
+    return BareSql::Step(rowsQuery(QStringLiteral("FROM temp.BareIds f JOIN Relatives r ON r.Id = f.Id LEFT JOIN "
+                                         "RelativeToProfile d ON d.RelativeId = r.Id AND d.ProfileId = ?1"),
+                          QString(), QStringLiteral("ORDER BY f.Pos")),
+                {BareSql::Int(HeavyDatabase::ListedProfile)});
+}
+
+// The listed relatives without any triangulation or ICW row.
+qint64 bareWithoutICW(const std::vector<qint64>& listed)
+{
+    BareSql::PutIds(QStringLiteral("BareIds"), listed);
+    return BareSql::Step(QStringLiteral("SELECT b.Id FROM temp.BareIds b WHERE NOT EXISTS (SELECT 1 FROM Triangulations t WHERE "
+                               "t.RelativeId1 = b.Id) AND NOT EXISTS (SELECT 1 FROM Triangulations t WHERE "
+                               "t.RelativeId2 = b.Id) ORDER BY b.Pos"),
+                {});
+}
+
+// Every listed relative's summaries from its segments (X left out), written back by one
+// prepared update in one transaction, then the list read again.
+qint64 bareComputeShared(const std::vector<qint64>& listed, double minimum)
+{
+    BareSql::PutIds(QStringLiteral("BareIds"), listed);
+    struct Sum
+    {
+        qint64 relative, profile, segments;
+        double total, largest;
+    };
+    std::vector<Sum> sums;
+    BareSql::Step(QStringLiteral("SELECT m.RelativeId, m.ProfileId, count(*), total(m.cMs), max(m.cMs) FROM Matches m WHERE "
+                        "m.RelativeId IN (SELECT Id FROM temp.BareIds) AND m.Chr <> 23 GROUP BY m.RelativeId, m.ProfileId"),
+         {}, [&](sqlite3_stmt* s) {
+             sums.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
+                             sqlite3_column_double(s, 3), sqlite3_column_double(s, 4)});
+         });
+    std::vector<std::vector<BareSql::Bind>> rows;
+    for (const Sum& s : sums)
+        rows.push_back({BareSql::Int(s.segments), BareSql::Real(s.total), BareSql::Real(s.largest),
+                        BareSql::Int(s.profile), BareSql::Int(s.relative)});
+    BareSql::Write(QStringLiteral("UPDATE RelativeToProfile SET Segments = ?, DNA_Shared = ?, Largest_Segment = ? "
+                                  "WHERE ProfileId = ? AND RelativeId = ?"),
+                   rows);
+    return bareFill(minimum, -1, -1);
+}
+
+// ---- the page -------------------------------------------------------------------------
+
+int rowOfText(CustomPopupMenu* popup, const QString& text)
+{
+    for (int i = 0; i < popup->count(); ++i)
+        if (popup->itemText(i) == text)
+            return i;
+    return -1;
+}
+
+std::vector<qint64> listedIds(RelativeListContainer* page)
+{
+    const QVector<qint64> ids = page->ListedIds();
+    return std::vector<qint64>(ids.cbegin(), ids.cend());
+}
+
+void selectFirstRow(RelativeListContainer* page)
+{
+    QTableView* view = page->RelativeListBox();
+    if (view->model()->rowCount() > 0)
+        view->selectionModel()->select(view->model()->index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
+    const int repeat = BareSql::RepeatFromArguments(&argc, argv, 3);
+    // "--only=NAME" runs one of fill, source, side, search, icw and compute, for a profiler.
+    QString only;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--only=", 7) == 0)
+            only = QString::fromLocal8Bit(argv[i] + 7);
+    auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
+
+    QTemporaryDir home;
+    if (!home.isValid())
+        fail("no temporary folder");
+    HeavyDatabase::UseHome(home.path());
+    int qtArgc = 1;
+    App application(qtArgc, argv);
+    application.InitializeApp();
+    Answers answers;
+    setDialogSeam(&answers);
+    const QString generated = HeavyDatabase::Ensure(scale);
+    // The fill recomputes stale summaries and "Compute Shared cMs" rewrites them: a copy.
+    const QString file = HeavyDatabase::FreshCopy(generated, home.path());
+
+    Main window;
+    application.setMainSeam(&window);
+    HeavyDatabase::Open(file);
+    window.SetCurrentProfile(HeavyDatabase::ListedProfile);
+    RelativeListContainer* page = window.DetailedList();
+    page->ClearList();
+    const double minimum = static_cast<double>(application.Options->MinimumTotalCMS);
+
+    CustomPopupMenu* sources = page->SourceList();
+    const int all = rowOfText(sources, QStringLiteral("All Sources"));
+    const int ftdna = rowOfText(sources, QStringLiteral("FTDNA"));
+    if (all < 0 || ftdna < 0)
+        fail("the source popup lacks \"All Sources\" or \"FTDNA\"");
+
+    // The first fill makes the builder's writes (the stale summaries) and warms the cache.
+    sources->SetListIndex(all);
+    const qint64 everyone = page->RowCount();
+    std::printf("listed with \"All Sources\": %lld relatives\n", static_cast<long long>(everyone));
+    if (everyone == 0)
+        fail("the list stayed empty");
+
+    std::vector<BareSql::Result> results;
+    auto showAll = [&] {
+        page->btnSelectSide()->SetListIndex(0);
+        page->btnStatusSelect()->SetListIndex(0);
+        if (sources->ListIndex() != all)
+            sources->SetListIndex(all);
+    };
+
+    if (wanted("fill")) {
+        showAll();
+        const double t = BareSql::Best(repeat, {}, [&] { page->LoadRelatives(); });
+        qint64 rows = 0;
+        const double b = BareSql::Best(repeat, {}, [&] { rows = bareFill(minimum, -1, -1); });
+        results.push_back({"fill \"All Sources\"", page->RowCount(), t, b});
+        if (rows != page->RowCount())
+            std::printf("  note: the bare fill read %lld rows\n", static_cast<long long>(rows));
+        // Where the fill's time goes: its own query stepped bare, against the bare fill.
+        std::vector<BareSql::Bind> binds;
+        for (const QVariant& v : RelativeListContainer::FillParams(HeavyDatabase::ListedProfile, -1, -1))
+            binds.push_back(v.typeId() == QMetaType::Double ? BareSql::Real(v.toDouble()) : BareSql::Int(v.toLongLong()));
+        const QString own = RelativeListContainer::FillQuery(false, false, false);
+        const double q = BareSql::Best(repeat, {}, [&] { BareSql::Step(own, binds); });
+        results.push_back({"  (its query alone, stepped)", page->RowCount(), q, b});
+    }
+    if (wanted("source")) {
+        sources->SetListIndex(ftdna);
+        page->btnStatusSelect()->SetListIndex(1); // "New"
+        const double t = BareSql::Best(repeat, {}, [&] { page->LoadRelatives(); });
+        qint64 rows = 0;
+        const double b = BareSql::Best(repeat, {}, [&] { rows = bareFill(minimum, HeavyDatabase::SourceFTDNA, 0); });
+        results.push_back({"fill FTDNA, \"New\"", page->RowCount(), t, b});
+        if (rows != page->RowCount())
+            std::printf("  note: the bare source fill read %lld rows\n", static_cast<long long>(rows));
+    }
+    if (wanted("side")) {
+        showAll();
+        const int maternal = rowOfText(page->btnSelectSide(), QStringLiteral("M"));
+        // The side popup's change is the refilter the user makes: from the whole list to "M".
+        const double t = BareSql::Best(repeat, [&] { page->btnSelectSide()->SetListIndex(0); },
+                              [&] { page->btnSelectSide()->SetListIndex(maternal); });
+        qint64 rows = 0;
+        const double b = BareSql::Best(repeat, {}, [&] { rows = bareSide(minimum, QStringLiteral("M")); });
+        results.push_back({"side refilter \"M\"", page->RowCount(), t, b});
+        if (rows != page->RowCount())
+            std::printf("  note: the bare side filter read %lld rows\n", static_cast<long long>(rows));
+    }
+    if (wanted("search")) {
+        const QString term = QStringLiteral("haugen");
+        page->btnSearchSelection()->SetListIndex(0); // "Search Names"
+        page->Search()->setText(term);
+        const double t = BareSql::Best(repeat, {}, [&] { page->SearchForIt(); });
+        qint64 rows = 0;
+        const double b = BareSql::Best(repeat, {}, [&] { rows = bareSearch(term); });
+        results.push_back({"quick search \"haugen\"", page->RowCount(), t, b});
+        if (rows != page->RowCount())
+            std::printf("  note: the bare search read %lld rows\n", static_cast<long long>(rows));
+    }
+    if (wanted("icw")) {
+        std::vector<qint64> listed;
+        auto fullList = [&] {
+            showAll();
+            page->LoadRelatives();
+            listed = listedIds(page);
+            selectFirstRow(page);
+        };
+        const double t = BareSql::Best(repeat, fullList,
+                              [&] { page->RelativeListBox_ContextualMenuAction(QStringLiteral("Show Relatives Without ICW")); });
+        const qint64 kept = page->RowCount();
+        qint64 rows = 0;
+        const double b = BareSql::Best(repeat, {}, [&] { rows = bareWithoutICW(listed); });
+        results.push_back({"\"Show Relatives Without ICW\"", kept, t, b});
+        if (rows != kept)
+            std::printf("  note: the bare filter kept %lld rows\n", static_cast<long long>(rows));
+    }
+    if (wanted("compute")) {
+        std::vector<qint64> listed;
+        auto fullList = [&] {
+            showAll();
+            page->LoadRelatives();
+            listed = listedIds(page);
+            selectFirstRow(page);
+        };
+        const double t = BareSql::Best(repeat, fullList,
+                              [&] { page->RelativeListBox_ContextualMenuAction(QStringLiteral("Compute Shared cMs")); });
+        const qint64 rows = page->RowCount();
+        const double b = BareSql::Best(repeat, {}, [&] { bareComputeShared(listed, minimum); });
+        results.push_back({"\"Compute Shared cMs\"", rows, t, b});
+    }
+
+    BareSql::PrintResults(results);
+    if (answers.messages > 0)
+        std::printf("(%d messages were shown)\n", answers.messages);
+    application.setMainSeam(nullptr);
+    setDialogSeam(nullptr);
+    return 0;
+}

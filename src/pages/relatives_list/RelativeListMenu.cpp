@@ -1,0 +1,252 @@
+// The right-click menu of the Relatives list: its tree, the frame every command runs in,
+// and the two commands that belong to no submenu.
+
+#include "pages/relatives_list/RelativeListContainer.h"
+#include "pages/relatives_list/RelativeListMenuSupport.h"
+
+#include "app/App.h"
+#include "app/Database.h"
+#include "shared/Globals.h"
+#include "shared/ListGrid.h"
+#include "shared/RecordAccess.h"
+
+#include <QMenu>
+#include <QTableView>
+
+namespace RelativeListCommands {
+
+QueryResult queryOrThrow(const QString& sql, const QVariantList& params)
+{
+    App& a = app();
+    if (!a.db || !a.isConnected)
+        throw DbException(DbError{21, QStringLiteral("no database is open")});
+    QueryResult r = a.db->query(sql, params);
+    if (r.failed())
+        throw DbException(r.error);
+    return r;
+}
+
+void inOneTransactionOrThrow(const std::function<DbError(Database&)>& work)
+{
+    App& a = app();
+    if (!a.db || !a.isConnected)
+        throw DbException(DbError{21, QStringLiteral("no database is open")});
+    DbError failure;
+    {
+        Transaction t(*a.db);
+        failure = t.beginError();
+        if (!failure.failed())
+            failure = work(*a.db);
+        if (!failure.failed())
+            failure = t.commit();
+    }
+    if (failure.failed())
+        throw DbException(failure);
+}
+
+} // namespace RelativeListCommands
+
+namespace {
+
+const QString kSeparator = QStringLiteral("-");
+
+struct Submenu
+{
+    const char* title;
+    QStringList items;
+};
+
+const QVector<Submenu>& submenus()
+{
+    static const QVector<Submenu> s = {
+        {"Display",
+         {QStringLiteral("Show Relatives ICW"), kSeparator, QStringLiteral("Show Recent Relative Adds"),
+          QStringLiteral("Show Relatives with same Email"), kSeparator, QStringLiteral("Show Relatives with Ahnentafel"),
+          QStringLiteral("Show Relatives without an Ahnentafel"), kSeparator,
+          QStringLiteral("Show Relatives with Tree URLs"), QStringLiteral("Show Relatives without Tree URLs"), kSeparator,
+          QStringLiteral("Show Relatives Unique to this Profile"), QStringLiteral("Show Relatives on Multiple Profiles"),
+          kSeparator, QStringLiteral("Show Relatives Without ICW")}},
+        {"Analysis Tools",
+         {QStringLiteral("Show Relative's Top Relationships"), QStringLiteral("Show Mutually ICW for Selected"),
+          kSeparator, QStringLiteral("Show Common Ahnentafel Groups"), QStringLiteral("Show Common Ahnentafel Surnames"),
+          kSeparator, QStringLiteral("Show Profile Ahnentafel Groups")}},
+        {"Mark Side/Group",
+         {QStringLiteral("Set the Side Values"), QStringLiteral("Mark Family Group for Selected Relatives"),
+          QStringLiteral("Mark Family Group from DNA Segments")}},
+        {"Merge Relatives",
+         {QStringLiteral("Merge Selected Relatives"), kSeparator, QStringLiteral("Merge Relatives of Identical Names"),
+          QStringLiteral("Merge Relatives of Identical Emails")}},
+        {"Modify Relative Data",
+         {QStringLiteral("Remove * and () from Relative Names"), QStringLiteral("Remove Titles from Relative Names"),
+          kSeparator, QStringLiteral("Compute Shared cMs"), QStringLiteral("Set Relative Lists to Ahnentafel Values"),
+          kSeparator, QStringLiteral("Remove Relative to Profile Association"),
+          QStringLiteral("Remove Ahnentafel for Displayed Relatives")}},
+        {"Delete Relatives",
+         {QStringLiteral("Delete Selected Relatives"), QStringLiteral("Remove Relatives < Minimum cMs"),
+          QStringLiteral("Delete Relatives without Chromosome Data")}},
+    };
+    return s;
+}
+
+void addItem(QMenu* menu, const QString& text)
+{
+    if (text == kSeparator) {
+        menu->addSeparator();
+        return;
+    }
+    QAction* action = menu->addAction(text);
+    action->setData(text);
+}
+
+} // namespace
+
+struct RelativeListContainer::MenuCommand
+{
+    QString text;
+    MenuCommandEnd (RelativeListContainer::*run)(const QString&);
+};
+
+const QVector<RelativeListContainer::MenuCommand>& RelativeListContainer::menuCommands()
+{
+    static const QVector<MenuCommand> c = {
+        {QStringLiteral("Open the Relative's page"), &RelativeListContainer::cmdOpenRelativePage},
+        {QStringLiteral("Capitalize Relative Name"), &RelativeListContainer::cmdCapitalizeName},
+        {QStringLiteral("Show Relatives ICW"), &RelativeListContainer::cmdShowICW},
+        {QStringLiteral("Show Recent Relative Adds"), &RelativeListContainer::cmdRecentAdds},
+        {QStringLiteral("Show Relatives with same Email"), &RelativeListContainer::cmdSameEmail},
+        {QStringLiteral("Show Relatives with Ahnentafel"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives without an Ahnentafel"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives with Tree URLs"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives without Tree URLs"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives Unique to this Profile"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives on Multiple Profiles"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives Without ICW"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relative's Top Relationships"), &RelativeListContainer::cmdTopRelationships},
+        {QStringLiteral("Show Mutually ICW for Selected"), &RelativeListContainer::cmdMutuallyICW},
+        {QStringLiteral("Show Common Ahnentafel Groups"), &RelativeListContainer::cmdGroupAnalysis},
+        {QStringLiteral("Show Common Ahnentafel Surnames"), &RelativeListContainer::cmdSurnameAnalysis},
+        {QStringLiteral("Show Profile Ahnentafel Groups"), &RelativeListContainer::cmdGroupAnalysis},
+        {QStringLiteral("Set the Side Values"), &RelativeListContainer::cmdSetSides},
+        {QStringLiteral("Mark Family Group for Selected Relatives"), &RelativeListContainer::cmdMarkGroupForSelected},
+        {QStringLiteral("Mark Family Group from DNA Segments"), &RelativeListContainer::cmdMarkGroupFromSegments},
+        {QStringLiteral("Merge Selected Relatives"), &RelativeListContainer::cmdMergeSelected},
+        {QStringLiteral("Merge Relatives of Identical Names"), &RelativeListContainer::cmdMergeIdentical},
+        {QStringLiteral("Merge Relatives of Identical Emails"), &RelativeListContainer::cmdMergeIdentical},
+        {QStringLiteral("Remove * and () from Relative Names"), &RelativeListContainer::cmdCleanNames},
+        {QStringLiteral("Remove Titles from Relative Names"), &RelativeListContainer::cmdCleanNames},
+        {QStringLiteral("Compute Shared cMs"), &RelativeListContainer::cmdComputeSharedCMs},
+        {QStringLiteral("Set Relative Lists to Ahnentafel Values"), &RelativeListContainer::cmdSetListsFromAhnentafel},
+        {QStringLiteral("Remove Relative to Profile Association"), &RelativeListContainer::cmdRemoveProfileAssociation},
+        {QStringLiteral("Remove Ahnentafel for Displayed Relatives"), &RelativeListContainer::cmdRemoveAhnentafels},
+        {QStringLiteral("Delete Selected Relatives"), &RelativeListContainer::cmdDeleteSelected},
+        {QStringLiteral("Remove Relatives < Minimum cMs"), &RelativeListContainer::cmdRemoveBelowMinimum},
+        {QStringLiteral("Delete Relatives without Chromosome Data"), &RelativeListContainer::cmdDeleteWithoutChromosomeData},
+        {QStringLiteral("Export Displayed Data to .csv file"), &RelativeListContainer::cmdExport},
+    };
+    return c;
+}
+
+QStringList RelativeListContainer::MenuCommandTexts()
+{
+    QStringList out;
+    for (const MenuCommand& c : menuCommands())
+        out << c.text;
+    return out;
+}
+
+bool RelativeListContainer::RelativeListBox_ConstructContextualMenu(QMenu* base, int x, int y)
+{
+    const int selected = SelectedIndex();
+    if (selected < 0 || RowCount() < selected)
+        return false;
+    // No menu while a command runs: its loops yield, and a second command must not start
+    // in the middle of the first.
+    if (m_menuCommandRunning || isBusy() || !RelativeListBox()->indexAt(QPoint(x, y)).isValid())
+        return true;
+    addItem(base, QStringLiteral("Open the Relative's page"));
+    addItem(base, QStringLiteral("Capitalize Relative Name"));
+    base->addSeparator();
+    for (const Submenu& s : submenus()) {
+        QMenu* sub = base->addMenu(QString::fromLatin1(s.title));
+        sub->menuAction()->setData(QString::fromLatin1(s.title));
+        for (const QString& item : s.items)
+            addItem(sub, item);
+    }
+    base->addSeparator();
+    addItem(base, QStringLiteral("Export Displayed Data to .csv file"));
+    return false;
+}
+
+// Keeps the page's filters, search and menu shut while a command runs, and opens them
+// again however the command ends.
+class RelativeListContainer::MenuCommandGuard
+{
+public:
+    explicit MenuCommandGuard(RelativeListContainer& page) : m_page(page)
+    {
+        m_page.m_menuCommandRunning = true;
+        m_page.SetBusy(true);
+    }
+    ~MenuCommandGuard()
+    {
+        m_page.SetBusy(false);
+        m_page.m_menuCommandRunning = false;
+    }
+
+private:
+    RelativeListContainer& m_page;
+};
+
+bool RelativeListContainer::RelativeListBox_ContextualMenuAction(const QString& item)
+{
+    if (m_menuCommandRunning)
+        return false;
+    const int selected = SelectedIndex();
+    if (selected < 0 || selected >= RowCount())
+        return false;
+    if (Globals::CurrentProfileId() < 1)
+        return false;
+    ScrollIndex = selected;
+
+    const MenuCommand* command = nullptr;
+    for (const MenuCommand& c : menuCommands())
+        if (c.text.compare(item, Qt::CaseInsensitive) == 0) {
+            command = &c;
+            break;
+        }
+    MenuCommandEnd end = MenuCommandEnd::CommonEnd;
+    {
+        MenuCommandGuard guard(*this);
+        try {
+            if (command)
+                end = (this->*(command->run))(command->text);
+        } catch (const DbException& e) {
+            Globals::myDatabaseException(QStringLiteral("RelativeListBox/MenuAction"), e.error, false);
+            return true;
+        }
+    }
+    switch (end) {
+    case MenuCommandEnd::NotHandled:
+        return false;
+    case MenuCommandEnd::Handled:
+        return true;
+    case MenuCommandEnd::CommonEnd:
+        break;
+    }
+    app().SetPointer(App::Pointer::Finger);
+    return true;
+}
+
+// --- the two commands of the top level ---
+
+RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdOpenRelativePage(const QString&)
+{
+    ShowRelativeRecord(QString());
+    return MenuCommandEnd::CommonEnd;
+}
+
+RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdExport(const QString&)
+{
+    Globals::ExportCSV(*RelativeListBox(), QStringLiteral("xxx"));
+    return MenuCommandEnd::CommonEnd;
+}

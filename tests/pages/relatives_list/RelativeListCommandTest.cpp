@@ -1,0 +1,738 @@
+#include "RelativeListCommandTestFixture.h"
+
+#include "app/UserOptions.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shared/ListGrid.h"
+#include "ui/CustomControls.h"
+#include "ui/PagePanel.h"
+
+#include <QAbstractItemModel>
+#include <QDate>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+QVector<qint64> ids(std::initializer_list<qint64> list)
+{
+    return QVector<qint64>(list);
+}
+
+// --- "Display" ---
+
+class RelativeListDisplayCommandTest : public RelativeListCommandFixture
+{
+};
+
+TEST_F(RelativeListDisplayCommandTest, FiltersKeepWhatPassesAndCanBeChained)
+{
+    for (qint64 id = 1; id <= 6; ++id)
+        relative(id, QStringLiteral("R%1").arg(id));
+    // 1: a tree, a tree link stored under Bob, only on Alice, one ICW link (chromosome 0).
+    exec(QStringLiteral("INSERT INTO Ahnentafel (RelativeId, Sequence, Name) VALUES (1, 1, 'Root')"));
+    exec(QStringLiteral("INSERT INTO RelativeLinks (ProfileId, RelativeId, The_URL, Type_URL) VALUES "
+                        "(2, 1, 'HTTPS://trees.example/1', 'Tree'), "
+                        // 2: a tree link without an address, and a profile link.
+                        "(1, 2, 'trees.example/2', 'Tree'), (1, 2, 'https://p.example/2', 'Profile')"));
+    rtp(Alice, 1, 30);
+    tri(1, 5, 0);
+    // 2: on Alice and Bob, triangulated (as the second of the pair).
+    rtp(Alice, 2, 30);
+    rtp(Bob, 2, 30);
+    tri(4, 2, 7);
+    // 3: a tree, only on Bob; 4: no summary row at all; 5: on Alice; 6: on Alice, nothing else.
+    exec(QStringLiteral("INSERT INTO Ahnentafel (RelativeId, Sequence, Name) VALUES (3, 1, 'Root')"));
+    rtp(Bob, 3, 30);
+    rtp(Alice, 5, 30);
+    rtp(Alice, 6, 30);
+
+    struct Case
+    {
+        const char* command;
+        QVector<qint64> kept;
+    };
+    const Case cases[] = {
+        {"Show Relatives with Ahnentafel", ids({1, 3})},
+        {"Show Relatives without an Ahnentafel", ids({2, 4, 5, 6})},
+        {"Show Relatives with Tree URLs", ids({1})},
+        {"Show Relatives without Tree URLs", ids({2, 3, 4, 5, 6})},
+        {"Show Relatives Unique to this Profile", ids({1, 4, 5, 6})},
+        {"Show Relatives on Multiple Profiles", ids({2, 3, 4})},
+        {"Show Relatives Without ICW", ids({3, 6})},
+    };
+    for (const Case& c : cases) {
+        show({1, 2, 3, 4, 5, 6});
+        select({0});
+        EXPECT_TRUE(run(QString::fromLatin1(c.command))) << c.command;
+        EXPECT_EQ(tags(), c.kept) << c.command;
+        EXPECT_FALSE(waitPointer()) << c.command;
+    }
+
+    // Each filter narrows what the one before left.
+    show({1, 2, 3, 4, 5, 6});
+    select({2});
+    run(QStringLiteral("Show Relatives without an Ahnentafel"));
+    select({0});
+    run(QStringLiteral("Show Relatives Unique to this Profile"));
+    EXPECT_EQ(tags(), ids({4, 5, 6}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), 6) << "filters write nothing";
+}
+
+TEST_F(RelativeListDisplayCommandTest, RecentAddsByDayCountAndStatus)
+{
+    app().Options->ShowNewDays = 7;
+    const auto daysAgo = [](int n) { return QDate::currentDate().addDays(-n).toString(QStringLiteral("MM/dd/yyyy")); };
+    relative(1, QStringLiteral("seven days"), {}, 1, 0, daysAgo(7));
+    relative(2, QStringLiteral("eight days"), {}, 1, 0, daysAgo(8));
+    relative(3, QStringLiteral("today, emailed"), {}, 1, 1, daysAgo(0));
+    relative(4, QStringLiteral("no date"), {}, 1, 0, QString());
+    relative(5, QStringLiteral("today"), {}, 1, 0, daysAgo(0));
+    show({1, 2, 3, 4, 5});
+    select({1});
+    EXPECT_TRUE(run(QStringLiteral("Show Recent Relative Adds")));
+    EXPECT_EQ(tags(), ids({1, 5}));
+
+    app().Options->ShowNewDays = 0;
+    show({1, 2, 3, 4, 5});
+    select({0});
+    run(QStringLiteral("Show Recent Relative Adds"));
+    EXPECT_EQ(tags(), ids({5}));
+
+    app().Options->ShowNewDays = 99999;
+    show({1, 2, 3, 4, 5});
+    select({0});
+    run(QStringLiteral("Show Recent Relative Adds"));
+    EXPECT_EQ(tags(), ids({1, 2, 4, 5})) << "an unreadable date counts 99999 days";
+}
+
+TEST_F(RelativeListDisplayCommandTest, SameEmailListsEachMatchingRelativeOnce)
+{
+    relative(1, QStringLiteral("Chosen"), QStringLiteral(" Ann@x.org ;bob@x.org;;ann@x.org;"));
+    relative(2, QStringLiteral("Ann"), QStringLiteral("ann@X.ORG"));
+    relative(3, QStringLiteral("Bob"), QStringLiteral("bob@x.org"));
+    relative(4, QStringLiteral("Both"), QStringLiteral("ann@x.org;bob@x.org"));
+    relative(5, QStringLiteral("No email"), QString());
+    relative(6, QStringLiteral("Like"), QStringLiteral("annXx.org"));
+    relative(7, QStringLiteral("Percent"), QStringLiteral("a%"));
+    for (qint64 id = 1; id <= 7; ++id)
+        rtp(Alice, id, 30);
+    show({5, 1});
+    select({1});
+    EXPECT_TRUE(run(QStringLiteral("Show Relatives with same Email")));
+    EXPECT_EQ(tags(), ids({2, 3}));
+
+    // No wildcard meaning: "a%" finds only the fields that are "a%" (the chosen one's too).
+    exec(QStringLiteral("UPDATE Relatives SET Contact_Email = 'A%' WHERE Id = 1"));
+    show({1});
+    select({0});
+    run(QStringLiteral("Show Relatives with same Email"));
+    EXPECT_EQ(tags(), ids({1, 7}));
+}
+
+TEST_F(RelativeListDisplayCommandTest, BlankEmailSaysSoAndKeepsTheList)
+{
+    relative(1, QStringLiteral("Blank"), QStringLiteral(" ; "));
+    relative(2, QStringLiteral("Empty"), QString());
+    relative(3, QStringLiteral("Other"), QString());
+    show({1, 2, 3});
+    for (int row : {0, 1}) {
+        ui.messages.clear();
+        select({row});
+        app().SetPointer(App::Pointer::Wait);
+        EXPECT_FALSE(run(QStringLiteral("Show Relatives with same Email")));
+        EXPECT_EQ(shown(), QStringList(QStringLiteral("Email blank or missing")));
+        EXPECT_EQ(tags(), ids({1, 2, 3}));
+    }
+    app().SetPointer(App::Pointer::Finger);
+}
+
+TEST_F(RelativeListDisplayCommandTest, AFailedFilterQueryLeavesTheList)
+{
+    relative(1, QStringLiteral("One"));
+    relative(2, QStringLiteral("Two"));
+    show({1, 2});
+    select({0});
+    exec(QStringLiteral("DROP TABLE RelativeLinks"));
+    EXPECT_TRUE(run(QStringLiteral("Show Relatives with Tree URLs")));
+    EXPECT_EQ(tags(), ids({1, 2}));
+    EXPECT_EQ(shown().size(), 1) << "the failure is reported once";
+}
+
+// --- "Delete Relatives" ---
+
+class RelativeListDeleteCommandTest : public RelativeListCommandFixture
+{
+protected:
+    qint64 relatives() { return count(QStringLiteral("SELECT count(*) FROM Relatives")); }
+    qint64 segmentsOf(qint64 profile, qint64 rel)
+    {
+        return count(QStringLiteral("SELECT count(*) FROM Matches WHERE ProfileId = ? AND RelativeId = ?"), {profile, rel});
+    }
+    qint64 summariesOf(qint64 profile, qint64 rel)
+    {
+        return count(QStringLiteral("SELECT count(*) FROM RelativeToProfile WHERE ProfileId = ? AND RelativeId = ?"),
+                     {profile, rel});
+    }
+    bool exists(qint64 rel) { return count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Id = ?"), {rel}) == 1; }
+};
+
+TEST_F(RelativeListDeleteCommandTest, DeleteSelectedRemovesThemEverywhere)
+{
+    for (qint64 id = 1; id <= 3; ++id) {
+        relative(id, QStringLiteral("R%1").arg(id));
+        rtp(Alice, id, 30);
+        segment(Alice, id, 1, 30);
+    }
+    rtp(Bob, 3, 20);
+    segment(Bob, 3, 2, 20);
+    tri(3, 2, 0);
+    show({1, 2, 3});
+    select({0, 2});
+    ui.answers = {QStringLiteral("No")};
+    EXPECT_FALSE(run(QStringLiteral("Delete Selected Relatives")));
+    EXPECT_EQ(relatives(), 3);
+
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(run(QStringLiteral("Delete Selected Relatives")));
+    EXPECT_FALSE(exists(1));
+    EXPECT_FALSE(exists(3));
+    EXPECT_TRUE(exists(2));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE RelativeId IN (1, 3)")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Triangulations")), 0);
+    EXPECT_EQ(tags(), ids({2}));
+    EXPECT_EQ(ui.messages.size(), 2) << "the two questions and nothing else";
+}
+
+TEST_F(RelativeListDeleteCommandTest, BelowTheImportMinimum)
+{
+    app().Options->ImportCMS = 7;
+    relative(1, QStringLiteral("just below"));
+    rtp(Alice, 1, 6.99);
+    segment(Alice, 1, 1, 6.99);
+    relative(2, QStringLiteral("at the minimum"));
+    rtp(Alice, 2, 7);
+    relative(3, QStringLiteral("zero"));
+    rtp(Alice, 3, 0);
+    relative(4, QStringLiteral("below, also Bob's"));
+    rtp(Alice, 4, 3);
+    segment(Alice, 4, 1, 3);
+    rtp(Bob, 4, 50);
+    segment(Bob, 4, 2, 50);
+    relative(5, QStringLiteral("only Bob's"));
+    rtp(Bob, 5, 1);
+    show({1, 2, 3, 4, 5});
+    select({1});
+
+    ui.answers = {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("No")};
+    EXPECT_TRUE(run(QStringLiteral("Remove Relatives < Minimum cMs")));
+    EXPECT_EQ(shown().at(0), QStringLiteral("Remove Relatives for this Profile with Total cMs < 7?"));
+    EXPECT_EQ(shown().at(1), QStringLiteral("If the Relative record is associated with another profile, do you "
+                                            "want to disassociate it with this profile?"));
+    EXPECT_EQ(shown().at(2), QStringLiteral("Do you want to defrag the database?"));
+    EXPECT_FALSE(exists(1));
+    EXPECT_TRUE(exists(2));
+    EXPECT_FALSE(exists(3));
+    EXPECT_EQ(segmentsOf(Alice, 4), 1) << "left alone after No";
+    EXPECT_EQ(summariesOf(Alice, 4), 1);
+    EXPECT_TRUE(exists(5)) << "no summary under the current profile";
+
+    ui.messages.clear();
+    ui.answers = {QStringLiteral("Yes"), QStringLiteral("Yes"), QStringLiteral("No")};
+    show({2, 4, 5});
+    select({0});
+    EXPECT_TRUE(run(QStringLiteral("Remove Relatives < Minimum cMs")));
+    EXPECT_TRUE(exists(4));
+    EXPECT_EQ(segmentsOf(Alice, 4), 0);
+    EXPECT_EQ(summariesOf(Alice, 4), 0);
+    EXPECT_EQ(segmentsOf(Bob, 4), 1);
+    EXPECT_EQ(summariesOf(Bob, 4), 1);
+    EXPECT_TRUE(exists(2));
+    EXPECT_TRUE(exists(5));
+}
+
+TEST_F(RelativeListDeleteCommandTest, WithoutChromosomeData)
+{
+    relative(1, QStringLiteral("no segments"));
+    rtp(Alice, 1, 0);
+    relative(2, QStringLiteral("archived, no segments"), {}, 5);
+    rtp(Alice, 2, 0);
+    relative(3, QStringLiteral("segments under Bob only"));
+    rtp(Alice, 3, 0);
+    rtp(Bob, 3, 20);
+    segment(Bob, 3, 1, 20);
+    relative(4, QStringLiteral("segments under Alice"));
+    rtp(Alice, 4, 20);
+    segment(Alice, 4, 1, 20);
+    show({1, 2, 3, 4});
+    select({3});
+    ui.answers = {QStringLiteral("Yes"), QStringLiteral("No")};
+    EXPECT_TRUE(run(QStringLiteral("Delete Relatives without Chromosome Data")));
+    EXPECT_FALSE(exists(1));
+    EXPECT_TRUE(exists(2));
+    EXPECT_TRUE(exists(3));
+    EXPECT_EQ(summariesOf(Alice, 3), 0);
+    EXPECT_EQ(summariesOf(Bob, 3), 1);
+    EXPECT_TRUE(exists(4));
+    EXPECT_EQ(summariesOf(Alice, 4), 1);
+    ASSERT_EQ(shown().size(), 3);
+    EXPECT_EQ(shown().at(1), QStringLiteral("Deleted 1 Relatives and removed profile association for 1 Relatives"));
+    EXPECT_EQ(shown().at(2), QStringLiteral("Do you want to defrag the database?"));
+
+    // Nothing qualifies: the message with two zeros, and the defragmentation offered.
+    ui.messages.clear();
+    ui.answers = {QStringLiteral("Yes"), QStringLiteral("No")};
+    show({2, 4});
+    select({0});
+    EXPECT_TRUE(run(QStringLiteral("Delete Relatives without Chromosome Data")));
+    ASSERT_EQ(shown().size(), 3);
+    EXPECT_EQ(shown().at(1), QStringLiteral("Deleted 0 Relatives and removed profile association for 0 Relatives"));
+
+    // The reload left the page's own (empty) list; No changes nothing.
+    EXPECT_EQ(page->RowCount(), 0);
+    show({2, 4});
+    select({0});
+    ui.messages.clear();
+    ui.answers = {QStringLiteral("No")};
+    EXPECT_FALSE(run(QStringLiteral("Delete Relatives without Chromosome Data")));
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(tags(), ids({2, 4}));
+}
+
+TEST_F(RelativeListDeleteCommandTest, AnUnreadableSegmentTableDeletesNobody)
+{
+    relative(1, QStringLiteral("no segments"));
+    rtp(Alice, 1, 0);
+    relative(2, QStringLiteral("no segments either"));
+    rtp(Alice, 2, 0);
+    show({1, 2});
+    select({0});
+    exec(QStringLiteral("DROP TABLE Matches"));
+    ui.answers = {QStringLiteral("Yes"), QStringLiteral("No")};
+    EXPECT_TRUE(run(QStringLiteral("Delete Relatives without Chromosome Data")));
+    EXPECT_TRUE(exists(1));
+    EXPECT_TRUE(exists(2));
+    EXPECT_EQ(summariesOf(Alice, 1), 1);
+    EXPECT_TRUE(shown().contains(QStringLiteral("Deleted 0 Relatives and removed profile association for 0 Relatives")));
+}
+
+// --- "Mark Side/Group" ---
+
+class RelativeListMarkCommandTest : public RelativeListCommandFixture
+{
+protected:
+    QString side(qint64 rel)
+    {
+        return scalar(QStringLiteral("SELECT Side FROM RelativeToProfile WHERE ProfileId = 1 AND RelativeId = ?"), {rel});
+    }
+    QString group(qint64 rel) { return scalar(QStringLiteral("SELECT FamilyGroup FROM Relatives WHERE Id = ?"), {rel}); }
+};
+
+TEST_F(RelativeListMarkCommandTest, SideValuesFromTheCurrentProfilesSegments)
+{
+    relative(1, QStringLiteral("M then P"));
+    rtp(Alice, 1, 20, QStringLiteral("M"));
+    segment(Alice, 1, 2, 10, QStringLiteral("p"));
+    segment(Alice, 1, 1, 10, QStringLiteral("M"));
+    segment(Bob, 1, 3, 10, QStringLiteral("I"));
+    relative(2, QStringLiteral("only Bob's segments"));
+    rtp(Alice, 2, 20, QStringLiteral("M"));
+    segment(Bob, 2, 1, 10, QStringLiteral("M"));
+    relative(3, QStringLiteral("no segments"));
+    rtp(Alice, 3, 20, QStringLiteral("P"));
+    show({1, 2, 3});
+    select({2});
+    ui.answers = {QStringLiteral("No")};
+    EXPECT_FALSE(run(QStringLiteral("Set the Side Values")));
+    EXPECT_EQ(side(1), QStringLiteral("M"));
+
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(run(QStringLiteral("Set the Side Values")));
+    EXPECT_EQ(side(1), QStringLiteral("B"));
+    EXPECT_EQ(page->CellText(0, 1), QStringLiteral("B"));
+    EXPECT_EQ(side(2), QStringLiteral("?"));
+    EXPECT_EQ(page->CellText(1, 1), QStringLiteral("?"));
+    EXPECT_EQ(side(3), QStringLiteral("P")) << "no segment at all: untouched";
+    EXPECT_EQ(page->CellText(2, 1), QStringLiteral("P"));
+    EXPECT_FALSE(waitPointer());
+}
+
+TEST_F(RelativeListMarkCommandTest, GroupOfTheChosenRowForEverySelectedRow)
+{
+    for (qint64 id = 1; id <= 3; ++id) {
+        relative(id, QStringLiteral("R%1").arg(id));
+        rtp(Alice, id, 20, id == 2 ? QStringLiteral("MGF") : QString());
+    }
+    exec(QStringLiteral("UPDATE Relatives SET FamilyGroup = 'Smith-Jones' WHERE Id = 2"));
+    exec(QStringLiteral("UPDATE Relatives SET FamilyGroup = 'Old' WHERE Id IN (1, 3)"));
+    relative(4, QStringLiteral("no summary"));
+    show({1, 2, 3, 4});
+    select({1, 2, 3});
+    ui.answers = {QStringLiteral("Yes")};
+    app().SetPointer(App::Pointer::Wait);
+    EXPECT_FALSE(run(QStringLiteral("Mark Family Group for Selected Relatives"))) << "reported as not handled";
+    EXPECT_FALSE(waitPointer());
+    EXPECT_EQ(shown().first(), QStringLiteral("Set Family Group to Smith-Jones and Side to MGF?"));
+    for (qint64 id : {2, 3}) {
+        EXPECT_EQ(side(id), QStringLiteral("MGF"));
+        EXPECT_EQ(group(id), QStringLiteral("Smith-Jones"));
+    }
+    EXPECT_EQ(group(1), QStringLiteral("Old"));
+    EXPECT_EQ(group(4), QStringLiteral("Smith-Jones"));
+    EXPECT_EQ(page->CellText(3, 1), QStringLiteral("MGF")) << "shown though not stored";
+    EXPECT_EQ(page->CellText(2, 2), QStringLiteral("Smith-Jones"));
+
+    // An empty group cell empties the group.
+    page->Model()->SetCellText(0, 2, QString());
+    select({0, 2});
+    ui.answers = {QStringLiteral("Yes")};
+    run(QStringLiteral("Mark Family Group for Selected Relatives"));
+    EXPECT_EQ(group(1), QString());
+    EXPECT_EQ(group(3), QString());
+    EXPECT_EQ(side(3), QStringLiteral("?"));
+}
+
+TEST_F(RelativeListMarkCommandTest, GroupFromTheFirstGroupedSegment)
+{
+    relative(1, QStringLiteral("grouped"));
+    rtp(Alice, 1, 20, QStringLiteral("M"));
+    segment(Alice, 1, 1, 10, QStringLiteral("P"), QString());
+    segment(Alice, 1, 2, 10, QString(), QStringLiteral("First-Group"));
+    segment(Alice, 1, 3, 10, QStringLiteral("M"), QStringLiteral("Second-Group"));
+    relative(2, QStringLiteral("no grouped segment"));
+    rtp(Alice, 2, 20, QStringLiteral("M"));
+    segment(Alice, 2, 1, 10, QStringLiteral("P"), QString());
+    segment(Bob, 2, 1, 10, QStringLiteral("P"), QStringLiteral("Bob-Group"));
+    show({1, 2});
+    select({0, 1});
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_FALSE(run(QStringLiteral("Mark Family Group from DNA Segments")));
+    EXPECT_EQ(side(1), QStringLiteral("?"));
+    EXPECT_EQ(group(1), QStringLiteral("First-Group"));
+    EXPECT_EQ(page->CellText(0, 2), QStringLiteral("First-Group"));
+    EXPECT_EQ(side(2), QStringLiteral("M"));
+    EXPECT_EQ(group(2), QString());
+}
+
+// --- "Modify Relative Data" and "Capitalize Relative Name" ---
+
+class RelativeListDataCommandTest : public RelativeListCommandFixture
+{
+};
+
+TEST_F(RelativeListDataCommandTest, NameCleanUpsOnEveryDisplayedRow)
+{
+    relative(1, QStringLiteral("Mrs. (Abc) Def*"));
+    segment(Alice, 1, 1, 10);
+    segment(Bob, 1, 2, 10);
+    relative(2, QStringLiteral("Dr. Mrs. Ghi"));
+    relative(3, QStringLiteral("Mr. <not listed>"));
+    show({1, 2});
+    select({1});
+    EXPECT_TRUE(run(QStringLiteral("Remove * and () from Relative Names")));
+    EXPECT_EQ(name(1), QStringLiteral("Mrs. Abc Def"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE Relative_Name = 'Mrs. Abc Def'")), 2);
+    EXPECT_EQ(name(2), QStringLiteral("Dr. Mrs. Ghi"));
+    EXPECT_EQ(name(3), QStringLiteral("Mr. <not listed>"));
+    EXPECT_TRUE(run(QStringLiteral("Remove Titles from Relative Names")));
+    EXPECT_EQ(name(1), QStringLiteral("Abc Def"));
+    EXPECT_EQ(name(2), QStringLiteral("Ghi"));
+    EXPECT_EQ(page->CellText(1, 0), QStringLiteral("Ghi"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE Relative_Name = 'Abc Def'")), 2);
+    EXPECT_EQ(name(3), QStringLiteral("Mr. <not listed>"));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(RelativeListDataCommandTest, ACleanUpFailureKeepsTheRelativeWhole)
+{
+    relative(1, QStringLiteral("Abc*"));
+    relative(2, QStringLiteral("Def*"));
+    segment(Alice, 2, 1, 10);
+    relative(3, QStringLiteral("Ghi*"));
+    exec(QStringLiteral("CREATE TRIGGER failTwo BEFORE UPDATE ON Matches WHEN old.RelativeId = 2 BEGIN SELECT "
+                        "RAISE(ABORT, 'forced failure'); END"));
+    show({1, 2, 3});
+    select({0});
+    EXPECT_TRUE(run(QStringLiteral("Remove * and () from Relative Names")));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown().first().startsWith(QStringLiteral("RelativeListBox/MenuAction Database Error: ")));
+    EXPECT_EQ(name(1), QStringLiteral("Abc"));
+    EXPECT_EQ(name(2), QStringLiteral("Def*")) << "its row and segments together or not at all";
+    EXPECT_EQ(name(3), QStringLiteral("Ghi*")) << "the command ended";
+}
+
+TEST_F(RelativeListDataCommandTest, CapitalizeStoresTheStoredNameNotTheShownOne)
+{
+    relative(1, QStringLiteral("ABC DEF"));
+    segment(Alice, 1, 1, 10);
+    app().Options->Privatize = true;
+    app().UseInitialsLastName = true;
+    show({1});
+    EXPECT_EQ(page->CellText(0, 0), QStringLiteral("A DEF"));
+    select({0});
+    EXPECT_TRUE(run(QStringLiteral("Capitalize Relative Name")));
+    EXPECT_EQ(name(1), QStringLiteral("Abc Def"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Relative_Name FROM Matches WHERE RelativeId = 1")), QStringLiteral("Abc Def"));
+    EXPECT_EQ(page->CellText(0, 0), QStringLiteral("A Def"));
+    app().Options->Privatize = false;
+
+    // The Relative page, when it shows the relative, shows the new name too.
+    exec(QStringLiteral("UPDATE Relatives SET Relative_Name = 'ghi JKL' WHERE Id = 1"));
+    main->RelativePage()->RelativeId = 1;
+    EXPECT_TRUE(run(QStringLiteral("Capitalize Relative Name")));
+    EXPECT_EQ(main->RelativePage()->Relative_Name()->text(), QStringLiteral("Ghi Jkl"));
+    app().UseInitialsLastName = false;
+}
+
+TEST_F(RelativeListDataCommandTest, ComputeSharedCMsWithAndWithoutX)
+{
+    relative(1, QStringLiteral("One"));
+    rtp(Alice, 1, 1);
+    segment(Alice, 1, 1, 10);
+    segment(Alice, 1, 23, 5);
+    segment(Bob, 1, 2, 8);
+    relative(2, QStringLiteral("Two"));
+    rtp(Alice, 2, 1);
+    segment(Alice, 2, 23, 4, QString(), QString(), 30);
+    show({1, 2});
+    select({1});
+    ui.answers = {QStringLiteral("No")};
+    EXPECT_TRUE(run(QStringLiteral("Compute Shared cMs")));
+    const auto total = [this](qint64 profile, qint64 rel) {
+        return scalar(QStringLiteral("SELECT DNA_Shared FROM RelativeToProfile WHERE ProfileId = ? AND RelativeId = ?"),
+                      {profile, rel})
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(total(Alice, 1), 10);
+    EXPECT_DOUBLE_EQ(total(Bob, 1), 8);
+    EXPECT_DOUBLE_EQ(total(Alice, 2), 1) << "only an X segment: nothing counted, nothing written";
+    EXPECT_FALSE(waitPointer());
+
+    show({1, 2});
+    select({0});
+    ui.answers = {QStringLiteral("Yes")};
+    run(QStringLiteral("Compute Shared cMs"));
+    EXPECT_DOUBLE_EQ(total(Alice, 1), 15);
+    EXPECT_DOUBLE_EQ(total(Alice, 2), 4);
+}
+
+TEST_F(RelativeListDataCommandTest, RemoveProfileAssociationOfTheFirstSelectedOnly)
+{
+    for (qint64 id = 1; id <= 3; ++id) {
+        relative(id, QStringLiteral("R%1").arg(id));
+        rtp(Alice, id, 20);
+        segment(Alice, id, 1, 20);
+    }
+    rtp(Bob, 2, 30);
+    segment(Bob, 2, 2, 30);
+    show({1, 2, 3});
+    select({1, 2, 0});
+    EXPECT_TRUE(run(QStringLiteral("Remove Relative to Profile Association")));
+    EXPECT_EQ(tags(), ids({2, 3}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE ProfileId = 1 AND RelativeId = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RelativeToProfile WHERE ProfileId = 1 AND RelativeId = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Id = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RelativeToProfile WHERE ProfileId = 1")), 2);
+}
+
+TEST_F(RelativeListDataCommandTest, RemoveAhnentafelsOfTheDisplayedRelatives)
+{
+    for (qint64 id = 1; id <= 3; ++id) {
+        relative(id, QStringLiteral("R%1").arg(id));
+        exec(QStringLiteral("INSERT INTO Ahnentafel (RelativeId, Sequence, Name) VALUES (?, 1, 'Root'), (?, 2, 'Dad')"),
+             {id, id});
+    }
+    exec(QStringLiteral("UPDATE Relatives SET Ahnentafel_is_Locked = 1 WHERE Id = 2"));
+    show({1, 2});
+    select({0});
+    ui.answers = {QStringLiteral("No")};
+    EXPECT_FALSE(run(QStringLiteral("Remove Ahnentafel for Displayed Relatives")));
+    EXPECT_EQ(shown().size(), 1) << "no defragmentation question after No";
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ahnentafel")), 6);
+
+    ui.messages.clear();
+    ui.answers = {QStringLiteral("Yes"), QStringLiteral("No")};
+    EXPECT_TRUE(run(QStringLiteral("Remove Ahnentafel for Displayed Relatives")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ahnentafel WHERE RelativeId IN (1, 2)")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ahnentafel WHERE RelativeId = 3")), 2);
+    ASSERT_EQ(shown().size(), 2);
+    EXPECT_EQ(shown().at(1), QStringLiteral("Do you want to defrag the database?"));
+    EXPECT_EQ(tags(), ids({1, 2}));
+}
+
+} // namespace
+
+// --- "Merge Relatives" and "Analysis Tools" ---
+
+class RelativeListMergeCommandTest : public RelativeListCommandFixture
+{
+protected:
+    QVector<qint64> relativePageList()
+    {
+        QVector<qint64> out;
+        const QAbstractItemModel* m = main->RelativePage()->RelativeList()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 0).data(Globals::RowTagRole).toLongLong();
+        return out;
+    }
+};
+
+TEST_F(RelativeListMergeCommandTest, MergeSelectedHandsTheSelectedRowsToTheRelativePage)
+{
+    for (qint64 id = 1; id <= 5; ++id)
+        relative(id, QStringLiteral("R%1").arg(id));
+    show({5, 1, 2, 3, 4});
+    // Rows 1, 3 and 4 selected (in another order); relative 3 has gone meanwhile.
+    select({4, 1, 3});
+    exec(QStringLiteral("DELETE FROM Relatives WHERE Id = 3"));
+    EXPECT_TRUE(run(QStringLiteral("Merge Selected Relatives")));
+    EXPECT_EQ(main->RelativePage()->RelativeId, 1);
+    EXPECT_EQ(page->SelectedRelative, 1);
+    EXPECT_EQ(main->myPagePanel()->Value(), 3);
+    EXPECT_EQ(relativePageList(), ids({1, 4}));
+    EXPECT_EQ(tags(), ids({5, 1, 2, 3, 4})) << "the Relatives list stays";
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(RelativeListMergeCommandTest, IdenticalNamesOpenTheTopmostSelectedRelative)
+{
+    relative(1, QStringLiteral("Same"));
+    relative(2, QStringLiteral("Same"));
+    show({1, 2});
+    select({1, 0});
+    EXPECT_TRUE(run(QStringLiteral("Merge Relatives of Identical Names")));
+    EXPECT_EQ(main->RelativePage()->RelativeId, 1);
+    EXPECT_EQ(main->myPagePanel()->Value(), 3);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(tags(), ids({1, 2}));
+}
+
+class RelativeListAnalysisCommandTest : public RelativeListCommandFixture
+{
+protected:
+    void SetUp() override
+    {
+        RelativeListCommandFixture::SetUp();
+        for (qint64 id = 1; id <= 6; ++id) {
+            relative(id, QStringLiteral("R%1").arg(id));
+            rtp(Alice, id, 100 - id);
+        }
+        // 1 is ICW with 2, 3 and 4; 2 with 3; 5 with 6 only.
+        tri(1, 2, 0);
+        tri(3, 1, 4);
+        tri(1, 4, 0);
+        tri(2, 3, 0);
+        tri(5, 6, 0);
+    }
+};
+
+TEST_F(RelativeListAnalysisCommandTest, MutualStepsNarrowTheListedRelatives)
+{
+    show({1, 2, 3, 5, 6});
+    select({0});
+    EXPECT_TRUE(run(QStringLiteral("Show Mutually ICW for Selected")));
+    EXPECT_TRUE(page->MutuallyICW);
+    // Listed and in common with 1 (4 was not listed); 1 itself included.
+    QVector<qint64> listed = tags();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, ids({1, 2, 3}));
+    EXPECT_EQ(page->MutualrIds, ids({1}));
+    EXPECT_EQ(page->CellText(page->FindRow(1), 15), QStringLiteral("0"));
+
+    // A second step on 2: in common with both.
+    select({page->FindRow(2)});
+    run(QStringLiteral("Show Mutually ICW for Selected"));
+    listed = tags();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, ids({1, 2, 3}));
+    EXPECT_EQ(page->MutualrIds, ids({1, 2}));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(RelativeListAnalysisCommandTest, AStepThatLeavesOneRelativeChangesNothing)
+{
+    show({1, 2, 5});
+    select({2});
+    EXPECT_TRUE(run(QStringLiteral("Show Mutually ICW for Selected")));
+    EXPECT_EQ(shown(), QStringList(QStringLiteral("R5 is not ICW with others listed")));
+    EXPECT_EQ(tags(), ids({1, 2, 5}));
+    EXPECT_TRUE(page->MutualrIds.isEmpty()) << "only a step that succeeds counts its relative";
+    EXPECT_EQ(main->Status()->text(), QStringLiteral("Relatives in common with R5"));
+}
+
+TEST_F(RelativeListAnalysisCommandTest, TopRelationshipsNameTheCloseTriangulatedPartners)
+{
+    tri(1, 2, 5, 150);
+    tri(3, 1, 6, 80);
+    show({1, 2, 3});
+    select({0, 1});
+    EXPECT_TRUE(run(QStringLiteral("Show Relative's Top Relationships")));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown().first().startsWith(QStringLiteral("R1's Top DNA Relationships")));
+    EXPECT_TRUE(shown().first().contains(QStringLiteral("R2")));
+    EXPECT_EQ(tags(), ids({1, 2, 3}));
+}
+
+namespace {
+
+TEST_F(RelativeListDataCommandTest, RelativeListsFromTheDisplayedRelativesTrees)
+{
+    for (qint64 id = 1; id <= 3; ++id) {
+        relative(id, QStringLiteral("R%1").arg(id));
+        exec(QStringLiteral("UPDATE Relatives SET Surname_List = 'Old', Ancestor_List = 'Old', Family_Locations = "
+                            "'Old' WHERE Id = ?"),
+             {id});
+    }
+    // 1 and 3 have a tree; 2 has none; 3 is not listed.
+    for (qint64 id : {1, 3})
+        exec(QStringLiteral("INSERT INTO Ahnentafel (RelativeId, Sequence, Name, Surname, BirthYear, BirthPlace, "
+                            "DeathPlace) VALUES (?, 2, 'John Smith', ' Smith ', 1850, 'Kent', 'Ohio')"),
+             {id});
+    show({1, 2});
+    select({1});
+    ui.answers = {QStringLiteral("No")};
+    EXPECT_FALSE(run(QStringLiteral("Set Relative Lists to Ahnentafel Values")));
+    const auto lists = [this](qint64 id) {
+        return scalar(QStringLiteral("SELECT Surname_List || '|' || Ancestor_List || '|' || Family_Locations FROM "
+                                     "Relatives WHERE Id = ?"),
+                      {id});
+    };
+    EXPECT_EQ(lists(1), QStringLiteral("Old|Old|Old"));
+
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(run(QStringLiteral("Set Relative Lists to Ahnentafel Values")));
+    EXPECT_EQ(lists(1), QStringLiteral("Smith|Smith, John  b. 1850|Kent:Ohio"));
+    EXPECT_EQ(lists(2), QStringLiteral("Old|Old|Old"));
+    EXPECT_EQ(lists(3), QStringLiteral("Old|Old|Old"));
+    EXPECT_FALSE(waitPointer());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RelativeListDisplayCommandTest, EachFilterIsOneIndexedQuery)
+{
+    relative(1, QStringLiteral("R1"));
+    show({1});
+    ASSERT_TRUE(page->WriteListedIds());
+    for (const QString& command : RelativeListContainer::MenuCommandTexts()) {
+        const QString query = RelativeListContainer::DisplayFilterQuery(command);
+        if (query.isEmpty())
+            continue;
+        const QueryResult plan = app().Query(QStringLiteral("EXPLAIN QUERY PLAN ") + query,
+                                             query.contains(QLatin1Char('?')) ? QVariantList{Alice} : QVariantList{});
+        ASSERT_FALSE(plan.failed()) << command.toStdString();
+        QStringList scans;
+        for (; plan.rows && !plan.rows->eof(); plan.rows->next()) {
+            const QString detail = plan.rows->text(QStringLiteral("detail"));
+            // Only the listed ids themselves are read through; every lookup is indexed.
+            if (detail.startsWith(QLatin1String("SCAN")) && !detail.startsWith(QLatin1String("SCAN l")))
+                scans << detail;
+        }
+        EXPECT_TRUE(scans.isEmpty()) << command.toStdString() << ": " << scans.join(QLatin1Char(';')).toStdString();
+    }
+    EXPECT_TRUE(RelativeListContainer::DisplayFilterQuery(QStringLiteral("Show Recent Relative Adds")).isEmpty());
+}
+
+} // namespace
