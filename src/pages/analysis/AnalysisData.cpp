@@ -140,7 +140,7 @@ bool CollectSurnames(const QVector<qint64>& ids, QStringList* surnames, QVector<
         if (!stored)
             return false;
     }
-    QueryResult rows = query(QStringLiteral("SELECT t.Id AS RelativeId, a.StdSurname FROM temp.AnalysisIds t JOIN "
+    QueryResult rows = query(QStringLiteral("SELECT t.Id AS RelativeId, a.StdSurname FROM temp.AnalysisIds t CROSS JOIN "
                                             "Ahnentafel a ON a.RelativeId = t.Id WHERE length(a.Name) > 0 AND "
                                             "length(a.StdSurname) > 0 ORDER BY t.Pos, a.Id"),
                              {}, tag);
@@ -159,11 +159,20 @@ bool CollectSurnames(const QVector<qint64>& ids, QStringList* surnames, QVector<
 
 void SortSurnamePairs(QStringList* surnames, QVector<qint64>* surnameIds)
 {
+    // Folded once, so the sort compares plain texts.
+    QStringList folded;
+    folded.reserve(surnames->size());
+    bool sorted = true;
+    for (qsizetype i = 0; i < surnames->size(); ++i) {
+        folded << surnames->at(i).toCaseFolded();
+        if (i > 0 && folded.at(i) < folded.at(i - 1))
+            sorted = false;
+    }
+    if (sorted)
+        return;
     QVector<int> order(surnames->size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return surnames->at(a).compare(surnames->at(b), Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return folded.at(a) < folded.at(b); });
     QStringList s;
     QVector<qint64> ids;
     s.reserve(order.size());
@@ -176,6 +185,23 @@ void SortSurnamePairs(QStringList* surnames, QVector<qint64>* surnameIds)
     *surnameIds = std::move(ids);
 }
 
+QStringList DistinctSurnames(QStringList surnames)
+{
+    QVector<qint64> none(surnames.size(), 0);
+    SortSurnamePairs(&surnames, &none);
+    QStringList out;
+    QString last;
+    for (const QString& s : std::as_const(surnames)) {
+        const QString name = s.trimmed();
+        if (!out.isEmpty() && equalText(name, last))
+            continue;
+        out << name;
+        last = name;
+    }
+    // Trimming may reorder a few names; the shared rule gives the final order.
+    return Globals::ToSortedList(out);
+}
+
 QStringList CommonSurnames(QStringList surnames, QVector<qint64> surnameIds)
 {
     // Two entries of different relatives are enough to share a surname.
@@ -186,7 +212,8 @@ QStringList CommonSurnames(QStringList surnames, QVector<qint64> surnameIds)
     QString lastName = surnames.last();
     qint64 lastId = surnameIds.last();
     for (qsizetype i = surnames.size() - 1; i >= 0; --i) {
-        if (equalText(surnames.at(i), lastName) && surnameIds.at(i) != lastId)
+        if (equalText(surnames.at(i), lastName) && surnameIds.at(i) != lastId &&
+            (collected.isEmpty() || !equalText(collected.last(), surnames.at(i))))
             collected << surnames.at(i);
         lastName = surnames.at(i);
         lastId = surnameIds.at(i);
@@ -216,7 +243,7 @@ QVector<SurnameRow> SurnameRelatives(const QString& surname, const QStringList& 
     const QString sql =
         QStringLiteral("SELECT a.Id, a.RelativeId, a.Name, a.BirthYear, a.BirthPlace, a.DeathYear, a.DeathPlace, "
                        "a.GrpName, r.Relative_Name, r.Data_Source, r.FamilyGroup, r.Short_Note, %1 "
-                       "FROM temp.SurnameIds t JOIN Ahnentafel a ON a.RelativeId = t.Id "
+                       "FROM temp.SurnameIds t CROSS JOIN Ahnentafel a ON a.RelativeId = t.Id "
                        "JOIN Relatives r ON r.Id = a.RelativeId WHERE lower(a.StdSurname) = lower(?) ORDER BY a.Id")
             .arg(QLatin1String(kNoteColumns));
     QueryResult r = query(sql, {profileId, profileId, surname}, tag);
@@ -287,7 +314,7 @@ bool CollectGroups(const QVector<qint64>& ids, bool profileOnly, const QStringLi
                        "ORDER BY f.Id LIMIT 1) AS Father, "
                        "(SELECT m.Name FROM Ahnentafel m WHERE m.RelativeId = a.RelativeId AND m.Sequence = 2 * a.Sequence + 1 "
                        "ORDER BY m.Id LIMIT 1) AS Mother "
-                       "FROM (SELECT DISTINCT Id FROM temp.AnalysisIds) t JOIN Ahnentafel a ON a.RelativeId = t.Id "
+                       "FROM (SELECT DISTINCT Id FROM temp.AnalysisIds) t CROSS JOIN Ahnentafel a ON a.RelativeId = t.Id "
                        "WHERE length(a.GrpName) > 0 ORDER BY a.RelativeId, a.Id"),
         {}, tag);
     if (r.failed())
@@ -382,7 +409,7 @@ QVector<SegmentRow> ProfileSegments(const QVector<qint64>& relativeIds, qint64 p
         return out;
     }
     QueryResult r = query(QStringLiteral("SELECT m.RelativeId, m.Grp, m.Side, m.Chr, m.Start_Point, m.End_Point, "
-                                         "m.cMs, r.Relative_Name FROM temp.CompareIds t JOIN Matches m ON "
+                                         "m.cMs, r.Relative_Name FROM temp.CompareIds t CROSS JOIN Matches m ON "
                                          "m.RelativeId = t.Id AND m.ProfileId = ? LEFT JOIN Relatives r ON r.Id = "
                                          "m.RelativeId ORDER BY t.Pos, m.Id"),
                           {profileId}, tag);

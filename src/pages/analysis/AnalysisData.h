@@ -24,6 +24,8 @@ bool CollectSurnames(const QVector<qint64>& ids, QStringList* surnames, QVector<
                      const QString& tag);
 // Sorts the pairs by surname ignoring case, each id moving with its surname.
 void SortSurnamePairs(QStringList* surnames, QVector<qint64>* surnameIds);
+// The distinct surnames: trimmed, sorted ignoring case, case-insensitive repeats dropped.
+QStringList DistinctSurnames(QStringList surnames);
 // The distinct surnames (trimmed, sorted, case-insensitive repeats dropped) that at least
 // two different relatives carry.
 QStringList CommonSurnames(QStringList surnames, QVector<qint64> surnameIds);

@@ -137,9 +137,13 @@ void GroupAnalysisContainer::resizeEvent(QResizeEvent* event)
 
 void GroupAnalysisContainer::sortByGroup()
 {
+    // Folded once, so the sort compares plain texts.
+    QStringList folded;
+    folded.reserve(Grp.size());
+    for (const QString& g : std::as_const(Grp))
+        folded << g.toCaseFolded();
     QVector<int> order = indices(Grp.size());
-    std::stable_sort(order.begin(), order.end(),
-                     [this](int a, int b) { return Grp.at(a).compare(Grp.at(b), Qt::CaseInsensitive) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return folded.at(a) < folded.at(b); });
     reorder(&Grp, &GrpData, order);
 }
 
@@ -198,9 +202,27 @@ void GroupAnalysisContainer::LoadGroupNames()
     m_groups->Clear();
     if (!ProfileOnly && !Grp.isEmpty()) {
         // A relative counts once per couple, whatever the places its tree holds it.
+        // The entries' fields as their text orders them, folded once.
+        struct Key
+        {
+            QString id, father, mother, generation;
+        };
+        QVector<Key> keys;
+        keys.reserve(GrpData.size());
+        for (const Analysis::GroupEntry& e : std::as_const(GrpData))
+            keys.push_back({QString::number(e.relativeId), e.father.toCaseFolded(), e.mother.toCaseFolded(),
+                            QString::number(e.generation)});
         QVector<int> order = indices(Grp.size());
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-            return Analysis::CompareEntries(GrpData.at(a), GrpData.at(b)) < 0;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const Key& x = keys.at(a);
+            const Key& y = keys.at(b);
+            if (x.id != y.id)
+                return x.id < y.id;
+            if (x.father != y.father)
+                return x.father < y.father;
+            if (x.mother != y.mother)
+                return x.mother < y.mother;
+            return x.generation < y.generation;
         });
         reorder(&Grp, &GrpData, order);
         QVector<bool> removed(Grp.size(), false);
@@ -224,7 +246,14 @@ void GroupAnalysisContainer::LoadGroupNames()
         while (end < Grp.size() && sameText(Grp.at(end), Grp.at(i)))
             ++end;
         const qint64 count = end - i;
-        if (ProfileOnly || (count > 1 && UniqueRelatives(Grp.at(i)) >= 2))
+        // The run holds every entry of the name, so its relatives are counted here.
+        const auto twoRelatives = [&] {
+            for (qsizetype j = i + 1; j < end; ++j)
+                if (GrpData.at(j).relativeId != GrpData.at(i).relativeId)
+                    return true;
+            return false;
+        };
+        if (ProfileOnly || (count > 1 && twoRelatives()))
             rows.push_back({-1, {Grp.at(i), QString::number(count)}});
         i = end;
     }

@@ -1,6 +1,7 @@
 #include "pages/analysis/GroupCompareContainer.h"
 
 #include "app/App.h"
+#include "app/Database.h"
 #include "app/RowSet.h"
 #include "pages/analysis/AnalysisData.h"
 #include "pages/analysis/AnalysisList.h"
@@ -293,6 +294,12 @@ bool GroupCompareContainer::RelativeListBox_ContextualMenuAction(const QString& 
 
 void GroupCompareContainer::showLineOfDescent()
 {
+    // The walk yields; a second command while it runs would interleave two fills.
+    if (m_walking)
+        return;
+    m_walking = true;
+    m_RelativeListBox->setEnabled(false);
+    Analysis::EnsureSequenceIndex();
     m_descendants->Clear();
     m_lineNames.clear();
     App& a = app();
@@ -322,6 +329,8 @@ void GroupCompareContainer::showLineOfDescent()
         }
     }
     m_descendants->SortBy(0, Qt::AscendingOrder);
+    m_RelativeListBox->setEnabled(true);
+    m_walking = false;
 }
 
 void GroupCompareContainer::AddLine(const RowSet* row)

@@ -87,4 +87,5 @@ private:
     // once per relative.
     QHash<qint64, QString> m_lineNames;
     bool m_opened = false;
+    bool m_walking = false;
 };

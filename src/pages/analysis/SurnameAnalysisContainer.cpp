@@ -117,10 +117,10 @@ void SurnameAnalysisContainer::DisplayType_Change()
         return;
     m_filling = true;
     m_surnames->Clear();
-    QStringList all = Surnames;
-    const QStringList distinct = Globals::ToSortedList(all);
     const QString rule = m_DisplayType->currentText();
-    if (!distinct.isEmpty()) {
+    const QStringList distinct =
+        rule == QLatin1String("Common Surnames") ? QStringList() : Analysis::DistinctSurnames(Surnames);
+    if (!distinct.isEmpty() || rule == QLatin1String("Common Surnames")) {
         if (rule == QLatin1String("All Surnames")) {
             addSurnameRows(distinct);
         } else if (rule == QLatin1String("Profile Surnames")) {
