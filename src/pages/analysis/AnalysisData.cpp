@@ -142,7 +142,7 @@ bool CollectSurnames(const QVector<qint64>& ids, QStringList* surnames, QVector<
     }
     QueryResult rows = query(QStringLiteral("SELECT t.Id AS RelativeId, a.StdSurname FROM temp.AnalysisIds t CROSS JOIN "
                                             "Ahnentafel a ON a.RelativeId = t.Id WHERE length(a.Name) > 0 AND "
-                                            "length(a.StdSurname) > 0 ORDER BY t.Pos, a.Id"),
+                                            "length(a.StdSurname) > 0"),
                              {}, tag);
     if (rows.failed())
         return false;
@@ -159,28 +159,39 @@ bool CollectSurnames(const QVector<qint64>& ids, QStringList* surnames, QVector<
 
 void SortSurnamePairs(QStringList* surnames, QVector<qint64>* surnameIds)
 {
-    // Folded once, so the sort compares plain texts.
-    QStringList folded;
-    folded.reserve(surnames->size());
+    const auto before = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
     bool sorted = true;
-    for (qsizetype i = 0; i < surnames->size(); ++i) {
-        folded << surnames->at(i).toCaseFolded();
-        if (i > 0 && folded.at(i) < folded.at(i - 1))
-            sorted = false;
-    }
+    for (qsizetype i = 1; sorted && i < surnames->size(); ++i)
+        sorted = !before(surnames->at(i), surnames->at(i - 1));
     if (sorted)
         return;
-    QVector<int> order(surnames->size());
+    // Few distinct names among many entries: the entries are gathered by name (in their
+    // order), and only the names are sorted.
+    QHash<QString, int> slot;
+    QStringList names;
+    QVector<QVector<int>> members;
+    for (int i = 0; i < surnames->size(); ++i) {
+        const QString key = surnames->at(i).toCaseFolded();
+        auto it = slot.find(key);
+        if (it == slot.end()) {
+            it = slot.insert(key, static_cast<int>(names.size()));
+            names << surnames->at(i);
+            members.push_back({});
+        }
+        members[it.value()] << i;
+    }
+    QVector<int> order(names.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return folded.at(a) < folded.at(b); });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return before(names.at(a), names.at(b)); });
     QStringList s;
     QVector<qint64> ids;
-    s.reserve(order.size());
-    ids.reserve(order.size());
-    for (int i : order) {
-        s << surnames->at(i);
-        ids << surnameIds->at(i);
-    }
+    s.reserve(surnames->size());
+    ids.reserve(surnames->size());
+    for (int n : std::as_const(order))
+        for (int i : std::as_const(members.at(n))) {
+            s << surnames->at(i);
+            ids << surnameIds->at(i);
+        }
     *surnames = std::move(s);
     *surnameIds = std::move(ids);
 }

@@ -10,6 +10,8 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 AnalysisListModel::AnalysisListModel(const QStringList& headings, int columns, QObject* parent)
     : QAbstractTableModel(parent), m_headings(headings), m_columns(columns)
@@ -79,6 +81,30 @@ void AnalysisListModel::SortBy(int column, Qt::SortOrder order)
     Q_EMIT layoutChanged();
 }
 
+void AnalysisListModel::readNumbers(Row& row) const
+{
+    row.numbers.clear();
+    if (m_numeric.isEmpty())
+        return;
+    row.numbers.fill(std::numeric_limits<double>::quiet_NaN(), m_columns);
+    for (int c : m_numeric) {
+        double v = 0;
+        if (c >= 0 && c < m_columns && Globals::CellNumber(row.cells.value(c), &v))
+            row.numbers[c] = v;
+    }
+}
+
+int AnalysisListModel::Compare(const Row& a, const Row& b, int column)
+{
+    if (column < a.numbers.size() && column < b.numbers.size()) {
+        const double x = a.numbers.at(column);
+        const double y = b.numbers.at(column);
+        if (!std::isnan(x) && !std::isnan(y))
+            return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return Globals::CompareCells(a.cells.value(column), b.cells.value(column));
+}
+
 void AnalysisListModel::Clear()
 {
     beginResetModel();
@@ -91,7 +117,9 @@ void AnalysisListModel::AddRow(qint64 tag, const QStringList& cells)
 {
     const int at = RowCount();
     beginInsertRows({}, at, at);
-    m_rows.push_back({tag, cells});
+    Row r{tag, cells, {}};
+    readNumbers(r);
+    m_rows.push_back(std::move(r));
     endInsertRows();
     computeBands();
 }
@@ -103,8 +131,10 @@ void AnalysisListModel::AddRows(QVector<Row> rows)
     const int at = RowCount();
     beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
     m_rows.reserve(m_rows.size() + rows.size());
-    for (Row& r : rows)
+    for (Row& r : rows) {
+        readNumbers(r);
         m_rows.push_back(std::move(r));
+    }
     endInsertRows();
     computeBands();
 }
@@ -132,6 +162,7 @@ void AnalysisListModel::SetCell(int row, int column, const QString& text)
     while (cells.size() <= column)
         cells << QString();
     cells[column] = text;
+    readNumbers(m_rows[row]);
     Q_EMIT dataChanged(index(row, column), index(row, column));
 }
 

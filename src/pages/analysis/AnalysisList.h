@@ -25,6 +25,8 @@ public:
     {
         qint64 tag = -1;
         QStringList cells;
+        // The numeric columns' values, read once when the row is added (NaN: no number).
+        QVector<double> numbers;
     };
     // -1, 0 or 1; none declines for that column.
     using Comparator = std::function<std::optional<int>(const Row&, const Row&, int column)>;
@@ -39,6 +41,11 @@ public:
 
     void setComparator(Comparator c) { m_compare = std::move(c); }
     void setAlignment(int column, Qt::Alignment a) { m_align.insert(column, a); }
+    // Columns whose cells a comparator reads as numbers; see Compare.
+    void setNumericColumns(const QVector<int>& columns) { m_numeric = columns; }
+    // The row comparison of the lists: numbers of a numeric column compare as numbers
+    // (read once), every other cell as Globals::CompareCells does.
+    static int Compare(const Row& a, const Row& b, int column);
 
     void Clear();
     void AddRow(qint64 tag, const QStringList& cells);
@@ -68,6 +75,8 @@ private:
     QVector<Row> m_rows;
     Comparator m_compare;
     QHash<int, Qt::Alignment> m_align;
+    QVector<int> m_numeric;
+    void readNumbers(Row& row) const;
     int m_sortColumn = -1;
     bool m_banded = false;
     int m_bandKey = 0;

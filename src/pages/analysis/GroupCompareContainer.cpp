@@ -119,8 +119,9 @@ GroupCompareContainer::GroupCompareContainer(QWidget* parent) : QWidget(parent)
     for (int c = 3; c <= 6; ++c)
         m_segments->setAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     m_segments->setComparator([](const AnalysisListModel::Row& a, const AnalysisListModel::Row& b, int column) {
-        return CompareSegments(a.cells, b.cells, column);
+        return CompareSegments(a, b, column);
     });
+    m_segments->setNumericColumns({3, 4, 5, 6});
     m_SegmentListBox = AnalysisList::Place(this, "SegmentListBox", {640, 42, 590, 120}, m_segments, true,
                                            QStringLiteral("25%,20%,7%,10%,10%,10%,*"));
     ListRowDelegate::Attach(m_SegmentListBox)->setTextColor([](const QModelIndex&) { return Globals::ColorMe(qint64(0)); });
@@ -220,17 +221,18 @@ void GroupCompareContainer::RelativeListBox_Change()
     m_segments->SortBy(3, Qt::AscendingOrder);
 }
 
-std::optional<int> GroupCompareContainer::CompareSegments(const QStringList& row1, const QStringList& row2, int column)
+std::optional<int> GroupCompareContainer::CompareSegments(const AnalysisListModel::Row& row1,
+                                                          const AnalysisListModel::Row& row2, int column)
 {
     if (column == 3) {
         for (int c = 3; c <= 5; ++c)
-            if (const int r = *numbers(row1.value(c), row2.value(c)))
+            if (const int r = AnalysisListModel::Compare(row1, row2, c))
                 return r;
         return 0;
     }
     // Positions and lengths compare as numbers, so 20.0 stands before 100.0.
     if (column >= 4 && column <= 6)
-        return numbers(row1.value(column), row2.value(column));
+        return AnalysisListModel::Compare(row1, row2, column);
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/analysis/AnalysisList.h"
+
 #include <QColor>
 #include <QHash>
 #include <QString>
@@ -7,7 +9,6 @@
 
 #include <optional>
 
-class AnalysisListModel;
 class CustomButton;
 class CustomRadioButton;
 class QLabel;
@@ -46,7 +47,8 @@ public:
     bool RelativeListBox_ConstructContextualMenu(QMenu* base, int x, int y);
     bool RelativeListBox_ContextualMenuAction(const QString& item);
     void btnClose_MouseUp(int x = 0, int y = 0);
-    static std::optional<int> CompareSegments(const QStringList& row1, const QStringList& row2, int column);
+    static std::optional<int> CompareSegments(const AnalysisListModel::Row& row1, const AnalysisListModel::Row& row2,
+                                              int column);
     static std::optional<int> CompareDescendants(const QStringList& row1, const QStringList& row2, int column);
 
     QLabel* GrpName() const { return m_GrpName; }
