@@ -83,21 +83,26 @@ QVector<FieldQuery> queriesFor(const QString& field)
     return {};
 }
 
-// A surname list holds the term as one of its names, not only inside one.
+// A surname list holds the term as one of its names, not only inside one. Writers store
+// "Smith; Jones" as well as "Smith;Jones", so the names are trimmed first.
 bool listsSurname(const QString& list, const QString& term)
 {
-    QString names = list.toLower();
+    QString names = list;
     names.replace(QLatin1Char('|'), QLatin1Char(';'));
-    // Lists are stored with blanks after the separators ("A;  B"); the names are compared
-    // without them.
-    const QString wanted = term.toLower();
     for (const QString& name : names.split(QLatin1Char(';')))
-        if (name.trimmed() == wanted)
+        if (name.trimmed().compare(term, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
 } // namespace
+
+QStringList SearchTerms(const QString& text)
+{
+    QString typed = text;
+    typed.replace(QLatin1String("; "), QLatin1String(";"));
+    return typed.split(QLatin1Char(';'));
+}
 
 QVector<qint64> MultiMatch(QVector<qint64> values, qint64 count)
 {
@@ -133,9 +138,7 @@ QVector<qint64> SearchResults(const QString& field, const QString& text, bool al
     QSet<qint64> inList(ids.cbegin(), ids.cend());
     QVector<qint64> found;
 
-    QString typed = text;
-    typed.replace(QLatin1String("; "), QLatin1String(";"));
-    const QStringList terms = typed.split(QLatin1Char(';'));
+    const QStringList terms = SearchTerms(text);
     for (const QString& term : terms) {
         // The pattern is always bound; the user places wildcards by typing "%".
         const QString pattern =

@@ -15,6 +15,9 @@ namespace Globals {
 // name matches nothing. With the option of profile specific results only relatives of the
 // current profile remain. An empty text returns the ids unchanged.
 QVector<qint64> SearchResults(const QString& field, const QString& text, bool all, const QVector<qint64>& ids);
+// The terms of a search text: split at ";", where "; " counts as ";" (a further blank
+// belongs to the term).
+QStringList SearchTerms(const QString& text);
 // The quick-search kinds of the Relative page and the Relatives list, in popup order, and
 // the field each one searches ("" for a text that is none of them).
 const QStringList& RelativeSearchField();

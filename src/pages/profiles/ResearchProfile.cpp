@@ -13,6 +13,7 @@
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
+#include "ui/WindowRules.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -132,7 +133,7 @@ ResearchProfile::ResearchProfile(QWidget* parent) : QDialog(parent)
     m_ResizeMyControls1 = new ResizeMyControls(this);
 
     connect(m_btnSelectGroup, &CustomPopupMenu::Change, this, &ResearchProfile::btnSelectGroup_Change);
-    connect(m_btnCancel, &CustomButton::MouseUp, this, &ResearchProfile::btnCancel_MouseUp);
+    WindowRules::CloseOnRelease(m_btnCancel);
     connect(m_RelativeListBox, &QWidget::customContextMenuRequested, this, &ResearchProfile::showContextMenu);
 
     Event_Open();

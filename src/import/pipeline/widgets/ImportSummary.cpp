@@ -7,6 +7,7 @@
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/ListRowDelegate.h"
+#include "ui/WindowRules.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -65,7 +66,7 @@ ImportSummary::ImportSummary(QWidget* parent) : QDialog(parent)
     m_ResizeMyControls1 = new ResizeMyControls(this);
 
     connect(m_btnShowLog, &CustomButton::MouseUp, this, &ImportSummary::btnShowLog_MouseUp);
-    connect(m_btnClose, &CustomButton::MouseUp, this, &ImportSummary::btnClose_MouseUp);
+    WindowRules::CloseOnRelease(m_btnClose);
     fitColumns();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Anchors.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
+#include "ui/WindowRules.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -87,7 +88,7 @@ CopyPaste::CopyPaste(QWidget* parent) : QDialog(parent)
     m_anchors->fasten(m_btnImport, Qt::RightEdge | Qt::BottomEdge);
 
     connect(m_btnPaste, &CustomButton::MouseUp, this, &CopyPaste::btnPaste_MouseUp);
-    connect(m_btnCancel, &CustomButton::MouseUp, this, &CopyPaste::btnCancel_MouseUp);
+    WindowRules::CloseOnRelease(m_btnCancel);
     connect(m_btnImport, &CustomButton::MouseUp, this, &CopyPaste::btnImport_MouseUp);
 }
 

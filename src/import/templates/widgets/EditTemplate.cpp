@@ -5,6 +5,7 @@
 #include "platform/ResizeMyControls.h"
 #include "shared/ListRowDelegate.h"
 #include "shared/Yield.h"
+#include "ui/WindowRules.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -234,7 +235,7 @@ void EditTemplate::buildControls()
     connect(m_btnSave, &CustomButton::MouseUp, this, &EditTemplate::btnSave_MouseUp);
     connect(m_btnExportTemplate, &CustomButton::MouseUp, this, &EditTemplate::btnExportTemplate_MouseUp);
     connect(m_btnImportTemplate, &CustomButton::MouseUp, this, &EditTemplate::btnImportTemplate_MouseUp);
-    connect(m_btnClose, &CustomButton::MouseUp, this, &EditTemplate::btnClose_MouseUp);
+    WindowRules::CloseOnRelease(m_btnClose);
 }
 
 void EditTemplate::showEvent(QShowEvent* event)

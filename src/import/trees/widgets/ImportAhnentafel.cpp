@@ -8,6 +8,7 @@
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/TextFunctions.h"
+#include "ui/WindowRules.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -71,7 +72,7 @@ ImportAhnentafel::ImportAhnentafel(QWidget* parent) : QDialog(parent)
 
     connect(m_btnPaste, &CustomButton::MouseUp, this, &ImportAhnentafel::btnPaste_MouseUp);
     connect(m_btnImport, &CustomButton::MouseUp, this, &ImportAhnentafel::btnImport_MouseUp);
-    connect(m_btnCancel, &CustomButton::MouseUp, this, &ImportAhnentafel::btnCancel_MouseUp);
+    WindowRules::CloseOnRelease(m_btnCancel);
 }
 
 void ImportAhnentafel::Open(const Opening& opening)
@@ -221,11 +222,8 @@ void ImportAhnentafel::resizeEvent(QResizeEvent* event)
 
 bool ImportAhnentafel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_PasteData && event->type() == QEvent::KeyRelease &&
-        static_cast<QKeyEvent*>(event)->text() == QLatin1String("\"")) {
-        const QString text = m_PasteData->toPlainText();
-        if (text.contains(QLatin1Char('"')))
-            m_PasteData->setPlainText(Globals::NoDoubleQuote(text));
-    }
+    // The shared double-quote rule; a text without quotes is left as it is, caret included.
+    if (watched == m_PasteData && event->type() == QEvent::KeyRelease && m_PasteData->toPlainText().contains(QLatin1Char('"')))
+        WindowRules::DoubleQuoteKeyUp(m_PasteData, static_cast<QKeyEvent*>(event)->text());
     return QDialog::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include "shared/ListRowDelegate.h"
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
+#include "ui/WindowRules.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -187,7 +188,7 @@ NewGedcomImport::NewGedcomImport(QWidget* parent) : QDialog(parent)
             &NewGedcomImport::EnableButton);
     connect(m_btnSaveAncestors, &CustomButton::MouseUp, this, &NewGedcomImport::btnSaveAncestors_MouseUp);
     connect(m_btnLoadGedcom, &CustomButton::MouseUp, this, &NewGedcomImport::btnLoadGedcom_MouseUp);
-    connect(m_btnOkay, &CustomButton::MouseUp, this, &NewGedcomImport::btnOkay_MouseUp);
+    WindowRules::CloseOnRelease(m_btnOkay);
 
     Profile_Listbox_Open();
     Event_Open();

@@ -1,0 +1,440 @@
+#include "pages/analysis/AnalysisData.h"
+
+#include "app/App.h"
+#include "app/Database.h"
+#include "rules/NameRules.h"
+#include "rules/StandardSurnames.h"
+#include "shared/Globals.h"
+#include "shared/OneTransaction.h"
+#include "shared/TextFunctions.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+
+namespace Analysis {
+
+namespace {
+
+// The profile's MRCA note beside each relative's own note: the first summary row of the
+// profile decides, as the shared note lookup does.
+const char* kNoteColumns =
+    "(SELECT p.Specific_Note FROM RelativeToProfile p WHERE p.ProfileId = ? AND p.RelativeId = r.Id "
+    "ORDER BY p.Id LIMIT 1) AS SpecNote, "
+    "(SELECT p.MRCA_Note FROM RelativeToProfile p WHERE p.ProfileId = ? AND p.RelativeId = r.Id "
+    "ORDER BY p.Id LIMIT 1) AS SpecText";
+
+QString noteOf(const RowSet& row, qint64 profileId)
+{
+    if (profileId < 1)
+        return {};
+    if (row.boolean(QStringLiteral("SpecNote")))
+        return QLatin1Char('~') + row.text(QStringLiteral("SpecText"));
+    return row.text(QStringLiteral("Short_Note"));
+}
+
+QString year(qint64 y)
+{
+    return y == 0 ? QString() : QString::number(y);
+}
+
+QueryResult query(const QString& sql, const QVariantList& params, const QString& tag)
+{
+    App& a = app();
+    if (!a.db || !a.isConnected)
+        return {DbError{21, QStringLiteral("no database is open")}, nullptr};
+    QueryResult r = a.db->query(sql, params);
+    if (r.failed())
+        Globals::myDatabaseException(tag, r.error, false);
+    return r;
+}
+
+bool equalText(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+DbError PutIds(const char* table, const QVector<qint64>& ids)
+{
+    App& a = app();
+    if (!a.db || !a.isConnected)
+        return DbError{21, QStringLiteral("no database is open")};
+    Database& db = *a.db;
+    const QString name = QLatin1String(table);
+    DbError e = db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (Pos INTEGER, Id INTEGER)").arg(name));
+    if (!e.failed())
+        e = db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.%1Id ON %1 (Id)").arg(name));
+    if (e.failed())
+        return e;
+    Transaction t(db);
+    e = t.beginError();
+    if (!e.failed())
+        e = db.exec(QStringLiteral("DELETE FROM temp.%1").arg(name));
+    // Blocks of rows per statement: far fewer statements than ids.
+    constexpr int kBlock = 200;
+    for (qsizetype at = 0; !e.failed() && at < ids.size(); at += kBlock) {
+        const qsizetype n = std::min<qsizetype>(kBlock, ids.size() - at);
+        QString sql = QStringLiteral("INSERT INTO temp.%1 (Pos, Id) VALUES ").arg(name);
+        QVariantList params;
+        params.reserve(2 * n);
+        for (qsizetype i = 0; i < n; ++i) {
+            sql += i ? QStringLiteral(",(?,?)") : QStringLiteral("(?,?)");
+            params << qint64(at + i) << ids.at(at + i);
+        }
+        e = db.exec(sql, params);
+    }
+    if (!e.failed())
+        e = t.commit();
+    return e;
+}
+
+bool CollectSurnames(const QVector<qint64>& ids, QStringList* surnames, QVector<qint64>* surnameIds,
+                     const QString& tag)
+{
+    surnames->clear();
+    surnameIds->clear();
+    DbError e = PutIds("AnalysisIds", ids);
+    if (e.failed()) {
+        Globals::myDatabaseException(tag, e, false);
+        return false;
+    }
+    // The standard surnames still missing, computed before anything is written.
+    QueryResult missing = query(QStringLiteral("SELECT a.Id, a.Surname FROM Ahnentafel a WHERE a.RelativeId IN "
+                                               "(SELECT Id FROM temp.AnalysisIds) AND length(a.Name) > 0 AND "
+                                               "ifnull(a.StdSurname, '') = ''"),
+                                {}, tag);
+    if (missing.failed())
+        return false;
+    QVector<QPair<qint64, QString>> updates;
+    QHash<QString, QString> standard;
+    for (; missing.rows && !missing.rows->eof(); missing.rows->next()) {
+        const QString surname = missing.rows->text(QStringLiteral("Surname"));
+        auto it = standard.find(surname);
+        if (it == standard.end())
+            it = standard.insert(surname, Globals::ToStdSurname(surname));
+        if (!it.value().isEmpty())
+            updates.push_back({missing.rows->integer(QStringLiteral("Id")), it.value()});
+    }
+    if (!updates.isEmpty()) {
+        const bool stored = Globals::InOneTransaction(tag, [&](Database& db) {
+            const QString sql = QStringLiteral("UPDATE Ahnentafel SET StdSurname = ? WHERE Id = ?");
+            for (const auto& u : std::as_const(updates)) {
+                DbError w = db.exec(sql, {u.second, u.first});
+                if (w.failed())
+                    return w;
+            }
+            return DbError{};
+        });
+        if (!stored)
+            return false;
+    }
+    QueryResult rows = query(QStringLiteral("SELECT t.Id AS RelativeId, a.StdSurname FROM temp.AnalysisIds t CROSS JOIN "
+                                            "Ahnentafel a ON a.RelativeId = t.Id WHERE length(a.Name) > 0 AND "
+                                            "length(a.StdSurname) > 0"),
+                             {}, tag);
+    if (rows.failed())
+        return false;
+    if (rows.rows) {
+        surnames->reserve(rows.rows->rowCount());
+        surnameIds->reserve(rows.rows->rowCount());
+        for (; !rows.rows->eof(); rows.rows->next()) {
+            surnameIds->push_back(rows.rows->value(0).toLongLong());
+            surnames->push_back(rows.rows->value(1).toString());
+        }
+    }
+    return true;
+}
+
+void SortSurnamePairs(QStringList* surnames, QVector<qint64>* surnameIds)
+{
+    const auto before = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    bool sorted = true;
+    for (qsizetype i = 1; sorted && i < surnames->size(); ++i)
+        sorted = !before(surnames->at(i), surnames->at(i - 1));
+    if (sorted)
+        return;
+    // Few distinct names among many entries: the entries are gathered by name (in their
+    // order), and only the names are sorted.
+    QHash<QString, int> slot;
+    QStringList names;
+    QVector<QVector<int>> members;
+    for (int i = 0; i < surnames->size(); ++i) {
+        const QString key = surnames->at(i).toCaseFolded();
+        auto it = slot.find(key);
+        if (it == slot.end()) {
+            it = slot.insert(key, static_cast<int>(names.size()));
+            names << surnames->at(i);
+            members.push_back({});
+        }
+        members[it.value()] << i;
+    }
+    QVector<int> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return before(names.at(a), names.at(b)); });
+    QStringList s;
+    QVector<qint64> ids;
+    s.reserve(surnames->size());
+    ids.reserve(surnames->size());
+    for (int n : std::as_const(order))
+        for (int i : std::as_const(members.at(n))) {
+            s << surnames->at(i);
+            ids << surnameIds->at(i);
+        }
+    *surnames = std::move(s);
+    *surnameIds = std::move(ids);
+}
+
+QStringList DistinctSurnames(QStringList surnames)
+{
+    QVector<qint64> none(surnames.size(), 0);
+    SortSurnamePairs(&surnames, &none);
+    QStringList out;
+    QString last;
+    for (const QString& s : std::as_const(surnames)) {
+        const QString name = s.trimmed();
+        if (!out.isEmpty() && equalText(name, last))
+            continue;
+        out << name;
+        last = name;
+    }
+    // Trimming may reorder a few names; the shared rule gives the final order.
+    return Globals::ToSortedList(out);
+}
+
+QStringList CommonSurnames(QStringList surnames, QVector<qint64> surnameIds)
+{
+    // Two entries of different relatives are enough to share a surname.
+    if (surnames.size() < 2)
+        return {};
+    SortSurnamePairs(&surnames, &surnameIds);
+    QStringList collected;
+    QString lastName = surnames.last();
+    qint64 lastId = surnameIds.last();
+    for (qsizetype i = surnames.size() - 1; i >= 0; --i) {
+        if (equalText(surnames.at(i), lastName) && surnameIds.at(i) != lastId &&
+            (collected.isEmpty() || !equalText(collected.last(), surnames.at(i))))
+            collected << surnames.at(i);
+        lastName = surnames.at(i);
+        lastId = surnameIds.at(i);
+    }
+    return Globals::ToSortedList(collected);
+}
+
+QVector<SurnameRow> SurnameRelatives(const QString& surname, const QStringList& surnames,
+                                     const QVector<qint64>& surnameIds, qint64 profileId)
+{
+    QVector<SurnameRow> out;
+    QVector<qint64> ids;
+    QSet<qint64> seen;
+    for (qsizetype i = 0; i < surnames.size(); ++i)
+        if (equalText(surnames.at(i), surname) && !seen.contains(surnameIds.at(i))) {
+            seen.insert(surnameIds.at(i));
+            ids << surnameIds.at(i);
+        }
+    if (ids.isEmpty())
+        return out;
+    const QString tag = QStringLiteral("SurnameAnalysisContainer.GetSurnameRelatives");
+    DbError e = PutIds("SurnameIds", ids);
+    if (e.failed()) {
+        Globals::myDatabaseException(tag, e, false);
+        return out;
+    }
+    const QString sql =
+        QStringLiteral("SELECT a.Id, a.RelativeId, a.Name, a.BirthYear, a.BirthPlace, a.DeathYear, a.DeathPlace, "
+                       "a.GrpName, r.Relative_Name, r.Data_Source, r.FamilyGroup, r.Short_Note, %1 "
+                       "FROM temp.SurnameIds t CROSS JOIN Ahnentafel a ON a.RelativeId = t.Id "
+                       "JOIN Relatives r ON r.Id = a.RelativeId WHERE lower(a.StdSurname) = lower(?) ORDER BY a.Id")
+            .arg(QLatin1String(kNoteColumns));
+    QueryResult r = query(sql, {profileId, profileId, surname}, tag);
+    if (!r.rows)
+        return out;
+    out.reserve(r.rows->rowCount());
+    QHash<qint64, QString> shownNames;
+    for (; !r.rows->eof(); r.rows->next()) {
+        const RowSet& row = *r.rows;
+        SurnameRow s;
+        s.relativeId = row.integer(QStringLiteral("RelativeId"));
+        auto name = shownNames.find(s.relativeId);
+        if (name == shownNames.end())
+            name = shownNames.insert(s.relativeId, Globals::ToPrivitizedName(row.text(QStringLiteral("Relative_Name"))));
+        s.cells = {name.value(),
+                   row.text(QStringLiteral("Name")),
+                   year(row.integer(QStringLiteral("BirthYear"))),
+                   row.text(QStringLiteral("BirthPlace")),
+                   year(row.integer(QStringLiteral("DeathYear"))),
+                   row.text(QStringLiteral("DeathPlace")),
+                   row.text(QStringLiteral("GrpName")),
+                   [&] {
+                       QString n = noteOf(row, profileId);
+                       n.replace(QLatin1Char('\n'), QLatin1Char('/'));
+                       n.replace(QLatin1Char('\r'), QLatin1Char('/'));
+                       return n;
+                   }(),
+                   QString::number(row.integer(QStringLiteral("Data_Source"))),
+                   row.text(QStringLiteral("FamilyGroup"))};
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+QString GroupEntry::Text() const
+{
+    return QStringList{QString::number(relativeId), father, mother, QString::number(generation)}.join(QLatin1Char('~'));
+}
+
+int CompareEntries(const GroupEntry& a, const GroupEntry& b)
+{
+    const QString fa[] = {QString::number(a.relativeId), a.father, a.mother, QString::number(a.generation)};
+    const QString fb[] = {QString::number(b.relativeId), b.father, b.mother, QString::number(b.generation)};
+    for (int i = 0; i < 4; ++i)
+        if (const int c = fa[i].compare(fb[i], Qt::CaseInsensitive))
+            return c < 0 ? -1 : 1;
+    return 0;
+}
+
+bool CollectGroups(const QVector<qint64>& ids, bool profileOnly, const QStringList& profileGroups,
+                   QStringList* groups, QVector<GroupEntry>* entries)
+{
+    groups->clear();
+    entries->clear();
+    const QString tag = QStringLiteral("GroupAnalysisContainer.LoadRelatives");
+    DbError e = PutIds("AnalysisIds", ids);
+    if (e.failed()) {
+        Globals::myDatabaseException(tag, e, false);
+        return false;
+    }
+    // A repeated id gives the same entries again, which the caller's repeat removal drops,
+    // so each relative is read once.
+    QueryResult r = query(
+        QStringLiteral("SELECT a.RelativeId, a.Sequence, a.GrpName, "
+                       "(SELECT f.Name FROM Ahnentafel f WHERE f.RelativeId = a.RelativeId AND f.Sequence = 2 * a.Sequence "
+                       "ORDER BY f.Id LIMIT 1) AS Father, "
+                       "(SELECT m.Name FROM Ahnentafel m WHERE m.RelativeId = a.RelativeId AND m.Sequence = 2 * a.Sequence + 1 "
+                       "ORDER BY m.Id LIMIT 1) AS Mother "
+                       "FROM (SELECT DISTINCT Id FROM temp.AnalysisIds) t CROSS JOIN Ahnentafel a ON a.RelativeId = t.Id "
+                       "WHERE length(a.GrpName) > 0 ORDER BY a.RelativeId, a.Id"),
+        {}, tag);
+    if (r.failed())
+        return false;
+    QSet<QString> allowed;
+    for (const QString& g : profileGroups)
+        allowed.insert(g.toLower());
+    for (; r.rows && !r.rows->eof(); r.rows->next()) {
+        const QString name = r.rows->text(QStringLiteral("GrpName"));
+        const QString lower = name.toLower();
+        if (profileOnly && !allowed.contains(lower))
+            continue;
+        if (name.isEmpty() || lower == QLatin1String("* end of line *") || lower.contains(QLatin1String("private")))
+            continue;
+        GroupEntry entry;
+        entry.relativeId = r.rows->integer(QStringLiteral("RelativeId"));
+        entry.father = r.rows->text(QStringLiteral("Father"));
+        entry.mother = r.rows->text(QStringLiteral("Mother"));
+        entry.generation = Globals::ToGeneration(2 * r.rows->integer(QStringLiteral("Sequence")));
+        groups->push_back(name);
+        entries->push_back(std::move(entry));
+    }
+    return true;
+}
+
+QVector<RelativeInfo> ReadRelatives(const QVector<qint64>& ids, qint64 profileId)
+{
+    QVector<RelativeInfo> out;
+    if (ids.isEmpty())
+        return out;
+    const QString tag = QStringLiteral("Analysis.ReadRelatives");
+    DbError e = PutIds("AnalysisRelatives", ids);
+    if (e.failed()) {
+        Globals::myDatabaseException(tag, e, false);
+        return out;
+    }
+    QueryResult r = query(QStringLiteral("SELECT t.Pos, r.Id, r.Relative_Name, r.Status, r.Data_Source, r.FamilyGroup, "
+                                         "r.Short_Note, %1 FROM temp.AnalysisRelatives t LEFT JOIN Relatives r ON "
+                                         "r.Id = t.Id ORDER BY t.Pos")
+                              .arg(QLatin1String(kNoteColumns)),
+                          {profileId, profileId}, tag);
+    out.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        RelativeInfo info;
+        info.id = ids.at(i);
+        out.push_back(info);
+    }
+    for (; r.rows && !r.rows->eof(); r.rows->next()) {
+        const qint64 pos = r.rows->integer(QStringLiteral("Pos"));
+        if (pos < 0 || pos >= out.size() || r.rows->isNull(QStringLiteral("Id")))
+            continue;
+        RelativeInfo& info = out[pos];
+        info.found = true;
+        info.name = r.rows->text(QStringLiteral("Relative_Name"));
+        info.status = r.rows->integer(QStringLiteral("Status"));
+        info.source = r.rows->integer(QStringLiteral("Data_Source"));
+        info.familyGroup = r.rows->text(QStringLiteral("FamilyGroup"));
+        info.note = noteOf(*r.rows, profileId);
+    }
+    return out;
+}
+
+QVector<qint64> GroupRelatives(const QString& group, qint64 profileId, bool segmentsOnly)
+{
+    QVector<qint64> out;
+    QString sql = QStringLiteral("SELECT a.RelativeId, min(a.Id) AS First FROM Ahnentafel a WHERE lower(a.GrpName) = "
+                                 "lower(?) AND EXISTS (SELECT 1 FROM RelativeToProfile p WHERE p.RelativeId = "
+                                 "a.RelativeId AND p.ProfileId = ?)");
+    if (segmentsOnly)
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId = a.RelativeId)");
+    sql += QStringLiteral(" GROUP BY a.RelativeId ORDER BY First");
+    QueryResult r = query(sql, {group, profileId}, QStringLiteral("GroupCompareContainer.AddRelatives"));
+    for (; r.rows && !r.rows->eof(); r.rows->next())
+        out << r.rows->value(0).toLongLong();
+    return out;
+}
+
+QString OneDecimal(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+QVector<SegmentRow> ProfileSegments(const QVector<qint64>& relativeIds, qint64 profileId)
+{
+    QVector<SegmentRow> out;
+    if (relativeIds.isEmpty())
+        return out;
+    const QString tag = QStringLiteral("GroupCompareContainer.RelativeListBox_Change");
+    DbError e = PutIds("CompareIds", relativeIds);
+    if (e.failed()) {
+        Globals::myDatabaseException(tag, e, false);
+        return out;
+    }
+    QueryResult r = query(QStringLiteral("SELECT m.RelativeId, m.Grp, m.Side, m.Chr, m.Start_Point, m.End_Point, "
+                                         "m.cMs, r.Relative_Name FROM temp.CompareIds t CROSS JOIN Matches m ON "
+                                         "m.RelativeId = t.Id AND m.ProfileId = ? LEFT JOIN Relatives r ON r.Id = "
+                                         "m.RelativeId ORDER BY t.Pos, m.Id"),
+                          {profileId}, tag);
+    if (!r.rows)
+        return out;
+    out.reserve(r.rows->rowCount());
+    QHash<qint64, QString> shownNames;
+    for (; !r.rows->eof(); r.rows->next()) {
+        const RowSet& row = *r.rows;
+        SegmentRow s;
+        s.relativeId = row.value(0).toLongLong();
+        auto name = shownNames.find(s.relativeId);
+        if (name == shownNames.end())
+            name = shownNames.insert(s.relativeId, Globals::ToPrivitizedName(row.text(QStringLiteral("Relative_Name"))));
+        s.cells = {name.value(),
+                   row.text(QStringLiteral("Grp")),
+                   row.text(QStringLiteral("Side")),
+                   QString::number(row.integer(QStringLiteral("Chr"))),
+                   OneDecimal(row.real(QStringLiteral("Start_Point"))),
+                   OneDecimal(row.real(QStringLiteral("End_Point"))),
+                   OneDecimal(row.real(QStringLiteral("cMs")))};
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+} // namespace Analysis

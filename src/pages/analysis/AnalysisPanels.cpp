@@ -1,0 +1,98 @@
+#include "pages/analysis/AnalysisPanels.h"
+
+#include "app/App.h"
+#include "pages/analysis/AnalysisList.h"
+#include "pages/analysis/GroupCompareContainer.h"
+#include "pages/relative/MergeContainer.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relatives_list/RelativeListContainer.h"
+#include "shared/ListGrid.h"
+#include "ui/CustomControls.h"
+#include "ui/Main.h"
+#include "ui/PagePanel.h"
+
+#include <QAbstractItemModel>
+#include <QMenu>
+#include <QTableView>
+
+namespace AnalysisPanels {
+
+Main* MainWindow()
+{
+    return dynamic_cast<Main*>(app().mainSeam());
+}
+
+RelativeListContainer* ListPage()
+{
+    Main* main = MainWindow();
+    return main ? main->DetailedList() : nullptr;
+}
+
+qint64 CurrentPage()
+{
+    Main* main = MainWindow();
+    return main && main->myPagePanel() ? main->myPagePanel()->Value() : -1;
+}
+
+void ShowMainPage(qint64 page)
+{
+    Main* main = MainWindow();
+    if (main && main->myPagePanel() && page >= 0)
+        main->myPagePanel()->SetValue(static_cast<int>(page));
+}
+
+void ShowListPage(int page)
+{
+    if (RelativeListContainer* list = ListPage())
+        list->rlistPanel()->SetValue(page);
+}
+
+void OpenOnRelativePage(qint64 relativeId, const QString& shownName, const QString& listName)
+{
+    Main* main = MainWindow();
+    if (!main)
+        return;
+    RelativeContainer* page = main->RelativePage();
+    page->LoadRelativeRecord(relativeId, -1);
+    const bool privacy = app().Options && app().Options->Privatize;
+    page->Search()->setText(privacy ? QString() : shownName);
+    if (QAbstractItemModel* m = page->RelativeList()->model())
+        m->removeRows(0, m->rowCount());
+    page->MergeRelatives()->LoadToRelative(relativeId, listName, -1);
+    main->myPagePanel()->SetValue(3);
+}
+
+void OpenComparison(const QString& groupName, qint64 returnPage)
+{
+    RelativeListContainer* list = ListPage();
+    if (!list)
+        return;
+    list->rlistPanel()->SetValue(3);
+    list->GroupCompare()->GrpName()->setText(groupName);
+    list->GroupCompare()->AddRelatives();
+    list->LastListPage = returnPage;
+}
+
+void Export(const QTableView& list, const QString& name)
+{
+    Globals::ExportCSV(list, AnalysisList::SafeFileName(name));
+}
+
+void AddItems(QMenu* menu, const QStringList& items)
+{
+    for (const QString& item : items) {
+        if (item == QLatin1String("-")) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(item);
+        a->setData(item);
+    }
+}
+
+int RowAt(const QTableView* list, const QPoint& at)
+{
+    return list->rowAt(at.y());
+}
+
+} // namespace AnalysisPanels

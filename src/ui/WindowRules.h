@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class CustomButton;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// Two behaviours that many windows share, each written once.
+namespace WindowRules {
+
+// The double-quote rule of text fields: when the released key is a double quote, every
+// double quote leaves the field's text at once (also those pasted in before); any other
+// key leaves the field alone. `key` is the released key as text.
+void DoubleQuoteKeyUp(QLineEdit* field, const QString& key);
+void DoubleQuoteKeyUp(QPlainTextEdit* field, const QString& key);
+// Applies the rule to the field on every key release.
+void WatchDoubleQuote(QLineEdit* field);
+void WatchDoubleQuote(QPlainTextEdit* field);
+
+// The close action: releasing the button closes the window that owns it, asking, saving
+// and reporting nothing.
+void CloseOnRelease(CustomButton* button);
+void CloseOnRelease(QPushButton* button);
+
+} // namespace WindowRules

@@ -1,0 +1,114 @@
+#include "AnalysisFixture.h"
+
+#include "app/App.h"
+#include "pages/relative/RelativeContainer.h"
+#include "ui/CustomControls.h"
+
+namespace {
+
+class GroupCompareTest : public AnalysisFixture
+{
+protected:
+    void showGroup(const QString& group)
+    {
+        compare()->GrpName()->setText(group);
+        compare()->AddRelatives();
+    }
+};
+
+TEST_F(GroupCompareTest, RelativesOfTheGroupIgnoringCaseWithTheChoice)
+{
+    const qint64 a = relative("Ann", 10, 0, {}, {{QStringLiteral("Short_Note"), QStringLiteral("x\r\ny")}});
+    const qint64 b = relative("Bob", 10);
+    const qint64 other = relative("Cy", 10, 0, {}, {}, 2);
+    person(a, 3, QStringLiteral("c"), QStringLiteral("Smith-Jones"));
+    person(a, 5, QStringLiteral("d"), QStringLiteral("SMITH-JONES"));
+    person(b, 3, QStringLiteral("c"), QStringLiteral("smith-jones"));
+    person(other, 3, QStringLiteral("c"), QStringLiteral("Smith-Jones"));
+    segment(a, 2, 1, 10);
+
+    compare()->btnAll()->setChecked(true);
+    showGroup(QStringLiteral("Smith-JONES"));
+    AnalysisListModel* m = compare()->RelativeListModel();
+    EXPECT_EQ(columnOf(m, 0), (QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")}));
+    EXPECT_EQ(m->Cell(0, 1), QStringLiteral("x//y"));
+
+    // With segment data only (any profile's segments count).
+    compare()->btnSegment()->setChecked(true);
+    compare()->RadioChoice_Action();
+    EXPECT_EQ(columnOf(m, 0), (QStringList{QStringLiteral("Ann")}));
+    // Selecting it shows none of the other profile's segments.
+    AnalysisList::Select(compare()->RelativeListBox(), 0);
+    EXPECT_EQ(compare()->SegmentListModel()->RowCount(), 0);
+
+    // A group no tree carries shows nobody.
+    showGroup(QStringLiteral("Nobody-Here"));
+    EXPECT_EQ(m->RowCount(), 0);
+}
+
+TEST_F(GroupCompareTest, SegmentsSortByChromosomeAndPositionsAsNumbers)
+{
+    const qint64 a = relative("Ann", 10);
+    const qint64 b = relative("Bob", 10);
+    person(a, 1, QStringLiteral("c"), QStringLiteral("G"));
+    person(b, 1, QStringLiteral("c"), QStringLiteral("G"));
+    exec("INSERT INTO Matches (ProfileId, RelativeId, Chr, Start_Point, End_Point, cMs) VALUES "
+         "(1, ?, 23, 5, 6, 7.25), (1, ?, 22, 100, 200, 10), (1, ?, 22, 20, 30, 8), (1, ?, 2, 1, 2, 3)",
+         {a, b, a, b});
+    showGroup(QStringLiteral("G"));
+    selectRows(compare()->RelativeListBox(), {0, 1});
+    AnalysisListModel* s = compare()->SegmentListModel();
+    EXPECT_EQ(columnOf(s, 3), (QStringList{QStringLiteral("2"), QStringLiteral("22"), QStringLiteral("22"), QStringLiteral("23")}));
+    EXPECT_EQ(columnOf(s, 4), (QStringList{QStringLiteral("1.0"), QStringLiteral("20.0"), QStringLiteral("100.0"), QStringLiteral("5.0")}));
+    EXPECT_EQ(s->Cell(3, 6), QStringLiteral("7.3"));
+    s->SortBy(4, Qt::AscendingOrder);
+    EXPECT_EQ(columnOf(s, 4), (QStringList{QStringLiteral("1.0"), QStringLiteral("5.0"), QStringLiteral("20.0"), QStringLiteral("100.0")}));
+
+    AnalysisList::Select(compare()->SegmentListBox(), 3);
+    compare()->SegmentListBox_DoubleClick();
+    EXPECT_EQ(main->RelativePage()->RelativeId, s->Tag(3));
+    EXPECT_EQ(mainPage(), 3);
+}
+
+TEST_F(GroupCompareTest, LineOfDescentWalksFromTheCoupleToTheParent)
+{
+    // Seq 1: one row, the father with the mother as spouse.
+    const qint64 one = relative("Ann", 10);
+    person(one, 1, QStringLiteral("Ann"), QStringLiteral("G"));
+    person(one, 2, QStringLiteral("Dad"), {}, {}, {}, 1850);
+    person(one, 3, QStringLiteral("Mum"));
+    // Seq 5: rows 2, 5 and 10 with spouses 3, 4 and 11.
+    const qint64 five = relative("Bob", 10);
+    person(five, 5, QStringLiteral("P5"), QStringLiteral("G"));
+    for (qint64 s : {2, 3, 4, 10, 11})
+        person(five, s, QStringLiteral("P%1").arg(s));
+    // Seq 6 without a row 3: rows 6 and 12 only; no row 13 shows "Unknown".
+    const qint64 six = relative("Cy", 10);
+    person(six, 6, QStringLiteral("P6"), QStringLiteral("g"));
+    person(six, 12, QStringLiteral("P12"));
+    person(six, 7, QString());
+
+    compare()->btnAll()->setChecked(true);
+    showGroup(QStringLiteral("G"));
+    ASSERT_EQ(compare()->RelativeListModel()->RowCount(), 3);
+    selectRows(compare()->RelativeListBox(), {0, 1, 2});
+    ASSERT_TRUE(compare()->RelativeListBox_ContextualMenuAction(QStringLiteral("Show Line of Descent")));
+    AnalysisListModel* d = compare()->DescendantListModel();
+    EXPECT_EQ(columnOf(d, 0), (QStringList{"Ann", "Bob", "Bob", "Bob", "Cy", "Cy"}));
+    EXPECT_EQ(columnOf(d, 1), (QStringList{"2", "2", "5", "10", "6", "12"}));
+    EXPECT_EQ(columnOf(d, 3), (QStringList{"Mum", "P3", "P4", "P11", "", "Unknown"}));
+    EXPECT_EQ(d->Cell(0, 4), QStringLiteral("1850"));
+    EXPECT_EQ(d->Cell(1, 4), QString());
+    // Bands alternate by relative, starting in the grid colour.
+    EXPECT_EQ(d->Band(0), app().ColorGrid);
+    EXPECT_EQ(d->Band(1), app().ColorWhite);
+    EXPECT_EQ(d->Band(3), app().ColorWhite);
+    EXPECT_EQ(d->Band(4), app().ColorGrid);
+
+    compare()->btnClose_MouseUp();
+    EXPECT_EQ(d->RowCount(), 0);
+    EXPECT_EQ(compare()->RelativeListModel()->RowCount(), 0);
+    EXPECT_EQ(listPage(), 0);
+}
+
+} // namespace
