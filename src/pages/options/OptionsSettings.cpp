@@ -310,8 +310,12 @@ void OptionsContainer::OptionsList_CellAction(int row, int column)
     const QString typed = m_options->item(row, 1)->text();
     if (r->kind == Kind::Number) {
         o.*r->number = Text::leadingInteger(typed);
-        if (id == MinimumTotalRow)
-            mainWindow().DetailedList()->ResetSourceFilter();
+        if (id == MinimumTotalRow) {
+            // The Relatives list reads its relatives again, with the new minimum.
+            RelativeListContainer* relatives = mainWindow().DetailedList();
+            relatives->ProfileRelatives.clear();
+            relatives->ClearList();
+        }
     } else if (id == ArchivedDomainRow) {
         if (isUsableDomain(typed)) {
             o.ArchivedDomain = typed.trimmed();

@@ -131,9 +131,3 @@ bool MergeContainer::ConvertNotes(qint64 relativeId)
         return db.exec(QStringLiteral("UPDATE Relatives SET Research_Notes = '' WHERE Id = ?"), {relativeId});
     });
 }
-
-// Called by the analysis panels
-void MergeContainer::LoadToRelative(qint64 relativeId, const QString&, qint64)
-{
-    MergeTo = relativeId;
-}

@@ -48,13 +48,6 @@ public:
     // column. False after a reported failure.
     bool ConvertNotes(qint64 relativeId);
 
-    // Called by the analysis panels
-    // Shows the relative as the one to keep; the list name chooses the candidates, a row
-    // index above 0 preselects that candidate (-1: none). The merge panel fills it.
-    void LoadToRelative(qint64 relativeId, const QString& listName, qint64 rowIndex);
-    // The kept relative shown (-1: none).
-    qint64 MergeTo = -1;
-
 private:
     void appendCandidate(qint64 relativeId, const QString& name, const QString& source);
 

@@ -196,10 +196,10 @@ TEST_F(OptionsSettingsTest, NumbersAreTheLeadingWholeNumberOfWhatWasTyped)
     EXPECT_FALSE(page()->OptionsList_CellClick(model()->rowCount(), 1));
 
     // The minimum total also resets the Relatives list.
-    main->DetailedList()->SourceIndex = 3;
+    main->DetailedList()->ProfileRelatives = {4, 5};
     type(3, QStringLiteral("25"));
     EXPECT_EQ(app().Options->MinimumTotalCMS, 25);
-    EXPECT_EQ(main->DetailedList()->SourceIndex, 0);
+    EXPECT_TRUE(main->DetailedList()->ProfileRelatives.isEmpty());
 }
 
 TEST_F(OptionsSettingsTest, TheArchivedDomainTakesOnlyAWebAddressWithoutAComma)
