@@ -288,7 +288,7 @@ private:
         int columns[17] = {};
     };
     RowContext rowContext() const;
-    static QString profileQuery(bool bySource, bool byStatus, const QString& exempt);
+    static QString profileQuery(bool bySource, bool byStatus, const QString& exempt, bool bySide = false);
     static double minimumTotal();
     // The fill by the source and status popups; false when a newer fill cancelled it.
     bool fill();

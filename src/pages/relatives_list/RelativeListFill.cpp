@@ -103,11 +103,18 @@ QString RelativeListContainer::FillQuery(bool forIds, bool bySource, bool byStat
     return profileQuery(bySource, byStatus, QString());
 }
 
-QString RelativeListContainer::profileQuery(bool bySource, bool byStatus, const QString& exempt)
+QString RelativeListContainer::profileQuery(bool bySource, bool byStatus, const QString& exempt, bool bySide)
 {
+    // The side test of the row builder, asked of the database so that a side choice reads
+    // only the rows it lists: a relative without a summary row always passes, a blank side
+    // is "?". The side is bound last.
+    const QString side =
+        bySide ? QStringLiteral("AND (t.Id IS NULL OR lower(CASE WHEN ifnull(t.Side, '') = '' THEN '?' ELSE t.Side "
+                                "END) = lower(?)) ")
+               : QString();
     return selectColumns() +
            QStringLiteral("FROM RelativeToProfile d JOIN Relatives r ON r.Id = d.RelativeId ") + kFirstSummary +
-           profileWhere(bySource, byStatus).arg(exempt) +
+           profileWhere(bySource, byStatus).arg(exempt) + side +
            QStringLiteral("ORDER BY CAST(d.DNA_Shared AS REAL) DESC, d.Id");
 }
 
@@ -601,13 +608,19 @@ bool RelativeListContainer::fillBySource(quint64 generation)
         // when the list was read.
         const QString exempt =
             recomputed.isEmpty() ? QString() : QStringLiteral(" OR d.RelativeId IN (%1)").arg(idList(recomputed));
-        ok = readRows(profileQuery(bySource, byStatus, exempt), params, true, generation, &rows, &e, &listed);
+        const bool bySide = m_btnSelectSide->ListIndex() > 0;
+        QVariantList readParams = params;
+        if (bySide)
+            readParams << m_btnSelectSide->currentText();
+        ok = readRows(profileQuery(bySource, byStatus, exempt, bySide), readParams, true, generation, &rows, &e,
+                      bySide ? nullptr : &listed);
     }
     if (ok && !isStale(generation))
         ok = writeHints(&rows, &e);
     if (isStale(generation))
         return false;
-    if (ok && !bySource && !byStatus)
+    // Only an unfiltered read lists every relative of the profile.
+    if (ok && !bySource && !byStatus && m_btnSelectSide->ListIndex() <= 0)
         ProfileRelatives = listed;
     if (e.failed())
         reportFailure(e);
