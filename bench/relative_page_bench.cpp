@@ -2,6 +2,7 @@
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
+#include "app/RowSet.h"
 #include "pages/relative/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shared/DialogSeam.h"
@@ -11,9 +12,11 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QStringList>
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,17 +144,36 @@ void bareSave(qint64 relative, const QString& name)
     BareSql::Step(QStringLiteral("SELECT * FROM Relatives WHERE Id = ?"), {BareSql::Int(relative)});
 }
 
-// A relative of the listed profile whose segments number closest to 200, and their count.
+// A relative of the listed profile (not one of the profiles' own records) whose segments
+// number closest to the count wanted, and their count.
 std::pair<qint64, qint64> relativeWithSegments(qint64 wanted)
 {
     std::pair<qint64, qint64> found{-1, 0};
     BareSql::Step(QStringLiteral("SELECT m.RelativeId, count(*) AS c FROM Matches m WHERE m.RelativeId IN "
-                                 "(SELECT RelativeId FROM RelativeToProfile WHERE ProfileId = ?) GROUP BY m.RelativeId "
+                                 "(SELECT RelativeId FROM RelativeToProfile WHERE ProfileId = ?) AND m.RelativeId > ? GROUP BY m.RelativeId "
                                  "ORDER BY abs(c - ?), m.RelativeId LIMIT 1"),
-                  {BareSql::Int(HeavyDatabase::ListedProfile), BareSql::Int(wanted)}, [&](sqlite3_stmt* s) {
+                  {BareSql::Int(HeavyDatabase::ListedProfile), BareSql::Int(HeavyDatabase::ProfileCount),
+                   BareSql::Int(wanted)},
+                  [&](sqlite3_stmt* s) {
                       found = {sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)};
                   });
     return found;
+}
+
+// Copies of the relative's own segments, so it has as many as the save should rename.
+void addSegments(qint64 relative, qint64 count)
+{
+    QStringList columns;
+    BareSql::Step(QStringLiteral("PRAGMA table_info(Matches)"), {}, [&](sqlite3_stmt* s) {
+        const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+        if (column.compare(QLatin1String("Id"), Qt::CaseInsensitive) != 0)
+            columns << column;
+    });
+    const QString list = columns.join(QStringLiteral(", "));
+    BareSql::Exec(QStringLiteral("INSERT INTO Matches (%1) SELECT %1 FROM Matches WHERE RelativeId = %2 ORDER BY Id LIMIT %3")
+                      .arg(list)
+                      .arg(relative)
+                      .arg(count));
 }
 
 qint64 segmentsNamed(qint64 relative, const QString& name)
@@ -213,9 +235,13 @@ int main(int argc, char** argv)
         fail("the criteria popup lacks a row");
     const qint64 emailedCode = emailed - 3;
 
-    const auto [renamed, segments] = relativeWithSegments(200);
+    constexpr qint64 kSegments = 200;
+    const auto [renamed, found] = relativeWithSegments(kSegments);
     if (renamed < 0)
         fail("no relative with segments");
+    if (found < kSegments)
+        addSegments(renamed, kSegments - found);
+    const qint64 segments = std::max(found, kSegments);
     std::printf("renamed relative %lld has %lld segments\n", static_cast<long long>(renamed),
                 static_cast<long long>(segments));
     page->LoadRelativeRecord(renamed, -1);
@@ -228,17 +254,26 @@ int main(int argc, char** argv)
     if (listRows() == 0)
         fail("the list stayed empty");
 
+    // Every fill starts from the hidden list without candidates: the time of emptying the
+    // previous fill's candidates is timed once on its own.
+    const auto clear = [&] {
+        criteria->SetListIndex(hide);
+        page->MergeRelatives()->ResetMergeForm();
+    };
     std::vector<BareSql::Result> results;
     if (wanted("all")) {
-        const double t = BareSql::Best(repeat, [&] { criteria->SetListIndex(hide); }, [&] { criteria->SetListIndex(showAll); });
+        const double t = BareSql::Best(repeat, clear, [&] { criteria->SetListIndex(showAll); });
         qint64 rows = 0;
         const double b = BareSql::Best(repeat, {}, [&] { rows = bareAll(); });
         results.push_back({"\"Show All Relatives\"", listRows(), t, b});
+        // Where the fill's time goes: the program's row set of the query alone.
+        const double q = BareSql::Best(repeat, {}, [&] { app().GetData(kMine, {HeavyDatabase::ListedProfile}); });
+        results.push_back({"  (its row set alone)", listRows(), q, b});
         if (rows != listRows())
             std::printf("  note: the bare fill read %lld rows\n", static_cast<long long>(rows));
     }
     if (wanted("status")) {
-        const double t = BareSql::Best(repeat, [&] { criteria->SetListIndex(hide); }, [&] { criteria->SetListIndex(emailed); });
+        const double t = BareSql::Best(repeat, clear, [&] { criteria->SetListIndex(emailed); });
         qint64 rows = 0;
         const double b = BareSql::Best(repeat, {}, [&] { rows = bareStatus(emailedCode); });
         results.push_back({"status \"Emailed\"", listRows(), t, b});
@@ -247,7 +282,7 @@ int main(int argc, char** argv)
     }
     if (wanted("names")) {
         const double t =
-            BareSql::Best(repeat, [&] { criteria->SetListIndex(hide); }, [&] { criteria->SetListIndex(identical); });
+            BareSql::Best(repeat, clear, [&] { criteria->SetListIndex(identical); });
         qint64 rows = 0;
         const double b = BareSql::Best(repeat, {}, [&] { rows = bareIdenticalNames(); });
         const qint64 candidates = page->MergeRelatives()->MergeFromList()->model()->rowCount();
@@ -256,6 +291,8 @@ int main(int argc, char** argv)
                     static_cast<long long>(candidates));
         if (rows != listRows())
             std::printf("  note: the bare filter kept %lld rows\n", static_cast<long long>(rows));
+        const double emptying = BareSql::Seconds([&] { page->MergeRelatives()->ResetMergeForm(); });
+        std::printf("emptying those candidates before the next fill: %.4f s\n", emptying);
         if (candidates + 1 != listRows() && candidates != listRows())
             std::printf("  note: the merge candidates are not the list\n");
     }
@@ -267,12 +304,14 @@ int main(int argc, char** argv)
             page->Relative_Name()->setText(name);
             Q_EMIT page->Relative_Name()->textEdited(name);
         };
-        const double t = BareSql::Best(repeat, rename, [&] { page->btnSave_MouseUp(); });
+        // A save takes milliseconds and waits on the disk: more runs, to find an undisturbed one.
+        const int saves = std::max(repeat, 10);
+        const double t = BareSql::Best(saves, rename, [&] { page->btnSave_MouseUp(); });
         const qint64 named = segmentsNamed(renamed, name);
         if (page->isDataChanged || named != segments)
             std::printf("  note: the save left %lld of %lld segments renamed\n", static_cast<long long>(named),
                         static_cast<long long>(segments));
-        const double b = BareSql::Best(repeat, [&] { name = QStringLiteral("Bare Renamed %1").arg(++round); },
+        const double b = BareSql::Best(saves, [&] { name = QStringLiteral("Bare Renamed %1").arg(++round); },
                                        [&] { bareSave(renamed, name); });
         if (segmentsNamed(renamed, name) != segments)
             std::printf("  note: the bare save missed segments\n");
