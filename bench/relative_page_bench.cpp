@@ -254,8 +254,8 @@ int main(int argc, char** argv)
     if (listRows() == 0)
         fail("the list stayed empty");
 
-    // Every fill starts from the hidden list without candidates: the time of emptying the
-    // previous fill's candidates is timed once on its own.
+    // Every fill starts from the hidden list without candidates; the fill that first empties
+    // the candidates of a full fill is timed on its own.
     const auto clear = [&] {
         criteria->SetListIndex(hide);
         page->MergeRelatives()->ResetMergeForm();
@@ -269,6 +269,14 @@ int main(int argc, char** argv)
         // Where the fill's time goes: the program's row set of the query alone.
         const double q = BareSql::Best(repeat, {}, [&] { app().GetData(kMine, {HeavyDatabase::ListedProfile}); });
         results.push_back({"  (its row set alone)", listRows(), q, b});
+        const double after = BareSql::Best(repeat,
+                                           [&] {
+                                               clear();
+                                               criteria->SetListIndex(showAll);
+                                               criteria->SetListIndex(hide);
+                                           },
+                                           [&] { criteria->SetListIndex(showAll); });
+        results.push_back({"  (after a full fill's candidates)", listRows(), after, b});
         if (rows != listRows())
             std::printf("  note: the bare fill read %lld rows\n", static_cast<long long>(rows));
     }
@@ -291,8 +299,7 @@ int main(int argc, char** argv)
                     static_cast<long long>(candidates));
         if (rows != listRows())
             std::printf("  note: the bare filter kept %lld rows\n", static_cast<long long>(rows));
-        const double emptying = BareSql::Seconds([&] { page->MergeRelatives()->ResetMergeForm(); });
-        std::printf("emptying those candidates before the next fill: %.4f s\n", emptying);
+
         if (candidates + 1 != listRows() && candidates != listRows())
             std::printf("  note: the merge candidates are not the list\n");
     }
