@@ -289,8 +289,7 @@ int main(int argc, char** argv)
             std::printf("  note: the bare status fill read %lld rows\n", static_cast<long long>(rows));
     }
     if (wanted("names")) {
-        const double t =
-            BareSql::Best(repeat, clear, [&] { criteria->SetListIndex(identical); });
+        const double t = BareSql::Best(repeat, clear, [&] { criteria->SetListIndex(identical); });
         qint64 rows = 0;
         const double b = BareSql::Best(repeat, {}, [&] { rows = bareIdenticalNames(); });
         const qint64 candidates = page->MergeRelatives()->MergeFromList()->model()->rowCount();
