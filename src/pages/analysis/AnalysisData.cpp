@@ -92,16 +92,26 @@ DbError PutIds(const char* table, const QVector<qint64>& ids)
     return e;
 }
 
+namespace {
+
+// Puts the ids into the table; a failure is reported with the tag and gives false.
+bool putIdsOrReport(const char* table, const QVector<qint64>& ids, const QString& tag)
+{
+    const DbError e = PutIds(table, ids);
+    if (e.failed())
+        Globals::myDatabaseException(tag, e, false);
+    return !e.failed();
+}
+
+} // namespace
+
 bool CollectSurnames(const QVector<qint64>& ids, QStringList* surnames, QVector<qint64>* surnameIds,
                      const QString& tag)
 {
     surnames->clear();
     surnameIds->clear();
-    DbError e = PutIds("AnalysisIds", ids);
-    if (e.failed()) {
-        Globals::myDatabaseException(tag, e, false);
+    if (!putIdsOrReport("AnalysisIds", ids, tag))
         return false;
-    }
     // The standard surnames still missing, computed before anything is written.
     QueryResult missing = query(QStringLiteral("SELECT a.Id, a.Surname FROM Ahnentafel a WHERE a.RelativeId IN "
                                                "(SELECT Id FROM temp.AnalysisIds) AND length(a.Name) > 0 AND "
@@ -238,11 +248,8 @@ QVector<SurnameRow> SurnameRelatives(const QString& surname, const QStringList& 
     if (ids.isEmpty())
         return out;
     const QString tag = QStringLiteral("SurnameAnalysisContainer.GetSurnameRelatives");
-    DbError e = PutIds("SurnameIds", ids);
-    if (e.failed()) {
-        Globals::myDatabaseException(tag, e, false);
+    if (!putIdsOrReport("SurnameIds", ids, tag))
         return out;
-    }
     const QString sql =
         QStringLiteral("SELECT a.Id, a.RelativeId, a.Name, a.BirthYear, a.BirthPlace, a.DeathYear, a.DeathPlace, "
                        "a.GrpName, r.Relative_Name, r.Data_Source, r.FamilyGroup, r.Short_Note, %1 "
@@ -302,11 +309,8 @@ bool CollectGroups(const QVector<qint64>& ids, bool profileOnly, const QStringLi
     groups->clear();
     entries->clear();
     const QString tag = QStringLiteral("GroupAnalysisContainer.LoadRelatives");
-    DbError e = PutIds("AnalysisIds", ids);
-    if (e.failed()) {
-        Globals::myDatabaseException(tag, e, false);
+    if (!putIdsOrReport("AnalysisIds", ids, tag))
         return false;
-    }
     // A repeated id gives the same entries again, which the caller's repeat removal drops,
     // so each relative is read once.
     QueryResult r = query(
@@ -347,11 +351,8 @@ QVector<RelativeInfo> ReadRelatives(const QVector<qint64>& ids, qint64 profileId
     if (ids.isEmpty())
         return out;
     const QString tag = QStringLiteral("Analysis.ReadRelatives");
-    DbError e = PutIds("AnalysisRelatives", ids);
-    if (e.failed()) {
-        Globals::myDatabaseException(tag, e, false);
+    if (!putIdsOrReport("AnalysisRelatives", ids, tag))
         return out;
-    }
     QueryResult r = query(QStringLiteral("SELECT t.Pos, r.Id, r.Relative_Name, r.Status, r.Data_Source, r.FamilyGroup, "
                                          "r.Short_Note, %1 FROM temp.AnalysisRelatives t LEFT JOIN Relatives r ON "
                                          "r.Id = t.Id ORDER BY t.Pos")
@@ -404,11 +405,8 @@ QVector<SegmentRow> ProfileSegments(const QVector<qint64>& relativeIds, qint64 p
     if (relativeIds.isEmpty())
         return out;
     const QString tag = QStringLiteral("GroupCompareContainer.RelativeListBox_Change");
-    DbError e = PutIds("CompareIds", relativeIds);
-    if (e.failed()) {
-        Globals::myDatabaseException(tag, e, false);
+    if (!putIdsOrReport("CompareIds", relativeIds, tag))
         return out;
-    }
     QueryResult r = query(QStringLiteral("SELECT m.RelativeId, m.Grp, m.Side, m.Chr, m.Start_Point, m.End_Point, "
                                          "m.cMs, r.Relative_Name FROM temp.CompareIds t CROSS JOIN Matches m ON "
                                          "m.RelativeId = t.Id AND m.ProfileId = ? LEFT JOIN Relatives r ON r.Id = "

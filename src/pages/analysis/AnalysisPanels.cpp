@@ -47,6 +47,23 @@ void ShowListPage(int page)
         list->rlistPanel()->SetValue(page);
 }
 
+qint64 ShowAnalysis(int listPage)
+{
+    const qint64 before = CurrentPage();
+    ShowListPage(listPage);
+    if (Main* main = MainWindow())
+        main->ShowRelativeList();
+    return before;
+}
+
+void CloseAnalysis(qint64 lastPage)
+{
+    ShowListPage(0);
+    if (RelativeListContainer* list = ListPage())
+        list->LastListPage = 0;
+    ShowMainPage(lastPage);
+}
+
 void OpenOnRelativePage(qint64 relativeId, const QString& shownName, const QString& listName)
 {
     Main* main = MainWindow();
@@ -60,6 +77,14 @@ void OpenOnRelativePage(qint64 relativeId, const QString& shownName, const QStri
         m->removeRows(0, m->rowCount());
     page->MergeRelatives()->LoadToRelative(relativeId, listName, -1);
     main->myPagePanel()->SetValue(3);
+}
+
+void OpenSelectedOnRelativePage(const QTableView* list, const AnalysisListModel* model, const QString& listName)
+{
+    const int row = AnalysisList::SelectedIndex(list);
+    if (row < 0 || row >= model->RowCount())
+        return;
+    OpenOnRelativePage(model->Tag(row), model->Cell(row, 0), listName);
 }
 
 void OpenComparison(const QString& groupName, qint64 returnPage)
@@ -88,6 +113,30 @@ void AddItems(QMenu* menu, const QStringList& items)
         QAction* a = menu->addAction(item);
         a->setData(item);
     }
+}
+
+bool AddRowItems(QMenu* menu, const QTableView* list, int y, const QStringList& items)
+{
+    if (AnalysisList::SelectedIndex(list) < 0)
+        return false;
+    if (list->rowAt(y) < 0)
+        return true;
+    AddItems(menu, items);
+    return true;
+}
+
+void ConnectMenu(QTableView* list, QWidget* owner, std::function<bool(QMenu*, int x, int y)> construct,
+                 std::function<void(const QString&)> act)
+{
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(list, &QWidget::customContextMenuRequested, owner,
+                     [list, owner, construct = std::move(construct), act = std::move(act)](const QPoint& at) {
+                         QMenu menu(owner);
+                         if (!construct(&menu, at.x(), at.y()) || menu.isEmpty())
+                             return;
+                         if (QAction* chosen = menu.exec(list->viewport()->mapToGlobal(at)))
+                             act(chosen->data().toString());
+                     });
 }
 
 int RowAt(const QTableView* list, const QPoint& at)

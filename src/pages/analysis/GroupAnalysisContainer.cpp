@@ -100,22 +100,13 @@ GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent) : QWidget(parent
             [this] { GroupList_Change(); });
     connect(m_GroupList, &QTableView::doubleClicked, this, [this] { GroupList_DoubleClick(); });
     connect(m_RelativeListBox, &QTableView::doubleClicked, this, [this] { RelativeListBox_DoubleClick(); });
-    m_RelativeListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_RelativeListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        if (!RelativeListBox_ConstructContextualMenu(&menu, at.x(), at.y()) || menu.isEmpty())
-            return;
-        if (QAction* chosen = menu.exec(m_RelativeListBox->viewport()->mapToGlobal(at)))
-            RelativeListBox_ContextualMenuAction(chosen->data().toString());
-    });
-    m_GroupList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_GroupList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        if (!GroupList_ConstructContextualMenu(&menu, at.x(), at.y()) || menu.isEmpty())
-            return;
-        if (QAction* chosen = menu.exec(m_GroupList->viewport()->mapToGlobal(at)))
-            GroupList_ContextualMenuAction(chosen->data().toString());
-    });
+    AnalysisPanels::ConnectMenu(
+        m_RelativeListBox, this,
+        [this](QMenu* menu, int x, int y) { return RelativeListBox_ConstructContextualMenu(menu, x, y); },
+        [this](const QString& item) { RelativeListBox_ContextualMenuAction(item); });
+    AnalysisPanels::ConnectMenu(
+        m_GroupList, this, [this](QMenu* menu, int x, int y) { return GroupList_ConstructContextualMenu(menu, x, y); },
+        [this](const QString& item) { GroupList_ContextualMenuAction(item); });
     connect(m_btnClose, &CustomButton::MouseUp, this, [this](int x, int y) { btnClose_MouseUp(x, y); });
 }
 
@@ -173,10 +164,7 @@ void GroupAnalysisContainer::LoadRelatives(const QVector<qint64>& relativeIds, b
     }
     reorder(&Grp, &GrpData, keep);
     LoadGroupNames();
-    LastPage = AnalysisPanels::CurrentPage();
-    AnalysisPanels::ShowListPage(1);
-    if (Main* main = AnalysisPanels::MainWindow())
-        main->ShowRelativeList();
+    LastPage = AnalysisPanels::ShowAnalysis(1);
     a.SetPointer(App::Pointer::Finger);
 }
 
@@ -346,10 +334,7 @@ void GroupAnalysisContainer::GroupList_DoubleClick()
 
 void GroupAnalysisContainer::ShowRelativeRecord(const QString& listName)
 {
-    const int row = AnalysisList::SelectedIndex(m_RelativeListBox);
-    if (row < 0 || row >= m_relatives->RowCount())
-        return;
-    AnalysisPanels::OpenOnRelativePage(m_relatives->Tag(row), m_relatives->Cell(row, 0), listName);
+    AnalysisPanels::OpenSelectedOnRelativePage(m_RelativeListBox, m_relatives, listName);
 }
 
 void GroupAnalysisContainer::RelativeListBox_DoubleClick()
@@ -359,14 +344,10 @@ void GroupAnalysisContainer::RelativeListBox_DoubleClick()
 
 bool GroupAnalysisContainer::RelativeListBox_ConstructContextualMenu(QMenu* base, int, int y)
 {
-    if (AnalysisList::SelectedIndex(m_RelativeListBox) < 0)
-        return false;
-    if (m_RelativeListBox->rowAt(y) < 0)
-        return true;
-    AnalysisPanels::AddItems(base, {QStringLiteral("Merge Selected Relatives"), QStringLiteral("-"),
-                                    QStringLiteral("Open the Relative's page"),
-                                    QStringLiteral("Export Displayed Data to .csv file")});
-    return true;
+    return AnalysisPanels::AddRowItems(base, m_RelativeListBox, y,
+                                       {QStringLiteral("Merge Selected Relatives"), QStringLiteral("-"),
+                                        QStringLiteral("Open the Relative's page"),
+                                        QStringLiteral("Export Displayed Data to .csv file")});
 }
 
 bool GroupAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& item)
@@ -405,12 +386,7 @@ bool GroupAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString&
 
 bool GroupAnalysisContainer::GroupList_ConstructContextualMenu(QMenu* base, int, int y)
 {
-    if (AnalysisList::SelectedIndex(m_GroupList) < 0)
-        return false;
-    if (m_GroupList->rowAt(y) < 0)
-        return true;
-    AnalysisPanels::AddItems(base, {QStringLiteral("Compare Group Relatives")});
-    return true;
+    return AnalysisPanels::AddRowItems(base, m_GroupList, y, {QStringLiteral("Compare Group Relatives")});
 }
 
 bool GroupAnalysisContainer::GroupList_ContextualMenuAction(const QString& item)
@@ -429,8 +405,5 @@ void GroupAnalysisContainer::btnClose_MouseUp(int, int)
     GrpData.clear();
     m_groups->Clear();
     m_relatives->Clear();
-    AnalysisPanels::ShowListPage(0);
-    if (RelativeListContainer* list = AnalysisPanels::ListPage())
-        list->LastListPage = 0;
-    AnalysisPanels::ShowMainPage(LastPage);
+    AnalysisPanels::CloseAnalysis(LastPage);
 }

@@ -154,14 +154,10 @@ GroupCompareContainer::GroupCompareContainer(QWidget* parent) : QWidget(parent)
             [this] { RelativeListBox_Change(); });
     connect(m_RelativeListBox, &QTableView::doubleClicked, this, [this] { RelativeListBox_DoubleClick(); });
     connect(m_SegmentListBox, &QTableView::doubleClicked, this, [this] { SegmentListBox_DoubleClick(); });
-    m_RelativeListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_RelativeListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        if (!RelativeListBox_ConstructContextualMenu(&menu, at.x(), at.y()) || menu.isEmpty())
-            return;
-        if (QAction* chosen = menu.exec(m_RelativeListBox->viewport()->mapToGlobal(at)))
-            RelativeListBox_ContextualMenuAction(chosen->data().toString());
-    });
+    AnalysisPanels::ConnectMenu(
+        m_RelativeListBox, this,
+        [this](QMenu* menu, int x, int y) { return RelativeListBox_ConstructContextualMenu(menu, x, y); },
+        [this](const QString& item) { RelativeListBox_ContextualMenuAction(item); });
 }
 
 void GroupCompareContainer::showEvent(QShowEvent* event)
@@ -277,12 +273,7 @@ void GroupCompareContainer::SegmentListBox_DoubleClick()
 
 bool GroupCompareContainer::RelativeListBox_ConstructContextualMenu(QMenu* base, int, int y)
 {
-    if (AnalysisList::SelectedIndex(m_RelativeListBox) < 0)
-        return false;
-    if (m_RelativeListBox->rowAt(y) < 0)
-        return true;
-    AnalysisPanels::AddItems(base, {QStringLiteral("Show Line of Descent")});
-    return true;
+    return AnalysisPanels::AddRowItems(base, m_RelativeListBox, y, {QStringLiteral("Show Line of Descent")});
 }
 
 bool GroupCompareContainer::RelativeListBox_ContextualMenuAction(const QString& item)

@@ -72,8 +72,10 @@ SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent) : QWidget(pa
     connect(m_RelativeListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { RelativeListBox_Change(); });
     connect(m_RelativeListBox, &QTableView::doubleClicked, this, [this] { RelativeListBox_DoubleClick(); });
-    m_RelativeListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_RelativeListBox, &QWidget::customContextMenuRequested, this, &SurnameAnalysisContainer::showMenu);
+    AnalysisPanels::ConnectMenu(
+        m_RelativeListBox, this,
+        [this](QMenu* menu, int x, int y) { return RelativeListBox_ConstructContextualMenu(menu, x, y); },
+        [this](const QString& item) { RelativeListBox_ContextualMenuAction(item); });
     connect(m_btnClose, &CustomButton::MouseUp, this, [this](int x, int y) { btnClose_MouseUp(x, y); });
 }
 
@@ -159,10 +161,7 @@ void SurnameAnalysisContainer::LoadSurnames(const QVector<qint64>& relativeIds)
     }
     Analysis::SortSurnamePairs(&Surnames, &SurnameIds);
     m_DisplayType->SetListIndex(0);
-    LastPage = AnalysisPanels::CurrentPage();
-    AnalysisPanels::ShowListPage(2);
-    if (Main* main = AnalysisPanels::MainWindow())
-        main->ShowRelativeList();
+    LastPage = AnalysisPanels::ShowAnalysis(2);
     a.SetPointer(App::Pointer::Finger);
 }
 
@@ -206,10 +205,7 @@ void SurnameAnalysisContainer::RelativeListBox_Change()
 
 void SurnameAnalysisContainer::ShowRelativeRecord(const QString& listName)
 {
-    const int row = AnalysisList::SelectedIndex(m_RelativeListBox);
-    if (row < 0 || row >= m_relatives->RowCount())
-        return;
-    AnalysisPanels::OpenOnRelativePage(m_relatives->Tag(row), m_relatives->Cell(row, 0), listName);
+    AnalysisPanels::OpenSelectedOnRelativePage(m_RelativeListBox, m_relatives, listName);
 }
 
 void SurnameAnalysisContainer::RelativeListBox_DoubleClick()
@@ -219,13 +215,10 @@ void SurnameAnalysisContainer::RelativeListBox_DoubleClick()
 
 bool SurnameAnalysisContainer::RelativeListBox_ConstructContextualMenu(QMenu* base, int, int y)
 {
-    if (AnalysisList::SelectedIndex(m_RelativeListBox) < 0)
-        return false;
-    if (m_RelativeListBox->rowAt(y) < 0)
-        return true;
-    AnalysisPanels::AddItems(base, {QStringLiteral("Open the Relative's page"), QStringLiteral("Compare Group Relatives"),
-                                    QStringLiteral("Export Displayed Data to .csv file")});
-    return true;
+    return AnalysisPanels::AddRowItems(base, m_RelativeListBox, y,
+                                       {QStringLiteral("Open the Relative's page"),
+                                        QStringLiteral("Compare Group Relatives"),
+                                        QStringLiteral("Export Displayed Data to .csv file")});
 }
 
 bool SurnameAnalysisContainer::RelativeListBox_ContextualMenuAction(const QString& item)
@@ -247,23 +240,11 @@ bool SurnameAnalysisContainer::RelativeListBox_ContextualMenuAction(const QStrin
     return true;
 }
 
-void SurnameAnalysisContainer::showMenu(const QPoint& at)
-{
-    QMenu menu(this);
-    if (!RelativeListBox_ConstructContextualMenu(&menu, at.x(), at.y()) || menu.isEmpty())
-        return;
-    if (QAction* chosen = menu.exec(m_RelativeListBox->viewport()->mapToGlobal(at)))
-        RelativeListBox_ContextualMenuAction(chosen->data().toString());
-}
-
 void SurnameAnalysisContainer::btnClose_MouseUp(int, int)
 {
     Surnames.clear();
     SurnameIds.clear();
     m_surnames->Clear();
     m_relatives->Clear();
-    AnalysisPanels::ShowListPage(0);
-    if (RelativeListContainer* list = AnalysisPanels::ListPage())
-        list->LastListPage = 0;
-    AnalysisPanels::ShowMainPage(LastPage);
+    AnalysisPanels::CloseAnalysis(LastPage);
 }

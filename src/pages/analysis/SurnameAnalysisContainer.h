@@ -62,7 +62,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void showMenu(const QPoint& at);
     void addSurnameRows(const QStringList& names);
 
     QTableView* m_RelativeListBox = nullptr;
