@@ -56,9 +56,8 @@ bool RowSet::isNull(const QString& column) const
     return value(column).isNull();
 }
 
-QString RowSet::text(const QString& column) const
+QString RowSet::textOf(const QVariant& v)
 {
-    const QVariant v = value(column);
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::Double)
@@ -66,9 +65,8 @@ QString RowSet::text(const QString& column) const
     return v.toString();
 }
 
-qint64 RowSet::integer(const QString& column) const
+qint64 RowSet::integerOf(const QVariant& v)
 {
-    const QVariant v = value(column);
     switch (v.typeId()) {
     case QMetaType::LongLong:
         return v.toLongLong();
@@ -81,9 +79,8 @@ qint64 RowSet::integer(const QString& column) const
     }
 }
 
-double RowSet::real(const QString& column) const
+double RowSet::realOf(const QVariant& v)
 {
-    const QVariant v = value(column);
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Double:
@@ -95,9 +92,8 @@ double RowSet::real(const QString& column) const
     }
 }
 
-bool RowSet::boolean(const QString& column) const
+bool RowSet::booleanOf(const QVariant& v)
 {
-    const QVariant v = value(column);
     switch (v.typeId()) {
     case QMetaType::LongLong:
         return v.toLongLong() != 0;
@@ -110,4 +106,24 @@ bool RowSet::boolean(const QString& column) const
     default:
         return false;
     }
+}
+
+QString RowSet::text(const QString& column) const
+{
+    return textOf(value(column));
+}
+
+qint64 RowSet::integer(const QString& column) const
+{
+    return integerOf(value(column));
+}
+
+double RowSet::real(const QString& column) const
+{
+    return realOf(value(column));
+}
+
+bool RowSet::boolean(const QString& column) const
+{
+    return booleanOf(value(column));
 }

@@ -31,6 +31,14 @@ public:
     double real(const QString& column) const;
     bool boolean(const QString& column) const;
 
+    // The readings above, of a value taken out of a row: a Double reads as text in the
+    // program's number form, text reads as the number it starts with, and a boolean is a
+    // non-zero number or text that says "true" or starts with a non-zero integer.
+    static QString textOf(const QVariant& v);
+    static qint64 integerOf(const QVariant& v);
+    static double realOf(const QVariant& v);
+    static bool booleanOf(const QVariant& v);
+
 private:
     int indexOf(const QString& column) const;
 

@@ -67,6 +67,19 @@ QStringList ToAltSurnames(const QString& spelling)
     return SortedUniqueIgnoringCase(pieces);
 }
 
+void RememberSpelling(const QString& spelling, const QString& standardSurname, bool* mapChanged)
+{
+    const QString key = spelling.trimmed();
+    const QString standard = standardSurname.trimmed();
+    if (key.isEmpty() || standard.isEmpty())
+        return;
+    SurnameDictionary& map = app().MySurnames;
+    if (map.contains(key))
+        return;
+    map.insert(key, standard);
+    *mapChanged = true;
+}
+
 void SaveMySurname(const QString& spelling, const QString& standardSurname)
 {
     const QString key = spelling.trimmed();

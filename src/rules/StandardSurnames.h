@@ -16,6 +16,9 @@ QStringList ToAltSurnames(const QString& spelling);
 // Records a new spelling of a standard surname and rewrites table Surnames from the map,
 // all or nothing. A known spelling keeps its standard surname; an empty text changes nothing.
 void SaveMySurname(const QString& spelling, const QString& standardSurname);
+// Adds a spelling the map does not know yet to the map only, both texts trimmed, and sets
+// *mapChanged; an empty text or a known spelling changes nothing. The caller saves the map.
+void RememberSpelling(const QString& spelling, const QString& standardSurname, bool* mapChanged);
 
 // Fills Ahnentafel.StdSurname of one relative's tree (-1: of every tree); a father whose
 // surname begins with the letter of his child's standard surname takes that standard, so

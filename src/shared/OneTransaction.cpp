@@ -13,20 +13,23 @@ bool InOneTransaction(const QString& tag, const std::function<DbError(Database&)
         myDatabaseException(tag, DbError{21, QStringLiteral("no database is open")}, false);
         return false;
     }
-    DbError failure;
-    {
-        Transaction t(*a.db);
-        failure = t.beginError();
-        if (!failure.failed())
-            failure = work(*a.db);
-        if (!failure.failed())
-            failure = t.commit();
-    }
+    const DbError failure = RunInOneTransaction(*a.db, work);
     if (failure.failed()) {
         myDatabaseException(tag, failure, false);
         return false;
     }
     return true;
+}
+
+DbError RunInOneTransaction(Database& db, const std::function<DbError(Database&)>& work)
+{
+    Transaction t(db);
+    DbError failure = t.beginError();
+    if (!failure.failed())
+        failure = work(db);
+    if (!failure.failed())
+        failure = t.commit();
+    return failure;
 }
 
 } // namespace Globals

@@ -13,5 +13,8 @@ namespace Globals {
 // returned error, the begin or the commit) rolls all of it back and is reported with the
 // tag. False when nothing is open or anything failed.
 bool InOneTransaction(const QString& tag, const std::function<DbError(Database&)>& work);
+// The same on the given database, reporting nothing: the first failure of the begin, the
+// work or the commit, returned after the rollback; none when all of it is committed.
+DbError RunInOneTransaction(Database& db, const std::function<DbError(Database&)>& work);
 
 } // namespace Globals

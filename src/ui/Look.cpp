@@ -4,6 +4,7 @@
 #include "app/MainWindowSeam.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -70,6 +71,18 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& place, const 
     l->setText(text);
     l->setAccessibleName(text);
     return l;
+}
+
+void SetUpDialog(QDialog* dialog, const char* name, const QString& title, int width, int height)
+{
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setWindowTitle(title);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint);
+    dialog->setModal(true);
+    dialog->setMinimumSize(64, 64);
+    dialog->setMaximumSize(32000, 32000);
+    dialog->resize(width, height);
 }
 
 } // namespace Look

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAbstractItemModel;
+class QDialog;
 class QLabel;
 class QTableView;
 class QRect;
@@ -28,6 +29,10 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& place, const 
 // the last column taking the rest of the width.
 QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,
                       QAbstractItemView::SelectionMode mode, int rowHeight);
+// A dialog of the program's windows set up at its design size: named, titled, modal, with
+// a title bar that holds only the system menu and the close button, and resizable from
+// 64 by 64 up to 32000 by 32000.
+void SetUpDialog(QDialog* dialog, const char* name, const QString& title, int width, int height);
 // The Georgia font, bold and italic as asked.
 QFont georgia(bool bold, bool italic);
 

@@ -8,6 +8,19 @@
 
 RectangleShape::RectangleShape(QWidget* parent) : QWidget(parent) {}
 
+RectangleShape* PlaceFrame(QWidget* parent, const char* name, const QRect& place, const QColor& fill,
+                           const QColor& topLeft, const QColor& bottomRight, int border)
+{
+    auto* r = new RectangleShape(parent);
+    r->setObjectName(QLatin1String(name));
+    r->setGeometry(place);
+    r->setBorderWidth(border);
+    r->setFillColor(fill);
+    r->setBorderTopLeftColor(topLeft);
+    r->setBorderBottomRightColor(bottomRight);
+    return r;
+}
+
 void RectangleShape::setBorderWidth(int width)
 {
     m_border = width;

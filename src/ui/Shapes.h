@@ -36,6 +36,11 @@ private:
     int m_cornerH = 0;
 };
 
+// A frame of the program's windows placed at its design place, with the given fill, the
+// given border colours and the given border width.
+RectangleShape* PlaceFrame(QWidget* parent, const char* name, const QRect& place, const QColor& fill,
+                           const QColor& topLeft, const QColor& bottomRight, int border = 5);
+
 // A drawing surface with a background picture, drawn to fill the surface. With clicks on
 // it answers every press, so that the following release reaches MouseUp.
 class Canvas : public QWidget

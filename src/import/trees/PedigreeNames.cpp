@@ -23,20 +23,6 @@ bool isMarker(const QString& standard)
     return false;
 }
 
-// A spelling the map does not know yet joins it; the caller saves the map once.
-void rememberSpelling(const QString& spelling, const QString& standardSurname, bool* mapChanged)
-{
-    const QString key = spelling.trimmed();
-    const QString standard = standardSurname.trimmed();
-    if (key.isEmpty() || standard.isEmpty())
-        return;
-    SurnameDictionary& map = app().MySurnames;
-    if (map.contains(key))
-        return;
-    map.insert(key, standard);
-    *mapChanged = true;
-}
-
 } // namespace
 
 DbError UpdateProfileSurnames(Database& db, qint64 profileId, const QStringList& surnames)
@@ -106,7 +92,7 @@ DbError StandardizeSurnames(Database& db, qint64 profileId, bool* mapChanged)
             standard.clear();
         if (standard.isEmpty())
             standard = Globals::ToStdSurname(surname);
-        rememberSpelling(surname, standard, mapChanged);
+        Globals::RememberSpelling(surname, standard, mapChanged);
         e = db.exec(QStringLiteral("UPDATE ProfileAhnentafel SET StandardSurname = ? WHERE Id = ?"),
                     {standard, rows.integer(QStringLiteral("Id"))});
         if (!stored.contains(seq))

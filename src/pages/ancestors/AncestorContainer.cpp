@@ -61,20 +61,6 @@ void keepSpellings(bool stored, bool mapChanged)
         app().LoadMySurnames();
 }
 
-// A spelling the map does not know yet joins it; the caller writes the map once.
-void rememberSpelling(const QString& spelling, const QString& standardSurname, bool* mapChanged)
-{
-    const QString key = spelling.trimmed();
-    const QString standard = standardSurname.trimmed();
-    if (key.isEmpty() || standard.isEmpty())
-        return;
-    SurnameDictionary& map = app().MySurnames;
-    if (map.contains(key))
-        return;
-    map.insert(key, standard);
-    *mapChanged = true;
-}
-
 // Column 9: the surname without "_", ",", "?" and double blanks.
 QString cleanedSurname(QString surname)
 {
@@ -1073,7 +1059,7 @@ DbError AncestorContainer::AddAncestorRow(Database& db, qint64 n, int row, qint6
         return e;
     r.tag = QString::number(entry.Id);
     r.storedName = entry.Name;
-    rememberSpelling(entry.Surname, entry.StandardSurname, &m_mapChanged);
+    Globals::RememberSpelling(entry.Surname, entry.StandardSurname, &m_mapChanged);
     if (!state.bySeq.contains(entry.Seq))
         state.bySeq.insert(entry.Seq, std::move(entry));
     return {};

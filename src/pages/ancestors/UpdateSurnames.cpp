@@ -66,14 +66,8 @@ private:
 
 UpdateSurnames::UpdateSurnames(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("UpdateSurnames"));
-    setWindowTitle(QStringLiteral("Update Alternate Surname Spellings"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(DesignWidth, DesignHeight);
+    Look::SetUpDialog(this, "UpdateSurnames", QStringLiteral("Update Alternate Surname Spellings"),
+                      DesignWidth, DesignHeight);
 
     m_Rectangle2 = new RectangleShape(this);
     m_Rectangle2->setObjectName(QStringLiteral("Rectangle2"));

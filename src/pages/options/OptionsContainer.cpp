@@ -31,14 +31,7 @@ const int kPanelLeft = 202; // the tabs' controls are placed in page coordinates
 
 RectangleShape* frame(QWidget* parent, const char* name, const QRect& place, const QColor& fill)
 {
-    auto* r = new RectangleShape(parent);
-    r->setObjectName(QLatin1String(name));
-    r->setGeometry(place);
-    r->setBorderWidth(5);
-    r->setBorderTopLeftColor(QColor(64, 128, 128));
-    r->setBorderBottomRightColor(QColor(170, 213, 213));
-    r->setFillColor(fill);
-    return r;
+    return PlaceFrame(parent, name, place, fill, QColor(64, 128, 128), QColor(170, 213, 213));
 }
 
 CustomButton* button(QWidget* parent, const char* name, const QRect& place, const QString& caption,

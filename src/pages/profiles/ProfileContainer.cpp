@@ -32,14 +32,7 @@ const QString kTag = QStringLiteral("Profiles");
 
 RectangleShape* panel(QWidget* parent, const char* name, const QRect& place, const QColor& fill)
 {
-    auto* r = new RectangleShape(parent);
-    r->setObjectName(QLatin1String(name));
-    r->setGeometry(place);
-    r->setBorderWidth(5);
-    r->setBorderTopLeftColor(QColor(128, 128, 64));
-    r->setBorderBottomRightColor(QColor(213, 213, 170));
-    r->setFillColor(fill);
-    return r;
+    return PlaceFrame(parent, name, place, fill, QColor(128, 128, 64), QColor(213, 213, 170));
 }
 
 CustomButton* button(QWidget* parent, const char* name, const QRect& place, const QString& caption,

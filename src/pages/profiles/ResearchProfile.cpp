@@ -67,14 +67,8 @@ void addCommand(QMenu* menu, const QString& text)
 
 ResearchProfile::ResearchProfile(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("ResearchProfile"));
-    setWindowTitle(QStringLiteral("Add DNA Segments to a Research Profile"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(DesignWidth, DesignHeight);
+    Look::SetUpDialog(this, "ResearchProfile", QStringLiteral("Add DNA Segments to a Research Profile"),
+                      DesignWidth, DesignHeight);
 
     m_Rectangle16 = new RectangleShape(this);
     m_Rectangle16->setObjectName(QStringLiteral("Rectangle16"));

@@ -19,6 +19,7 @@
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/PagePanel.h"
+#include "ui/Shapes.h"
 #include "ui/TabContainer.h"
 
 #include <QComboBox>
@@ -97,14 +98,8 @@ QRect RelativeContainer::inside(const QWidget* parent, int left, int top, int wi
 RectangleShape* RelativeContainer::box(QWidget* parent, const char* name, const QRect& page, const QColor& fill,
                                        const QColor& bottomRight)
 {
-    auto* r = new RectangleShape(parent);
-    r->setObjectName(QLatin1String(name));
-    r->setGeometry(inside(parent, page.x(), page.y(), page.width(), page.height()));
-    r->setBorderWidth(5);
-    r->setFillColor(fill);
-    r->setBorderTopLeftColor(QColor(64, 128, 128));
-    r->setBorderBottomRightColor(bottomRight);
-    return r;
+    return PlaceFrame(parent, name, inside(parent, page.x(), page.y(), page.width(), page.height()), fill,
+                      QColor(64, 128, 128), bottomRight);
 }
 
 CustomTextField* RelativeContainer::field(QWidget* parent, const char* name, const QRect& page, const QString& hint,

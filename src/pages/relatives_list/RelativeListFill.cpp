@@ -239,77 +239,24 @@ const char* const kColumnNames[cCount] = {"Id", "Relative_Name", "FamilyGroup", 
                                           "Largest_Segment", "Segments", "Side", "Relationship", "Note", "Initials",
                                           "HasTree"};
 
-// The readings of RowSet, by column number.
-QString textOf(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double)
-        return Text::numberToText(v.toDouble());
-    return v.toString();
-}
-
-qint64 integerOf(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-        return v.toLongLong();
-    case QMetaType::Double:
-        return static_cast<qint64>(v.toDouble());
-    case QMetaType::QString:
-        return Text::leadingInteger(v.toString());
-    default:
-        return 0;
-    }
-}
-
-double realOf(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return v.toDouble();
-    case QMetaType::QString:
-        return Text::leadingNumber(v.toString());
-    default:
-        return 0.0;
-    }
-}
-
-bool booleanOf(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-        return v.toLongLong() != 0;
-    case QMetaType::Double:
-        return v.toDouble() != 0.0;
-    case QMetaType::QString: {
-        const QString s = v.toString().trimmed();
-        return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || Text::leadingInteger(s) != 0;
-    }
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 std::optional<RelativeListRow> RelativeListContainer::rowFrom(const RowSet& q, bool showAll, RowContext& c) const
 {
     auto at = [&](int col) { return q.value(c.columns[col]); };
-    const qint64 id = integerOf(at(cId));
+    const qint64 id = RowSet::integerOf(at(cId));
     double cm = 0;
     qint64 segments = 0;
     QString relationship;
     static const QString unknownSide = QStringLiteral("?");
     QString side = unknownSide;
     if (!at(cSummary).isNull()) {
-        cm = c.longest ? realOf(at(cLargest)) : realOf(at(cShared));
-        segments = integerOf(at(cSegments));
-        QString s = textOf(at(cSide));
+        cm = c.longest ? RowSet::realOf(at(cLargest)) : RowSet::realOf(at(cShared));
+        segments = RowSet::integerOf(at(cSegments));
+        QString s = RowSet::textOf(at(cSide));
         if (!s.isEmpty())
             side = std::move(s);
-        relationship = textOf(at(cRelationship));
+        relationship = RowSet::textOf(at(cRelationship));
         if (relationship.isEmpty()) {
             const QString label = Globals::CalcRelationship(cm);
             auto it = c.labels.constFind(label);
@@ -321,20 +268,20 @@ std::optional<RelativeListRow> RelativeListContainer::rowFrom(const RowSet& q, b
     if (!showAll && cm <= 0)
         return std::nullopt;
 
-    QString note = textOf(at(cNote));
+    QString note = RowSet::textOf(at(cNote));
     if (note.contains(QLatin1Char('\n')) || note.contains(QLatin1Char('\r'))) {
         note.replace(QLatin1Char('\n'), QLatin1Char('/'));
         note.replace(QLatin1Char('\r'), QLatin1Char('/'));
     }
-    const QString date = textOf(at(cDate));
+    const QString date = RowSet::textOf(at(cDate));
     auto dateIt = c.dates.constFind(date);
     if (dateIt == c.dates.constEnd())
         dateIt = c.dates.insert(date, {Globals::ToYYYYMMDD(date), Globals::DaysApart(date, c.now)});
-    const qint64 source = integerOf(at(cSource));
+    const qint64 source = RowSet::integerOf(at(cSource));
     auto colorIt = c.colors.constFind(source);
     if (colorIt == c.colors.constEnd())
         colorIt = c.colors.insert(source, Globals::ColorMe(source));
-    const qint64 status = integerOf(at(cStatus));
+    const qint64 status = RowSet::integerOf(at(cStatus));
     auto statusIt = c.statuses.constFind(status);
     if (statusIt == c.statuses.constEnd())
         statusIt = c.statuses.insert(status, Globals::ToStatusName(status));
@@ -345,10 +292,10 @@ std::optional<RelativeListRow> RelativeListContainer::rowFrom(const RowSet& q, b
     RelativeListRow row;
     row.Tag = id;
     auto& cells = row.Cells;
-    cells[0] = Globals::ToPrivitizedName(textOf(at(cName)));
+    cells[0] = Globals::ToPrivitizedName(RowSet::textOf(at(cName)));
     cells[1] = side;
-    cells[2] = textOf(at(cGroup));
-    cells[3] = textOf(at(cHaplogroup));
+    cells[2] = RowSet::textOf(at(cGroup));
+    cells[3] = RowSet::textOf(at(cHaplogroup));
     cells[4] = relationship;
     cells[5] = QString::number(cm, 'f', 1);
     cells[6] = QString::number(segments);
@@ -362,12 +309,12 @@ std::optional<RelativeListRow> RelativeListContainer::rowFrom(const RowSet& q, b
     }
     cells[11] = QString::number(dateIt->second);
     cells[12] = QString::number(source);
-    cells[13] = QStringLiteral("Profiles: ") + textOf(at(cInitials));
-    cells[14] = booleanOf(at(cTree)) ? yes : no;
+    cells[13] = QStringLiteral("Profiles: ") + RowSet::textOf(at(cInitials));
+    cells[14] = RowSet::booleanOf(at(cTree)) ? yes : no;
     const int position = c.mutual.value(id, -1);
     cells[15] = position < 0 ? absent : QString::number(position);
     row.TextColor = *colorIt;
-    if (c.delta && cells[2].isEmpty() && booleanOf(at(cHint)))
+    if (c.delta && cells[2].isEmpty() && RowSet::booleanOf(at(cHint)))
         row.NeedsHint = true;
     return row;
 }
@@ -407,7 +354,7 @@ bool RelativeListContainer::readRows(const QString& sql, const QVariantList& par
     int n = 0;
     for (; !q.eof(); q.next()) {
         if (listedIds)
-            listedIds->append(integerOf(q.value(c.columns[cId])));
+            listedIds->append(RowSet::integerOf(q.value(c.columns[cId])));
         if (std::optional<RelativeListRow> row = rowFrom(q, showAll, c))
             out->append(std::move(*row));
         if (++n % kBlock == 0) {

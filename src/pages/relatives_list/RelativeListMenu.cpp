@@ -8,6 +8,7 @@
 #include "app/Database.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
+#include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
 
 #include <QMenu>
@@ -31,15 +32,7 @@ void inOneTransactionOrThrow(const std::function<DbError(Database&)>& work)
     App& a = app();
     if (!a.db || !a.isConnected)
         throw DbException(DbError{21, QStringLiteral("no database is open")});
-    DbError failure;
-    {
-        Transaction t(*a.db);
-        failure = t.beginError();
-        if (!failure.failed())
-            failure = work(*a.db);
-        if (!failure.failed())
-            failure = t.commit();
-    }
+    const DbError failure = Globals::RunInOneTransaction(*a.db, work);
     if (failure.failed())
         throw DbException(failure);
 }

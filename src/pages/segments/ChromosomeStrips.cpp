@@ -3,6 +3,7 @@
 #include "pages/segments/ChromosomeStrips.h"
 
 #include "app/App.h"
+#include "pages/segments/MainReach.h"
 #include "pages/segments/MatchGridContainer.h"
 #include "pages/segments/SegmentContainer.h"
 #include "platform/ResizeMyControls.h"
@@ -26,10 +27,7 @@
 
 namespace {
 
-bool mainExists()
-{
-    return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
-}
+using MainReach::mainExists;
 
 int shownPage()
 {

@@ -9,6 +9,7 @@
 #include "pages/relative/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
+#include "pages/segments/MainReach.h"
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
 #include "pages/segments/SegmentMapContainer.h"
@@ -39,22 +40,9 @@ namespace {
 const QString kWarning = QStringLiteral("Warning:  This may have unintended results so backup before using.");
 const QString kEscape = QStringLiteral(" (Use ESC to return to full display).");
 
-bool mainExists()
-{
-    return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
-}
-
-void setStatus(const QString& text)
-{
-    if (mainExists())
-        mainWindow().Status()->setText(text);
-}
-
-void redrawMap()
-{
-    if (mainExists())
-        mainWindow().ChrMap()->AddMapSegments();
-}
+using MainReach::mainExists;
+using MainReach::setStatus;
+using MainReach::redrawMap;
 
 QAction* addCommand(QMenu* menu, const QString& text)
 {

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "pages/relative/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MainReach.h"
 #include "pages/segments/MatchGridModel.h"
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
@@ -52,22 +53,9 @@ CustomPopupMenu* popup(QWidget* parent, const char* name, const QRect& place)
     return p;
 }
 
-bool mainExists()
-{
-    return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
-}
-
-void setStatus(const QString& text)
-{
-    if (mainExists())
-        mainWindow().Status()->setText(text);
-}
-
-void redrawMap()
-{
-    if (mainExists())
-        mainWindow().ChrMap()->AddMapSegments();
-}
+using MainReach::mainExists;
+using MainReach::setStatus;
+using MainReach::redrawMap;
 
 } // namespace
 

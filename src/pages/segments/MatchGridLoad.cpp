@@ -5,6 +5,7 @@
 #include "app/Database.h"
 #include "app/RowSet.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MainReach.h"
 #include "pages/segments/MatchGridModel.h"
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
@@ -139,10 +140,7 @@ double roundedToOneDecimal(double v)
     return std::round(v * 10.0) / 10.0;
 }
 
-bool mainExists()
-{
-    return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
-}
+using MainReach::mainExists;
 
 } // namespace
 

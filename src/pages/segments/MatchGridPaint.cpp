@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MainReach.h"
 #include "pages/segments/MatchGridModel.h"
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
@@ -20,10 +21,7 @@ using namespace MatchGrid;
 
 namespace {
 
-bool mainExists()
-{
-    return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
-}
+using MainReach::mainExists;
 
 bool notesShown()
 {

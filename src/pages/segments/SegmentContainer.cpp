@@ -58,14 +58,7 @@ CustomPopupMenu* popup(QWidget* parent, const char* name, const QRect& place)
 
 RectangleShape* frame(QWidget* parent, const char* name, const QRect& place, const QColor& fill)
 {
-    auto* r = new RectangleShape(parent);
-    r->setObjectName(QLatin1String(name));
-    r->setGeometry(place);
-    r->setBorderWidth(5);
-    r->setFillColor(fill);
-    r->setBorderTopLeftColor(QColor(64, 128, 128));
-    r->setBorderBottomRightColor(QColor(170, 213, 213));
-    return r;
+    return PlaceFrame(parent, name, place, fill, QColor(64, 128, 128), QColor(170, 213, 213));
 }
 
 QString yesNo(bool on)

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "pages/segments/MainReach.h"
 #include "pages/segments/MatchGridContainer.h"
 #include "pages/segments/MatchListBox.h"
 #include "pages/segments/SegmentDetails.h"
@@ -25,10 +26,7 @@ namespace {
 
 const QString kTag = QStringLiteral("Segments Page");
 
-bool mainExists()
-{
-    return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
-}
+using MainReach::mainExists;
 
 QAction* addCommand(QMenu* menu, const QString& text)
 {

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "pages/segments/MainReach.h"
 #include "pages/segments/MatchListBox.h"
 #include "pages/segments/SegmentContainer.h"
 #include "platform/ResizeMyControls.h"
@@ -38,10 +39,7 @@ QRect inBox(int left, int top, int width, int height)
     return {left - BoxLeft, top - BoxTop, width, height};
 }
 
-bool mainExists()
-{
-    return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
-}
+using MainReach::mainExists;
 
 CustomTextField* field(QWidget* parent, const char* name, const QRect& place, const QString& hint,
                        const QString& help)

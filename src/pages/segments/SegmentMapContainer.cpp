@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "pages/segments/ChromosomeStrips.h"
+#include "pages/segments/MainReach.h"
 #include "pages/segments/MatchGridContainer.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/RecordAccess.h"
@@ -16,10 +17,7 @@
 
 namespace {
 
-bool mainExists()
-{
-    return dynamic_cast<Main*>(app().mainSeam()) != nullptr;
-}
+using MainReach::mainExists;
 
 } // namespace
 

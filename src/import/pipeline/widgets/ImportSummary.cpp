@@ -24,14 +24,7 @@
 
 ImportSummary::ImportSummary(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("ImportSummary"));
-    setWindowTitle(QStringLiteral("Import Summary"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(DesignWidth, DesignHeight);
+    Look::SetUpDialog(this, "ImportSummary", QStringLiteral("Import Summary"), DesignWidth, DesignHeight);
 
     App& a = app();
     m_Rectangle1 = new RectangleShape(this);

@@ -46,14 +46,9 @@ const QString kMenuHelp = QStringLiteral(
 
 RectangleShape* roundBox(QWidget* parent, const char* name, const QRect& place)
 {
-    auto* r = new RectangleShape(parent);
-    r->setObjectName(QLatin1String(name));
-    r->setGeometry(place);
-    r->setBorderWidth(2);
+    RectangleShape* r = PlaceFrame(parent, name, place, QColor(255, 255, 255), QColor(64, 128, 128),
+                                   QColor(64, 128, 128), 2);
     r->setCorners(16, 16);
-    r->setFillColor(QColor(255, 255, 255));
-    r->setBorderTopLeftColor(QColor(64, 128, 128));
-    r->setBorderBottomRightColor(QColor(64, 128, 128));
     return r;
 }
 

@@ -90,14 +90,7 @@ QLabel* caption(QWidget* parent, const char* name, const QRect& place, const QSt
 
 RectangleShape* box(QWidget* parent, const char* name, const QRect& place)
 {
-    auto* r = new RectangleShape(parent);
-    r->setObjectName(QLatin1String(name));
-    r->setGeometry(place);
-    r->setBorderWidth(5);
-    r->setFillColor(QColor(236, 236, 236));
-    r->setBorderTopLeftColor(QColor(64, 128, 128));
-    r->setBorderBottomRightColor(QColor(170, 213, 213));
-    return r;
+    return PlaceFrame(parent, name, place, QColor(236, 236, 236), QColor(64, 128, 128), QColor(170, 213, 213));
 }
 
 QAction* addCommand(QMenu* menu, const QString& text)

@@ -106,14 +106,7 @@ CustomButton* openedButton(QWidget* parent, const char* name, const QRect& place
 
 RectangleShape* panel(QWidget* parent, const char* name, const QRect& place, const QColor& fill)
 {
-    auto* r = new RectangleShape(parent);
-    r->setObjectName(QLatin1String(name));
-    r->setGeometry(place);
-    r->setBorderWidth(1);
-    r->setBorderTopLeftColor(QColor(64, 128, 128));
-    r->setBorderBottomRightColor(QColor(64, 128, 128));
-    r->setFillColor(fill);
-    return r;
+    return PlaceFrame(parent, name, place, fill, QColor(64, 128, 128), QColor(64, 128, 128), 1);
 }
 
 } // namespace
