@@ -2,6 +2,8 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "app/RowSet.h"
+#include "app/Schema.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -62,6 +64,34 @@ sqlite3_stmt* prepare(const QByteArray& sql)
     sqlite3_stmt* stmt = nullptr;
     check(sqlite3_prepare_v2(handle(), sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr), sql);
     return stmt;
+}
+
+// Ends the process when a step of the fresh-file insert fails.
+void must(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "bare SQL: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+void bindValue(sqlite3_stmt* stmt, int i, const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(stmt, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(stmt, i, v.toDouble());
+        break;
+    case QMetaType::QString: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        sqlite3_bind_text(stmt, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        sqlite3_bind_null(stmt, i);
+    }
 }
 
 } // namespace
@@ -162,6 +192,59 @@ void Write(const QString& sql, const std::vector<std::vector<Bind>>& rows)
     }
     sqlite3_finalize(stmt);
     Exec(QStringLiteral("COMMIT"));
+}
+
+StoredRows Stored(const QString& table)
+{
+    QueryResult r = app().db->query(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(table));
+    must(!r.failed(), "reading the stored rows");
+    StoredRows stored;
+    stored.columns = r.rows->columns();
+    stored.columns.removeAll(QStringLiteral("Id"));
+    for (; !r.rows->eof(); r.rows->next()) {
+        std::vector<QVariant> row;
+        for (const QString& c : stored.columns)
+            row.push_back(r.rows->value(c));
+        stored.values.push_back(std::move(row));
+    }
+    return stored;
+}
+
+double InsertIntoFreshFile(const QString& path, const QString& table, const StoredRows& rows)
+{
+    sqlite3* db = nullptr;
+    must(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK,
+         "opening the bare file");
+    const QByteArray key = App::DatabaseKey();
+    must(sqlite3_key(db, key.constData(), static_cast<int>(key.size())) == SQLITE_OK, "keying the bare file");
+    QString schema = Schema::createStatement(table);
+    for (const Schema::Index& i : Schema::indexes())
+        if (i.target.startsWith(table + QLatin1Char(' ')))
+            schema += QStringLiteral("CREATE INDEX %1 ON %2;").arg(i.name, i.target);
+    must(sqlite3_exec(db, schema.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "creating the table");
+
+    QStringList marks;
+    for (int i = 0; i < rows.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, rows.columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
+                               .toUtf8();
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    must(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK, "preparing the insert");
+    for (const std::vector<QVariant>& row : rows.values) {
+        for (int i = 0; i < static_cast<int>(row.size()); ++i)
+            bindValue(stmt, i + 1, row[static_cast<size_t>(i)]);
+        must(sqlite3_step(stmt) == SQLITE_DONE, "inserting");
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    must(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "committing");
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    sqlite3_close_v2(db);
+    return seconds;
 }
 
 double Seconds(const std::function<void()>& work)

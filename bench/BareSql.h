@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <functional>
@@ -10,7 +12,7 @@
 struct sqlite3_stmt;
 
 // The bare SQL a benchmark sets beside the program's work, on the program's own connection
-// (under its lock), and the timing of both.
+// (under its lock) but for the fresh-file insert, and the timing of both.
 namespace BareSql {
 
 // One value bound to a statement.
@@ -41,6 +43,21 @@ void PutIds(const QString& table, const std::vector<qint64>& ids);
 
 // Runs one prepared statement once per row of values, all in one transaction.
 void Write(const QString& sql, const std::vector<std::vector<Bind>>& rows);
+
+// The rows of a table as the program stored them, in Id order, Id left out: what a bare
+// insert writes again. Read through the program's query layer; ends the process when the
+// read fails.
+struct StoredRows
+{
+    QStringList columns;
+    std::vector<std::vector<QVariant>> values;
+};
+StoredRows Stored(const QString& table);
+
+// The rows put into the table, made with its indexes, of a fresh encrypted file at `path`
+// keyed as the program keys its own, on a connection of its own: one prepared insert in one
+// transaction. Returns the seconds from BEGIN to COMMIT; ends the process when a step fails.
+double InsertIntoFreshFile(const QString& path, const QString& table, const StoredRows& rows);
 
 // Seconds the work takes.
 double Seconds(const std::function<void()>& work);

@@ -1313,6 +1313,14 @@ void Open(const QString& file)
         fail(QStringLiteral("cannot open %1").arg(file));
 }
 
+void OpenNew(const QString& home, const QString& name)
+{
+    const QString folder = home + QStringLiteral("/Documents/Kinloom");
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("cannot make the folder %1").arg(folder));
+    Open(folder + QLatin1Char('/') + name);
+}
+
 void PrintCounts()
 {
     App& a = app();

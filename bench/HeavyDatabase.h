@@ -87,6 +87,11 @@ QString FreshCopy(const QString& file, const QString& folder);
 // runs the schema step. Ends the process with a message when it fails.
 void Open(const QString& file);
 
+// For a benchmark that makes its own rows: opens a new, empty database of the name in the
+// program's data folder under the home folder given to UseHome, made as the program makes
+// one. Ends the process with a message when it fails.
+void OpenNew(const QString& home, const QString& name);
+
 // Prints the row count of every table of the open database.
 void PrintCounts();
 

@@ -1,3 +1,5 @@
+#include "HeavyDatabase.h"
+
 #include "app/App.h"
 #include "app/Database.h"
 #include "app/RowSet.h"
@@ -8,7 +10,6 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -254,21 +255,14 @@ int main(int argc, char** argv)
 {
     QTemporaryDir home;
     must(home.isValid(), "making a home folder");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    HeavyDatabase::UseHome(home.path());
     int qtArgc = 1;
     App application(qtArgc, argv);
     application.InitializeApp();
     Unattended answers;
     setDialogSeam(&answers);
 
-    const QString folder = home.path() + QStringLiteral("/Documents/Kinloom");
-    QDir().mkpath(folder);
-    application.Options->CurrentDatabase = QStringLiteral("Ancestors.sqlite");
-    application.Options->dbFolder = QDir::toNativeSeparators(folder + QStringLiteral("/Ancestors.sqlite"));
-    application.isConnected = application.OpenDatabase();
-    must(application.isConnected, "opening the database");
+    HeavyDatabase::OpenNew(home.path(), QStringLiteral("Ancestors.sqlite"));
     sqlite3* db = application.db->handle();
     QElapsedTimer made;
     made.start();

@@ -1,20 +1,20 @@
+#include "BareSql.h"
+#include "HeavyDatabase.h"
+
 #include "app/App.h"
 #include "app/Database.h"
 #include "app/RowSet.h"
-#include "app/Schema.h"
 #include "import/trees/GedcomImport.h"
 #include "import/trees/GedcomText.h"
 
-#include <sqlcipher/sqlite3.h>
-
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
 // A GEDCOM import of a large family-tree file, in two timings, each beside what it cannot
 // do without, measured in the same run:
@@ -111,73 +111,6 @@ QByteArray gedcomFile(int persons, int* families)
     return t.toUtf8();
 }
 
-void bind(sqlite3_stmt* stmt, int i, const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-        sqlite3_bind_int64(stmt, i, v.toLongLong());
-        break;
-    case QMetaType::QString: {
-        const QByteArray utf8 = v.toString().toUtf8();
-        sqlite3_bind_text(stmt, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    default:
-        sqlite3_bind_null(stmt, i);
-    }
-}
-
-// The saved pedigree rows put again into a fresh encrypted file by one prepared statement
-// in one transaction; seconds from BEGIN to COMMIT.
-double bareInsert(const QString& path, qint64* rowCount)
-{
-    QueryResult r = app().db->query(QStringLiteral("SELECT * FROM ProfileAhnentafel ORDER BY Id"));
-    must(!r.failed(), "reading the pedigree");
-    QStringList columns = r.rows->columns();
-    columns.removeAll(QStringLiteral("Id"));
-    std::vector<std::vector<QVariant>> rows;
-    for (; !r.rows->eof(); r.rows->next()) {
-        std::vector<QVariant> row;
-        for (const QString& c : columns)
-            row.push_back(r.rows->value(c));
-        rows.push_back(std::move(row));
-    }
-    *rowCount = static_cast<qint64>(rows.size());
-
-    sqlite3* db = nullptr;
-    must(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK,
-         "opening the bare file");
-    const QByteArray key = App::DatabaseKey();
-    must(sqlite3_key(db, key.constData(), static_cast<int>(key.size())) == SQLITE_OK, "keying the bare file");
-    QString schema = Schema::createStatement(QStringLiteral("ProfileAhnentafel"));
-    for (const Schema::Index& i : Schema::indexes())
-        if (i.target.startsWith(QLatin1String("ProfileAhnentafel ")))
-            schema += QStringLiteral("CREATE INDEX %1 ON %2;").arg(i.name, i.target);
-    must(sqlite3_exec(db, schema.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "creating the table");
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const QByteArray sql = QStringLiteral("INSERT INTO ProfileAhnentafel (%1) VALUES (%2)")
-                               .arg(columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
-                               .toUtf8();
-    QElapsedTimer clock;
-    clock.start();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    must(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK, "preparing the insert");
-    for (const auto& row : rows) {
-        for (int i = 0; i < static_cast<int>(row.size()); ++i)
-            bind(stmt, i + 1, row[static_cast<size_t>(i)]);
-        must(sqlite3_step(stmt) == SQLITE_DONE, "inserting");
-        sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-    must(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "committing");
-    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    sqlite3_close_v2(db);
-    return seconds;
-}
-
 double secondsOf(const QElapsedTimer& clock)
 {
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
@@ -190,19 +123,12 @@ int main(int argc, char** argv)
     const int persons = argc > 1 ? std::max(kPedigree + 10, std::atoi(argv[1])) : 100000;
     QTemporaryDir home;
     must(home.isValid(), "making a home folder");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    HeavyDatabase::UseHome(home.path());
     int qtArgc = 1;
     App application(qtArgc, argv);
     application.InitializeApp();
 
-    const QString folder = home.path() + QStringLiteral("/Documents/Kinloom");
-    QDir().mkpath(folder);
-    application.Options->CurrentDatabase = QStringLiteral("Gedcom.sqlite");
-    application.Options->dbFolder = QDir::toNativeSeparators(folder + QStringLiteral("/Gedcom.sqlite"));
-    application.isConnected = application.OpenDatabase();
-    must(application.isConnected, "opening the database");
+    HeavyDatabase::OpenNew(home.path(), QStringLiteral("Gedcom.sqlite"));
     must(!application.db->exec(QStringLiteral("INSERT INTO Profiles (Id, Name) VALUES (1, 'Anna Lindahl')")).failed(),
          "adding the profile");
 
@@ -243,8 +169,11 @@ int main(int argc, char** argv)
     must(work.Save(1, root), "saving the pedigree");
     const double saveSeconds = secondsOf(clock);
 
-    qint64 entries = 0;
-    const double bareSeconds = bareInsert(home.path() + QStringLiteral("/Bare.sqlite"), &entries);
+    // The saved pedigree rows put again into a fresh encrypted file.
+    const BareSql::StoredRows saved = BareSql::Stored(QStringLiteral("ProfileAhnentafel"));
+    const qint64 entries = static_cast<qint64>(saved.values.size());
+    const double bareSeconds =
+        BareSql::InsertIntoFreshFile(home.path() + QStringLiteral("/Bare.sqlite"), QStringLiteral("ProfileAhnentafel"), saved);
 
     std::printf("GEDCOM file            %d persons, %d families, %lld lines, %.1f MB\n", persons, families, lineCount,
                 static_cast<double>(bytes) / 1e6);

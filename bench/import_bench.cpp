@@ -1,16 +1,15 @@
+#include "BareSql.h"
+#include "HeavyDatabase.h"
+
 #include "app/App.h"
 #include "app/CsvReader.h"
 #include "app/Database.h"
-#include "app/Schema.h"
 #include "import/pipeline/ImportJob.h"
 #include "import/pipeline/ImportLoops.h"
 #include "import/templates/BuiltinTemplates.h"
 #include "import/templates/TemplateLine.h"
 #include "rules/FalsePositiveSnapshot.h"
 
-#include <sqlcipher/sqlite3.h>
-
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -18,7 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
 // A segment import of a large chromosome browser file, timed beside the bare SQL it needs:
 // the same segment rows put into an empty encrypted Matches table by one prepared
@@ -126,86 +125,6 @@ ImportJob jobFor(const QStringList& lines, qint64 profile)
     return job;
 }
 
-struct Row
-{
-    std::vector<QVariant> values;
-};
-
-// The stored segment rows, as the bare insert writes them again.
-std::vector<Row> storedSegments(QStringList* columns)
-{
-    QueryResult r = app().db->query(QStringLiteral("SELECT * FROM Matches ORDER BY Id"));
-    must(!r.failed(), "reading the segments");
-    *columns = r.rows->columns();
-    columns->removeAll(QStringLiteral("Id"));
-    std::vector<Row> rows;
-    for (; !r.rows->eof(); r.rows->next()) {
-        Row row;
-        for (const QString& c : *columns)
-            row.values.push_back(r.rows->value(c));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-void bind(sqlite3_stmt* stmt, int i, const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-        sqlite3_bind_int64(stmt, i, v.toLongLong());
-        break;
-    case QMetaType::Double:
-        sqlite3_bind_double(stmt, i, v.toDouble());
-        break;
-    case QMetaType::QString: {
-        const QByteArray utf8 = v.toString().toUtf8();
-        sqlite3_bind_text(stmt, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    default:
-        sqlite3_bind_null(stmt, i);
-    }
-}
-
-// The bare SQL: a fresh encrypted file with the Matches table and its indexes, the rows put
-// in by one prepared statement inside one transaction. Seconds from BEGIN to COMMIT.
-double bareInsert(const QString& path, const QStringList& columns, const std::vector<Row>& rows)
-{
-    sqlite3* db = nullptr;
-    must(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK,
-         "opening the bare file");
-    const QByteArray key = App::DatabaseKey();
-    must(sqlite3_key(db, key.constData(), static_cast<int>(key.size())) == SQLITE_OK, "keying the bare file");
-    QString schema = Schema::createStatement(QStringLiteral("Matches"));
-    for (const Schema::Index& i : Schema::indexes())
-        if (i.target.startsWith(QLatin1String("Matches ")))
-            schema += QStringLiteral("CREATE INDEX %1 ON %2;").arg(i.name, i.target);
-    must(sqlite3_exec(db, schema.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "creating the table");
-
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    const QByteArray sql = QStringLiteral("INSERT INTO Matches (%1) VALUES (%2)")
-                               .arg(columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
-                               .toUtf8();
-    QElapsedTimer clock;
-    clock.start();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    must(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK, "preparing the insert");
-    for (const Row& row : rows) {
-        for (int i = 0; i < static_cast<int>(row.values.size()); ++i)
-            bind(stmt, i + 1, row.values[static_cast<size_t>(i)]);
-        must(sqlite3_step(stmt) == SQLITE_DONE, "inserting");
-        sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-    must(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "committing");
-    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    sqlite3_close_v2(db);
-    return seconds;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,19 +132,12 @@ int main(int argc, char** argv)
     const int lines = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     QTemporaryDir home;
     must(home.isValid(), "making a home folder");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    HeavyDatabase::UseHome(home.path());
     int qtArgc = 1;
     App application(qtArgc, argv);
     application.InitializeApp();
 
-    const QString folder = home.path() + QStringLiteral("/Documents/Kinloom");
-    QDir().mkpath(folder);
-    application.Options->CurrentDatabase = QStringLiteral("Import.sqlite");
-    application.Options->dbFolder = QDir::toNativeSeparators(folder + QStringLiteral("/Import.sqlite"));
-    application.isConnected = application.OpenDatabase();
-    must(application.isConnected, "opening the database");
+    HeavyDatabase::OpenNew(home.path(), QStringLiteral("Import.sqlite"));
 
     // The tested person, with the kit key of the file's source and a relative record of her
     // own, as the Profiles page leaves them; the built-in false-positive regions are hers.
@@ -267,16 +179,17 @@ int main(int argc, char** argv)
     auto countOf = [](const char* table) {
         return app().db->query(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).rows->value(0).toLongLong();
     };
-    QStringList columns;
-    const std::vector<Row> rows = storedSegments(&columns);
-    const double bareSeconds = bareInsert(home.path() + QStringLiteral("/Bare.sqlite"), columns, rows);
+    // The bare SQL: the stored segment rows put again into a fresh encrypted Matches table.
+    const BareSql::StoredRows rows = BareSql::Stored(QStringLiteral("Matches"));
+    const double bareSeconds =
+        BareSql::InsertIntoFreshFile(home.path() + QStringLiteral("/Bare.sqlite"), QStringLiteral("Matches"), rows);
 
     std::printf("segment lines          %d (%lld relatives, %lld segments stored, %lld triangulations, %lld rejected)\n",
                 lines, countOf("Relatives") - 1, countOf("Matches"), countOf("Triangulations"),
                 application.CheckForErrors());
     std::printf("import                 %8.3f s  %10.0f lines/s\n", importSeconds, lines / importSeconds);
     std::printf("bare prepared insert   %8.3f s  %10.0f rows/s\n", bareSeconds,
-                static_cast<double>(rows.size()) / bareSeconds);
+                static_cast<double>(rows.values.size()) / bareSeconds);
     std::printf("ratio import / bare    %8.1f\n", importSeconds / bareSeconds);
     return 0;
 }

@@ -235,6 +235,16 @@ int main(int argc, char** argv)
             sources->SetListIndex(all);
     };
 
+    // Before a context-menu action: the whole list, filled again, its first row selected; the
+    // ids it lists.
+    auto showFullList = [&] {
+        showAll();
+        page->LoadRelatives();
+        std::vector<qint64> listed = listedIds(page);
+        selectFirstRow(page);
+        return listed;
+    };
+
     if (wanted("fill")) {
         showAll();
         const double t = BareSql::Best(repeat, {}, [&] { page->LoadRelatives(); });
@@ -286,13 +296,7 @@ int main(int argc, char** argv)
     }
     if (wanted("icw")) {
         std::vector<qint64> listed;
-        auto fullList = [&] {
-            showAll();
-            page->LoadRelatives();
-            listed = listedIds(page);
-            selectFirstRow(page);
-        };
-        const double t = BareSql::Best(repeat, fullList,
+        const double t = BareSql::Best(repeat, [&] { listed = showFullList(); },
                               [&] { page->RelativeListBox_ContextualMenuAction(QStringLiteral("Show Relatives Without ICW")); });
         const qint64 kept = page->RowCount();
         qint64 rows = 0;
@@ -303,13 +307,7 @@ int main(int argc, char** argv)
     }
     if (wanted("compute")) {
         std::vector<qint64> listed;
-        auto fullList = [&] {
-            showAll();
-            page->LoadRelatives();
-            listed = listedIds(page);
-            selectFirstRow(page);
-        };
-        const double t = BareSql::Best(repeat, fullList,
+        const double t = BareSql::Best(repeat, [&] { listed = showFullList(); },
                               [&] { page->RelativeListBox_ContextualMenuAction(QStringLiteral("Compute Shared cMs")); });
         const qint64 rows = page->RowCount();
         const double b = BareSql::Best(repeat, {}, [&] { bareComputeShared(listed, minimum); });
