@@ -53,6 +53,7 @@ public:
     QString columnName(int i) const;
     bool isNull(int i) const;
     qint64 integer(int i) const;
+    bool boolean(int i) const { return integer(i) != 0; }
     double real(int i) const;
     QString text(int i) const;
     // The column's text as UTF-8 bytes, without a copy: valid until the callback returns.

@@ -88,7 +88,7 @@ struct RelativeCache
             known.fill(false, maxId + 1);
         }
         Globals::StreamRows(QStringLiteral("SELECT Id, Relative_Name, Status, Short_Note FROM Relatives"), {},
-                            [&](const RowCursor& r) {
+                            [&](const StreamRow& r) {
                                 const qint64 id = r.integer(0);
                                 RelativeFacts f{r.text(1), r.text(3), r.integer(2), false};
                                 if (id >= 0 && id < byId.size()) {
@@ -99,7 +99,7 @@ struct RelativeCache
                                 }
                             });
         Globals::StreamRows(QStringLiteral("SELECT RelativeId FROM Ahnentafel WHERE Sequence = 1"), {},
-                            [&](const RowCursor& r) {
+                            [&](const StreamRow& r) {
                                 const qint64 id = r.integer(0);
                                 if (id >= 0 && id < byId.size()) {
                                     byId[id].hasTree = byId[id].hasTree || known.at(id);
@@ -118,7 +118,7 @@ struct RelativeCache
         profileNotes.clear();
         Globals::StreamRows(QStringLiteral("SELECT RelativeId, Specific_Note, MRCA_Note FROM RelativeToProfile WHERE "
                                            "ProfileId = ? ORDER BY Id"),
-                            {profile}, [&](const RowCursor& r) {
+                            {profile}, [&](const StreamRow& r) {
                                 const qint64 id = r.integer(0);
                                 if (!profileNotes.contains(id))
                                     profileNotes.insert(id, r.boolean(1) ? std::optional<QString>(r.text(2))
@@ -214,7 +214,7 @@ void MatchGridContainer::AddMatches()
     QSet<qint64> otherProfiles;
     if (DisplayOption == UniqueToProfile)
         Globals::StreamRows(QStringLiteral("SELECT DISTINCT RelativeId FROM RelativeToProfile WHERE ProfileId <> ?"),
-                            {profile}, [&](const RowCursor& r) { otherProfiles.insert(r.integer(0)); });
+                            {profile}, [&](const StreamRow& r) { otherProfiles.insert(r.integer(0)); });
     select += QStringLiteral(" FROM Matches m WHERE ");
 
     QString sql;
@@ -308,12 +308,12 @@ void MatchGridContainer::AddMatches()
     const QDateTime now = QDateTime::currentDateTime();
     QVector<MatchGridModel::Row> rows;
     QVector<qint64> rowRelatives;
-    const auto addRow = [&](const RowCursor& set) {
+    const auto addRow = [&](const StreamRow& set) {
         const qint64 relative = set.integer(qRelativeId);
         const RelativeFacts* known = cache.find(relative);
         const bool hasRelative = known != nullptr;
         MatchGridModel::Row row;
-        row.side = pool.add(set.bytes(qSide));
+        row.side = pool.add(set.utf8(qSide));
         MatchGrid::RowFacts facts;
         facts.side = pool.at(row.side);
         facts.isHidden = set.boolean(qHidden);
@@ -372,7 +372,7 @@ void MatchGridContainer::AddMatches()
                                        pool.add(Globals::ToPrivitizedName(hasRelative ? known->name : QString())));
             name = *person;
         }
-        const QByteArrayView date = set.bytes(qDateAdded);
+        const QByteArrayView date = set.utf8(qDateAdded);
         const QByteArray dateKey = QByteArray::fromRawData(date.data(), date.size());
         auto age = days.constFind(dateKey);
         if (age == days.cend())
@@ -389,9 +389,9 @@ void MatchGridContainer::AddMatches()
         row.chr = static_cast<qint32>(set.integer(qChr));
         row.profile = initials.value(set.integer(qProfileId));
         row.name = name;
-        row.group = pool.add(set.bytes(qGrp));
-        row.paternal = pool.add(set.bytes(qPaternal));
-        row.maternal = pool.add(set.bytes(qMaternal));
+        row.group = pool.add(set.utf8(qGrp));
+        row.paternal = pool.add(set.utf8(qPaternal));
+        row.maternal = pool.add(set.utf8(qMaternal));
         row.tree = hasRelative && known->hasTree;
         if (notes && hasRelative) {
             const std::optional<QString> own = cache.profileNotes.value(relative);
