@@ -24,6 +24,7 @@ MergeContainer::MergeContainer(QWidget* parent) : QWidget(parent)
     m_DisplayChoice = new CustomPopupMenu(this);
     m_DisplayChoice->setObjectName(QStringLiteral("DisplayChoice"));
     m_DisplayChoice->setGeometry(10, 10, 200, 22);
+    m_DisplayChoice->setAccessibleName(QStringLiteral("Merge Candidates"));
     m_DisplayChoice->AddRow(QStringLiteral("Search Results"));
     m_DisplayChoice->AddRow(QStringLiteral("Identical Names"));
     m_DisplayChoice->AddRow(QStringLiteral("Identical Email"));

@@ -106,6 +106,9 @@ MatchGridContainer::MatchGridContainer(QWidget* parent) : QWidget(parent)
     m_ShowGen = popup(r, "ShowGen", {1181, 9, 47, 22});
     m_Label2 = Look::PlaceLabel(r, "Label2", {1074, 10, 102, 20}, QStringLiteral("Show Map Layer"), Look::georgia(),
                                 Qt::AlignRight | Qt::AlignVCenter);
+    AccessibleName::FromLabel(m_Label2, m_ShowGen);
+    // No label captions the source filter: screen readers hear what it chooses.
+    m_SourceList->setAccessibleName(QStringLiteral("Source"));
     m_btnChr = popup(r, "btnChr", {45, 9, 50, 22});
     m_btnChr->setToolTip(QStringLiteral("Select Chromosome"));
     m_btnChr->setFocusPolicy(Qt::StrongFocus);
