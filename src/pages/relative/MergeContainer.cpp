@@ -132,3 +132,8 @@ bool MergeContainer::ConvertNotes(qint64 relativeId)
         return db.exec(QStringLiteral("UPDATE Relatives SET Research_Notes = '' WHERE Id = ?"), {relativeId});
     });
 }
+
+bool MergeContainer::AutoMerge(const RowSet&, const RowSet&)
+{
+    return false;
+}

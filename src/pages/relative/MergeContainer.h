@@ -48,6 +48,11 @@ public:
     // column. False after a reported failure.
     bool ConvertNotes(qint64 relativeId);
 
+    // Merges the relative of `from` into the relative of `to` (each positioned on one
+    // Relatives row; only Id is read) as the panel's merge command does, without asking or
+    // telling anything. True when the merge committed; a failure is reported by the panel.
+    bool AutoMerge(const RowSet& from, const RowSet& to);
+
 private:
     void appendCandidate(qint64 relativeId, const QString& name, const QString& source);
 
