@@ -172,19 +172,19 @@ qint64 MRCAContainer::GetGenNum(const QString& entry)
         return 30;
     if (open < 0)
         return 0;
-    QString piece = entry.mid(open + 1);
-    const int stop = piece.indexOf(QRegularExpression(QStringLiteral("[()]")));
+    QString inside = entry.mid(open + 1);
+    const int stop = inside.indexOf(QRegularExpression(QStringLiteral("[()]")));
     if (stop >= 0)
-        piece = piece.left(stop);
-    piece = piece.trimmed();
-    // The number the piece begins with, its fraction dropped.
+        inside = inside.left(stop);
+    inside = inside.trimmed();
+    // The number the text in parentheses begins with, its fraction dropped.
     int digits = 0;
-    if (digits < piece.size() && (piece.at(0) == QLatin1Char('-') || piece.at(0) == QLatin1Char('+')))
+    if (digits < inside.size() && (inside.at(0) == QLatin1Char('-') || inside.at(0) == QLatin1Char('+')))
         ++digits;
-    while (digits < piece.size() && piece.at(digits).isDigit())
+    while (digits < inside.size() && inside.at(digits).isDigit())
         ++digits;
     bool ok = false;
-    const qint64 n = piece.left(digits).toLongLong(&ok);
+    const qint64 n = inside.left(digits).toLongLong(&ok);
     return ok ? n : 0;
 }
 

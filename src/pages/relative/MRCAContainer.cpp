@@ -310,7 +310,6 @@ void MRCAContainer::LoadMatches(qint64 relativeId, qint64 matchId)
 {
     m_filling = true;
     ClearMatchList();
-    m_filling = true;
     m_GroupName->setCurrentIndex(-1);
     m_PaternalMRCA->setCurrentIndex(-1);
     m_MaternalMRCA->setCurrentIndex(-1);

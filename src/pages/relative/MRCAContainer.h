@@ -2,6 +2,7 @@
 
 #include "shared/SelectBy.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -108,7 +109,6 @@ public:
     RectangleShape* Rectangle32() const { return m_Rectangle32; }
     QLabel* Label27() const { return m_Label27; }
     QComboBox* GroupName() const { return m_GroupName; }
-    MatchListBox* OverlappingSegmentList() const { return m_OverlappingSegmentList; }
     QLabel* SegmentsLabel() const { return m_SegmentsLabel; }
     CustomCheckBox* btnCalc() const { return m_btnCalc; }
     RectangleShape* BoxDNASegments() const { return m_BoxDNASegments; }
@@ -251,15 +251,18 @@ private:
     bool m_opened = false;
 
     // The overlapping list
-    // Builds OverlappingSegmentList, its model, delegate and handlers, into m_OverlappingSegmentList.
-    void CreateOverlappingList(QWidget* parent);
-    MatchListBox* m_OverlappingSegmentList = nullptr;
-
 public:
-    // Stores the mode in SelectBy and refills OverlappingSegmentList for it.
+    // The list under the MRCA box (row tag a relative's id, -1 for a profile).
+    MatchListBox* OverlappingSegmentList() const { return m_OverlappingSegmentList; }
+    // Switches the list to the display mode and fills it.
     void ShowRelatives(qint64 mode);
-    // Fills OverlappingSegmentList for one stretch of a profile's chromosome.
+    // Fills the list for the segment displays (overlapping, triangulations, ICW).
     void LoadOverlappingSegments(qint64 profileId, qint64 chr, double start, double end, qint64 mode);
-    // Lays out the columns of OverlappingSegmentList; stores the flag in NoteOn.
-    void SetColumnWidths(bool noteOn);
+    // True: the MRCA-note layout; False: the relationship, group and status columns.
+    void SetColumnWidths(bool flag);
+
+private:
+    void CreateOverlappingList(QWidget* parent);
+
+    MatchListBox* m_OverlappingSegmentList = nullptr;
 };

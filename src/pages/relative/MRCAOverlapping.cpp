@@ -19,7 +19,7 @@ void MRCAContainer::ShowRelatives(qint64 mode)
 
 void MRCAContainer::LoadOverlappingSegments(qint64, qint64, double, double, qint64) {}
 
-void MRCAContainer::SetColumnWidths(bool noteOn)
+void MRCAContainer::SetColumnWidths(bool flag)
 {
-    NoteOn = noteOn;
+    NoteOn = flag;
 }
