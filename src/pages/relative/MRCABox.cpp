@@ -287,28 +287,33 @@ QString MRCAContainer::CheckedSide() const
 
 void MRCAContainer::SelectSide(const QString& side)
 {
+    struct Side
+    {
+        char code;
+        CustomRadioButton* button;
+        void (MRCAContainer::*action)();
+    };
+    const Side sides[] = {{'M', m_btnM, &MRCAContainer::btnM_Action},
+                          {'P', m_btnP, &MRCAContainer::btnP_Action},
+                          {'B', m_btnBoth, &MRCAContainer::btnBoth_Action},
+                          {'I', m_btnIBS, &MRCAContainer::btnIBS_Action},
+                          {'?', m_btnUnknown, &MRCAContainer::btnUnknown_Action}};
     const QString code = side.toUpper();
-    const std::pair<CustomRadioButton*, void (MRCAContainer::*)()> buttons[] = {
-        {m_btnM, &MRCAContainer::btnM_Action},       {m_btnP, &MRCAContainer::btnP_Action},
-        {m_btnBoth, &MRCAContainer::btnBoth_Action}, {m_btnIBS, &MRCAContainer::btnIBS_Action},
-        {m_btnUnknown, &MRCAContainer::btnUnknown_Action}};
-    static const QString codes[] = {QStringLiteral("M"), QStringLiteral("P"), QStringLiteral("B"),
-                                    QStringLiteral("I"), QStringLiteral("?")};
-    for (int i = 0; i < 5; ++i)
-        if (code == codes[i]) {
+    for (const Side& s : sides)
+        if (code.size() == 1 && code.at(0) == QLatin1Char(s.code)) {
             m_settingSide = true;
-            buttons[i].first->setChecked(true);
+            s.button->setChecked(true);
             m_settingSide = false;
             // Runs also for a button that was already on, where setChecked raises nothing.
-            (this->*buttons[i].second)();
+            (this->*s.action)();
             return;
         }
     // A side outside the five codes: no button stays on from the segment shown before.
     m_settingSide = true;
-    for (const auto& b : buttons) {
-        b.first->setAutoExclusive(false);
-        b.first->setChecked(false);
-        b.first->setAutoExclusive(true);
+    for (const Side& s : sides) {
+        s.button->setAutoExclusive(false);
+        s.button->setChecked(false);
+        s.button->setAutoExclusive(true);
     }
     m_settingSide = false;
 }

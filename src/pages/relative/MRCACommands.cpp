@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "app/RowSet.h"
+#include "pages/analysis/AnalysisPanels.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segments/MainReach.h"
 #include "pages/segments/MatchGridContainer.h"
@@ -43,20 +44,6 @@ const QString kCopyMatches = QStringLiteral("Copy Matches to Clipboard");
 const QString kExport = QStringLiteral("Export Displayed Data to .csv file");
 const QString kSummarize = QStringLiteral("Summarize Shared cMs by Profile");
 
-// Adds the items to the menu: "-" is a separator, every other text a command that
-// carries its text as data.
-void addItems(QMenu* menu, const QStringList& items)
-{
-    for (const QString& text : items) {
-        if (text == QLatin1String("-")) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* a = menu->addAction(text);
-        a->setData(text);
-    }
-}
-
 // The MRCA entry with its generation replaced by the group's generation in the profile's
 // pedigree; unchanged when the pedigree lacks the group, "" for an entry without "(".
 QString rewriteGeneration(const QString& entry, qint64 generation)
@@ -78,16 +65,17 @@ bool MRCAContainer::MatchList_ConstructContextualMenu(QMenu* base, int x, int y)
     if (m_MatchList->ListIndex() < 0 || m_MatchList->RowFromXY(QPoint(x, y)) < 0)
         return false;
     auto* mark = new QMenu(QStringLiteral("Mark Side/Group"), base);
-    addItems(mark, {kMarkGroupNames, QStringLiteral("-"), kMarkProfile, kMarkAll, QStringLiteral("-"), kMarkSelected});
+    const QString line = QStringLiteral("-");
+    AnalysisPanels::AddItems(mark, {kMarkGroupNames, line, kMarkProfile, kMarkAll, line, kMarkSelected});
     // The segment's hidden flag is set in the MRCA box; this menu only deletes.
     auto* remove = new QMenu(QStringLiteral("Hide/Delete"), base);
-    addItems(remove, {kDeleteSegment, kDeleteSelected});
+    AnalysisPanels::AddItems(remove, {kDeleteSegment, kDeleteSelected});
     auto* exportMenu = new QMenu(QStringLiteral("Export"), base);
-    addItems(exportMenu, {kSurnamesToNote, kGroupSurnames, kCopyMatches, QStringLiteral("-"), kExport});
+    AnalysisPanels::AddItems(exportMenu, {kSurnamesToNote, kGroupSurnames, kCopyMatches, line, kExport});
     base->addMenu(mark);
     base->addMenu(remove);
     base->addMenu(exportMenu);
-    addItems(base, {QStringLiteral("-"), kSummarize});
+    AnalysisPanels::AddItems(base, {line, kSummarize});
     return true;
 }
 

@@ -207,11 +207,11 @@ TEST_F(MRCAPanelTest, DerivesTheGroupFromTheChosenMRCAs)
         panel()->GroupName()->setEditText(QString());
         choose(panel()->PaternalMRCA(), QLatin1String(c.paternal));
         choose(panel()->MaternalMRCA(), QLatin1String(c.maternal));
-        const qsizetype shown = ui.messages.size();
+        const qsizetype shown = dialogs.messages.size();
         panel()->btnSaveMatch_MouseUp(0, 0);
         if (!*c.group) {
-            ASSERT_EQ(ui.messages.size(), shown + 1);
-            EXPECT_EQ(ui.messages.last().text, QStringLiteral("Add group before saving"));
+            ASSERT_EQ(dialogs.messages.size(), shown + 1);
+            EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Add group before saving"));
             EXPECT_EQ(field(1002, "Side"), QStringLiteral("X")) << "nothing written";
             continue;
         }
@@ -244,7 +244,7 @@ TEST_F(MRCAPanelTest, OneGroupKeyAndStoredMRCANamesKept)
 
     show(1004);
     panel()->GroupName()->setEditText(QStringLiteral("O'Neil, Smith "));
-    ui.answers = {QStringLiteral("Yes")};
+    dialogs.answers = {QStringLiteral("Yes")};
     panel()->MarkGroupNames();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE RelativeId = ? AND Grp = 'ONeil Smith'"), {Carol}),
               4);
@@ -255,9 +255,9 @@ TEST_F(MRCAPanelTest, OneGroupKeyAndStoredMRCANamesKept)
 TEST_F(MRCAPanelTest, MarkSideGroupAdaptsToEachProfilesPedigree)
 {
     show(1001); // paternal, Smith-Jones, Smith, John (3)
-    ui.answers = {QStringLiteral("Yes")};
+    dialogs.answers = {QStringLiteral("Yes")};
     ASSERT_NO_FATAL_FAILURE(panel()->RunMatchListCommand(QStringLiteral("Mark Side, MRCA and Group for All Profiles")));
-    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Set all of Carol's DNA segments to the selected MRCAs and Side?"));
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Set all of Carol's DNA segments to the selected MRCAs and Side?"));
     for (qint64 id : {1001, 1002})
         EXPECT_EQ(field(id, "Side") + '|' + field(id, "Paternal_MRCA"), QStringLiteral("P|Smith, John (3)")) << id;
     for (qint64 id : {1003, 1004})
@@ -268,7 +268,7 @@ TEST_F(MRCAPanelTest, MarkSideGroupAdaptsToEachProfilesPedigree)
 
     // "Both" wins over every pedigree; a box on its prompt empties the column.
     panel()->btnBoth()->click();
-    ui.answers = {QStringLiteral("Yes")};
+    dialogs.answers = {QStringLiteral("Yes")};
     panel()->MarkSideGroup(true, -1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE Side = 'B' AND Paternal_MRCA = ''")), 4);
 
@@ -322,24 +322,24 @@ TEST_F(MRCAPanelTest, SegmentListMenuAndCommands)
     EXPECT_FALSE(panel()->MatchList_ConstructContextualMenu(&none, 5, list()->rowViewportPosition(3) + 60));
 
     panel()->RunMatchListCommand(QStringLiteral("copy matches to clipboard"));
-    EXPECT_EQ(ui.clipboardText(), QStringLiteral("Carol\n\nProfile  Chr  Start-End  cMs  Side  Group\n"
+    EXPECT_EQ(dialogs.clipboardText(), QStringLiteral("Carol\n\nProfile  Chr  Start-End  cMs  Side  Group\n"
                                                  "A  1  10.0-30.0  25.0 cMs  P  Smith-Jones\n"
                                                  "B  2  5.0-9.0  8.0 cMs  ?  Smith-Jones\n"
                                                  "A  7  12.5-45.0  25.3 cMs  X  \n"
                                                  "B  10  1.0-4.0  7.0 cMs  M  \n"));
     panel()->RunMatchListCommand(QStringLiteral("Copy Group Surnames to Clipboard"));
-    EXPECT_EQ(ui.clipboardText(), QStringLiteral("Smith"));
+    EXPECT_EQ(dialogs.clipboardText(), QStringLiteral("Smith"));
 
-    ui.answers = {QStringLiteral("No")};
+    dialogs.answers = {QStringLiteral("No")};
     panel()->RunMatchListCommand(QStringLiteral("Delete Segment"));
-    EXPECT_EQ(ui.messages.last().text,
+    EXPECT_EQ(dialogs.messages.last().text,
               QStringLiteral("Delete Carol's segment with A on Chr 1 from 10.0 to 30.0 (25.0 cMs 3200 SNPs)?"));
     EXPECT_EQ(list()->RowCount(), 4);
 
     list()->selectRow(1);
     list()->selectionModel()->select(list()->model()->index(3, 0),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    ui.answers = {QStringLiteral("Yes")};
+    dialogs.answers = {QStringLiteral("Yes")};
     panel()->RunMatchListCommand(QStringLiteral("Delete Selected Segments"));
     EXPECT_EQ(column(list(), 1), (QStringList{"1", "7"}));
     EXPECT_EQ(list()->ListIndex(), 0);
