@@ -3,6 +3,7 @@
 #include "shared/TextFunctions.h"
 #include "ui/CustomControls.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -47,6 +48,12 @@ void DoubleQuoteKeyUp(QPlainTextEdit* field, const QString& key)
 {
     if (field && isDoubleQuote(key))
         field->setPlainText(Globals::NoDoubleQuote(field->toPlainText()));
+}
+
+void DoubleQuoteKeyUp(QComboBox* box, const QString& key)
+{
+    if (box && box->isEditable() && isDoubleQuote(key))
+        box->setEditText(Globals::NoDoubleQuote(box->currentText()));
 }
 
 void WatchDoubleQuote(QLineEdit* field)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class CustomButton;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,6 +17,8 @@ namespace WindowRules {
 // key leaves the field alone. `key` is the released key as text.
 void DoubleQuoteKeyUp(QLineEdit* field, const QString& key);
 void DoubleQuoteKeyUp(QPlainTextEdit* field, const QString& key);
+// The same rule for the text of an editable combo box (the group boxes).
+void DoubleQuoteKeyUp(QComboBox* box, const QString& key);
 // Applies the rule to the field on every key release.
 void WatchDoubleQuote(QLineEdit* field);
 void WatchDoubleQuote(QPlainTextEdit* field);

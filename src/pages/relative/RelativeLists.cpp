@@ -172,8 +172,7 @@ void RelativeContainer::RelativeList_Change()
     setStatus(HoverHelp::idleText());
     m_aPagePanel->setEnabled(true);
     m_btnSave->setEnabled(true);
-    if (QAbstractItemModel* segments = m_mrca->MatchList()->model())
-        segments->removeRows(0, segments->rowCount());
+    m_mrca->ClearMatchList();
     LoadRelativeRecord(m_relatives->index(row, 0).data(Globals::RowTagRole).toLongLong(), -1);
     SelectedRelative = -1;
 }

@@ -12,6 +12,7 @@
 #include "pages/relative/MergeContainer.h"
 #include "pages/relative/NewRelativeAdd.h"
 #include "pages/relative/NotesContainer.h"
+#include "pages/segments/MatchListBox.h"
 #include "rules/Ancestors.h"
 #include "rules/NameRules.h"
 #include "rules/Relationship.h"
@@ -102,8 +103,8 @@ void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId)
             segmentId = chosen.first().sibling(chosen.first().row(), 0).data(Globals::RowTagRole).toLongLong();
     } else {
         m_mrca->SelectedMatch = -1;
-        if (QAbstractItemModel* overlaps = m_mrca->OverlappingSegmentList()->model())
-            overlaps->removeRows(0, overlaps->rowCount());
+        if (MatchListBox* overlaps = m_mrca->OverlappingSegmentList())
+            overlaps->listModel()->clear();
         m_mrca->DNAComparison()->setText(QStringLiteral("No Segment Selected"));
         m_mrca->SegmentsLabel()->setText(QStringLiteral("Right click to set Relative's Display Option"));
         RelativeId = relativeId;

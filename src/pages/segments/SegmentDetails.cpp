@@ -18,6 +18,7 @@
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/Shapes.h"
+#include "ui/WindowRules.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -269,8 +270,7 @@ void SegmentDetails::btnChr_Open()
 
 void SegmentDetails::GroupName_KeyUp(QChar key)
 {
-    if (key == QLatin1Char('"'))
-        m_GroupName->setEditText(Globals::NoDoubleQuote(m_GroupName->currentText()));
+    WindowRules::DoubleQuoteKeyUp(m_GroupName, QString(key));
 }
 
 void SegmentDetails::btnClose_MouseUp(int, int)
