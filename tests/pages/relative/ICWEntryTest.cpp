@@ -88,8 +88,11 @@ TEST(SharedMatchesPageTest, FailuresAndEmptyPages)
     EXPECT_EQ(p.relativeName, QStringLiteral("Jane Doe")) << "the fields are still read";
 
     // Five words of shared DNA give no value.
-    p = ReadSharedMatchesPage(copied(match(QStringLiteral("K1"), QStringLiteral("A"), QStringLiteral("45 cM across 3"))),
+    p = ReadSharedMatchesPage(copied(QStringLiteral("<a href=\"%1/discoveryui-matches/x/K1\"><span class=\"n\">A</span><div "
+                                                    "class=\"relationshipCol\"><i title=\"Shared DNA: 45 cM across 3\">")
+                                         .arg(kDomain)),
                               kDomain);
+    EXPECT_TRUE(p.readable);
     EXPECT_FALSE(p.consistent);
 
     p = ReadSharedMatchesPage(QStringLiteral("no quotes at all"), kDomain);
@@ -105,7 +108,7 @@ TEST(SharedMatchesPageTest, FailuresAndEmptyPages)
 
 TEST(SharedMatchesPageTest, ClipboardBuildsTheHeaderFromTheBrowsersFlavours)
 {
-    const QString html = QStringLiteral("<html><body><!--StartFragment-->Zoë<!--EndFragment--></body></html>");
+    const QString html = QStringLiteral("<html><body class=\"x\"><!--StartFragment-->Zoë<!--EndFragment--></body></html>");
     QMimeData data;
     data.setData(QStringLiteral("text/html"), QByteArray("\xEF\xBB\xBF") + html.toUtf8());
     // Browsers give the address flavour in UTF-16, followed by the page's title.
