@@ -64,21 +64,6 @@ bool privacyOn()
     return a.Options && a.Options->Privatize;
 }
 
-QLineEdit* placeField(QWidget* parent, const char* name, const QRect& place, const QString& hint)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(place);
-    field->setPlaceholderText(hint);
-    field->setAccessibleName(hint);
-    field->setFont(Look::georgia());
-    QPalette p = field->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    field->setPalette(p);
-    return field;
-}
-
 void yearField(QLineEdit* field)
 {
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), field));
@@ -250,18 +235,20 @@ Pedigree::Pedigree(QWidget* parent) : QWidget(parent)
                                   Look::georgia(), Qt::AlignCenter);
     m_SeqSelected = Look::PlaceLabel(m_UpdateBox, "SeqSelected", on(9, 369, 45, 20), QStringLiteral("#"), Look::georgia(),
                                      Qt::AlignRight | Qt::AlignVCenter);
-    m_Name = placeField(m_UpdateBox, "Name", on(59, 368, 126, 22), QStringLiteral("Given Name"));
-    m_Surname = placeField(m_UpdateBox, "Surname", on(188, 368, 95, 22), QStringLiteral("Surname"));
+    m_Name = Look::PlaceField(m_UpdateBox, "Name", on(59, 368, 126, 22), QStringLiteral("Given Name"), Qt::white);
+    m_Surname = Look::PlaceField(m_UpdateBox, "Surname", on(188, 368, 95, 22), QStringLiteral("Surname"), Qt::white);
     m_Label2 = Look::PlaceLabel(m_UpdateBox, "Label2", on(9, 396, 45, 20), QStringLiteral("born"), Look::georgia(),
                                 Qt::AlignRight | Qt::AlignVCenter);
-    m_Birth = placeField(m_UpdateBox, "Birth", on(59, 395, 44, 22), QStringLiteral("Born"));
+    m_Birth = Look::PlaceField(m_UpdateBox, "Birth", on(59, 395, 44, 22), QStringLiteral("Born"), Qt::white);
     yearField(m_Birth);
-    m_BirthPlace = placeField(m_UpdateBox, "BirthPlace", on(105, 395, 178, 22), QStringLiteral("Birth Location"));
+    m_BirthPlace = Look::PlaceField(m_UpdateBox, "BirthPlace", on(105, 395, 178, 22),
+                                    QStringLiteral("Birth Location"), Qt::white);
     m_Label3 = Look::PlaceLabel(m_UpdateBox, "Label3", on(9, 423, 45, 20), QStringLiteral("died"), Look::georgia(),
                                 Qt::AlignRight | Qt::AlignVCenter);
-    m_Death = placeField(m_UpdateBox, "Death", on(59, 422, 44, 22), QStringLiteral("Died"));
+    m_Death = Look::PlaceField(m_UpdateBox, "Death", on(59, 422, 44, 22), QStringLiteral("Died"), Qt::white);
     yearField(m_Death);
-    m_DeathPlace = placeField(m_UpdateBox, "DeathPlace", on(105, 422, 178, 22), QStringLiteral("Death Location"));
+    m_DeathPlace = Look::PlaceField(m_UpdateBox, "DeathPlace", on(105, 422, 178, 22),
+                                    QStringLiteral("Death Location"), Qt::white);
     m_btnSave = PlaceButton(m_UpdateBox, "btnSave", on(223, 455, 60, 22), QStringLiteral("Save"), QString());
     m_Instruction = Look::PlaceLabel(this, "Instruction", {9, 485, 285, 20},
                                      QStringLiteral("Click on Ancestor to view details"), Look::georgia(false, true),
@@ -381,6 +368,7 @@ void Pedigree::btnSave_MouseUp()
     found = {};
     if (e.failed()) {
         Globals::myDatabaseException(tag, e, false);
+        box->SetName(box->Sequence, true); // the box shows what is stored, not what was typed
         return;
     }
     mainWindow().RelativePage()->AhnentafelPage()->LoadListBox();

@@ -73,21 +73,6 @@ public:
     }
 };
 
-QLineEdit* placeField(QWidget* parent, const char* name, const QRect& place, const QString& hint, Qt::Alignment align)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(place);
-    field->setPlaceholderText(hint);
-    field->setAccessibleName(hint);
-    field->setFont(Look::georgia());
-    field->setAlignment(align);
-    QPalette p = field->palette();
-    p.setColor(QPalette::Base, kFieldBackground);
-    field->setPalette(p);
-    return field;
-}
-
 QLabel* placeCaption(QWidget* parent, const char* name, const QRect& place, const QString& text, bool bold, bool italic,
                      Qt::Alignment align)
 {
@@ -164,19 +149,22 @@ NewRelativeAdd::NewRelativeAdd(QWidget* parent)
     m_btnNew = PlaceButton(this, "btnNew", {525, 11, 62, 22}, QStringLiteral("New"),
                            QStringLiteral("Click here to add New Relative"));
 
-    m_RelativeKey = placeField(this, "RelativeKey", {72, 39, 245, 22}, QStringLiteral("Relative Key"), Qt::AlignLeft);
+    m_RelativeKey = Look::PlaceField(this, "RelativeKey", {72, 39, 245, 22}, QStringLiteral("Relative Key"),
+                                     kFieldBackground, Qt::AlignLeft);
     m_RelativeKey->setEnabled(false);
     QLabel* label3 = placeCaption(this, "Label3", {5, 39, 55, 20}, QStringLiteral("Key"), true, false, Qt::AlignRight);
     AccessibleName::FromLabel(label3, m_RelativeKey);
     QLabel* label5 = placeCaption(this, "Label5", {318, 39, 34, 20}, QStringLiteral("cMs"), true, false, Qt::AlignRight);
-    m_TotalCMS = placeField(this, "TotalCMS", {356, 39, 77, 22}, QStringLiteral("Total cMs"), Qt::AlignCenter);
+    m_TotalCMS = Look::PlaceField(this, "TotalCMS", {356, 39, 77, 22}, QStringLiteral("Total cMs"),
+                                  kFieldBackground, Qt::AlignCenter);
     // Four digits and one decimal, read in the C locale whatever the user's locale says.
     m_TotalCMS->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}(\\.\\d?)?")), m_TotalCMS));
     AccessibleName::FromLabel(label5, m_TotalCMS);
     QLabel* label6 =
         placeCaption(this, "Label6", {433, 39, 69, 20}, QStringLiteral("Segments"), true, false, Qt::AlignRight);
-    m_NumSegments = placeField(this, "NumSegments", {506, 39, 83, 22}, QStringLiteral("# Segments"), Qt::AlignCenter);
+    m_NumSegments = Look::PlaceField(this, "NumSegments", {506, 39, 83, 22}, QStringLiteral("# Segments"),
+                                     kFieldBackground, Qt::AlignCenter);
     m_NumSegments->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), m_NumSegments));
     m_NumSegments->setMaxLength(3);
     AccessibleName::FromLabel(label6, m_NumSegments);
@@ -265,13 +253,7 @@ void NewRelativeAdd::Event_Open()
     LoadSources();
     const qint64 shown = relativePage()->RelativeId;
     if (shown == -1) {
-        m_RelativeName->clear();
-        m_RelativeName->setEnabled(true);
-        m_RelativeKey->clear();
-        m_RelativeKey->setEnabled(true);
-        m_TotalCMS->clear();
-        m_NumSegments->clear();
-        m_rows->removeRows(0, m_rows->rowCount());
+        clearForNewRelative();
     } else {
         const qint64 profile = Globals::CurrentProfileId();
         if (profile >= 1) {
@@ -366,10 +348,8 @@ void NewRelativeAdd::btnCaps_Action()
             key->setText(key->text().toUpper());
 }
 
-void NewRelativeAdd::btnNew_MouseUp()
+void NewRelativeAdd::clearForNewRelative()
 {
-    if (m_saving)
-        return;
     m_RelativeName->clear();
     m_RelativeName->setEnabled(true);
     m_RelativeKey->clear();
@@ -378,6 +358,13 @@ void NewRelativeAdd::btnNew_MouseUp()
     m_NumSegments->clear();
     m_rows->removeRows(0, m_rows->rowCount());
     m_nameFromPage = false;
+}
+
+void NewRelativeAdd::btnNew_MouseUp()
+{
+    if (m_saving)
+        return;
+    clearForNewRelative();
     Id = -1;
     m_RelativeId->setText(QString::number(Id));
 }

@@ -79,6 +79,8 @@ protected:
 
 private:
     void Event_Open();
+    // Empty, editable fields and an empty list: the state of a relative not yet stored.
+    void clearForNewRelative();
     void addRow(const QStringList& cells);
     void setSaving(bool saving);
     // The settled write of the relative and its key, run inside the save's transaction.
