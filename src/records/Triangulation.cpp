@@ -24,6 +24,23 @@ void Triangulation::Constructor()
 
 bool Triangulation::AddToDatabase()
 {
+    DbError failure;
+    QString tag = QStringLiteral("Triangulation/AddToDatabase");
+    const bool written = add(&failure, &tag);
+    // Reported once the transaction has ended, so no message box waits inside it.
+    if (failure.failed())
+        Globals::myDatabaseException(tag, failure, false);
+    return written;
+}
+
+bool Triangulation::AddToDatabase(DbError* failure)
+{
+    QString tag;
+    return add(failure, &tag);
+}
+
+bool Triangulation::add(DbError* failure, QString* tag)
+{
     // Both sides are resolved before the test, so a caller sees which one was not found.
     if (r1 == -1)
         r1 = Globals::ToRelativeId(r1MatchKey, MatchSource);
@@ -31,15 +48,10 @@ bool Triangulation::AddToDatabase()
         r2 = Globals::ToRelativeId(r2MatchKey, MatchSource);
     if (r1 == -1 || r2 == -1 || r1 == r2)
         return false;
-    DbError failure;
-    QString tag = QStringLiteral("Triangulation/AddToDatabase");
     const QString outcome = ErrorMsg;
-    const bool written = write(&failure, &tag);
+    const bool written = write(failure, tag);
     if (!written)
         ErrorMsg = outcome; // nothing was written, so the last outcome stands
-    // Reported once the transaction has ended, so no message box waits inside it.
-    if (failure.failed())
-        Globals::myDatabaseException(tag, failure, false);
     return written;
 }
 

@@ -19,6 +19,9 @@ public:
     // of the pair, or drops it (a side unknown, one relative twice, the ICW link already
     // stored, or a failure). The pair is unordered: both orders are looked up.
     bool AddToDatabase();
+    // The same, but a failure goes to *failure unreported, so a caller that holds the
+    // link inside its own transaction can roll all of it back and report once.
+    bool AddToDatabase(DbError* failure);
     // Widens the first stored segment of the rows that overlaps this one and deletes rows
     // linking a relative with itself. True when a row was widened. A failure is reported,
     // gives False and sets *failed, so it is not taken for "no row found".
@@ -39,6 +42,8 @@ public:
     double cMs = 0;
 
 private:
+    // AddToDatabase without its reporting.
+    bool add(DbError* failure, QString* tag);
     // UpdateDatabase without its reporting: a failure goes to error.
     bool widen(RowSet& rows, DbError* error);
     // The lookup and the write as one transaction; a failure goes to error and tag.

@@ -110,6 +110,8 @@ bool openMailAddress(const QUrl& url)
     return dialogs().openMail(url);
 }
 
+#include "shared/ClipboardHtml.h"
+
 #include <QClipboard>
 #include <QMimeData>
 #include <QColorDialog>
@@ -135,6 +137,13 @@ QString DialogSeam::clipboardHtml()
     QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
     return data && data->hasHtml() ? data->html() : QString();
+}
+
+QString DialogSeam::clipboardHtmlFormat()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    return data ? ClipboardHtml::FromMimeData(*data) : QString();
 }
 
 QString DialogSeam::chooseColor(const QString& initial, const QString& title, QWidget* parent)

@@ -57,6 +57,9 @@ public:
     // The clipboard's plain text, and the HTML of a copied web page ("" when it holds none).
     virtual QString clipboardText();
     virtual QString clipboardHtml();
+    // The clipboard's "HTML Format" flavour of a copied web page: the header with the page's
+    // address, then the HTML ("" when the clipboard holds no HTML).
+    virtual QString clipboardHtmlFormat();
     // The colour dialog, starting at the colour given as "#RRGGBB"; returns the chosen
     // colour in that form, or empty when cancelled.
     virtual QString chooseColor(const QString& initial, const QString& title, QWidget* parent);

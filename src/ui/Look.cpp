@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace Look {
@@ -28,6 +29,23 @@ QFont georgia()
 QFont calibri()
 {
     return family(QStringLiteral("Calibri"));
+}
+
+QLineEdit* PlaceField(QWidget* parent, const char* name, const QRect& place, const QString& hint,
+                      const QColor& background, Qt::Alignment align)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(place);
+    field->setPlaceholderText(hint);
+    field->setAccessibleName(hint);
+    field->setFont(georgia());
+    field->setAlignment(align);
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Text, Qt::black);
+    field->setPalette(p);
+    return field;
 }
 
 QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,

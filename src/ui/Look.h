@@ -8,6 +8,7 @@
 class QAbstractItemModel;
 class QDialog;
 class QLabel;
+class QLineEdit;
 class QTableView;
 class QRect;
 class QWidget;
@@ -33,6 +34,10 @@ QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAb
 // a title bar that holds only the system menu and the close button, and resizable from
 // 64 by 64 up to 32000 by 32000.
 void SetUpDialog(QDialog* dialog, const char* name, const QString& title, int width, int height);
+// A plain text field of the program's windows placed at its design place: Georgia, the
+// hint as placeholder and accessible name, the given background.
+QLineEdit* PlaceField(QWidget* parent, const char* name, const QRect& place, const QString& hint,
+                      const QColor& background, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // The Georgia font, bold and italic as asked.
 QFont georgia(bool bold, bool italic);
 

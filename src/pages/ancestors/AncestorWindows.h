@@ -12,7 +12,12 @@ class AncestorWindows
 {
 public:
     virtual ~AncestorWindows() = default;
-    virtual QWidget* PedigreeChart(qint64 /*seq*/) { return nullptr; }
+    // The chart of the current profile's pedigree, rooted at seq.
+    virtual QWidget* PedigreeChart(qint64 seq);
+    // The chart of either tree: the Relative page's relative's (editable through the chart;
+    // none while its Ahnentafel list has no selected row) or the current profile's.
+    enum class PedigreeKind { Profile, Relative };
+    virtual QWidget* PedigreeChart(qint64 seq, PedigreeKind kind);
     virtual QWidget* ConfirmAncestors(qint64 /*seq*/) { return nullptr; }
     virtual QWidget* DocumentAncestor(qint64 /*seq*/, const QString& /*ancestorName*/) { return nullptr; }
 
