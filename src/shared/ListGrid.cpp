@@ -1,12 +1,12 @@
 #include "shared/ListGrid.h"
 
 #include "app/App.h"
+#include "shared/CsvSavePath.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/Text.h"
 #include "shared/TextFile.h"
 
-#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QTableView>
@@ -125,17 +125,9 @@ void ExportCSV(const ListSnapshot& list, const QString& name)
     request.filterName = a.csvType.Name;
     request.extension = a.csvType.Extension;
     request.parent = a.mainWidget();
-    QString path = GetFile(request);
+    const QString path = GetCsvSavePath(request);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-        path += QStringLiteral(".csv");
-        // The save dialog asked about the name chosen, not about this one.
-        if (QFileInfo::exists(path) &&
-            !YesNo(QStringLiteral("Replace File?"),
-                   QFileInfo(path).fileName() + QStringLiteral(" already exists.  Do you want to replace it?"), QString()))
-            return;
-    }
     a.SetPointer(App::Pointer::Wait);
     // Written beside the target and renamed into place, so a failed export keeps the old file.
     const bool written = TextFile::write(path, ListExportText(list));
