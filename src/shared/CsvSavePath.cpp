@@ -1,5 +1,6 @@
 #include "shared/CsvSavePath.h"
 
+#include "app/App.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 
@@ -7,14 +8,21 @@
 
 namespace Globals {
 
-QString GetCsvSavePath(const FileRequest& request)
+QString GetCsvSavePath(const QString& title, const QString& suggestedName, QWidget* parent)
 {
+    FileRequest request;
+    request.mode = FileRequest::Mode::Save;
+    request.title = title;
+    request.suggestedName = suggestedName;
+    request.filterName = app().csvType.Name;
+    request.extension = app().csvType.Extension;
+    request.parent = parent;
     QString path = GetFile(request);
     if (path.isEmpty() || path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
         return path;
     path += QStringLiteral(".csv");
     if (QFileInfo::exists(path) &&
-        !YesNo(request.parent, QStringLiteral("Replace File?"),
+        !YesNo(parent, QStringLiteral("Replace File?"),
                QFileInfo(path).fileName() + QStringLiteral(" already exists.  Do you want to replace it?"), QString()))
         return {};
     return path;

@@ -117,15 +117,10 @@ QString ListExportText(const ListSnapshot& list)
 void ExportCSV(const ListSnapshot& list, const QString& name)
 {
     App& a = app();
-    FileRequest request;
-    request.mode = FileRequest::Mode::Save;
-    request.title = QStringLiteral("Export Displayed Data to .csv file");
-    request.suggestedName =
-        (name.compare(QLatin1String("xxx"), Qt::CaseInsensitive) == 0 ? list.name : name) + QStringLiteral(".csv");
-    request.filterName = a.csvType.Name;
-    request.extension = a.csvType.Extension;
-    request.parent = a.mainWidget();
-    const QString path = GetCsvSavePath(request);
+    const QString path = GetCsvSavePath(
+        QStringLiteral("Export Displayed Data to .csv file"),
+        (name.compare(QLatin1String("xxx"), Qt::CaseInsensitive) == 0 ? list.name : name) + QStringLiteral(".csv"),
+        a.mainWidget());
     if (path.isEmpty())
         return;
     a.SetPointer(App::Pointer::Wait);

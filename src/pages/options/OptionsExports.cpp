@@ -32,14 +32,7 @@ void OptionsContainer::runExport(int which)
     App& a = app();
     if (kind == TableExport::Kind::MapSegments)
         Globals::ShowMsg(this, QStringLiteral("Only map segments marked as permanent are exported."), QString());
-    FileRequest request;
-    request.mode = FileRequest::Mode::Save;
-    request.title = QStringLiteral("Export CSV Files");
-    request.suggestedName = spec.fileName;
-    request.filterName = a.csvType.Name;
-    request.extension = a.csvType.Extension;
-    request.parent = this;
-    const QString path = Globals::GetCsvSavePath(request);
+    const QString path = Globals::GetCsvSavePath(QStringLiteral("Export CSV Files"), spec.fileName, this);
     if (path.isEmpty())
         return;
     bool groupsOnly = false;

@@ -129,10 +129,11 @@ TEST_F(FamilyComparisonTest, PossibleConnectionsShowSortAndCopy)
     pedigree(12, Alice, 7, 3, "Smith, Bo", "smith", false, false);
     pedigree(13, Bob, 2, 1, "Smith, Other", "Smith", true, false);
     page()->LoadRelativeRecord(1, -1);
+    page()->btnCompare_MouseUp();
     showMain();
-    ASSERT_EQ(common(), (QStringList{"Smith"}));
+    ASSERT_EQ(common().value(2), QStringLiteral("Smith"));
 
-    select(page()->CommonSurnameList(), 0);
+    select(page()->CommonSurnameList(), 2);
     // Generations order as numbers; the side code is "0" only for a paternal ancestor.
     EXPECT_EQ(column(connections(), 0), (QStringList{"2", "3", "10"}));
     EXPECT_EQ(column(connections(), 1), (QStringList{"Smyth, Ann", "Smith, Bo", "Smith, John"}));
@@ -181,7 +182,7 @@ TEST_F(FamilyComparisonTest, PossibleConnectionsShowSortAndCopy)
     // A surname without recorded spellings lists nobody yet still scrolls to its bearers.
     page()->RelativeAncestorList()->scrollToTop();
     exec(QStringLiteral("DELETE FROM Surnames"));
-    select(page()->CommonSurnameList(), 0);
+    select(page()->CommonSurnameList(), 2);
     EXPECT_EQ(connections()->model()->rowCount(), 0);
     EXPECT_EQ(page()->RelativeAncestorList()->rowAt(0), 30);
 }

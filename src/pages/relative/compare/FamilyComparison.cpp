@@ -40,28 +40,24 @@ int selectedRow(const QTableView* list)
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-// The tab's lists: striped rows, the selected row in bold, and the text black or, in the
-// possible connections, in the colour of the ancestor's side.
+// The tab's lists: striped rows without a selection colour, the selected row in bold, and
+// the text black or, in the possible connections, in the colour of the ancestor's side.
 class CompareDelegate : public ListRowDelegate
 {
 public:
-    explicit CompareDelegate(QTableView* list) : ListRowDelegate(CellText, list) {}
+    explicit CompareDelegate(QTableView* list) : ListRowDelegate(BothRules, list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (index.row() >= 0 && index.row() < index.model()->rowCount())
             painter->fillRect(option.rect, Globals::RowBackground(index.row(), false));
-        ListRowDelegate::paint(painter, option, index);
+        QStyledItemDelegate::paint(painter, option, index);
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         ListRowDelegate::initStyleOption(option, index);
-        option->backgroundBrush = Qt::NoBrush;
-        option->state &= ~QStyle::State_HasFocus;
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            option->palette.setBrush(group, QPalette::Highlight, Qt::transparent);
         if (const auto* list = qobject_cast<const QTableView*>(option->widget)) {
             const int selected = selectedRow(list);
             if (selected >= 0)
@@ -80,6 +76,25 @@ public:
         return Globals::CompareCells(text(), other.text()) < 0;
     }
 };
+
+using Rows = QList<QList<QStandardItem*>>;
+
+// After a yield: true when a newer fill of the list started, and the rows read are dropped.
+bool overtaken(quint64 fill, quint64 latest, Rows* listed)
+{
+    if (fill == latest)
+        return false;
+    for (const auto& row : *listed)
+        qDeleteAll(row);
+    listed->clear();
+    return true;
+}
+
+void appendAll(QStandardItemModel* model, const Rows& listed)
+{
+    for (const auto& row : listed)
+        model->appendRow(row);
+}
 
 QStandardItem* cell(const QString& text)
 {
@@ -119,8 +134,11 @@ bool eventSummary(const QStandardItemModel* connections, int row, QString* summa
 
 void RelativeContainer::SetUpFamilyComparison()
 {
-    for (QTableView* list : {m_RelativeAncestorList, m_CommonSurnameList, m_ConnectionList})
+    for (QTableView* list : {m_RelativeAncestorList, m_CommonSurnameList, m_ConnectionList}) {
+        QAbstractItemDelegate* shared = list->itemDelegate();
         list->setItemDelegate(new CompareDelegate(list));
+        delete shared;
+    }
     static_cast<ListRowDelegate*>(m_ConnectionList->itemDelegate())->setTextColor([](const QModelIndex& index) {
         const qint64 side = Globals::toInt(index.sibling(index.row(), 2).data().toString());
         App& a = app();
@@ -174,7 +192,7 @@ void RelativeContainer::LoadRelativeAncestors()
         app().GetData(QStringLiteral("Select * from Ahnentafel where RelativeId = ? Order By Surname"), {RelativeId});
     if (!rows)
         return;
-    QList<QList<QStandardItem*>> listed;
+    Rows listed;
     for (; !rows->eof(); rows->next()) {
         const QString name = rows->text(QStringLiteral("Name"));
         const QString surname = rows->text(QStringLiteral("Surname"));
@@ -184,14 +202,10 @@ void RelativeContainer::LoadRelativeAncestors()
                            cell(yearText(rows->integer(QStringLiteral("DeathYear")))),
                            cell(rows->text(QStringLiteral("DeathPlace")))});
         Yield::maybe();
-        if (fill != ancestorFill) {
-            for (const auto& row : listed)
-                qDeleteAll(row);
+        if (overtaken(fill, ancestorFill, &listed))
             return;
-        }
     }
-    for (const auto& row : listed)
-        m_ancestors->appendRow(row);
+    appendAll(m_ancestors, listed);
 }
 
 void RelativeContainer::LoadCommonSurnames(const QString& surnames, bool paternal, bool maternal)
@@ -268,7 +282,7 @@ void RelativeContainer::CommonSurnameList_Change()
     if (row < 0 || row >= m_common->rowCount())
         return;
     const QString surname = m_common->index(row, 0).data().toString();
-    QList<QList<QStandardItem*>> listed;
+    Rows listed;
     for (const QString& spelling : Globals::ToAltSurnames(surname)) {
         const auto rows = app().GetData(QStringLiteral("Select * from ProfileAhnentafel where ProfileId = ? and "
                                                        "lower(Surname) = lower(?)"),
@@ -281,14 +295,10 @@ void RelativeContainer::CommonSurnameList_Change()
                            cell(rows->boolean(QStringLiteral("isPaternal")) ? QStringLiteral("0") : QStringLiteral("1"))});
         }
         Yield::maybe();
-        if (fill != connectionFill) {
-            for (const auto& r : listed)
-                qDeleteAll(r);
+        if (overtaken(fill, connectionFill, &listed))
             return;
-        }
     }
-    for (const auto& r : listed)
-        m_connections->appendRow(r);
+    appendAll(m_connections, listed);
     m_connections->sort(0, Qt::AscendingOrder);
     m_ConnectionList->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
 

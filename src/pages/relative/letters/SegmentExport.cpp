@@ -7,7 +7,6 @@
 #include "pages/relative/RelativeContainer.h"
 #include "rules/TriangulationRules.h"
 #include "shared/CsvSavePath.h"
-#include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/RecordAccess.h"
@@ -129,14 +128,7 @@ void RelativeContainer::ExportSegments(int keyRow)
         return fail();
     const QString relativeKey = keyRecord->text(QStringLiteral("MatchKey"));
 
-    FileRequest request;
-    request.mode = FileRequest::Mode::Save;
-    request.title = QStringLiteral("Export Segment Data");
-    request.suggestedName = QStringLiteral("Segments.csv");
-    request.filterName = a.csvType.Name;
-    request.extension = a.csvType.Extension;
-    request.parent = this;
-    const QString path = Globals::GetCsvSavePath(request);
+    const QString path = Globals::GetCsvSavePath(QStringLiteral("Export Segment Data"), QStringLiteral("Segments.csv"), this);
     if (path.isEmpty())
         return;
 
