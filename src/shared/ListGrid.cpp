@@ -1,12 +1,12 @@
 #include "shared/ListGrid.h"
 
 #include "app/App.h"
+#include "shared/CsvSavePath.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/Text.h"
 #include "shared/TextFile.h"
 
-#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QTableView>
@@ -117,25 +117,12 @@ QString ListExportText(const ListSnapshot& list)
 void ExportCSV(const ListSnapshot& list, const QString& name)
 {
     App& a = app();
-    FileRequest request;
-    request.mode = FileRequest::Mode::Save;
-    request.title = QStringLiteral("Export Displayed Data to .csv file");
-    request.suggestedName =
-        (name.compare(QLatin1String("xxx"), Qt::CaseInsensitive) == 0 ? list.name : name) + QStringLiteral(".csv");
-    request.filterName = a.csvType.Name;
-    request.extension = a.csvType.Extension;
-    request.parent = a.mainWidget();
-    QString path = GetFile(request);
+    const QString path = GetCsvSavePath(
+        QStringLiteral("Export Displayed Data to .csv file"),
+        (name.compare(QLatin1String("xxx"), Qt::CaseInsensitive) == 0 ? list.name : name) + QStringLiteral(".csv"),
+        a.mainWidget());
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-        path += QStringLiteral(".csv");
-        // The save dialog asked about the name chosen, not about this one.
-        if (QFileInfo::exists(path) &&
-            !YesNo(QStringLiteral("Replace File?"),
-                   QFileInfo(path).fileName() + QStringLiteral(" already exists.  Do you want to replace it?"), QString()))
-            return;
-    }
     a.SetPointer(App::Pointer::Wait);
     // Written beside the target and renamed into place, so a failed export keeps the old file.
     const bool written = TextFile::write(path, ListExportText(list));

@@ -5,6 +5,7 @@
 #include "import/templates/widgets/DataTemplateContainer.h"
 #include "pages/options/DatabaseCleanup.h"
 #include "pages/options/OptionsLists.h"
+#include "pages/relative/letters/FormLetter.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
 #include "shared/ListRowDelegate.h"
@@ -86,49 +87,15 @@ QRect inPanel(int left, int top, int width, int height)
 
 } // namespace
 
+// The templates are the letters' own defaults, shown with real line breaks.
 QString OptionsContainer::DefaultFormLetter()
 {
-    const QStringList lines = {
-        QStringLiteral("Hi {name},"),
-        QString(),
-        QStringLiteral("I am researching my family through autosomal DNA analysis and it appears that we are related "
-                       "through the ancestors of my {group} family.  Please contact me if you would like to explore how "
-                       "our families connect."),
-        QString(),
-        QStringLiteral("This is your estimated relationship to my family."),
-        QString(),
-        QStringLiteral("{relationship}"),
-        QString(),
-        QStringLiteral("These are the significant DNA segments shared with my family."),
-        QString(),
-        QStringLiteral("{dna segments}"),
-        QString(),
-        QStringLiteral("These are the surnames shared with my family."),
-        QString(),
-        QStringLiteral("{surnames}"),
-        QString(),
-        QStringLiteral("Sincerely,"),
-    };
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return Letters::DefaultFormLetter().replace(QLatin1Char('~'), App::CRLF());
 }
 
 QString OptionsContainer::DefaultReplyLetter()
 {
-    const QStringList lines = {
-        QStringLiteral("Hi {name}"),
-        QString(),
-        QStringLiteral("These are the DNA segments shared with my family:"),
-        QString(),
-        QStringLiteral("{dna segments}"),
-        QString(),
-        QStringLiteral("Do you have a family tree online or can you tell me more about your family such as the names of "
-                       "your grandparents so I might find a public tree for comparison?"),
-        QString(),
-        QStringLiteral("Our family tree can be found online at ") + QChar(0x2026),
-        QString(),
-        QStringLiteral("Looking forward to finding out how our families connect!"),
-    };
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return Letters::DefaultReplyLetter().replace(QLatin1Char('~'), App::CRLF());
 }
 
 OptionsContainer::OptionsContainer(QWidget* parent) : QWidget(parent)

@@ -3,11 +3,11 @@
 #include "app/App.h"
 #include "app/RowSet.h"
 #include "pages/options/TableExport.h"
+#include "shared/CsvSavePath.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "ui/CustomControls.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 
@@ -32,25 +32,9 @@ void OptionsContainer::runExport(int which)
     App& a = app();
     if (kind == TableExport::Kind::MapSegments)
         Globals::ShowMsg(this, QStringLiteral("Only map segments marked as permanent are exported."), QString());
-    FileRequest request;
-    request.mode = FileRequest::Mode::Save;
-    request.title = QStringLiteral("Export CSV Files");
-    request.suggestedName = spec.fileName;
-    request.filterName = a.csvType.Name;
-    request.extension = a.csvType.Extension;
-    request.parent = this;
-    QString path = Globals::GetFile(request);
+    const QString path = Globals::GetCsvSavePath(QStringLiteral("Export CSV Files"), spec.fileName, this);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-        path += QStringLiteral(".csv");
-        // The save dialog asked about the name chosen, not about this one.
-        if (QFileInfo::exists(path) &&
-            !Globals::YesNo(this, QStringLiteral("Replace File?"),
-                            QFileInfo(path).fileName() + QStringLiteral(" already exists.  Do you want to replace it?"),
-                            QString()))
-            return;
-    }
     bool groupsOnly = false;
     if (kind == TableExport::Kind::Ahnentafel)
         groupsOnly = Globals::YesNo(this, QStringLiteral("All Ahnentafels?"),

@@ -485,6 +485,7 @@ void RelativeContainer::connectHandlers()
     }
     connect(m_FamilyGroup->lineEdit(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showContextMenu(m_FamilyGroup, at); });
+    SetUpFamilyComparison();
 }
 
 void RelativeContainer::showContextMenu(QWidget* control, const QPoint& at)

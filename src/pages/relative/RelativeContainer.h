@@ -116,6 +116,20 @@ public:
     // Writes the segments of the relative for the source and key of the key-list row.
     void ExportSegments(int keyRow);
 
+    // --- the Family Comparison tab ---
+    // The four items of the surnames' right-click menu; always shown.
+    bool CommonSurnameList_ConstructContextualMenu(QStringList* items) const;
+    // False for an empty item, True for any other.
+    bool CommonSurnameList_ContextualMenuAction(const QString& item);
+    // Lists the profile's ancestors bearing a spelling of the chosen surname.
+    void CommonSurnameList_Change();
+    // Shows the chosen ancestor's events, residences left out, in Summary.
+    void ConnectionList_Change();
+    void ConnectionList_DoubleClick();
+    // False (no menu) with no row selected; no item when the pointer is over no row.
+    bool ConnectionList_ConstructContextualMenu(int rowUnderPointer, QStringList* items) const;
+    bool ConnectionList_ContextualMenuAction(const QString& item);
+
     // --- event handlers ---
     void btnAbout_MouseUp();
     void btnCompare_MouseUp();
@@ -234,6 +248,7 @@ private:
     void buildTabs();
     void buildFrameEnd();
     void connectHandlers();
+    void SetUpFamilyComparison();
     QRect inside(const QWidget* parent, int left, int top, int width, int height) const;
     RectangleShape* box(QWidget* parent, const char* name, const QRect& page, const QColor& fill,
                         const QColor& bottomRight = QColor(170, 213, 213));

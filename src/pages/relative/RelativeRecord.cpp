@@ -610,27 +610,6 @@ void RelativeContainer::btnAdd_MouseUp()
     window->deleteLater();
 }
 
-void RelativeContainer::ExportSegments(int) {}
-
-QString RelativeContainer::CreateFormLetter(bool isReply)
-{
-    // The letter's placeholders are filled with the letters themselves; until then the
-    // stored template is the letter.
-    if (!app().Options)
-        return {};
-    return isReply ? app().Options->ReplyLetter : app().Options->FormLetter;
-}
-
-void RelativeContainer::LoadCommonSurnames(const QString&, bool, bool)
-{
-    m_common->removeRows(0, m_common->rowCount());
-}
-
-void RelativeContainer::LoadRelativeAncestors()
-{
-    m_ancestors->removeRows(0, m_ancestors->rowCount());
-}
-
 bool RelativeContainer::SurnameList_KeyDown(const QString& key)
 {
     return key == App::CR();
