@@ -1,5 +1,6 @@
 #include "pages/relative/MRCAContainer.h"
 
+#include "pages/segments/MatchListBox.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 
@@ -14,9 +15,7 @@ MRCAContainer::MRCAContainer(QWidget* parent) : QWidget(parent)
                                   QAbstractItemView::SingleSelection, 22);
     m_DNAComparison = Look::PlaceLabel(this, "DNAComparison", QRect(10, 284, 500, 20), QString());
     m_SegmentsLabel = Look::PlaceLabel(this, "SegmentsLabel", QRect(520, 284, 490, 20), QString());
-    m_overlaps = new QStandardItemModel(0, 1, this);
-    m_OverlappingSegmentList = Look::PlaceList(this, "OverlappingSegmentList", QRect(10, 306, 1000, 180), m_overlaps,
-                                               QAbstractItemView::SingleSelection, 22);
+    CreateOverlappingList(this);
     m_btnCalc = new CustomCheckBox(this);
     m_btnCalc->setObjectName(QStringLiteral("btnCalc"));
     m_btnCalc->setGeometry(10, 490, 200, 20);
@@ -31,5 +30,5 @@ void MRCAContainer::LoadMRCABox() {}
 void MRCAContainer::ClearMatchForm()
 {
     m_matches->removeRows(0, m_matches->rowCount());
-    m_overlaps->removeRows(0, m_overlaps->rowCount());
+    m_OverlappingSegmentList->model()->removeRows(0, m_OverlappingSegmentList->model()->rowCount());
 }
