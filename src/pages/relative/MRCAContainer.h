@@ -80,7 +80,8 @@ public:
     bool OverlappingSegmentList_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
     void OverlappingSegmentList_CellTextPaint(int row, int column, QColor& color, QFont& font);
     bool OverlappingSegmentList_CellClick(int row, int column);
-    void OverlappingSegmentList_CellAction(int row, int column, const QString& text);
+    // Stores the edited cell (its text already in the list).
+    void OverlappingSegmentList_CellAction(int row, int column);
     void OverlappingSegmentList_Change();
     bool OverlappingSegmentList_CompareRows(int row1, int row2, int column, int& result) const;
     void OverlappingSegmentList_DoubleClick();

@@ -121,6 +121,7 @@ void MRCAContainer::CreateOverlappingList(QWidget* parent)
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OverlappingSegmentList_Change(); });
     OverlappingSegmentList_Open();
+    SetColumnWidths(NoteOn);
 }
 
 // --- the handlers ---

@@ -6,6 +6,7 @@
 #include "pages/segments/MatchGridRules.h"
 #include "rules/Relationship.h"
 #include "rules/TriangulationRules.h"
+#include "shared/ListGrid.h"
 #include "shared/RecordAccess.h"
 #include "shared/RowStream.h"
 #include "shared/SelectBy.h"

@@ -1,10 +1,13 @@
 #include "RelativePageSupport.h"
 
+#include "import/templates/DataTemplate.h"
 #include "import/templates/widgets/CopyPaste.h"
 #include "pages/relative/MRCAContainer.h"
 #include "pages/relative/OverlapListRules.h"
 #include "pages/segments/MatchListBox.h"
+#include "shared/ListGrid.h"
 #include "shared/SelectBy.h"
+#include "ui/ImportThread.h"
 
 #include <QAction>
 #include <QApplication>
