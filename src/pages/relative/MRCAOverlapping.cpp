@@ -379,6 +379,7 @@ void MRCAContainer::ShowAllICWs()
         for (auto it = partners.rows.cbegin(); it != partners.rows.cend(); ++it)
             ids.append(it.key());
         std::sort(ids.begin(), ids.end());
+        list.textModel()->setRows(listRows(AllICWRows(ids, main.CurrentProfile->Id, MutualrIds, *app().Options)));
     } else {
         // A step needs a selected relative: without one nothing changes.
         const int row = list.ListIndex();
@@ -396,8 +397,24 @@ void MRCAContainer::ShowAllICWs()
             return;
         }
         MutuallyICWs = ids;
+        // Every id kept is a listed relative: its row is taken as listed, with its place
+        // among the chosen relatives, largest share first.
+        const TextListModel& m = *list.textModel();
+        QHash<qint64, int> rowOf;
+        for (int r = m.rows() - 1; r >= 0; --r)
+            rowOf.insert(m.tag(r).toLongLong(), r);
+        QVector<OverlapList::Row> kept;
+        for (qint64 id : std::as_const(MutuallyICWs)) {
+            const auto found = rowOf.constFind(id);
+            if (found == rowOf.cend())
+                continue;
+            OverlapList::Row keep{id, m.row(*found).cells};
+            keep.cells[ColMutual] = QString::number(MutualrIds.indexOf(id));
+            kept.append(std::move(keep));
+        }
+        SortLargestShareFirst(kept);
+        list.textModel()->setRows(listRows(std::move(kept)));
     }
-    list.textModel()->setRows(listRows(AllICWRows(ids, main.CurrentProfile->Id, MutualrIds, *app().Options)));
     // Every completed step starts the next from the rows then listed.
     MutuallyICWs.clear();
     // The rows come largest share first, as the numeric sort of that column puts them.

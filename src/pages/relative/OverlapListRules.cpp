@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <set>
 #include <tuple>
 
@@ -307,7 +308,6 @@ QVector<Row> AllICWRows(const QVector<qint64>& ids, qint64 profileId, const QVec
     const double minimum = static_cast<double>(options.MinimumComparisonCms);
     Names names;
     const QString ids_ = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-    QVector<double> shared;
     // The partners in one query: the ids go in as one bound JSON array.
     Globals::StreamRows(
         QStringLiteral("SELECT r.Id, r.Relative_Name, r.Data_Source, r.FamilyGroup, r.Status, r.Short_Note, p.Side, "
@@ -340,18 +340,24 @@ QVector<Row> AllICWRows(const QVector<qint64>& ids, qint64 profileId, const QVec
             c[ColMutual] = QString::number(mutualIds.indexOf(id));
             c[ColStatus] = status;
             rows.append(std::move(row));
-            shared.append(cms);
         });
-    // Largest shared cM first, as the list's numeric comparison of that column orders them.
+    SortLargestShareFirst(rows);
+    return rows;
+}
+
+void SortLargestShareFirst(QVector<Row>& rows)
+{
+    QVector<double> share(rows.size(), 0.0);
+    for (int i = 0; i < rows.size(); ++i)
+        Globals::CellNumber(rows.at(i).cells.value(ColCMs), &share[i]);
     QVector<int> order(rows.size());
-    for (int i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return shared.at(a) > shared.at(b); });
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return share.at(a) > share.at(b); });
     QVector<Row> sorted;
     sorted.reserve(rows.size());
     for (int i : order)
         sorted.append(std::move(rows[i]));
-    return sorted;
+    rows = std::move(sorted);
 }
 
 std::optional<QVector<Row>> ProfileRows(qint64 relativeId)

@@ -108,6 +108,10 @@ QVector<qint64> MutualStep(const QVector<qint64>& icwOfSelected, const QVector<q
 QVector<Row> AllICWRows(const QVector<qint64>& ids, qint64 profileId, const QVector<qint64>& mutualIds,
                         const UserOptions& options);
 
+// Orders the rows by their shared cM (column 5), largest first, as the list's numeric
+// comparison of that column does; rows of equal share keep their order.
+void SortLargestShareFirst(QVector<Row>& rows);
+
 // --- the profiles view ---
 // One row per profile the relative shares DNA with; nullopt when it has no summary row.
 std::optional<QVector<Row>> ProfileRows(qint64 relativeId);

@@ -464,6 +464,40 @@ TEST_F(OverlapListTest, MutualStepOnALoneRelativeShowsTheMessageAndKeepsTheRows)
     EXPECT_EQ(panel()->MutualrIds, QVector<qint64>({41}));
 }
 
+TEST_F(OverlapListTest, MarkDisplayedRelativesSkipsMRCAStatusAndNeedsASelectedRow)
+{
+    relative(S, QStringLiteral("Shown"));
+    relative(91, QStringLiteral("Plain"), {}, {Alice, Bob});
+    relative(92, QStringLiteral("Has MRCA"), {{QStringLiteral("Status"), 5}});
+    link(S, 91);
+    link(S, 92);
+    exec(QStringLiteral("UPDATE RelativeToProfile SET Side = 'P' WHERE RelativeId = ? AND ProfileId = 1"), {S});
+    exec(QStringLiteral("UPDATE Relatives SET FamilyGroup = 'Fam' WHERE Id = ?"), {S});
+    show(S);
+    panel()->MutuallyICW = false;
+    panel()->ShowRelatives(Mode::AllICW);
+    ASSERT_EQ(list()->RowCount(), 3);
+    const QString title = panel()->SegmentsLabel()->text();
+
+    list()->SetListIndex(-1);
+    EXPECT_FALSE(run(QStringLiteral("Mark Side/Family Group for Displayed Relatives"))) << "no question without a row";
+    EXPECT_EQ(panel()->SegmentsLabel()->text(), title);
+
+    list()->SetListIndex(cells(ColRelative).indexOf(QStringLiteral("Shown")));
+    dialogs.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(run(QStringLiteral("Mark Side/Family Group for Displayed Relatives")));
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Set Side to P and Family Group to Fam for all displayed Relatives?"));
+    const auto sideGroup = [&](qint64 id, qint64 profile) {
+        return stored(QStringLiteral("SELECT ifnull(p.Side, '') || '/' || ifnull(r.FamilyGroup, '') FROM "
+                                     "RelativeToProfile p JOIN Relatives r ON r.Id = p.RelativeId WHERE p.RelativeId = ? "
+                                     "AND p.ProfileId = ?"),
+                      {id, profile});
+    };
+    EXPECT_EQ(sideGroup(91, Alice), QStringLiteral("P/Fam"));
+    EXPECT_EQ(sideGroup(91, Bob), QStringLiteral("/Fam")) << "the side of the current profile only";
+    EXPECT_EQ(sideGroup(92, Alice), QStringLiteral("/")) << "an MRCA status is skipped";
+}
+
 TEST_F(OverlapListTest, SetSideGroupSkipsWhatItMustNotChange)
 {
     relative(S, QStringLiteral("Shown"));
