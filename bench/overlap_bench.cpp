@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/RowSet.h"
 #include "pages/relative/MRCAContainer.h"
+#include "pages/relative/OverlapListRules.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segments/MatchListBox.h"
 #include "shared/DialogSeam.h"
@@ -56,7 +57,7 @@ public:
 qint64 integer(const QString& sql, const QVariantList& params = {})
 {
     auto r = app().GetData(sql, params);
-    return r ? r->integer(0) : -1;
+    return r ? r->value(0).toLongLong() : -1;
 }
 
 } // namespace
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
                                {profile, end, start});
         for (int i = 0; r && !r->eof(); r->next(), ++i)
             if (i % 3 == 0)
-                rows.push_back({BareSql::Int(hub), BareSql::Int(r->integer(0)), BareSql::Int(1), BareSql::Real(55.0),
+                rows.push_back({BareSql::Int(hub), BareSql::Int(r->value(0).toLongLong()), BareSql::Int(1), BareSql::Real(55.0),
                                 BareSql::Real(105.0), BareSql::Real(25.0)});
     }
     BareSql::Write(QStringLiteral("INSERT INTO Triangulations (RelativeId1, RelativeId2, Chr, Start_Point, End_Point, "
@@ -131,6 +132,22 @@ int main(int argc, char** argv)
             BareSql::Best(repeat, {}, [&] { panel->LoadOverlappingSegments(profile, 1, start, end, mode); });
         results.push_back({QLatin1String(name), list->RowCount(), t, bare});
     };
+    if (std::getenv("OVERLAP_PROBE")) {
+        const double rowsOnly = BareSql::Best(repeat, {}, [&] {
+            OverlapList::SegmentRows(profile, 1, start, end, Mode::Overlapping, hub, QStringLiteral("Hub"),
+                                     *application.Options);
+        });
+        const double partnersOnly = BareSql::Best(repeat, {}, [&] { OverlapList::ReadPartners(hub); });
+        std::fprintf(stderr, "rows %.4f partners %.4f\n", rowsOnly, partnersOnly);
+        auto plan = app().GetData(QStringLiteral(
+            "EXPLAIN QUERY PLAN SELECT m.Id, EXISTS (SELECT 1 FROM Ahnentafel a WHERE a.RelativeId = m.RelativeId AND a.Sequence = 1) "
+            "FROM Matches m LEFT JOIN Relatives r ON r.Id = m.RelativeId "
+            "LEFT JOIN RelativeToProfile p ON p.Id = (SELECT t.Id FROM RelativeToProfile t WHERE t.RelativeId = "
+            "m.RelativeId AND t.ProfileId = ?1 ORDER BY t.Id LIMIT 1) "
+            "WHERE m.ProfileId = ?1 AND m.Chr = ?2 AND m.Start_Point < ?3 AND m.End_Point > ?4"), {profile, 1, end, start});
+        for (; plan && !plan->eof(); plan->next())
+            std::fprintf(stderr, "%s\n", qPrintable(plan->value(3).toString()));
+    }
     segments("overlapping 60.0-100.0 on chromosome 1", Mode::Overlapping, bareOverlap);
     segments("triangulations 60.0-100.0 on chromosome 1", Mode::Triangulations, bareOverlapAndRows);
     segments("ICW 60.0-100.0 on chromosome 1", Mode::ICW, bareOverlapAndRows);
@@ -142,7 +159,7 @@ int main(int argc, char** argv)
                                               "SELECT RelativeId1 FROM Triangulations WHERE RelativeId2 = ?"),
                                {hub, hub});
         for (; r && !r->eof(); r->next())
-            partners.append(r->integer(0));
+            partners.append(r->value(0).toLongLong());
     }
     const QString json = QString::fromUtf8(QJsonDocument(partners).toJson(QJsonDocument::Compact));
     const double bareAll = BareSql::Best(repeat, {}, [&] {
@@ -176,8 +193,10 @@ int main(int argc, char** argv)
         if (r > 200)
             break;
     }
-    if (chosen < 0)
+    if (chosen < 0) {
+        std::fprintf(stderr, "hub %lld: %d rows listed\n", static_cast<long long>(hub), list->RowCount());
         fail("no partner listed");
+    }
     const qint64 selected = list->RowTag(chosen).toLongLong();
     const double bareStep = BareSql::Best(repeat, {}, [&] { bareRowsOf(selected); });
     const double step = BareSql::Best(

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "pages/segments/MatchListBox.h"
+
 #include <QString>
 #include <QVector>
 #include <QWidget>
 
 class CustomCheckBox;
-class MatchListBox;
 class QAction;
 class QMenu;
 class QPainter;
-class TextListModel;
 class QLabel;
 class QStandardItemModel;
 class QTableView;

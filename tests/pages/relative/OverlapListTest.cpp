@@ -245,7 +245,7 @@ protected:
     QString stored(const QString& sql, const QVariantList& params = {})
     {
         auto r = app().GetData(sql, params);
-        return r ? r->text(0) : QStringLiteral("<none>");
+        return r ? r->value(0).toString() : QStringLiteral("<none>");
     }
 };
 
@@ -268,7 +268,7 @@ TEST_F(OverlapListTest, SegmentDisplaysListTitleAndCells)
     panel()->ShowRelatives(Mode::Overlapping);
     EXPECT_EQ(panel()->SegmentsLabel()->text(),
               QStringLiteral("Relatives Overlapping on Profile Segment Selected and ") + page()->RelativeName()->text());
-    EXPECT_FALSE(panel()->btnCalc()->isVisible());
+    EXPECT_TRUE(panel()->btnCalc()->isHidden());
     EXPECT_EQ(cells(ColStart), QStringList({"9.5", "10.0", "10.5"})) << "numeric order of the start points";
     const int row = cells(ColSegmentId).indexOf(QString::number(a));
     ASSERT_GE(row, 0);
@@ -293,7 +293,7 @@ TEST_F(OverlapListTest, SegmentDisplaysListTitleAndCells)
     link(S, 11, 1, 8, 32, 150);
     link(11, S, 1, 8, 32, 150); // the same segment stored the other way counts once
     panel()->ShowRelatives(Mode::Triangulations);
-    EXPECT_TRUE(panel()->btnCalc()->isVisible());
+    EXPECT_FALSE(panel()->btnCalc()->isHidden());
     EXPECT_EQ(cells(ColRelative), QStringList({"Shown Person", "Other One"}));
     EXPECT_EQ(list()->Cell(1, ColRelationship), QStringLiteral("2nd Cousin"));
     EXPECT_EQ(panel()->TheColumnWidths, QStringLiteral("25%,6%,6%,7%,7%,7%,0,0,0,0,0,*,0,0,0"));
@@ -327,7 +327,7 @@ TEST_F(OverlapListTest, NoSegmentFoundKeepsTheDefaultTitleAndTheCheckBox)
     panel()->LoadOverlappingSegments(Alice, 3, 10, 30, Mode::Triangulations);
     EXPECT_EQ(list()->RowCount(), 0);
     EXPECT_EQ(panel()->SegmentsLabel()->text(), QStringLiteral("Right click to set Relative's Display Option"));
-    EXPECT_TRUE(panel()->btnCalc()->isVisible());
+    EXPECT_FALSE(panel()->btnCalc()->isHidden());
 }
 
 TEST_F(OverlapListTest, AllICWViewListsEachPartnerOnceByDescendingShare)
@@ -365,7 +365,7 @@ TEST_F(OverlapListTest, AllICWViewListsEachPartnerOnceByDescendingShare)
     EXPECT_EQ(list()->Cell(1, ColNote), QStringLiteral("general~note"));
     EXPECT_EQ(list()->Cell(0, ColRelationship), QStringLiteral("Close Family"));
     EXPECT_EQ(cells(ColMutual), QStringList(5, QStringLiteral("-1")));
-    EXPECT_FALSE(panel()->btnCalc()->isVisible());
+    EXPECT_TRUE(panel()->btnCalc()->isHidden());
     EXPECT_EQ(panel()->TheColumnWidths, QStringLiteral("25%,7%,0,0,0,7%,0,0,0,0,0,*,0,0,0"));
 
     app().Options->MinimumComparisonCms = 0;
@@ -496,6 +496,35 @@ TEST_F(OverlapListTest, MarkDisplayedRelativesSkipsMRCAStatusAndNeedsASelectedRo
     EXPECT_EQ(sideGroup(91, Alice), QStringLiteral("P/Fam"));
     EXPECT_EQ(sideGroup(91, Bob), QStringLiteral("/Fam")) << "the side of the current profile only";
     EXPECT_EQ(sideGroup(92, Alice), QStringLiteral("/")) << "an MRCA status is skipped";
+}
+
+TEST_F(OverlapListTest, PrivacyFilterCoversNamesNotesAndTheMessage)
+{
+    relative(S, QStringLiteral("S"));
+    relative(43, QStringLiteral("Lonesome Traveller Smithson"),
+             {{QStringLiteral("Short_Note"), QStringLiteral("A private remark about the family")}});
+    relative(44, QStringLiteral("Other"));
+    shared(S, 5);
+    link(S, 43);
+    link(S, 44);
+    show(S);
+    app().Options->Privatize = true;
+    panel()->MutuallyICW = false;
+    panel()->ShowRelatives(Mode::AllICW);
+    const int row = [&] {
+        for (int r = 0; r < list()->RowCount(); ++r)
+            if (list()->RowTag(r) == QLatin1String("43"))
+                return r;
+        return -1;
+    }();
+    ASSERT_GE(row, 0);
+    const QString shownAs = list()->Cell(row, ColRelative);
+    EXPECT_NE(shownAs, QStringLiteral("Lonesome Traveller Smithson"));
+    EXPECT_NE(list()->Cell(row, ColNote), QStringLiteral("A private remark about the family"));
+    list()->SetListIndex(row);
+    EXPECT_EQ(main->Status()->text(), list()->Cell(row, ColNote));
+    run(QStringLiteral("Show Mutually ICW for Selected"));
+    EXPECT_TRUE(dialogs.texts().contains(shownAs + QStringLiteral(" is not ICW with others listed")));
 }
 
 TEST_F(OverlapListTest, SetSideGroupSkipsWhatItMustNotChange)
