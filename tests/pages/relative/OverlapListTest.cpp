@@ -584,7 +584,10 @@ TEST_F(OverlapListTest, ProfilesViewAndHiddenList)
     relative(S, QStringLiteral("Shown"), {}, {Alice, Bob});
     exec(QStringLiteral("UPDATE RelativeToProfile SET DNA_Shared = 1234.5, Segments = 7 WHERE ProfileId = 1"));
     exec(QStringLiteral("UPDATE RelativeToProfile SET DNA_Shared = 8, Segments = 1 WHERE ProfileId = 2"));
+    // A summary row whose profile is gone (written before the database checked keys).
+    exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     exec(QStringLiteral("INSERT INTO RelativeToProfile (ProfileId, RelativeId, DNA_Shared) VALUES (9, ?, 3)"), {S});
+    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     show(S);
     EXPECT_TRUE(run(QStringLiteral("Show ICW Profiles")));
     EXPECT_EQ(cells(ColRelative), QStringList({"Alice", "Bob"}));
@@ -685,7 +688,7 @@ TEST_F(OverlapListTest, PastedTier1LineOfSixFieldsIsStoredAsATriangulation)
     dialogs.modalScripts.push_back([&](QWidget* window) {
         auto* paste = qobject_cast<CopyPaste*>(window);
         ASSERT_NE(paste, nullptr);
-        paste->PasteData()->setPlainText(QStringLiteral("T123456\tKit Person\t5\t10.5\t40.2\t25.3"));
+        paste->PasteData()->setPlainText(QStringLiteral("T123456\tKit Person\t5\t10500000\t40200000\t25.3"));
         QTest::mouseClick(paste->btnImport(), Qt::LeftButton, {}, QPoint(5, 5));
     });
     EXPECT_TRUE(run(QStringLiteral("Add Triangulations from GedMatch Tier 1 Segment Search")));
