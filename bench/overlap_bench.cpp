@@ -4,7 +4,6 @@
 #include "app/App.h"
 #include "app/RowSet.h"
 #include "pages/relative/MRCAContainer.h"
-#include "pages/relative/OverlapListRules.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segments/MatchListBox.h"
 #include "shared/DialogSeam.h"
@@ -132,22 +131,6 @@ int main(int argc, char** argv)
             BareSql::Best(repeat, {}, [&] { panel->LoadOverlappingSegments(profile, 1, start, end, mode); });
         results.push_back({QLatin1String(name), list->RowCount(), t, bare});
     };
-    if (std::getenv("OVERLAP_PROBE")) {
-        const double rowsOnly = BareSql::Best(repeat, {}, [&] {
-            OverlapList::SegmentRows(profile, 1, start, end, Mode::Overlapping, hub, QStringLiteral("Hub"),
-                                     *application.Options);
-        });
-        const double partnersOnly = BareSql::Best(repeat, {}, [&] { OverlapList::ReadPartners(hub); });
-        std::fprintf(stderr, "rows %.4f partners %.4f\n", rowsOnly, partnersOnly);
-        auto plan = app().GetData(QStringLiteral(
-            "EXPLAIN QUERY PLAN SELECT m.Id, EXISTS (SELECT 1 FROM Ahnentafel a WHERE a.RelativeId = m.RelativeId AND a.Sequence = 1) "
-            "FROM Matches m LEFT JOIN Relatives r ON r.Id = m.RelativeId "
-            "LEFT JOIN RelativeToProfile p ON p.Id = (SELECT t.Id FROM RelativeToProfile t WHERE t.RelativeId = "
-            "m.RelativeId AND t.ProfileId = ?1 ORDER BY t.Id LIMIT 1) "
-            "WHERE m.ProfileId = ?1 AND m.Chr = ?2 AND m.Start_Point < ?3 AND m.End_Point > ?4"), {profile, 1, end, start});
-        for (; plan && !plan->eof(); plan->next())
-            std::fprintf(stderr, "%s\n", qPrintable(plan->value(3).toString()));
-    }
     segments("overlapping 60.0-100.0 on chromosome 1", Mode::Overlapping, bareOverlap);
     segments("triangulations 60.0-100.0 on chromosome 1", Mode::Triangulations, bareOverlapAndRows);
     segments("ICW 60.0-100.0 on chromosome 1", Mode::ICW, bareOverlapAndRows);

@@ -374,10 +374,7 @@ void MRCAContainer::ShowAllICWs()
     if (!MutuallyICW) {
         MutualrIds.clear();
         MutuallyICWs.clear();
-        const Partners partners = ReadPartners(shownRelative());
-        ids.append(shownRelative());
-        for (auto it = partners.rows.cbegin(); it != partners.rows.cend(); ++it)
-            ids.append(it.key());
+        ids = ReadPartners(shownRelative()).inCommonIds();
         std::sort(ids.begin(), ids.end());
         list.textModel()->setRows(listRows(AllICWRows(ids, main.CurrentProfile->Id, MutualrIds, *app().Options)));
     } else {
@@ -390,7 +387,7 @@ void MRCAContainer::ShowAllICWs()
         if (MutuallyICWs.isEmpty())
             for (int r = 0; r < list.RowCount(); ++r)
                 MutuallyICWs.append(list.RowTag(r).toLongLong());
-        ids = MutualStep(Globals::ToICW(sel), MutuallyICWs);
+        ids = MutualStep(ReadPartners(sel).inCommonIds(), MutuallyICWs);
         if (ids.size() == 1) {
             Globals::ShowMsg(&mainWindow(), list.Cell(row, ColRelative) + QStringLiteral(" is not ICW with others listed"),
                              QString());

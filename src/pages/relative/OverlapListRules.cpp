@@ -157,6 +157,15 @@ QString Partners::relationship(qint64 other) const
     return sum == 0 ? QString() : Globals::CalcRelationship(sum);
 }
 
+QVector<qint64> Partners::inCommonIds() const
+{
+    QVector<qint64> ids{relative};
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (it.key() != relative)
+            ids.append(it.key());
+    return ids;
+}
+
 Partners ReadPartners(qint64 relativeId)
 {
     Partners p;
@@ -194,8 +203,8 @@ SegmentFill SegmentRows(qint64 profileId, qint64 chr, double start, double end, 
             "m.Grp, m.Chr, r.Id IS NOT NULL, r.Status, r.Short_Note, p.Specific_Note, p.MRCA_Note, "
             "EXISTS (SELECT 1 FROM Ahnentafel a WHERE a.RelativeId = m.RelativeId AND a.Sequence = 1) "
             "FROM Matches m LEFT JOIN Relatives r ON r.Id = m.RelativeId "
-            "LEFT JOIN RelativeToProfile p ON p.Id = (SELECT t.Id FROM RelativeToProfile t WHERE t.RelativeId = "
-            "m.RelativeId AND t.ProfileId = ?1 ORDER BY t.Id LIMIT 1) "
+            "LEFT JOIN RelativeToProfile p ON p.Id = (SELECT min(t.Id) FROM RelativeToProfile t WHERE t.RelativeId = "
+            "m.RelativeId AND t.ProfileId = ?1) "
             "WHERE m.ProfileId = ?1 AND m.Chr = ?2 AND m.Start_Point < ?3 AND m.End_Point > ?4"),
         {profileId, chr, roundedToOneDecimal(end), roundedToOneDecimal(start)}, [&](const StreamRow& r) {
             raw.append({r.integer(qId), r.integer(qRelativeId), r.integer(qSource), r.integer(qChr), r.integer(qStatus),
@@ -314,8 +323,8 @@ QVector<Row> AllICWRows(const QVector<qint64>& ids, qint64 profileId, const QVec
                        "p.DNA_Shared, p.Specific_Note, p.MRCA_Note, "
                        "EXISTS (SELECT 1 FROM Ahnentafel a WHERE a.RelativeId = r.Id AND a.Sequence = 1) "
                        "FROM json_each(?1) j JOIN Relatives r ON r.Id = j.value "
-                       "JOIN RelativeToProfile p ON p.Id = (SELECT t.Id FROM RelativeToProfile t WHERE t.RelativeId = "
-                       "r.Id AND t.ProfileId = ?2 ORDER BY t.Id LIMIT 1) ORDER BY j.key"),
+                       "JOIN RelativeToProfile p ON p.Id = (SELECT min(t.Id) FROM RelativeToProfile t WHERE t.RelativeId = "
+                       "r.Id AND t.ProfileId = ?2) ORDER BY j.key"),
         {ids_, profileId}, [&](const StreamRow& r) {
             const double cms = r.real(qShared);
             if (minimum > cms)

@@ -79,6 +79,8 @@ struct Partners
     bool triangulated(qint64 other, qint64 chr, double start, double end) const;
     // Globals::TriangulationRelationship's rule on the rows in memory.
     QString relationship(qint64 other) const;
+    // The relative itself, then every linked relative once (Globals::ToICW's set).
+    QVector<qint64> inCommonIds() const;
 };
 Partners ReadPartners(qint64 relativeId);
 
