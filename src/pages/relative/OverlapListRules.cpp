@@ -81,6 +81,21 @@ double roundedToOneDecimal(double v)
     return std::round(v * 10.0) / 10.0;
 }
 
+// Puts the rows in the order of their keys (largest first when descending); rows of equal
+// key keep their order.
+void orderRows(QVector<Row>& rows, const QVector<double>& keys, bool descending)
+{
+    QVector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return descending ? keys.at(a) > keys.at(b) : keys.at(a) < keys.at(b); });
+    QVector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (int i : order)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
 } // namespace
 
 QStringList Headings()
@@ -282,10 +297,12 @@ SegmentFill SegmentRows(qint64 profileId, qint64 chr, double start, double end, 
                                                         : Globals::ToStatusName(m.status);
         fill.rows.append(std::move(row));
     }
-    // By start point, as the list's numeric comparison of that column orders them.
-    std::stable_sort(fill.rows.begin(), fill.rows.end(), [](const Row& a, const Row& b) {
-        return Globals::CompareCells(a.cells.at(ColStart), b.cells.at(ColStart)) < 0;
-    });
+    // By start point as shown, as the list's numeric comparison of that column orders them;
+    // each start is read once.
+    QVector<double> starts(fill.rows.size());
+    for (int i = 0; i < fill.rows.size(); ++i)
+        starts[i] = fill.rows.at(i).cells.at(ColStart).toDouble();
+    orderRows(fill.rows, starts, false);
     return fill;
 }
 
@@ -359,14 +376,7 @@ void SortLargestShareFirst(QVector<Row>& rows)
     QVector<double> share(rows.size(), 0.0);
     for (int i = 0; i < rows.size(); ++i)
         Globals::CellNumber(rows.at(i).cells.value(ColCMs), &share[i]);
-    QVector<int> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return share.at(a) > share.at(b); });
-    QVector<Row> sorted;
-    sorted.reserve(rows.size());
-    for (int i : order)
-        sorted.append(std::move(rows[i]));
-    rows = std::move(sorted);
+    orderRows(rows, share, true);
 }
 
 std::optional<QVector<Row>> ProfileRows(qint64 relativeId)
