@@ -22,6 +22,8 @@ class QPainter;
 class QRect;
 class RectangleShape;
 class ResizeMyControls;
+class QStandardItemModel;
+class QTableView;
 class RowSet;
 
 // One pedigree ancestor offered as an MRCA.
@@ -260,9 +262,41 @@ public:
     void LoadOverlappingSegments(qint64 profileId, qint64 chr, double start, double end, qint64 mode);
     // True: the MRCA-note layout; False: the relationship, group and status columns.
     void SetColumnWidths(bool flag);
+    // The relatives in common with the shown relative, or a mutual step on the selected one.
+    void ShowAllICWs();
+    // Carries the side and group of the MatchList row to the listed segments.
+    void SetSideGroup(int matchRow, bool undeterminedOnly);
+
+    void OverlappingSegmentList_Open();
+    bool OverlappingSegmentList_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    void OverlappingSegmentList_CellTextPaint(int row, int column, QColor& color, QFont& font);
+    bool OverlappingSegmentList_CellClick(int row, int column);
+    // Stores the edited cell (its text already in the list).
+    void OverlappingSegmentList_CellAction(int row, int column);
+    void OverlappingSegmentList_Change();
+    bool OverlappingSegmentList_CompareRows(int row1, int row2, int column, int& result) const;
+    void OverlappingSegmentList_DoubleClick();
+    bool OverlappingSegmentList_ConstructContextualMenu(QMenu* base, int x, int y);
+    bool OverlappingSegmentList_ContextualMenuAction(QAction* item);
 
 private:
     void CreateOverlappingList(QWidget* parent);
+    // The selected row of MatchList (-1 for none) and its segment's id.
+    int OverlapMatchListIndex() const;
+    qint64 OverlapMatchListSegment(int row) const;
+    QString OverlapMatchListCell(int row, int column) const;
+    void OverlapSelectMatchRow(int row);
+    bool OverlapRunCommand(const QString& text);
+    bool OverlapMarkRelatives();
+    bool OverlapMarkSegments(const QString& text);
+    bool OverlapDeleteTriangulations();
+    bool OverlapImportTier1();
+    bool OverlapAnalysis(const QString& text);
+    QVector<qint64> OverlapListedTags() const;
 
     MatchListBox* m_OverlappingSegmentList = nullptr;
+    // The segment the segment displays were last filled for; -1 for another display.
+    qint64 m_overlapSegment = -1;
+    bool m_overlapCommandRunning = false;
 };
+
