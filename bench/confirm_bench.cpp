@@ -7,6 +7,7 @@
 #include "pages/ancestors/ConfirmAncestors.h"
 #include "shared/DialogSeam.h"
 #include "shared/RecordAccess.h"
+#include "ui/CustomControls.h"
 #include "ui/Main.h"
 
 #include <sqlcipher/sqlite3.h>

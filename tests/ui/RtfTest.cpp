@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Run
+struct TextRun
 {
     QString text;
     bool bold = false, italic = false, underline = false;
@@ -20,7 +20,7 @@ struct Run
 };
 
 // A document of paragraphs, each an alignment and its runs.
-void build(QTextDocument& doc, const QVector<QPair<Qt::Alignment, QVector<Run>>>& paragraphs)
+void build(QTextDocument& doc, const QVector<QPair<Qt::Alignment, QVector<TextRun>>>& paragraphs)
 {
     doc.setDefaultFont(QFont(QStringLiteral("Georgia"), 10));
     QTextCursor c(&doc);
@@ -31,7 +31,7 @@ void build(QTextDocument& doc, const QVector<QPair<Qt::Alignment, QVector<Run>>>
         if (paragraphs[p].first)
             bf.setAlignment(paragraphs[p].first);
         c.setBlockFormat(bf);
-        for (const Run& r : paragraphs[p].second) {
+        for (const TextRun& r : paragraphs[p].second) {
             QTextCharFormat f;
             f.setFontWeight(r.bold ? QFont::Bold : QFont::Normal);
             f.setFontItalic(r.italic);
@@ -77,19 +77,19 @@ QString describe(const QTextDocument& doc)
 
 TEST(RtfLayer, WriteReadWriteIsIdenticalAndKeepsEveryStyle)
 {
-    using P = QPair<Qt::Alignment, QVector<Run>>;
+    using P = QPair<Qt::Alignment, QVector<TextRun>>;
     const QVector<QVector<P>> documents = {
         {},
-        {P{Qt::AlignLeft, {Run{QStringLiteral("plain")}}}},
-        {P{Qt::AlignHCenter, {Run{QStringLiteral("Title"), true, false, true}}},
-         P{Qt::AlignRight, {Run{QStringLiteral("right "), false, true}, Run{QStringLiteral("bold"), true}}},
-         P{Qt::AlignJustify, {Run{QStringLiteral("justified\tafter a tab")}}}},
-        {P{{}, {Run{QStringLiteral("braces {} and \\ backslash")}}}, P{{}, {}}, P{{}, {Run{QStringLiteral("after empty")}}}},
+        {P{Qt::AlignLeft, {TextRun{QStringLiteral("plain")}}}},
+        {P{Qt::AlignHCenter, {TextRun{QStringLiteral("Title"), true, false, true}}},
+         P{Qt::AlignRight, {TextRun{QStringLiteral("right "), false, true}, TextRun{QStringLiteral("bold"), true}}},
+         P{Qt::AlignJustify, {TextRun{QStringLiteral("justified\tafter a tab")}}}},
+        {P{{}, {TextRun{QStringLiteral("braces {} and \\ backslash")}}}, P{{}, {}}, P{{}, {TextRun{QStringLiteral("after empty")}}}},
         {P{Qt::AlignLeft,
-           {Run{QStringLiteral("Zoë – “quotes” € "), false, false, false, QStringLiteral("Calibri"), 14},
-            Run{QStringLiteral("\U0001F333 tree"), false, false, false, QString(), 0, QColor(0x40, 0x80, 0x80)},
-            Run{QStringLiteral("12345"), true}}}},
-        {P{Qt::AlignLeft, {Run{QStringLiteral("line one")}}}, P{Qt::AlignLeft, {}}},
+           {TextRun{QStringLiteral("Zoë – “quotes” € "), false, false, false, QStringLiteral("Calibri"), 14},
+            TextRun{QStringLiteral("\U0001F333 tree"), false, false, false, QString(), 0, QColor(0x40, 0x80, 0x80)},
+            TextRun{QStringLiteral("12345"), true}}}},
+        {P{Qt::AlignLeft, {TextRun{QStringLiteral("line one")}}}, P{Qt::AlignLeft, {}}},
     };
     for (int i = 0; i < documents.size(); ++i) {
         SCOPED_TRACE(i);

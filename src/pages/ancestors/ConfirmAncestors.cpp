@@ -508,6 +508,7 @@ void ConfirmAncestors::DisplayICWRelatives()
     WaitPointer wait;
     m_MRCAOnly->show();
     const QVector<qint64> ids = CommonICWRelatives();
+    const qint64 profile = Globals::CurrentProfileId();
     QSet<QString> groups;
     for (const QString& g : std::as_const(GrpNames))
         groups.insert(g.toLower());
@@ -516,6 +517,7 @@ void ConfirmAncestors::DisplayICWRelatives()
         QString name, family;
         qint64 status = 0;
         bool archived = false;
+        QString note;
     };
     // Family group, status and "Archived" key of the whole set, a few hundred ids a query.
     QHash<qint64, Candidate> read;
@@ -524,12 +526,20 @@ void ConfirmAncestors::DisplayICWRelatives()
         QStringList list;
         for (int i = from; i < ids.size() && i < from + kChunk; ++i)
             list << QString::number(ids.at(i));
+        // The note as Globals::GetProfileMRCANote makes it: the profile's own note when it
+        // is marked specific, else the relative's short note.
         app().StreamData(QStringLiteral("SELECT r.Id, r.Relative_Name, r.FamilyGroup, r.Status, EXISTS (SELECT 1 FROM "
-                                        "MatchKeys k WHERE k.RelativeId = r.Id AND k.MatchSource = ?) FROM Relatives r "
-                                        "WHERE r.Id IN (%1)")
+                                        "MatchKeys k WHERE k.RelativeId = r.Id AND k.MatchSource = ?1), r.Short_Note, "
+                                        "(SELECT p.Specific_Note FROM RelativeToProfile p WHERE p.ProfileId = ?2 AND "
+                                        "p.RelativeId = r.Id ORDER BY p.Id LIMIT 1), (SELECT p.MRCA_Note FROM "
+                                        "RelativeToProfile p WHERE p.ProfileId = ?2 AND p.RelativeId = r.Id ORDER BY "
+                                        "p.Id LIMIT 1) FROM Relatives r WHERE r.Id IN (%1)")
                              .arg(list.join(QLatin1Char(','))),
-                         {kSourceArchived}, [&](const StreamRow& r) {
-                             read.insert(r.integer(0), {r.text(1), r.text(2), r.integer(3), r.boolean(4)});
+                         {kSourceArchived, profile}, [&](const StreamRow& r) {
+                             const bool specific = !r.isNull(6) && RowSet::booleanOf(QVariant(r.text(6)));
+                             const QString note = specific ? QLatin1Char('~') + r.text(7) : r.text(5);
+                             read.insert(r.integer(0), {r.text(1), r.text(2), r.integer(3), r.boolean(4),
+                                                        AnalysisList::NoteCell(note)});
                              return true;
                          });
     }
@@ -543,7 +553,7 @@ void ConfirmAncestors::DisplayICWRelatives()
         if (!groups.contains(c.family.toLower()) || (mrcaOnly && c.status != kStatusMrca) || c.status == kStatusNoTree
             || !c.archived)
             continue;
-        rows.push_back({id, {Globals::ToInitialsLastName(c.name), c.family, {}, {}, {}, {}, {}, noteCell(id)}, {}});
+        rows.push_back({id, {Globals::ToInitialsLastName(c.name), c.family, {}, {}, {}, {}, {}, c.note}, {}});
         Yield::maybe();
     }
     m_segments->AddRows(std::move(rows));

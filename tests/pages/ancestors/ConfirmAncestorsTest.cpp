@@ -4,6 +4,7 @@
 #include "pages/ancestors/AncestorListModel.h"
 #include "platform/Rtf.h"
 #include "ui/CustomControls.h"
+#include "ui/PagePanel.h"
 
 #include <QMenu>
 

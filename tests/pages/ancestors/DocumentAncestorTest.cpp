@@ -149,7 +149,7 @@ TEST_F(WorkingDocument, TheMenuAppendsItsPiecesAtTheEnd)
     app().Options->SignatureName = "A. Genealogist";
     QMenu signed_;
     w->Narrative_ConstructContextualMenu(&signed_, 0, 0);
-    EXPECT_EQ(shape(&signed_), items + QStringList{"-", "Signature"});
+    EXPECT_EQ(shape(&signed_), items + QStringList({"-", "Signature"}));
 
     // Whatever is selected, pieces land at the end and the selected text stays.
     select(w->Narrative(), 2, 6);
