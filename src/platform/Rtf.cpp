@@ -133,12 +133,10 @@ public:
                 ++m_pos;
                 flushText();
                 endDestinationEntry();
-                if (m_stack.isEmpty())
-                    break;
+                if (m_stack.size() <= 1)
+                    break; // the document's own group is closed: what follows is no RTF
                 m_state = m_stack.takeLast();
                 m_groupStart = false;
-                if (m_stack.isEmpty())
-                    break; // the document's own group is closed: what follows is no RTF
                 continue;
             }
             const bool atGroupStart = m_groupStart;

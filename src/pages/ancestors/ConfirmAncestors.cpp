@@ -307,7 +307,7 @@ void ConfirmAncestors::AddRelatives()
     QVector<qint64> ids;
     QHash<qint64, QString> names;
     app().StreamData(QStringLiteral("SELECT m.RelativeId, r.Relative_Name FROM Matches m JOIN Relatives r ON r.Id = "
-                                    "m.RelativeId WHERE m.ProfileId = ? AND lower(m.Grp) = ? AND r.Status = ?"),
+                                    "m.RelativeId WHERE m.ProfileId = ? AND lower(m.Grp) = ? AND r.Status = ? ORDER BY m.Id"),
                      {profile, GrpName, kStatusMrca}, [&](const StreamRow& r) {
                          const qint64 id = r.integer(0);
                          if (!names.contains(id)) {

@@ -95,7 +95,7 @@ TEST_F(ConfirmReport, RelativesAndTheirOverlappingSegmentsOfTheAssociatedGroups)
     for (int r = 0; r < s->RowCount(); ++r)
         rows << s->At(r).cells.join('|');
     EXPECT_EQ(rows, (QStringList{"J M Smith|Garcia-Diaz|M|1|10.0|20.0|10.0|", "M Jones|garcia-diaz|M|1|11.0|19.0|10.0|",
-                                 "Other Group|ROE-X|M|1|15.0|25.0|10.0|", "M Jones|diaz-roe|M|1|15.0|35.0|10.0|",
+                                 "O Group|ROE-X|M|1|15.0|25.0|10.0|", "M Jones|diaz-roe|M|1|15.0|35.0|10.0|",
                                  "M Jones|diaz-roe|M|1|15.0|35.0|10.0|", "J M Smith|Diaz-Roe|M|1|30.0|40.0|10.0|"}));
     EXPECT_EQ(s->Tag(1), 11);
 
@@ -401,6 +401,7 @@ TEST_F(ConfirmReport, CloseAsksAboutUnsavedChangesAndParentalConfirmationAsksFir
     EXPECT_EQ(narratives(), 0);
 
     // Saved, then closed: no question; the title-bar close asks nothing either.
+    page->AncestorList()->selectRow(row);
     page->AncestorList_ContextualMenuAction("Parental Confirmation");
     auto* third = qobject_cast<ConfirmAncestors*>(app().ConfirmAncestorsWindow.data());
     ASSERT_TRUE(third);
@@ -410,6 +411,7 @@ TEST_F(ConfirmReport, CloseAsksAboutUnsavedChangesAndParentalConfirmationAsksFir
     third->btnCancel_MouseUp();
     EXPECT_EQ(dialogs.messages.size(), asked);
     EXPECT_TRUE(app().ConfirmAncestorsWindow.isNull());
+    page->AncestorList()->selectRow(row); // the Close button reloaded the list
     page->AncestorList_ContextualMenuAction("Parental Confirmation");
     auto* fourth = qobject_cast<ConfirmAncestors*>(app().ConfirmAncestorsWindow.data());
     ASSERT_TRUE(fourth);

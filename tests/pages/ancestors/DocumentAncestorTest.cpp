@@ -68,7 +68,8 @@ TEST_F(WorkingDocument, IndentAndUnindentCutTheSelectionAtParagraphBreaks)
         EXPECT_EQ(w->hasChanged(), c.expected != c.text);
     }
     // A change of style alone leaves the document unchanged.
-    w->Narrative()->setPlainText("styled");
+    w->editor().document()->clear();
+    QTextCursor(w->editor().document()).insertText("styled", QTextCharFormat());
     w->editor().markUnchanged();
     select(w->Narrative(), 0, 3);
     w->editor().ToggleBold();
