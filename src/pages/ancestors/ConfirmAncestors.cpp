@@ -219,7 +219,7 @@ ConfirmAncestors::ConfirmAncestors(QWidget* parent)
                               [] {});
     m_btnBold = placeButton("btnBold", {182, 695, 30, 22}, QStringLiteral("B"), QStringLiteral("Change selected text bolding"),
                             [] {});
-    wireFormatButtons(m_btnBold, m_btnItilac, m_btnUnderline, m_btnLeft, m_btnCenter, m_btnRight);
+    wireFormatButtons();
 
     connect(m_RelativeListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { RelativeListBox_Change(); });

@@ -39,25 +39,16 @@ public:
     bool isfromArchived = false;
 
     QTableView* RelativeListBox() const { return m_RelativeListBox; }
-    CustomButton* btnCancel() const { return m_btnCancel; }
     QLabel* PaternalAncestorName() const { return m_PaternalAncestorName; }
     QLabel* MaternalAncestorName() const { return m_MaternalAncestorName; }
     QLabel* GrpTitle() const { return m_GrpTitle; }
     QTableView* SegmentListBox() const { return m_SegmentListBox; }
     QLabel* SegTitle() const { return m_SegTitle; }
-    CustomButton* btnSave() const { return m_btnSave; }
     QLabel* Msg() const { return m_Msg; }
     CustomRadioButton* btnDNASegment() const { return m_btnDNASegment; }
     CustomRadioButton* btnFamilyGroup() const { return m_btnFamilyGroup; }
     CustomCheckBox* MRCAOnly() const { return m_MRCAOnly; }
     QLabel* GrpTitle1() const { return m_GrpTitle1; }
-    CustomButton* btnDelete() const { return m_btnDelete; }
-    CustomButton* btnLeft() const { return m_btnLeft; }
-    CustomButton* btnCenter() const { return m_btnCenter; }
-    CustomButton* btnRight() const { return m_btnRight; }
-    CustomButton* btnUnderline() const { return m_btnUnderline; }
-    CustomButton* btnItilac() const { return m_btnItilac; }
-    CustomButton* btnBold() const { return m_btnBold; }
     AnalysisListModel* RelativeRows() const { return m_relatives; }
     AnalysisListModel* SegmentRows() const { return m_segments; }
 
@@ -114,25 +105,16 @@ private:
     void setSegmentWidths(const QString& widths);
 
     QTableView* m_RelativeListBox = nullptr;
-    CustomButton* m_btnCancel = nullptr;
     QLabel* m_PaternalAncestorName = nullptr;
     QLabel* m_MaternalAncestorName = nullptr;
     QLabel* m_GrpTitle = nullptr;
     QTableView* m_SegmentListBox = nullptr;
     QLabel* m_SegTitle = nullptr;
-    CustomButton* m_btnSave = nullptr;
     QLabel* m_Msg = nullptr;
     CustomRadioButton* m_btnDNASegment = nullptr;
     CustomRadioButton* m_btnFamilyGroup = nullptr;
     CustomCheckBox* m_MRCAOnly = nullptr;
     QLabel* m_GrpTitle1 = nullptr;
-    CustomButton* m_btnDelete = nullptr;
-    CustomButton* m_btnLeft = nullptr;
-    CustomButton* m_btnCenter = nullptr;
-    CustomButton* m_btnRight = nullptr;
-    CustomButton* m_btnUnderline = nullptr;
-    CustomButton* m_btnItilac = nullptr;
-    CustomButton* m_btnBold = nullptr;
     AnalysisListModel* m_relatives = nullptr;
     AnalysisListModel* m_segments = nullptr;
     bool m_filling = false;

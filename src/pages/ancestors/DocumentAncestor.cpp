@@ -82,7 +82,7 @@ DocumentAncestor::DocumentAncestor(QWidget* parent)
                               [this] { btnIndent_MouseUp(); });
     m_btnUnindent = placeButton("btnUnindent", {180, 695, 20, 22}, QStringLiteral("<"), QStringLiteral("Unindent"),
                                 [this] { btnUnindent_MouseUp(); });
-    wireFormatButtons(m_btnBold, m_btnItilac, m_btnUnderline, m_btnLeft, m_btnCenter, m_btnRight);
+    wireFormatButtons();
 }
 
 void DocumentAncestor::closeEvent(QCloseEvent* event)

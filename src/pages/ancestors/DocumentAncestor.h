@@ -28,15 +28,6 @@ public:
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
     QLabel* AncestorName() const { return m_AncestorName; }
-    CustomButton* btnSave() const { return m_btnSave; }
-    CustomButton* btnDelete() const { return m_btnDelete; }
-    CustomButton* btnLeft() const { return m_btnLeft; }
-    CustomButton* btnCenter() const { return m_btnCenter; }
-    CustomButton* btnRight() const { return m_btnRight; }
-    CustomButton* btnUnderline() const { return m_btnUnderline; }
-    CustomButton* btnItilac() const { return m_btnItilac; }
-    CustomButton* btnBold() const { return m_btnBold; }
-    CustomButton* btnCancel() const { return m_btnCancel; }
     CustomButton* btnIndent() const { return m_btnIndent; }
     CustomButton* btnUnindent() const { return m_btnUnindent; }
 
@@ -64,15 +55,6 @@ private:
     void appendTimeline();
 
     QLabel* m_AncestorName = nullptr;
-    CustomButton* m_btnSave = nullptr;
-    CustomButton* m_btnDelete = nullptr;
-    CustomButton* m_btnLeft = nullptr;
-    CustomButton* m_btnCenter = nullptr;
-    CustomButton* m_btnRight = nullptr;
-    CustomButton* m_btnUnderline = nullptr;
-    CustomButton* m_btnItilac = nullptr;
-    CustomButton* m_btnBold = nullptr;
-    CustomButton* m_btnCancel = nullptr;
     CustomButton* m_btnIndent = nullptr;
     CustomButton* m_btnUnindent = nullptr;
 };

@@ -75,16 +75,15 @@ CustomButton* NarrativeWindow::placeButton(const char* name, const QRect& place,
     return b;
 }
 
-void NarrativeWindow::wireFormatButtons(CustomButton* bold, CustomButton* italic, CustomButton* underline,
-                                        CustomButton* left, CustomButton* center, CustomButton* right)
+void NarrativeWindow::wireFormatButtons()
 {
     NarrativeEditor* e = m_editor;
-    connect(bold, &CustomButton::MouseUp, this, [e](int, int) { e->ToggleBold(); });
-    connect(italic, &CustomButton::MouseUp, this, [e](int, int) { e->ToggleItalic(); });
-    connect(underline, &CustomButton::MouseUp, this, [e](int, int) { e->ToggleUnderline(); });
-    connect(left, &CustomButton::MouseUp, this, [e](int, int) { e->AlignSelection(Qt::AlignLeft); });
-    connect(center, &CustomButton::MouseUp, this, [e](int, int) { e->AlignSelection(Qt::AlignHCenter); });
-    connect(right, &CustomButton::MouseUp, this, [e](int, int) { e->AlignSelection(Qt::AlignRight); });
+    connect(m_btnBold, &CustomButton::MouseUp, this, [e](int, int) { e->ToggleBold(); });
+    connect(m_btnItilac, &CustomButton::MouseUp, this, [e](int, int) { e->ToggleItalic(); });
+    connect(m_btnUnderline, &CustomButton::MouseUp, this, [e](int, int) { e->ToggleUnderline(); });
+    connect(m_btnLeft, &CustomButton::MouseUp, this, [e](int, int) { e->AlignSelection(Qt::AlignLeft); });
+    connect(m_btnCenter, &CustomButton::MouseUp, this, [e](int, int) { e->AlignSelection(Qt::AlignHCenter); });
+    connect(m_btnRight, &CustomButton::MouseUp, this, [e](int, int) { e->AlignSelection(Qt::AlignRight); });
 }
 
 bool NarrativeWindow::closeAsked(const QString& title, const QString& question)

@@ -23,6 +23,16 @@ public:
     QTextEdit* Narrative() const { return m_Narrative; }
     ResizeMyControls* ResizeMyControls1() const { return m_kit; }
     NarrativeEditor& editor() const { return *m_editor; }
+    // The buttons both windows have.
+    CustomButton* btnSave() const { return m_btnSave; }
+    CustomButton* btnDelete() const { return m_btnDelete; }
+    CustomButton* btnLeft() const { return m_btnLeft; }
+    CustomButton* btnCenter() const { return m_btnCenter; }
+    CustomButton* btnRight() const { return m_btnRight; }
+    CustomButton* btnUnderline() const { return m_btnUnderline; }
+    CustomButton* btnItilac() const { return m_btnItilac; }
+    CustomButton* btnBold() const { return m_btnBold; }
+    CustomButton* btnCancel() const { return m_btnCancel; }
 
     // The report's or document's unsaved-changes flag.
     bool hasChanged() const { return m_editor->hasChanged; }
@@ -44,15 +54,24 @@ protected:
     // A button of the window's look; the handler runs on its mouse-up.
     CustomButton* placeButton(const char* name, const QRect& place, const QString& caption, const QString& help,
                               std::function<void()> handler);
-    // The style buttons and the alignment buttons, wired to the editor.
-    void wireFormatButtons(CustomButton* bold, CustomButton* italic, CustomButton* underline, CustomButton* left,
-                           CustomButton* center, CustomButton* right);
+    // The style buttons and the alignment buttons, once placed, wired to the editor.
+    void wireFormatButtons();
     // The Close button: the question when changed, then the Ancestors page list is
     // reloaded and the window closes. False when the user kept the window.
     bool closeAsked(const QString& title, const QString& question);
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+    CustomButton* m_btnSave = nullptr;
+    CustomButton* m_btnDelete = nullptr;
+    CustomButton* m_btnLeft = nullptr;
+    CustomButton* m_btnCenter = nullptr;
+    CustomButton* m_btnRight = nullptr;
+    CustomButton* m_btnUnderline = nullptr;
+    CustomButton* m_btnItilac = nullptr;
+    CustomButton* m_btnBold = nullptr;
+    CustomButton* m_btnCancel = nullptr;
 
 private:
     int m_designWidth;
