@@ -303,24 +303,30 @@ void ConfirmAncestors::AddRelatives()
 {
     setSegmentWidths(kSegmentWidths);
     const qint64 profile = Globals::CurrentProfileId();
-    // The status test runs in the query; the relative's first segment decides its place.
+    // The status test runs in the query; the relative's first segment (the lowest row Id)
+    // decides its place, whatever order the query's plan reads the rows in.
     QVector<qint64> ids;
-    QHash<qint64, QString> names;
-    app().StreamData(QStringLiteral("SELECT m.RelativeId, r.Relative_Name FROM Matches m JOIN Relatives r ON r.Id = "
-                                    "m.RelativeId WHERE m.ProfileId = ? AND lower(m.Grp) = ? AND r.Status = ? ORDER BY m.Id"),
+    QHash<qint64, QPair<qint64, QString>> first; // relative: its first segment row, its name
+    app().StreamData(QStringLiteral("SELECT m.RelativeId, r.Relative_Name, m.Id FROM Matches m JOIN Relatives r ON r.Id = "
+                                    "m.RelativeId WHERE m.ProfileId = ? AND lower(m.Grp) = ? AND r.Status = ?"),
                      {profile, GrpName, kStatusMrca}, [&](const StreamRow& r) {
                          const qint64 id = r.integer(0);
-                         if (!names.contains(id)) {
-                             names.insert(id, r.text(1));
+                         const qint64 row = r.integer(2);
+                         auto it = first.find(id);
+                         if (it == first.end()) {
+                             first.insert(id, {row, r.text(1)});
                              ids << id;
+                         } else if (row < it->first) {
+                             it->first = row;
                          }
                          return true;
                      });
+    std::sort(ids.begin(), ids.end(), [&](qint64 a, qint64 b) { return first.value(a).first < first.value(b).first; });
     m_relatives->Clear();
     QVector<AnalysisListModel::Row> rows;
     rows.reserve(ids.size());
     for (qint64 id : std::as_const(ids)) {
-        rows.push_back({id, {Globals::ToInitialsLastName(names.value(id)), noteCell(id)}, {}});
+        rows.push_back({id, {Globals::ToInitialsLastName(first.value(id).second), noteCell(id)}, {}});
         Yield::maybe();
     }
     m_relatives->AddRows(std::move(rows));
