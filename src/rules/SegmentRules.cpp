@@ -65,6 +65,11 @@ bool isOverlap(qint64 /*chr*/, double start1, double end1, double start2, double
     return overlapsBy(overlappingLength(), start1, end1, start2, end2);
 }
 
+double OverlapBound(double value)
+{
+    return roundedToOneDecimal(value);
+}
+
 std::unique_ptr<RowSet> ToOverlappingSegments(qint64 profileId, qint64 chr, double start, double end, DbError* error)
 {
     // The bounds are rounded to one decimal as the segment lists show them, and bound as

@@ -23,6 +23,9 @@ bool isOverlap(qint64 chr, double start1, double end1, double start2, double end
 // unless error is given: then it is stored there and nothing is reported.
 std::unique_ptr<RowSet> ToOverlappingSegments(qint64 profileId, qint64 chr, double start, double end,
                                               DbError* error = nullptr);
+// A bound as ToOverlappingSegments compares with it (one decimal), for callers that put the
+// same overlap test into a query of their own.
+double OverlapBound(double value);
 
 // "M", "P", "B", "?" or "I" from the first character of a free-text side; "?" otherwise.
 QString ToSideCode(const QString& text);

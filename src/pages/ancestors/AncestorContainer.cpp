@@ -691,6 +691,8 @@ bool AncestorContainer::AncestorList_ContextualMenuAction(const QString& command
             Globals::ShowMsg(nullptr, QStringLiteral("Choose an ancestor with a group name."), QString());
             return false;
         }
+        if (!AncestorWindows::current().MayReplaceConfirmAncestors(a.ConfirmAncestorsWindow))
+            return true;
         Globals::ShutDown(a.ConfirmAncestorsWindow);
         a.ConfirmAncestorsWindow = AncestorWindows::current().ConfirmAncestors(s);
         if (a.ConfirmAncestorsWindow) {

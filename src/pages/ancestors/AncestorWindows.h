@@ -18,8 +18,13 @@ public:
     // none while its Ahnentafel list has no selected row) or the current profile's.
     enum class PedigreeKind { Profile, Relative };
     virtual QWidget* PedigreeChart(qint64 seq, PedigreeKind kind);
-    virtual QWidget* ConfirmAncestors(qint64 /*seq*/) { return nullptr; }
-    virtual QWidget* DocumentAncestor(qint64 /*seq*/, const QString& /*ancestorName*/) { return nullptr; }
+    // The DNA confirmation report of the couple whose child is entry seq, filled.
+    virtual QWidget* ConfirmAncestors(qint64 seq);
+    // Whether the open confirmation report may make way for a new one: a report with unsaved
+    // changes first asks its Close question; on "No" it is shown again and stays.
+    virtual bool MayReplaceConfirmAncestors(QWidget* open);
+    // The working document of entry seq under the given name (given names first), loaded.
+    virtual QWidget* DocumentAncestor(qint64 seq, const QString& ancestorName);
 
     // The factory in use; another can be installed (not owned), nullptr restores the first.
     static AncestorWindows& current();

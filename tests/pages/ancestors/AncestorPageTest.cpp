@@ -489,7 +489,10 @@ TEST_F(AncestorPage, TheLaterWindowsOpenThroughOneFactory)
     page()->AncestorList_DoubleClick(); // no row selected: nothing opens
     select(9);
     page()->AncestorList_DoubleClick();
-    EXPECT_EQ(app().DocumentAncestorWindow, nullptr) << "nothing opens until the window exists";
+    // The program's own factory opens the working document of the row.
+    ASSERT_NE(app().DocumentAncestorWindow, nullptr);
+    EXPECT_EQ(app().DocumentAncestorWindow->windowTitle(), QStringLiteral("Working Document"));
+    delete app().DocumentAncestorWindow.data();
 
     RecordingWindows windows;
     AncestorWindows::install(&windows);
