@@ -2,6 +2,7 @@
 
 #include "app/Database.h"
 #include "rules/FalsePositiveSnapshot.h"
+#include "rules/Groups.h"
 #include "rules/Relationship.h"
 #include "rules/TriangulationRules.h"
 #include "shared/ListGrid.h"
@@ -633,6 +634,8 @@ DbError AssignMrcaGroups(Database& db, int lowestTriangulationGeneration, bool i
     };
     QVector<Known> known;
     std::array<QVector<int>, 16> byGeneration;
+    QSet<qint64> knownRelatives;
+    QSet<std::pair<qint64, qint64>> knownPlaces;
     *found = false;
     *counts = {};
     DbError e = db.stream(QStringLiteral("SELECT ProfileId, RelativeId, Chr, Start_Point, End_Point, Side, Grp, "
@@ -648,12 +651,46 @@ DbError AssignMrcaGroups(Database& db, int lowestTriangulationGeneration, bool i
                                   return true;
                               known.append({r.integer(0), r.integer(1), r.integer(2), r.real(3), r.real(4), side,
                                             Globals::NoQuote(r.text(6))});
+                              knownRelatives.insert(r.integer(1));
+                              knownPlaces.insert({r.integer(0), r.integer(2)});
                               for (int g : gens)
                                   byGeneration[g].append(static_cast<int>(known.size() - 1));
                               return true;
                           });
+    if (e.failed() || known.isEmpty())
+        return e;
+
+    // The candidates, read once and kept by profile and chromosome in order of start: a
+    // segment of side "?" without an MRCA name. Only this run's assignments take one out.
+    struct Candidate
+    {
+        double start, end;
+        qint64 id, relative;
+        bool assigned;
+    };
+    struct Place
+    {
+        QVector<Candidate> rows;
+        double longest = 0;
+    };
+    QHash<std::pair<qint64, qint64>, Place> places;
+    e = db.stream(QStringLiteral("SELECT Id, ProfileId, RelativeId, Chr, Start_Point, End_Point FROM Matches WHERE "
+                                 "Side = '?' AND coalesce(Maternal_MRCA, '') = '' AND coalesce(Paternal_MRCA, '') = '' "
+                                 "AND Start_Point IS NOT NULL AND End_Point IS NOT NULL"),
+                  {}, [&](const StreamRow& r) {
+                      const std::pair<qint64, qint64> at{r.integer(1), r.integer(3)};
+                      if (!knownPlaces.contains(at))
+                          return true;
+                      Place& p = places[at];
+                      const double start = r.real(4), end = r.real(5);
+                      p.rows.append({start, end, r.integer(0), r.integer(2), false});
+                      p.longest = std::max(p.longest, end - start);
+                      return true;
+                  });
     if (e.failed())
         return e;
+    for (Place& p : places)
+        std::sort(p.rows.begin(), p.rows.end(), [](const Candidate& a, const Candidate& b) { return a.start < b.start; });
 
     // Each known relative's rows of Triangulations, read once: the other relative with the
     // chromosome and bounds of every row (ICW links on chromosome 0 included).
@@ -662,66 +699,55 @@ DbError AssignMrcaGroups(Database& db, int lowestTriangulationGeneration, bool i
         qint64 chr;
         double start, end;
     };
-    QHash<qint64, QHash<qint64, QVector<Row>>> pairs;
-    auto partnersOf = [&](qint64 relative) -> const QHash<qint64, QVector<Row>>* {
-        auto it = pairs.find(relative);
-        if (it != pairs.end())
-            return &it.value();
-        QHash<qint64, QVector<Row>> rows;
-        e = db.stream(QStringLiteral("SELECT RelativeId1, RelativeId2, Chr, Start_Point, End_Point FROM Triangulations "
-                                     "WHERE RelativeId1 = ? OR RelativeId2 = ?"),
-                      {relative, relative}, [&](const StreamRow& r) {
-                          const qint64 other = r.integer(0) == relative ? r.integer(1) : r.integer(0);
-                          rows[other].append({r.integer(2), r.real(3), r.real(4)});
-                          return true;
-                      });
-        return &pairs.insert(relative, rows).value();
-    };
+    QHash<qint64, QHash<qint64, QVector<Row>>> partners;
+    e = db.stream(QStringLiteral("SELECT RelativeId1, RelativeId2, Chr, Start_Point, End_Point FROM Triangulations"), {},
+                  [&](const StreamRow& r) {
+                      const qint64 a = r.integer(0), b = r.integer(1);
+                      const Row row{r.integer(2), r.real(3), r.real(4)};
+                      if (knownRelatives.contains(a))
+                          partners[a][b].append(row);
+                      if (b != a && knownRelatives.contains(b))
+                          partners[b][a].append(row);
+                      return true;
+                  });
+    if (e.failed())
+        return e;
 
-    QSet<qint64> assigned;
-    struct Candidate
-    {
-        qint64 id, relative;
-    };
-    QVector<Candidate> candidates;
+    const QHash<qint64, QVector<Row>> none;
     auto pass = [&](int lowest, bool byTriangulation) -> DbError {
         for (int g = 15; g >= lowest; --g) {
             for (int index : byGeneration[g]) {
                 const Known& k = known[index];
-                candidates.clear();
-                DbError q = db.stream(QStringLiteral("SELECT Id, RelativeId, Side, Maternal_MRCA, Paternal_MRCA FROM "
-                                                     "Matches WHERE ProfileId = ? AND Chr = ? AND Start_Point < ? AND "
-                                                     "End_Point > ?"),
-                                      {k.profile, k.chr, ToTenth(k.end), ToTenth(k.start)}, [&](const StreamRow& r) {
-                                          if (r.text(2) == QLatin1String("?") && isEmptyText(r, 3) &&
-                                              isEmptyText(r, 4) && !assigned.contains(r.integer(0)))
-                                              candidates.append({r.integer(0), r.integer(1)});
-                                          return true;
-                                      });
-                if (q.failed())
-                    return q;
-                if (candidates.isEmpty())
+                auto place = places.find({k.profile, k.chr});
+                if (place == places.end())
                     continue;
-                const QHash<qint64, QVector<Row>>* partners = partnersOf(k.relative);
-                if (e.failed())
-                    return e;
-                for (const Candidate& c : candidates) {
-                    bool takes = c.relative == k.relative;
+                // The overlap rule of Globals::ToOverlappingSegments: bounds to one decimal.
+                const double lower = ToTenth(k.start), upper = ToTenth(k.end);
+                QVector<Candidate>& rows = place->rows;
+                auto from = std::lower_bound(rows.begin(), rows.end(), lower - place->longest,
+                                             [](const Candidate& c, double v) { return c.start < v; });
+                auto pit = partners.constFind(k.relative);
+                const QHash<qint64, QVector<Row>>& mine = pit == partners.constEnd() ? none : pit.value();
+                for (auto c = from; c != rows.end() && c->start < upper; ++c) {
+                    if (c->assigned || !(c->end > lower))
+                        continue;
+                    bool takes = c->relative == k.relative;
                     if (!takes && byTriangulation) {
-                        for (const Row& row : partners->value(c.relative))
+                        for (const Row& row : mine.value(c->relative))
                             if (row.chr == k.chr && Globals::TriangulationCovers(row.start, row.end, k.start, k.end)) {
                                 takes = true;
                                 break;
                             }
                     } else if (!takes) {
-                        takes = partners->contains(c.relative);
+                        takes = mine.contains(c->relative);
                     }
                     if (!takes)
                         continue;
-                    q = db.exec(QStringLiteral("UPDATE Matches SET Grp = ?, Side = ? WHERE Id = ?"), {k.grp, k.side, c.id});
+                    const DbError q = db.exec(QStringLiteral("UPDATE Matches SET Grp = ?, Side = ? WHERE Id = ?"),
+                                              {k.grp, k.side, c->id});
                     if (q.failed())
                         return q;
-                    assigned.insert(c.id);
+                    c->assigned = true;
                     ++(byTriangulation ? counts->triangulation : counts->icw);
                 }
             }
@@ -731,6 +757,21 @@ DbError AssignMrcaGroups(Database& db, int lowestTriangulationGeneration, bool i
     e = pass(std::max(1, lowestTriangulationGeneration), true);
     if (!e.failed() && icw)
         e = pass(1, false);
+    return e;
+}
+
+DbError AssignTreeGroupNames(Database& db, bool all)
+{
+    QVector<qint64> ids;
+    DbError e = TreesToName(db, all, &ids);
+    for (qint64 id : ids) {
+        if (e.failed())
+            break;
+        // A relative is locked only once its group names are written.
+        if (!Globals::AssignGroupNames(id))
+            return {AlreadyReported, QString()};
+        e = LockTree(db, id);
+    }
     return e;
 }
 

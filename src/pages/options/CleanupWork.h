@@ -18,6 +18,10 @@ struct DbError;
 // a routine that fails part-way leaves the database as it was.
 namespace Cleanup {
 
+// The error code of a failure that the code which met it has already shown the user: it
+// still rolls the routine back, but is reported no second time.
+constexpr int AlreadyReported = -1000;
+
 // What applying a review row does with its record.
 enum class ReviewKind : quint8 { Segment, FalsePositive, HideFalsePositive, DeleteRelatives, RemoveKeys, Other };
 
@@ -148,6 +152,9 @@ DbError RemoveTreesWithoutParents(Database& db, qint64* removed);
 // unlocked ones), in the order of their root rows.
 DbError TreesToName(Database& db, bool all, QVector<qint64>* ids);
 DbError LockTree(Database& db, qint64 relativeId);
+// Names the groups of those trees (Globals::AssignGroupNames, which shows its own failure)
+// and locks each relative once its names are written.
+DbError AssignTreeGroupNames(Database& db, bool all);
 
 // Routine 15.
 struct MrcaCounts

@@ -36,8 +36,7 @@ using Cleanup::ReviewRow;
 namespace {
 
 const QString kTag = QStringLiteral("DatabaseRoutines/DoubleClicked");
-// A failure that its own code already showed: rolled back, reported no second time.
-constexpr int kAlreadyReported = -1000;
+constexpr int kAlreadyReported = Cleanup::AlreadyReported;
 
 struct Routine
 {
@@ -205,6 +204,9 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent)
     m_ChangeList = placeList(this, "ChangeList", QRect(451, 5, 573, 519), m_review, 0);
     m_ChangeList->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_ChangeList->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Listings come sorted once; a click on the heading sorts again.
+    m_ChangeList->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+    m_ChangeList->setSortingEnabled(true);
     connect(m_ChangeList, &QTableView::doubleClicked, this, [this] { ChangeList_DoubleClick(); });
     connect(m_ChangeList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QMenu* menu = ChangeList_ConstructContextualMenu(at)) {
@@ -992,20 +994,7 @@ void DatabaseCleanup::AssignAhnentafelGroupNames(bool all)
         app().SetPointer(App::Pointer::Finger);
         return;
     }
-    const bool done = InTransaction([all](Database& db) -> DbError {
-        QVector<qint64> ids;
-        DbError e = Cleanup::TreesToName(db, all, &ids);
-        for (qint64 id : ids) {
-            if (e.failed())
-                break;
-            // A relative is locked only once its group names are written.
-            if (!Globals::AssignGroupNames(id))
-                return {kAlreadyReported, QString()};
-            e = Cleanup::LockTree(db, id);
-        }
-        return e;
-    });
-    if (done)
+    if (InTransaction([all](Database& db) { return Cleanup::AssignTreeGroupNames(db, all); }))
         Say(QStringLiteral("Finished"));
 }
 
