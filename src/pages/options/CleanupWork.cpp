@@ -51,6 +51,13 @@ DbError clearIds(Database& db)
     return e;
 }
 
+// The temporary table filled anew by the statement.
+DbError fillIds(Database& db, const QString& insert)
+{
+    const DbError e = clearIds(db);
+    return e.failed() ? e : db.exec(insert);
+}
+
 // The rows' Ids under their kind, through one prepared insert reused for every row.
 DbError putIds(Database& db, const QVector<ReviewRow>& rows)
 {
@@ -520,12 +527,10 @@ DbError RemoveSegmentsAndTriangulations(Database& db)
 DbError DeleteRelativesWithoutSegments(Database& db, qint64* deleted)
 {
     *deleted = 0;
-    DbError e = clearIds(db);
-    if (!e.failed())
-        e = db.exec(QStringLiteral("INSERT INTO temp.CleanupIds (Kind, Id) SELECT %1, Id FROM Relatives r WHERE "
-                                   "coalesce(Data_Source, 0) <> 5 AND NOT EXISTS (SELECT 1 FROM Matches m WHERE "
-                                   "m.RelativeId = r.Id)")
-                        .arg(kRelativeIds));
+    DbError e = fillIds(db, QStringLiteral("INSERT INTO temp.CleanupIds (Kind, Id) SELECT %1, Id FROM Relatives r WHERE "
+                                           "coalesce(Data_Source, 0) <> 5 AND NOT EXISTS (SELECT 1 FROM Matches m WHERE "
+                                           "m.RelativeId = r.Id)")
+                                .arg(kRelativeIds));
     if (!e.failed())
         e = deleteRelativesOfKind(db, kRelativeIds);
     if (!e.failed()) {
@@ -569,12 +574,10 @@ DbError UnlockAhnentafels(Database& db)
 DbError RemoveTreesWithoutParents(Database& db, qint64* removed)
 {
     *removed = 0;
-    DbError e = clearIds(db);
-    if (!e.failed())
-        e = db.exec(QStringLiteral("INSERT INTO temp.CleanupIds (Kind, Id) SELECT %1, RelativeId FROM (SELECT "
-                                   "RelativeId FROM Ahnentafel WHERE RelativeId IS NOT NULL EXCEPT SELECT RelativeId "
-                                   "FROM Ahnentafel WHERE Sequence IN (2, 3))")
-                        .arg(kTreeIds));
+    DbError e = fillIds(db, QStringLiteral("INSERT INTO temp.CleanupIds (Kind, Id) SELECT %1, RelativeId FROM (SELECT "
+                                           "RelativeId FROM Ahnentafel WHERE RelativeId IS NOT NULL EXCEPT SELECT "
+                                           "RelativeId FROM Ahnentafel WHERE Sequence IN (2, 3))")
+                                .arg(kTreeIds));
     if (!e.failed())
         e = changes(db, removed);
     const QString ids = QStringLiteral("(SELECT Id FROM temp.CleanupIds WHERE Kind = %1)").arg(kTreeIds);

@@ -411,6 +411,14 @@ bool DatabaseCleanup::InTransaction(const std::function<DbError(Database&)>& wor
     return true;
 }
 
+bool DatabaseCleanup::Anything(const QString& sql, const QString& noneMessage)
+{
+    const std::optional<bool> any = Found(sql);
+    if (any && !*any)
+        Say(noneMessage);
+    return any.value_or(false);
+}
+
 std::optional<bool> DatabaseCleanup::Found(const QString& sql)
 {
     App& a = app();
@@ -633,13 +641,8 @@ void DatabaseCleanup::DeleteRelativesWithoutProfile()
     App& a = app();
     a.SetPointer(App::Pointer::Wait);
     m_review->clear();
-    const std::optional<bool> any = Found(QStringLiteral("SELECT 1 FROM Relatives"));
-    if (!any)
+    if (!Anything(QStringLiteral("SELECT 1 FROM Relatives"), QStringLiteral("None found")))
         return;
-    if (!*any) {
-        Say(QStringLiteral("None found"));
-        return;
-    }
     QVector<ReviewRow> rows;
     const DbError e = Cleanup::ListRelativesWithoutProfile(*a.db, &rows);
     if (e.failed())
@@ -699,13 +702,8 @@ void DatabaseCleanup::DeleteRelativesWithoutSegments()
                             "all Sources (except Archived) from the database that have no DNA segments.")))
         return;
     app().SetPointer(App::Pointer::Wait);
-    const std::optional<bool> any = Found(QStringLiteral("SELECT 1 FROM Relatives"));
-    if (!any)
+    if (!Anything(QStringLiteral("SELECT 1 FROM Relatives"), QStringLiteral("No Relatives found")))
         return;
-    if (!*any) {
-        Say(QStringLiteral("No Relatives found"));
-        return;
-    }
     if (!InTransaction([&](Database& db) { return Cleanup::DeleteRelativesWithoutSegments(db, &deleted); }))
         return;
     mainWindow().LastPage = -1;
@@ -803,13 +801,8 @@ void DatabaseCleanup::RemoveUnusedGroupNames()
     if (!Ask(QStringLiteral("Remove Unused Group Names?"),
              QStringLiteral("Remove unused group names from Relative tab drop down selection?"), NoReview))
         return;
-    const std::optional<bool> any = Found(QStringLiteral("SELECT 1 FROM GroupNames"));
-    if (!any)
+    if (!Anything(QStringLiteral("SELECT 1 FROM GroupNames"), QStringLiteral("None found")))
         return;
-    if (!*any) {
-        Say(QStringLiteral("None found"));
-        return;
-    }
     app().SetPointer(App::Pointer::Wait);
     qint64 removed = 0;
     if (!InTransaction([&](Database& db) { return Cleanup::RemoveUnusedGroupNames(db, &removed); }))
@@ -948,13 +941,8 @@ void DatabaseCleanup::LockAhnentafels()
                             "does not affect Relatives without Ahnentafels.")))
         return;
     app().SetPointer(App::Pointer::Wait);
-    const std::optional<bool> any = Found(QStringLiteral("SELECT 1 FROM Ahnentafel WHERE Sequence = 1"));
-    if (!any)
+    if (!Anything(QStringLiteral("SELECT 1 FROM Ahnentafel WHERE Sequence = 1"), QStringLiteral("None found")))
         return;
-    if (!*any) {
-        Say(QStringLiteral("None found"));
-        return;
-    }
     if (InTransaction(Cleanup::LockAhnentafels))
         Say(QStringLiteral("Ahnentafels Locked"));
 }
@@ -965,13 +953,8 @@ void DatabaseCleanup::UnlockAhnentafels()
              QStringLiteral("If yes, future imports may overwrite currently loaded Ahnentafels.")))
         return;
     app().SetPointer(App::Pointer::Wait);
-    const std::optional<bool> any = Found(QStringLiteral("SELECT 1 FROM Relatives"));
-    if (!any)
+    if (!Anything(QStringLiteral("SELECT 1 FROM Relatives"), QStringLiteral("None found")))
         return;
-    if (!*any) {
-        Say(QStringLiteral("None found"));
-        return;
-    }
     if (InTransaction(Cleanup::UnlockAhnentafels))
         Say(QStringLiteral("Ahnentafels Unlocked"));
 }
@@ -1005,13 +988,8 @@ void DatabaseCleanup::RemoveTreesWithoutParents()
                             "Backup first!")))
         return;
     app().SetPointer(App::Pointer::Wait);
-    const std::optional<bool> any = Found(QStringLiteral("SELECT 1 FROM Ahnentafel"));
-    if (!any)
+    if (!Anything(QStringLiteral("SELECT 1 FROM Ahnentafel"), QStringLiteral("None found")))
         return;
-    if (!*any) {
-        Say(QStringLiteral("None found"));
-        return;
-    }
     qint64 removed = 0;
     if (InTransaction([&](Database& db) { return Cleanup::RemoveTreesWithoutParents(db, &removed); }))
         Say(QStringLiteral("Ahnentafels removed:  ") + n(removed));

@@ -102,6 +102,8 @@ private:
     bool MergePass(bool byEmail);
     // A query's answer to whether any row exists; a failure is reported and gives nullopt.
     std::optional<bool> Found(const QString& sql);
+    // True when the query finds a row; else false after the failure's report or the message.
+    bool Anything(const QString& sql, const QString& noneMessage);
     void Failed(const DbError& error);
     // Runs the work in one transaction; a failure is reported with the routines' tag.
     bool InTransaction(const std::function<DbError(Database&)>& work);

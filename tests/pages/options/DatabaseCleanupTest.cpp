@@ -4,6 +4,7 @@
 #include "pages/options/DatabaseCleanup.h"
 #include "pages/options/NotesReplace.h"
 #include "pages/relatives_list/RelativeListContainer.h"
+#include "platform/ResizeMyControls.h"
 #include "ui/CustomControls.h"
 
 #include <QLineEdit>
