@@ -112,15 +112,32 @@ DbError deleteRelativesOfKind(Database& db, int kind)
                     QStringLiteral("DELETE FROM Relatives WHERE Id IN ") + ids});
 }
 
+// Digits written straight into the text: a listing formats millions of numbers.
+void appendInteger(QString& out, qint64 value)
+{
+    char16_t digits[24];
+    int n = 0;
+    const bool negative = value < 0;
+    quint64 v = negative ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative)
+        out += QLatin1Char('-');
+    while (n > 0)
+        out += QChar(digits[--n]);
+}
+
 void appendTenth(QString& out, double value, QChar decimalPoint)
 {
     const qint64 tenths = std::llround(value * 10.0);
     if (tenths < 0)
         out += QLatin1Char('-');
     const qint64 a = tenths < 0 ? -tenths : tenths;
-    out += QString::number(a / 10);
+    appendInteger(out, a / 10);
     out += decimalPoint;
-    out += QChar(u'0' + static_cast<char16_t>(a % 10));
+    out += QChar(static_cast<char16_t>(u'0' + a % 10));
 }
 
 bool isEmptyText(const StreamRow& r, int i)
@@ -261,7 +278,7 @@ QString SegmentText(const QString& profileName, const QString& relativeName, qin
     out += QLatin1String(" vs ");
     out += relativeName;
     out += QLatin1String("  ");
-    out += QString::number(chr);
+    appendInteger(out, chr);
     out += QLatin1String(": ");
     appendTenth(out, start, decimalPoint);
     out += QLatin1Char('-');
@@ -269,7 +286,7 @@ QString SegmentText(const QString& profileName, const QString& relativeName, qin
     out += QLatin1Char(' ');
     appendTenth(out, cms, decimalPoint);
     out += QLatin1String(" cMs ");
-    out += QString::number(snps);
+    appendInteger(out, snps);
     out += QLatin1String(" SNPs");
     return out;
 }

@@ -169,7 +169,7 @@ TEST_F(DatabaseCleanupTest, SegmentDescriptionAndThresholdListings)
     // Routine 4 lists all, sorted character by character.
     run(4, {"Yes"});
     EXPECT_EQ(listed().size(), 7);
-    EXPECT_TRUE(listed().at(1).contains(QLatin1String("  10: ")));
+    EXPECT_TRUE(listed().at(0).contains(QLatin1String("  10: "))); // "10" sorts before "1:"
     // A decimal criterion is taken as it is typed.
     cleanup()->cmsCriteria()->setText(QStringLiteral("4.95"));
     run(0, {"Yes"});
