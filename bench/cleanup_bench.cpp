@@ -143,6 +143,7 @@ const char* kListColumns = "SELECT Id, Profile_Name, Relative_Name, Chr, Start_P
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
     const int repeat = BareSql::RepeatFromArguments(&argc, argv, 3);
     QTemporaryDir home;
@@ -193,8 +194,9 @@ int main(int argc, char** argv)
             check(Cleanup::ListSegments(db(), l.filter, l.kind, regions.get(), &rows), l.name);
             model.setRows(rows);
         });
-        std::printf("%-30s %lld rows listed of %lld\n", l.name, static_cast<long long>(rows.size()),
-                    static_cast<long long>(r.rows));
+        std::printf("%-30s %lld rows listed of %lld; work %.3f s, bare %.3f s, ratio %.2f\n", l.name,
+                    static_cast<long long>(rows.size()), static_cast<long long>(r.rows), r.work, r.bare,
+                    r.bare > 0 ? r.work / r.bare : 0.0);
         if (l.kind == Cleanup::ReviewKind::HideFalsePositive)
             hideRows = rows;
         else
@@ -241,29 +243,9 @@ int main(int argc, char** argv)
         });
         qint64 pairs = 0;
         r.work = BareSql::Seconds([&] { inOne([&](Database& d) { return Cleanup::RecalculateTotals(d, false, &pairs); }, "routine 5"); });
+        std::printf("Routine 5: work %.3f s, bare %.3f s, ratio %.2f\n", r.work, r.bare, r.bare > 0 ? r.work / r.bare : 0.0);
         results.push_back(r);
     }
-    fresh();
-    {
-        BareSql::Result r;
-        r.name = QStringLiteral("Routine 15 (MRCA groups)");
-        r.bare = BareSql::Seconds([&] {
-            r.rows = BareSql::Step(QStringLiteral(
-                "SELECT k.Id, c.Id, t.Id FROM Matches k JOIN Matches c ON c.ProfileId = k.ProfileId AND c.Chr = k.Chr "
-                "AND c.Start_Point < k.End_Point AND c.End_Point > k.Start_Point AND c.Side = '?' JOIN Triangulations t "
-                "ON (t.RelativeId1 = k.RelativeId AND t.RelativeId2 = c.RelativeId) OR (t.RelativeId1 = c.RelativeId "
-                "AND t.RelativeId2 = k.RelativeId) WHERE LENGTH(k.Maternal_MRCA) > 0 OR LENGTH(k.Paternal_MRCA) > 0"));
-        });
-        bool found = false;
-        Cleanup::MrcaCounts counts;
-        r.work = BareSql::Seconds([&] {
-            inOne([&](Database& d) { return Cleanup::AssignMrcaGroups(d, 1, true, &found, &counts); }, "routine 15");
-        });
-        std::printf("Routine 15: %lld triangulation and %lld ICW assignments\n", static_cast<long long>(counts.triangulation),
-                    static_cast<long long>(counts.icw));
-        results.push_back(r);
-    }
-
     // The writing cases: the bare statements on one fresh copy, the work on another.
     struct Writing
     {
@@ -380,8 +362,32 @@ int main(int argc, char** argv)
         r.bare = BareSql::Seconds([&] { r.rows = w.bare(); });
         fresh();
         r.work = BareSql::Seconds(w.work);
+        std::printf("%-40s work %.3f s, bare %.3f s, ratio %.2f\n", w.name, r.work, r.bare, r.bare > 0 ? r.work / r.bare : 0.0);
         results.push_back(r);
     }
+    // Last, as its bare join is the longest of all.
+    fresh();
+    {
+        BareSql::Result r;
+        r.name = QStringLiteral("Routine 15 (MRCA groups)");
+        r.bare = BareSql::Seconds([&] {
+            r.rows = BareSql::Step(QStringLiteral(
+                "SELECT k.Id, c.Id, t.Id FROM Matches k JOIN Matches c ON c.ProfileId = k.ProfileId AND c.Chr = k.Chr "
+                "AND c.Start_Point < k.End_Point AND c.End_Point > k.Start_Point AND c.Side = '?' JOIN Triangulations t "
+                "ON (t.RelativeId1 = k.RelativeId AND t.RelativeId2 = c.RelativeId) OR (t.RelativeId1 = c.RelativeId "
+                "AND t.RelativeId2 = k.RelativeId) WHERE LENGTH(k.Maternal_MRCA) > 0 OR LENGTH(k.Paternal_MRCA) > 0"));
+        });
+        bool found = false;
+        Cleanup::MrcaCounts counts;
+        r.work = BareSql::Seconds([&] {
+            inOne([&](Database& d) { return Cleanup::AssignMrcaGroups(d, 1, true, &found, &counts); }, "routine 15");
+        });
+        std::printf("Routine 15: %lld triangulation and %lld ICW assignments; work %.3f s, bare %.3f s, ratio %.2f\n",
+                    static_cast<long long>(counts.triangulation), static_cast<long long>(counts.icw), r.work, r.bare,
+                    r.bare > 0 ? r.work / r.bare : 0.0);
+        results.push_back(r);
+    }
+
     app().db->close();
     BareSql::PrintResults(results);
     return 0;

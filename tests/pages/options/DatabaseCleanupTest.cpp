@@ -163,7 +163,6 @@ TEST_F(DatabaseCleanupTest, SegmentDescriptionAndThresholdListings)
         QStringLiteral("Delete DNA segments for All Profiles from All Sources where cMs is below 5?")));
     run(1, {"Yes"});
     EXPECT_EQ(listed(), QStringList{"Ann Lee vs Bob Ray  3: 10.0-30.0 9.0 cMs 499 SNPs"});
-    // Sorted by text: chromosome 10 before 6 would stand first, but 10-12 is not below 2.
     run(2, {"Yes"});
     EXPECT_EQ(listed(), QStringList{"Ann Lee vs Bob Ray  6: 10.0-11.9 9.0 cMs 1000 SNPs"});
     // Routine 4 lists all, sorted character by character.
