@@ -4,6 +4,7 @@
 #include "app/RowSet.h"
 #include "import/sources/SourceStore.h"
 #include "import/templates/widgets/DataTemplateContainer.h"
+#include "pages/options/DatabaseCleanup.h"
 #include "pages/options/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
@@ -410,7 +411,10 @@ void SourceSetup::LoadSources()
 
     // The relatives list rebuilds its source popup the next time it clears its list.
     mainWindow().DetailedList()->areSourcesLoaded = false;
-    // The Relative page's criteria hold one row per source.
+    // The clean-up page's source filter, then the Relative page's criteria (one row per source).
+    if (OptionsContainer* options = mainWindow().OptionsPage())
+        if (DatabaseCleanup* cleanup = options->DatabaseCleanupPage())
+            cleanup->UpdateSources();
     mainWindow().RelativePage()->LoadRelativeListOptions();
 }
 
