@@ -1,4 +1,4 @@
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 
 #include "app/App.h"
 #include "app/Database.h"
