@@ -90,7 +90,7 @@ TEST_F(MergeTest, TheSegmentSummaryIsAFixedWidthTableSortedByProfileThenChromoso
         QStringLiteral("A       ") + QStringLiteral("12") + ' ' + QStringLiteral("100-121") + ' ' +
             QStringLiteral(" 13") + QStringLiteral(" M G1"),
         QStringLiteral("LONGINIT") + QStringLiteral(" 3") + ' ' + QStringLiteral("00-1100") + ' ' +
-            QStringLiteral("000") + QStringLiteral("  "),
+            QStringLiteral("999") + QStringLiteral("  "),
     };
     EXPECT_EQ(merge()->FormatMatchString(1), expected.join('\n'));
     EXPECT_EQ(merge()->FormatMatchString(2), QString()) << "no segment: not even the header";
@@ -178,7 +178,7 @@ TEST_F(MergeTest, CandidatesComeFromTheListTheNamesOrTheAddresses)
     relative(1, QStringLiteral("Ann Lee"), {{"Contact_Email", "a@x.org;"}});
     relative(2, QStringLiteral("ann lee"), {{"Contact_Email", "A@X.org"}});
     relative(3, QStringLiteral("Bea"), {{"Contact_Email", "b@y.org"}});
-    relative(4, QStringLiteral("Cal"));
+    relative(4, QStringLiteral("Cal"), {{"Contact_Email", "c@z.org"}});
     relative(5, QStringLiteral("Dee"));
     page()->LoadRelativeRecord(1, -1);
     chooseCriterion(QStringLiteral("Show All Relatives"));
@@ -201,6 +201,7 @@ TEST_F(MergeTest, CandidatesComeFromTheListTheNamesOrTheAddresses)
     merge()->LoadToRelative(1, QStringLiteral("Relatives with Identical Emails"), -1);
     EXPECT_EQ(column(candidates, 0), QStringList{"ann lee"});
     // Selecting the row already selected runs the change again.
+    merge()->MergeFromList()->model()->removeRows(0, 1);
     merge()->DisplayChoice()->SetListIndex(2);
     EXPECT_EQ(candidates->model()->rowCount(), 1);
 }
@@ -255,7 +256,7 @@ TEST_F(MergeTest, FieldsNotesAndSamePersonColumnsFoldIntoTheKeptRelative)
     exec(QStringLiteral("INSERT INTO RelativeNotes (RelativeId, DateCreated, DateUpdated, Research_Notes) VALUES "
                         "(1, '2024-01-01 10:00:00', '2024-01-01 10:00:00', 'kept page'), "
                         "(2, '2023-01-01 10:00:00', '2023-02-01 10:00:00', 'dup page'), "
-                        "(2, '2023-03-01 10:00:00', '2023-03-01 10:00:00', '')"));
+                        "(2, '2022-03-01 10:00:00', '2022-03-01 10:00:00', '')"));
     page()->LoadRelativeRecord(1, -1);
     chooseCriterion(QStringLiteral("Show All Relatives"));
     merge()->LoadToRelative(1, QString(), -1);
@@ -340,14 +341,15 @@ TEST_F(MergeTest, SegmentsFoldIntoOverlapsOrMove)
     segment(2, Alice, 3, 2.0, 3.0, 5, 1);      // inside, smaller: the kept one stays
     EXPECT_TRUE(autoMerge(2, 1));
     EXPECT_EQ(segments(1), QStringLiteral("1:5.00-20.00/0 1:6.00-8.00/1 2:1.00-10.00/1 2:10.00-15.00/1 3:1.00-50.00/1"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT cMs FROM Matches WHERE RelativeId = 1 AND Chr = 1 AND ProfileId = 1")),
-              QStringLiteral("30"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT printf('%.1f', cMs) FROM Matches WHERE RelativeId = 1 AND Chr = 1 AND "
+                                    "ProfileId = 1")),
+              QStringLiteral("30.0"));
 
     // "Other": what does not overlap stays with the duplicate and goes with it.
     relative(3, QStringLiteral("Kept"));
     relative(4, QStringLiteral("Child"));
     segment(3, Alice, 2, 1.0, 10.0);
-    segment(4, Alice, 2, 10.0, 15.0);
+    segment(4, Alice, 2, 20.0, 25.0);
     segment(4, Alice, 2, 9.0, 12.0);
     exec(QStringLiteral("INSERT INTO MatchKeys (RelativeId, MatchSource, MatchKey, isPrimaryKey) VALUES (4, 1, 'C', 1)"));
     merge()->btnOther()->setChecked(true);

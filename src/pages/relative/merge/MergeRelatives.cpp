@@ -19,6 +19,7 @@
 #include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -80,6 +81,7 @@ bool MergeContainer::MergeTheseTwo()
     App& a = app();
     if (!a.db || !a.isConnected)
         return false;
+    const Yield::Hold noYields;
     RelativeContainer* page = relativePage();
     // Pending edits of the page go first, so the reload after the merge cannot write older
     // values over the merged row.
@@ -118,6 +120,7 @@ bool MergeContainer::AutoMerge(const RowSet& from, const RowSet& to)
 {
     if (from.eof() || to.eof())
         return false;
+    const Yield::Hold noYields;
     App& a = app();
     a.SetPointer(App::Pointer::Wait);
     LoadToRelative(to.integer(QStringLiteral("Id")), QString(), -1);
