@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QWheelEvent>
@@ -33,15 +34,19 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
+// A row's text colour: that of the source whose code stands in column 1.
+QColor sourceColour(const QModelIndex& index)
+{
+    return Globals::ColorMe(index.sibling(index.row(), 1).data().toString().toDouble());
+}
+
 // The candidate list: text in the colour of the candidate's source, the selected row bold.
 class CandidateDelegate : public ListRowDelegate
 {
 public:
     explicit CandidateDelegate(QTableView* list) : ListRowDelegate(BothRules, list), m_list(list)
     {
-        setTextColor([](const QModelIndex& index) {
-            return Globals::ColorMe(index.sibling(index.row(), 1).data().toString().toDouble());
-        });
+        setTextColor(sourceColour);
     }
 
 protected:
@@ -62,6 +67,23 @@ QString number0(double v)
 {
     return QString::number(qRound64(v));
 }
+
+// The key list: text in the colour of the key's source; the selected row keeps its row's
+// background.
+class KeyDelegate : public ListRowDelegate
+{
+public:
+    explicit KeyDelegate(QObject* parent) : ListRowDelegate(BothRules, parent)
+    {
+        setTextColor(sourceColour);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_Selected;
+        ListRowDelegate::paint(painter, plain, index);
+    }
+};
 
 int selectedRow(const QTableView* list)
 {
@@ -121,9 +143,7 @@ void MergeContainer::buildControls()
     m_MergeKeys->setColumnWidth(0, 56);
     m_MergeKeys->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_MergeKeys, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showKeyMenu(at); });
-    ListRowDelegate::Attach(m_MergeKeys)->setTextColor([](const QModelIndex& index) {
-        return Globals::ColorMe(index.sibling(index.row(), 1).data().toString().toDouble());
-    });
+    m_MergeKeys->setItemDelegate(new KeyDelegate(m_MergeKeys));
 
     m_fields = new QStandardItemModel(0, 4, this);
     m_fields->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral(" *"),

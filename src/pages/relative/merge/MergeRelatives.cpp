@@ -18,6 +18,7 @@
 #include "shared/ListGrid.h"
 #include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
+#include "shared/RowWriter.h"
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
@@ -41,20 +42,10 @@ bool sameText(const QString& a, const char* b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// Writes the changed columns of one row; the names come from the program's own tables.
-DbError updateColumns(Database& db, const char* table, qint64 id, const QVector<QPair<QString, QVariant>>& changes)
+// Writes the changed columns of one row, through the checked row writer.
+DbError updateColumns(const char* table, qint64 id, const ColumnValues& changes)
 {
-    if (changes.isEmpty())
-        return {};
-    QStringList sets;
-    QVariantList params;
-    for (const auto& c : changes) {
-        sets << c.first + QStringLiteral(" = ?");
-        params << c.second;
-    }
-    params << id;
-    return db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE Id = ?").arg(QLatin1String(table), sets.join(QStringLiteral(", "))),
-                   params);
+    return changes.isEmpty() ? DbError{} : Rows::update(QLatin1String(table), id, changes);
 }
 
 QueryResult relativeRow(Database& db, qint64 id)
@@ -85,8 +76,12 @@ bool MergeContainer::MergeTheseTwo()
     RelativeContainer* page = relativePage();
     // Pending edits of the page go first, so the reload after the merge cannot write older
     // values over the merged row.
-    if (page)
+    if (page) {
         page->CheckForChange(true);
+        // A save that failed (and said so) keeps its edits pending: no merge under them.
+        if (page->isDataChanged)
+            return false;
+    }
     a.SetPointer(App::Pointer::Wait);
     const bool same = SamePerson();
     QStringList tickedFields;
@@ -146,7 +141,7 @@ DbError MergeContainer::mergeRows(Database& db, qint64 fromId, qint64 toId, cons
     const RowSet& kept = *to.rows;
     const RowSet& dup = *from.rows;
 
-    QVector<QPair<QString, QVariant>> changes;
+    ColumnValues changes;
     auto change = [&](const QString& column, const QVariant& value, bool differs) {
         if (differs)
             changes.append({column, value});
@@ -193,7 +188,7 @@ DbError MergeContainer::mergeRows(Database& db, qint64 fromId, qint64 toId, cons
                    dup.boolean(QStringLiteral("hasAncestryHint")) && !kept.boolean(QStringLiteral("hasAncestryHint")));
         }
     }
-    DbError e = updateColumns(db, "Relatives", toId, changes);
+    DbError e = updateColumns("Relatives", toId, changes);
     if (e.failed())
         return e;
 
@@ -320,7 +315,7 @@ DbError MergeContainer::mergeRTP(Database& db, qint64 fromId, qint64 toId, bool 
                         {toId, d->integer(QStringLiteral("Id"))});
         } else {
             const RowSet& k = *keptRow.rows;
-            QVector<QPair<QString, QVariant>> changes;
+            ColumnValues changes;
             for (const char* column : {"DNA_Shared", "Largest_Segment"})
                 if (k.real(QLatin1String(column)) == 0.0 && d->real(QLatin1String(column)) != 0.0)
                     changes.append({QLatin1String(column), d->real(QLatin1String(column))});
@@ -328,7 +323,7 @@ DbError MergeContainer::mergeRTP(Database& db, qint64 fromId, qint64 toId, bool 
                 changes.append({QStringLiteral("Segments"), d->integer(QStringLiteral("Segments"))});
             if (k.text(QStringLiteral("Relationship")).isEmpty() && !d->text(QStringLiteral("Relationship")).isEmpty())
                 changes.append({QStringLiteral("Relationship"), d->text(QStringLiteral("Relationship"))});
-            e = updateColumns(db, "RelativeToProfile", k.integer(QStringLiteral("Id")), changes);
+            e = updateColumns("RelativeToProfile", k.integer(QStringLiteral("Id")), changes);
         }
         if (e.failed())
             return e;
@@ -361,7 +356,7 @@ DbError MergeContainer::mergeMatches(Database& db, qint64 fromId, qint64 toId, b
             return overlap.error;
         if (overlap.hasRows()) {
             const RowSet& t = *overlap.rows;
-            QVector<QPair<QString, QVariant>> changes;
+            ColumnValues changes;
             if (start < t.real(QStringLiteral("Start_Point")))
                 changes.append({QStringLiteral("Start_Point"), start});
             if (end > t.real(QStringLiteral("End_Point")))
@@ -373,7 +368,7 @@ DbError MergeContainer::mergeMatches(Database& db, qint64 fromId, qint64 toId, b
             if (s->integer(QStringLiteral("Match_Source")) != t.integer(QStringLiteral("Match_Source")) &&
                 t.integer(QStringLiteral("Match_Source")) != 0)
                 changes.append({QStringLiteral("Match_Source"), qint64(0)});
-            e = updateColumns(db, "Matches", t.integer(QStringLiteral("Id")), changes);
+            e = updateColumns("Matches", t.integer(QStringLiteral("Id")), changes);
             if (!e.failed())
                 e = db.exec(QStringLiteral("DELETE FROM Matches WHERE Id = ?"), {segmentId});
         } else if (same) {
