@@ -19,8 +19,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,7 +32,9 @@
 // pairs of the same make, in the same run on the same connection. The Relative page lists
 // all the profile's relatives meanwhile, as the merge panel copies that list.
 //
-//     bench_merge [--small | --scale=X]
+//     bench_merge [--small | --scale=X] [--pairs=N]
+//
+// --pairs sets how many pairs each side merges (200 by default), for a profiler.
 
 namespace {
 
@@ -238,6 +242,10 @@ void bareMerge(Statements& st, const Pair& p)
 int main(int argc, char** argv)
 {
     const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
+    int pairs = 200;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--pairs=", 8) == 0)
+            pairs = std::max(1, std::atoi(argv[i] + 8));
     QTemporaryDir home;
     if (!home.isValid())
         fail("no temporary folder");
@@ -262,13 +270,13 @@ int main(int argc, char** argv)
         fail("no \"Show All Relatives\" criterion");
     criteria->SetListIndex(showAll);
 
-    // 400 relatives of the listed profile with 50 to 300 segments, dealt in turn to the
+    // Twice the pairs' count of relatives of the listed profile with 50 to 300 segments, dealt in turn to the
     // program's pairs and to the bare pairs, so both get the same mix.
     std::vector<std::pair<qint64, qint64>> kept;
     BareSql::Step(QStringLiteral("SELECT RelativeId, count(*) AS c FROM Matches WHERE RelativeId > ? AND RelativeId IN "
                                  "(SELECT RelativeId FROM RelativeToProfile WHERE ProfileId = ?) GROUP BY RelativeId "
-                                 "HAVING c BETWEEN 50 AND 300 ORDER BY RelativeId LIMIT 400"),
-                  {Int(HeavyDatabase::ProfileCount), Int(HeavyDatabase::ListedProfile)},
+                                 "HAVING c BETWEEN 50 AND 300 ORDER BY RelativeId LIMIT ?"),
+                  {Int(HeavyDatabase::ProfileCount), Int(HeavyDatabase::ListedProfile), Int(2 * pairs)},
                   [&](sqlite3_stmt* s) { kept.push_back({sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)}); });
     if (kept.size() < 2)
         fail("too few relatives with 50 to 300 segments");

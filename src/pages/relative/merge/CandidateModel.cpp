@@ -68,12 +68,17 @@ void CandidateModel::SetRows(QVector<Row> rows)
     endResetModel();
 }
 
+void CandidateModel::SortRows(QVector<Row>& rows, Qt::SortOrder order)
+{
+    std::stable_sort(rows.begin(), rows.end(), [order](const Row& a, const Row& b) {
+        return order == Qt::AscendingOrder ? a.sortKey < b.sortKey : b.sortKey < a.sortKey;
+    });
+}
+
 void CandidateModel::SortByName(Qt::SortOrder order)
 {
     Q_EMIT layoutAboutToBeChanged();
-    std::stable_sort(m_rows.begin(), m_rows.end(), [order](const Row& a, const Row& b) {
-        return order == Qt::AscendingOrder ? a.sortKey < b.sortKey : b.sortKey < a.sortKey;
-    });
+    SortRows(m_rows, order);
     Q_EMIT layoutChanged();
 }
 

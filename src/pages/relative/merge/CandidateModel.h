@@ -35,6 +35,7 @@ public:
     qint64 Tag(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row).id : -1; }
     // Name order, ignoring case; rows of equal names keep their order.
     void SortByName(Qt::SortOrder order);
+    static void SortRows(QVector<Row>& rows, Qt::SortOrder order);
     void sort(int column, Qt::SortOrder order) override;
 
 private:

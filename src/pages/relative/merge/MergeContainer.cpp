@@ -574,17 +574,15 @@ void MergeContainer::fillCandidates(int choice)
 {
     QVector<CandidateModel::Row> rows;
     if (choice == 0) {
-        // The Relative page's list as shown, copied in one step.
-        const RelativeContainer* page = relativePage();
-        const QAbstractItemModel* list = page && page->RelativeList() ? page->RelativeList()->model() : nullptr;
-        const int count = list ? list->rowCount() : 0;
-        rows.reserve(count);
-        for (int r = 0; r < count; ++r) {
-            const QModelIndex name = list->index(r, 0);
-            const qint64 id = name.data(Globals::RowTagRole).toLongLong();
-            if (id != MergeTo)
-                rows.append(CandidateModel::MakeRow(id, name.data().toString(), list->index(r, 1).data().toString()));
-        }
+        // The Relative page's list as shown, without the kept relative; the sorted copy of
+        // the list is kept until the list changes.
+        const QVector<CandidateModel::Row>& list = pageListCopy();
+        rows.reserve(list.size());
+        for (const CandidateModel::Row& r : list)
+            if (r.id != MergeTo)
+                rows.append(r);
+        m_candidates->SetRows(std::move(rows));
+        return;
     } else if ((choice == 1 || choice == 2) && ToRelative && !ToRelative->eof()) {
         QVector<QString> patterns;
         QString sql;
@@ -611,6 +609,48 @@ void MergeContainer::fillCandidates(int choice)
     }
     m_candidates->SetRows(std::move(rows));
     SortCandidates();
+}
+
+const QVector<CandidateModel::Row>& MergeContainer::pageListCopy()
+{
+    const RelativeContainer* page = relativePage();
+    QAbstractItemModel* list = page && page->RelativeList() ? page->RelativeList()->model() : nullptr;
+    if (list != m_listModel) {
+        if (m_listModel)
+            disconnect(m_listModel, nullptr, this, nullptr);
+        m_listModel = list;
+        m_listCopyValid = false;
+        if (list) {
+            const auto stale = [this] { m_listCopyValid = false; };
+            connect(list, &QAbstractItemModel::rowsInserted, this, stale);
+            connect(list, &QAbstractItemModel::rowsRemoved, this, stale);
+            connect(list, &QAbstractItemModel::rowsMoved, this, stale);
+            connect(list, &QAbstractItemModel::modelReset, this, stale);
+            connect(list, &QAbstractItemModel::layoutChanged, this, stale);
+            connect(list, &QAbstractItemModel::dataChanged, this, stale);
+        }
+    }
+    if (m_listCopyValid)
+        return m_listCopy;
+    m_listCopy.clear();
+    const int count = list ? list->rowCount() : 0;
+    m_listCopy.reserve(count);
+    for (int r = 0; r < count; ++r) {
+        const QModelIndex name = list->index(r, 0);
+        m_listCopy.append(CandidateModel::MakeRow(name.data(Globals::RowTagRole).toLongLong(), name.data().toString(),
+                                                  list->index(r, 1).data().toString()));
+    }
+    CandidateModel::SortRows(m_listCopy, Qt::AscendingOrder);
+    m_listCopyValid = list != nullptr;
+    return m_listCopy;
+}
+
+void MergeContainer::dropFromPageListCopy(const QVector<qint64>& ids, bool wasValid)
+{
+    if (!wasValid)
+        return;
+    m_listCopy.removeIf([&ids](const CandidateModel::Row& r) { return ids.contains(r.id); });
+    m_listCopyValid = true;
 }
 
 void MergeContainer::MergeFromList_Change()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "pages/relative/merge/CandidateModel.h"
+
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -8,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-class CandidateModel;
 class CustomButton;
 class CustomCheckBox;
 class CustomPopupMenu;
@@ -157,8 +159,22 @@ private:
     // A relative's value of a field from its row already read; the notes come from the pages.
     QString valueOf(const RowSet& relative, qint64 relativeId, const QString& field);
     void fillCandidates(int choice);
+    // The Relative page's list as candidate rows in name order, read again only after the
+    // list changed.
+    const QVector<CandidateModel::Row>& pageListCopy();
+    // The rows of the relatives taken out of the page's list, out of the copy too, when it
+    // was current before they left.
+    void dropFromPageListCopy(const QVector<qint64>& ids, bool wasValid);
     void showKeyMenu(const QPoint& at);
     void refreshAfterMerge(qint64 fromId, qint64 toId);
+    // Both relatives loaded, different, with the field grid built.
+    bool readyToMerge() const;
+    // Writes the Relative page's pending edits; false when they stay pending.
+    bool settlePageEdits();
+    // The merge of the loaded pair on the open transaction, by the grid's ticks and the mode.
+    DbError mergeLoaded(Database& db);
+    // Reports a failure once, or refreshes the lists and panels after the commit.
+    bool finishMerge(const DbError& failure, qint64 fromId, qint64 toId);
 
     // The work of the merge and its steps on the open transaction: the first failure.
     DbError mergeRows(Database& db, qint64 fromId, qint64 toId, const QStringList& tickedFields, bool same);
@@ -169,6 +185,9 @@ private:
     bool runStep(const QString& tag, const std::function<DbError(Database&)>& work);
 
     bool m_quiet = false;
+    QVector<CandidateModel::Row> m_listCopy;
+    QPointer<QAbstractItemModel> m_listModel;
+    bool m_listCopyValid = false;
     ResizeMyControls* m_kit = nullptr;
     RectangleShape* m_BoxMerge = nullptr;
     RectangleShape* m_Rectangle26 = nullptr;

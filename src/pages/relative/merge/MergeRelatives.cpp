@@ -62,27 +62,26 @@ DbError gone(qint64 id)
 
 // --- the merge ---
 
-bool MergeContainer::MergeTheseTwo()
+bool MergeContainer::readyToMerge() const
 {
-    if (m_fields->rowCount() == 0 || !ToRelative || ToRelative->eof() || !FromRelative || FromRelative->eof() ||
-        MergeFrom == MergeTo || MergeFrom < 0 || MergeTo < 0)
-        return false;
-    const qint64 fromId = MergeFrom;
-    const qint64 toId = MergeTo;
-    App& a = app();
-    if (!a.db || !a.isConnected)
-        return false;
-    const Yield::Hold noYields;
+    return m_fields->rowCount() > 0 && ToRelative && !ToRelative->eof() && FromRelative && !FromRelative->eof() &&
+           MergeFrom != MergeTo && MergeFrom >= 0 && MergeTo >= 0;
+}
+
+bool MergeContainer::settlePageEdits()
+{
     RelativeContainer* page = relativePage();
+    if (!page)
+        return true;
     // Pending edits of the page go first, so the reload after the merge cannot write older
-    // values over the merged row.
-    if (page) {
-        page->CheckForChange(true);
-        // A save that failed (and said so) keeps its edits pending: no merge under them.
-        if (page->isDataChanged)
-            return false;
-    }
-    a.SetPointer(App::Pointer::Wait);
+    // values over the merged row; a save that failed (and said so) keeps them pending, and
+    // no merge runs under them.
+    page->CheckForChange(true);
+    return !page->isDataChanged;
+}
+
+DbError MergeContainer::mergeLoaded(Database& db)
+{
     const bool same = SamePerson();
     QStringList tickedFields;
     for (int row = 0; row < m_fields->rowCount(); ++row) {
@@ -94,35 +93,63 @@ bool MergeContainer::MergeTheseTwo()
             tickedFields << field;
     }
     if (same) {
-        // The older link columns become links first, each relative on its own, so the merge
-        // finds them; a converted relative stays converted whatever the merge does.
-        Globals::ConvertURLs(fromId);
-        Globals::ConvertURLs(toId);
+        // The older link columns become links first, so the merge finds them; a conversion
+        // that fails is reported by itself and undone alone.
+        Globals::ConvertURLs(MergeFrom);
+        Globals::ConvertURLs(MergeTo);
     }
-    const DbError failure = Globals::RunInOneTransaction(
-        *a.db, [&](Database& db) { return mergeRows(db, fromId, toId, tickedFields, same); });
-    if (failure.failed()) {
+    return mergeRows(db, MergeFrom, MergeTo, tickedFields, same);
+}
+
+bool MergeContainer::finishMerge(const DbError& failure, qint64 fromId, qint64 toId)
+{
+    if (failure.failed())
         Globals::myDatabaseException(MergeTag(), failure, false);
-        a.SetPointer(App::Pointer::Finger);
+    else
+        refreshAfterMerge(fromId, toId);
+    app().SetPointer(App::Pointer::Finger);
+    return !failure.failed();
+}
+
+bool MergeContainer::MergeTheseTwo()
+{
+    App& a = app();
+    if (!readyToMerge() || !a.db || !a.isConnected)
         return false;
-    }
-    refreshAfterMerge(fromId, toId);
-    a.SetPointer(App::Pointer::Finger);
-    return true;
+    const Yield::Hold noYields;
+    if (!settlePageEdits())
+        return false;
+    a.SetPointer(App::Pointer::Wait);
+    const qint64 fromId = MergeFrom;
+    const qint64 toId = MergeTo;
+    return finishMerge(Globals::RunInOneTransaction(*a.db, [this](Database& db) { return mergeLoaded(db); }), fromId,
+                       toId);
 }
 
 bool MergeContainer::AutoMerge(const RowSet& from, const RowSet& to)
 {
-    if (from.eof() || to.eof())
+    App& a = app();
+    if (from.eof() || to.eof() || !a.db || !a.isConnected)
         return false;
     const Yield::Hold noYields;
-    App& a = app();
+    if (!settlePageEdits())
+        return false;
     a.SetPointer(App::Pointer::Wait);
-    LoadToRelative(to.integer(QStringLiteral("Id")), QString(), -1);
-    LoadFromRelative(from.integer(QStringLiteral("Id")));
-    const bool merged = MergeTheseTwo();
-    a.SetPointer(App::Pointer::Finger);
-    return merged;
+    const qint64 fromId = from.integer(QStringLiteral("Id"));
+    const qint64 toId = to.integer(QStringLiteral("Id"));
+    bool ready = false;
+    // Loading may move old notes into pages; those writes share the merge's one commit.
+    const DbError failure = Globals::RunInOneTransaction(*a.db, [&](Database& db) -> DbError {
+        LoadToRelative(toId, QString(), -1);
+        LoadFromRelative(fromId);
+        ready = readyToMerge() && MergeTo == toId && MergeFrom == fromId;
+        return ready ? mergeLoaded(db) : DbError{};
+    });
+    if (!ready && !failure.failed()) {
+        a.SetPointer(App::Pointer::Finger);
+        return false;
+    }
+    return finishMerge(failure, fromId, toId);
 }
 
 DbError MergeContainer::mergeRows(Database& db, qint64 fromId, qint64 toId, const QStringList& tickedFields, bool same)
@@ -221,15 +248,20 @@ void MergeContainer::refreshAfterMerge(qint64 fromId, qint64 toId)
     RelativeContainer* page = relativePage();
     if (page && page->RelativeList() && page->RelativeList()->model()) {
         QAbstractItemModel* list = page->RelativeList()->model();
+        const bool copyCurrent = m_listCopyValid && list == m_listModel;
         const int choice = m_DisplayChoice->ListIndex();
+        QVector<qint64> removed;
         for (int r = list->rowCount() - 1; r >= 0; --r) {
             const qint64 tag = list->index(r, 0).data(Globals::RowTagRole).toLongLong();
             // Of an identical-names or -emails list the kept relative leaves too once it has
             // no candidate left beside the duplicate.
             const bool keptAlone = tag == toId && (choice == 1 || choice == 2) && m_candidates->rowCount() == 0;
-            if (tag == fromId || keptAlone)
+            if (tag == fromId || keptAlone) {
                 list->removeRow(r);
+                removed << tag;
+            }
         }
+        dropFromPageListCopy(removed, copyCurrent);
     }
     for (int r = m_candidates->rowCount() - 1; r >= 0; --r)
         if (m_candidates->Tag(r) == fromId)
