@@ -3,7 +3,7 @@
 
 #include "app/App.h"
 #include "app/RowSet.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shared/DialogSeam.h"
 #include "ui/CustomControls.h"

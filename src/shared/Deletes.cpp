@@ -15,34 +15,38 @@ namespace Globals {
 
 bool DeleteRelative(qint64 relativeId)
 {
-    const bool done = InOneTransaction(QStringLiteral("DeleteRelative"), [relativeId](Database& db) -> DbError {
-        // A lookup that failed is not "no such relative": nothing is deleted then.
-        const QueryResult found = db.query(QStringLiteral("Select Id from Relatives where Id = ?"), {relativeId});
-        if (found.failed() || !found.hasRows())
-            return found.error;
-        static const char* const statements[] = {
-            "Delete from RelativeToProfile where RelativeId = ?",
-            "Delete from MatchKeys where RelativeId = ?",
-            "Delete from Matches where RelativeId = ?",
-            "Delete from Triangulations where RelativeId1 = ?",
-            "Delete from Triangulations where RelativeId2 = ?",
-            "Delete from Ahnentafel where RelativeId = ?",
-            "Delete from RelativeLinks where RelativeId = ?",
-            "Delete from RelativeNotes where RelativeId = ?",
-            "Delete from Relatives where Id = ?",
-        };
-        for (const char* sql : statements) {
-            const DbError e = db.exec(QLatin1String(sql), {relativeId});
-            if (e.failed())
-                return e;
-        }
-        return {};
-    });
+    const bool done = InOneTransaction(QStringLiteral("DeleteRelative"),
+                                       [relativeId](Database& db) { return DeleteRelativeRows(db, relativeId); });
     if (!done)
         return false;
     if (MainWindowSeam* main = app().mainSeam())
         main->removeRelativeFromList(relativeId);
     return true;
+}
+
+DbError DeleteRelativeRows(Database& db, qint64 relativeId)
+{
+    // A lookup that failed is not "no such relative": nothing is deleted then.
+    const QueryResult found = db.query(QStringLiteral("Select Id from Relatives where Id = ?"), {relativeId});
+    if (found.failed() || !found.hasRows())
+        return found.error;
+    static const char* const statements[] = {
+        "Delete from RelativeToProfile where RelativeId = ?",
+        "Delete from MatchKeys where RelativeId = ?",
+        "Delete from Matches where RelativeId = ?",
+        "Delete from Triangulations where RelativeId1 = ?",
+        "Delete from Triangulations where RelativeId2 = ?",
+        "Delete from Ahnentafel where RelativeId = ?",
+        "Delete from RelativeLinks where RelativeId = ?",
+        "Delete from RelativeNotes where RelativeId = ?",
+        "Delete from Relatives where Id = ?",
+    };
+    for (const char* sql : statements) {
+        const DbError e = db.exec(QLatin1String(sql), {relativeId});
+        if (e.failed())
+            return e;
+    }
+    return {};
 }
 
 bool DeleteMatch(qint64 segmentId)

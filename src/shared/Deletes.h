@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+class Database;
+struct DbError;
+
 // Removing stored data with everything that hangs on it, and compacting the file. Each
 // delete is all or nothing: it runs in one transaction, rolls back at the first failure
 // and reports it after the rollback. None asks a question of its own.
@@ -12,6 +15,9 @@ namespace Globals {
 // list page (also when there was no such relative). False after a reported failure, which
 // changes nothing.
 bool DeleteRelative(qint64 relativeId);
+// The rows of that delete on the given database, inside the caller's transaction, reporting
+// nothing and leaving the lists alone: the first failure, or none.
+DbError DeleteRelativeRows(Database& db, qint64 relativeId);
 // The segment with the triangulations of its relative lying inside it on its chromosome
 // (both ends inclusive); ICW links stay. False after a reported failure.
 bool DeleteMatch(qint64 segmentId);

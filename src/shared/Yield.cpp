@@ -19,11 +19,24 @@ bool onGuiThread()
     auto* a = QCoreApplication::instance();
     return a && QThread::currentThread() == a->thread();
 }
+int g_holds = 0;
 } // namespace
+
+Hold::Hold()
+{
+    if (onGuiThread())
+        ++g_holds;
+}
+
+Hold::~Hold()
+{
+    if (onGuiThread())
+        --g_holds;
+}
 
 void maybe()
 {
-    if (!onGuiThread())
+    if (!onGuiThread() || g_holds > 0)
         return;
     if (clock().elapsed() < 50)
         return;
@@ -33,7 +46,7 @@ void maybe()
 
 void now()
 {
-    if (!onGuiThread())
+    if (!onGuiThread() || g_holds > 0)
         return;
     clock().restart();
     QCoreApplication::processEvents();

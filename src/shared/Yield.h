@@ -5,4 +5,15 @@
 namespace Yield {
 void maybe();
 void now();
+
+// While one lives, neither yields: work that must not be re-entered (a merge run by the
+// clean-up inside its transaction) holds the event loop off, also in what it calls.
+class Hold
+{
+public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+};
 } // namespace Yield

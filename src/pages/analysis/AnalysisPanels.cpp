@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "pages/analysis/AnalysisList.h"
 #include "pages/analysis/GroupCompareContainer.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "shared/ListGrid.h"

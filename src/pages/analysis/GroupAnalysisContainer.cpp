@@ -4,7 +4,7 @@
 #include "app/RowSet.h"
 #include "pages/analysis/AnalysisList.h"
 #include "pages/analysis/AnalysisPanels.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "platform/ResizeMyControls.h"

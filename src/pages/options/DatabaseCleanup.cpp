@@ -6,7 +6,7 @@
 #include "pages/options/CleanupWork.h"
 #include "pages/options/NotesReplace.h"
 #include "pages/relative/MRCAContainer.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "platform/ResizeMyControls.h"

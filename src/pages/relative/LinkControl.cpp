@@ -4,7 +4,7 @@
 #include "app/Database.h"
 #include "app/RowSet.h"
 #include "import/pipeline/ImportReading.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relative/SearchIcon.h"
 #include "platform/ResizeMyControls.h"

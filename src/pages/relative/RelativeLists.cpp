@@ -8,7 +8,7 @@
 #include "app/RowSet.h"
 #include "pages/relative/AhnentafelContainer.h"
 #include "pages/relative/MRCAContainer.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/NotesContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "shared/Globals.h"

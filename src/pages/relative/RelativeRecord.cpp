@@ -9,7 +9,7 @@
 #include "pages/relative/AhnentafelContainer.h"
 #include "pages/relative/LinkControl.h"
 #include "pages/relative/MRCAContainer.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/NewRelativeAdd.h"
 #include "pages/relative/NotesContainer.h"
 #include "pages/segments/MatchListBox.h"

@@ -4,7 +4,7 @@
 #include "pages/relatives_list/RelativeListContainer.h"
 
 #include "app/RowSet.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shared/RecordAccess.h"
 #include "shared/Yield.h"

@@ -6,7 +6,7 @@
 #include "app/RowSet.h"
 #include "pages/analysis/GroupAnalysisContainer.h"
 #include "pages/analysis/SurnameAnalysisContainer.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "pages/segments/MainReach.h"

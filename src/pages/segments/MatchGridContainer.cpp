@@ -2,7 +2,7 @@
 #include "pages/segments/MatchGridContainer.h"
 
 #include "app/App.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segments/MainReach.h"
 #include "pages/segments/MatchGridModel.h"

@@ -1,7 +1,7 @@
 #include "AnalysisFixture.h"
 
 #include "app/App.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/CustomControls.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "pages/analysis/AnalysisData.h"
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/CustomControls.h"
 

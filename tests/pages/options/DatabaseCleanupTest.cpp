@@ -437,8 +437,7 @@ TEST_F(DatabaseCleanupTest, AMergePassWithoutSharedAddressesCountsNothing)
               QStringList{"Common Emails Found: 0\n\nSegment Mismatch: 0\n\nTotal Merges: 0"});
 }
 
-// Needs the merge panel's merge (AutoMerge) to commit.
-TEST_F(DatabaseCleanupTest, DISABLED_ThreeEqualNamesGiveOneMergePerRun)
+TEST_F(DatabaseCleanupTest, ThreeEqualNamesGiveOneMergePerRun)
 {
     qint64 ids[3];
     for (qint64& id : ids) {

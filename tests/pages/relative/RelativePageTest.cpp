@@ -1,6 +1,6 @@
 #include "RelativePageSupport.h"
 
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "shared/ListGrid.h"
 #include "shared/Search.h"

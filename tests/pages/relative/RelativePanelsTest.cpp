@@ -1,6 +1,6 @@
 #include "RelativePageSupport.h"
 
-#include "pages/relative/MergeContainer.h"
+#include "pages/relative/merge/MergeContainer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
