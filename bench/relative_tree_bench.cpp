@@ -133,10 +133,12 @@ qint64 exportRelative(qint64 segments, qint64 triangulations)
     const qint64 tri = scalar(QStringLiteral("SELECT count(*) FROM Triangulations WHERE RelativeId1 = ? OR RelativeId2 = ?"),
                               {BareSql::Int(relative), BareSql::Int(relative)});
     if (tri < triangulations)
+        // Up to ten segments with each other GedMatch relative, so a small database reaches the count too.
         BareSql::Exec(QStringLiteral("INSERT INTO Triangulations (RelativeId1, RelativeId2, MatchSource, Chr, Start_Point, "
-                                     "End_Point, cMs) SELECT %1, k.RelativeId, %2, 1 + (k.Id % 22), (k.Id % 90) + 0.5, "
-                                     "(k.Id % 90) + 12.25, 7.5 + (k.Id % 20) FROM MatchKeys k WHERE k.MatchSource = %2 "
-                                     "AND k.RelativeId != %1 ORDER BY k.Id LIMIT %3")
+                                     "End_Point, cMs) WITH c(i) AS (VALUES(0) UNION ALL SELECT i + 1 FROM c WHERE i < 9) "
+                                     "SELECT %1, k.RelativeId, %2, 1 + ((k.Id + c.i) % 22), ((k.Id + 7 * c.i) % 90) + 0.5, "
+                                     "((k.Id + 7 * c.i) % 90) + 12.25, 7.5 + (k.Id % 20) FROM MatchKeys k, c WHERE "
+                                     "k.MatchSource = %2 AND k.RelativeId != %1 ORDER BY c.i, k.Id LIMIT %3")
                           .arg(relative)
                           .arg(HeavyDatabase::SourceGedMatch)
                           .arg(triangulations - tri));
@@ -195,7 +197,7 @@ qint64 bareLists(const std::vector<qint64>& ids)
 qint64 bareExport(qint64 relative, const QString& relativeKey, const QString& path)
 {
     QHash<qint64, QString> sources;
-    BareSql::Step(QStringLiteral("SELECT SourceCode, Name FROM Sources"), {},
+    BareSql::Step(QStringLiteral("SELECT SourceCode, SourceName FROM Sources"), {},
                   [&](sqlite3_stmt* s) { sources.insert(sqlite3_column_int64(s, 0), columnText(s, 1)); });
     const QString sourceName = sources.value(HeavyDatabase::SourceGedMatch);
     QHash<qint64, QString> profileKeys;

@@ -2,6 +2,7 @@
 
 #include "app/UserOptions.h"
 #include "import/trees/widgets/ImportAhnentafel.h"
+#include "pages/ancestors/AncestorWindows.h"
 #include "pages/relative/AhnentafelContainer.h"
 #include "pages/relative/ahnentafel/AhnentafelListModel.h"
 #include "shared/ListGrid.h"
@@ -187,6 +188,7 @@ TEST_F(AhnentafelTabTest, SavingTheListStoresShortNumbersAndTagsTheirRows)
 {
     entry(1, QStringLiteral("Old One"));
     entry(5, QStringLiteral("Old Five"));
+    relative(8, QStringLiteral("Other"));
     entry(3, QStringLiteral("Other Tree"), {}, 8);
     show();
     struct Case
@@ -289,7 +291,8 @@ TEST_F(AhnentafelTabTest, NamesInCommonKeepTheSharedNamesAndMarkLikelyMatches)
         qint64 rowBorn, rowDied, born, died;
         bool same;
     };
-    const Case cases[] = {{1850, 0, 1860, 0, true},    {1850, 0, 1861, 0, false}, {1850, 0, 1840, 0, true},
+    // Two missing death years agree (both read as 0), so the birth cases carry deaths apart.
+    const Case cases[] = {{1850, 0, 1860, 0, true},    {1850, 1900, 1861, 1950, false}, {1850, 0, 1840, 0, true},
                           {0, 1900, 1700, 1909, true}, {0, 1900, 1700, 1910, false}, {0, 0, 0, 0, true}};
     qint64 seq = 2;
     entry(1, QStringLiteral("Not In Pedigree"));
@@ -533,6 +536,36 @@ TEST_F(AhnentafelTabTest, SettingTheRelativeListsForManyRelativesAtOnce)
               QStringLiteral("Brown/Brown, Ann|Berg/Berg, Bo"));
     EXPECT_TRUE(dialogs.texts().isEmpty());
     EXPECT_FALSE(app().db->inTransaction());
+}
+
+// Records the charts asked for and hands out a plain window for each.
+class ChartWindows : public AncestorWindows
+{
+public:
+    QVector<qint64> asked;
+    QWidget* PedigreeChart(qint64 seq) override
+    {
+        asked << seq;
+        return new QWidget;
+    }
+};
+
+TEST_F(AhnentafelTabTest, ThePedigreeChartOpensAtTheEntryAndTheListReloads)
+{
+    entries(1, 7);
+    show();
+    select(6);
+    ChartWindows charts;
+    AncestorWindows::install(&charts);
+    // The chart stores an edited box while it is open; the list shows it afterwards.
+    dialogs.modalScripts.push_back([this](QWidget*) { exec(QStringLiteral("UPDATE Ahnentafel SET Name = 'Edited' WHERE Sequence = 6")); });
+    const bool done = run(QStringLiteral("Pedigree Chart"));
+    AncestorWindows::install(nullptr);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(charts.asked, QVector<qint64>{6});
+    EXPECT_EQ(dialogs.modalWindows.size(), 1);
+    EXPECT_TRUE(app().PedigreeWindow.isNull());
+    EXPECT_EQ(rows()->cell(rows()->firstRowOfNumber(6), Col::ColName), QStringLiteral("Edited"));
 }
 
 } // namespace

@@ -15,10 +15,17 @@ const char* const kHeadings[] = {"#", "Name", "Surname", "Born", "Birth Place", 
 
 AhnentafelListModel::AhnentafelListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+void AhnentafelListModel::readNumber(Row& row)
+{
+    row.number = Text::leadingInteger(row.cells[ColSeq]);
+}
+
 void AhnentafelListModel::setRows(QVector<Row> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    for (Row& r : m_rows)
+        readNumber(r);
     changed();
     endResetModel();
 }
@@ -26,6 +33,7 @@ void AhnentafelListModel::setRows(QVector<Row> rows)
 void AhnentafelListModel::append(Row row)
 {
     beginInsertRows({}, m_rows.size(), m_rows.size());
+    readNumber(row);
     m_rows << std::move(row);
     changed();
     endInsertRows();
@@ -65,14 +73,11 @@ void AhnentafelListModel::keepRows(const std::function<bool(int row)>& keep)
 void AhnentafelListModel::setCell(int r, int column, const QString& text)
 {
     m_rows[r].cells[column] = text;
-    if (column == ColSeq)
+    if (column == ColSeq) {
+        readNumber(m_rows[r]);
         changed();
+    }
     Q_EMIT dataChanged(index(r, column), index(r, column));
-}
-
-qint64 AhnentafelListModel::number(int r) const
-{
-    return Text::leadingInteger(m_rows.at(r).cells[ColSeq]);
 }
 
 void AhnentafelListModel::setTag(int r, qint64 tag)
@@ -179,8 +184,10 @@ bool AhnentafelListModel::setData(const QModelIndex& index, const QVariant& valu
         return false;
     Row& r = m_rows[index.row()];
     r.cells[index.column()] = value.toString();
-    if (index.column() == ColSeq)
+    if (index.column() == ColSeq) {
+        readNumber(r);
         changed();
+    }
     Q_EMIT dataChanged(index, index);
     if (onEdited)
         onEdited(index.row(), index.column());
@@ -206,19 +213,19 @@ void AhnentafelListModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    // The rows keep their identity through the sort so the selection follows them.
     QVector<int> order_(m_rows.size());
     for (int i = 0; i < order_.size(); ++i)
         order_[i] = i;
+    std::function<bool(int, int)> before;
+    QVector<double> value;
+    QVector<bool> isNumber;
     if (column == ColSeq) {
         // The sort keys once, then compared as Globals::CompareCells compares the cells.
-        QVector<double> value(m_rows.size());
-        QVector<bool> isNumber(m_rows.size());
+        value.resize(m_rows.size());
+        isNumber.resize(m_rows.size());
         for (int i = 0; i < m_rows.size(); ++i)
             isNumber[i] = Globals::CellNumber(m_rows.at(i).cells[ColSeq], &value[i]);
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        before = [&](int a, int b) {
             int c;
             if (isNumber[a] && isNumber[b])
                 c = value[a] < value[b] ? -1 : (value[a] > value[b] ? 1 : 0);
@@ -227,13 +234,21 @@ void AhnentafelListModel::sort(int column, Qt::SortOrder order)
             else
                 c = Globals::CompareCells(m_rows.at(a).cells[ColSeq], m_rows.at(b).cells[ColSeq]);
             return order == Qt::AscendingOrder ? c < 0 : c > 0;
-        });
+        };
     } else {
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        before = [&](int a, int b) {
             const int c = m_rows.at(a).cells[column].compare(m_rows.at(b).cells[column], Qt::CaseInsensitive);
             return order == Qt::AscendingOrder ? c < 0 : c > 0;
-        });
+        };
     }
+    // A list already in that order (a tree loaded by number) keeps its layout.
+    if (std::is_sorted(order_.begin(), order_.end(), before))
+        return;
+    std::stable_sort(order_.begin(), order_.end(), before);
+
+    // The rows keep their identity through the sort so the selection follows them.
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
     QVector<Row> sorted;
     sorted.reserve(m_rows.size());
     QVector<int> newPlace(m_rows.size());
@@ -244,9 +259,9 @@ void AhnentafelListModel::sort(int column, Qt::SortOrder order)
     m_rows = std::move(sorted);
     changed();
     QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& i : before)
+    after.reserve(persistent.size());
+    for (const QModelIndex& i : persistent)
         after << index(newPlace.value(i.row(), i.row()), i.column());
-    changePersistentIndexList(before, after);
+    changePersistentIndexList(persistent, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -30,6 +30,7 @@ public:
         qint64 tag = -1;       // Ahnentafel.Id; -1 for a row not stored yet
         bool bold = false;     // the stored mark, drawn on every cell but the name's
         bool nameBold = false; // the name cell: the stored mark or a display mark
+        qint64 number = 0;     // the "#" cell read as a number, kept by the model
     };
 
     explicit AhnentafelListModel(QObject* parent = nullptr);
@@ -46,7 +47,7 @@ public:
     void setCell(int r, int column, const QString& text);
     // The number of a row: its "#" text read as a number, cut to a whole number (0 when
     // the text is no number).
-    qint64 number(int r) const;
+    qint64 number(int r) const { return m_rows.at(r).number; }
     void setTag(int r, qint64 tag);
     void setStoredName(int r, const QString& name) { m_rows[r].storedName = name; }
     // Every cell of the row bold or plain (the stored mark and the name cell together).
@@ -80,6 +81,7 @@ public:
 
 private:
     void changed() { m_indexed = false; }
+    static void readNumber(Row& row);
     void buildIndex() const;
 
     QVector<Row> m_rows;
