@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPointer>
@@ -77,7 +78,10 @@ AhnentafelContainer::AhnentafelContainer(QWidget* parent) : QWidget(parent)
     m_AhnentafelBox->setFillColor(QColor(0xA5, 0xD6, 0xC6));
     m_AhnentafelBox->setBorderTopLeftColor(QColor(0x40, 0x80, 0x80));
     m_AhnentafelBox->setBorderBottomRightColor(QColor(0xAA, 0xD5, 0xD5));
-    m_ResizeMyControls1 = new ResizeMyControls(m_AhnentafelBox);
+    // The kit is a direct child of the panel, so the page's own kit scales the panel as a
+    // whole and leaves its controls to this one.
+    m_ResizeMyControls1 = new ResizeMyControls(this);
+    m_ResizeMyControls1->setObjectName(QStringLiteral("ResizeMyControls1"));
     m_ResizeMyControls1->setGeometry(20, 20, 20, 20);
     m_ResizeMyControls1->setVisible(false);
 
@@ -106,6 +110,7 @@ AhnentafelContainer::AhnentafelContainer(QWidget* parent) : QWidget(parent)
         }
         RelativeListBox_CellAction(row, column);
     };
+    m_ResizeMyControls1->Init(this, DesignWidth, DesignHeight);
     connect(m_RelativeListBox, &QAbstractItemView::clicked, this, &AhnentafelContainer::RelativeListBox_CellClick);
     connect(m_RelativeListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         auto menu = std::make_unique<QMenu>(this);
@@ -120,20 +125,10 @@ AhnentafelContainer::AhnentafelContainer(QWidget* parent) : QWidget(parent)
 
 AhnentafelContainer::~AhnentafelContainer() = default;
 
-void AhnentafelContainer::showEvent(QShowEvent* event)
-{
-    if (!m_opened) {
-        m_opened = true;
-        m_ResizeMyControls1->Init(this, DesignWidth, DesignHeight);
-    }
-    QWidget::showEvent(event);
-}
-
 void AhnentafelContainer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_opened)
-        m_ResizeMyControls1->SizAll(this);
+    m_ResizeMyControls1->SizAll(this);
 }
 
 RelativeContainer* AhnentafelContainer::relativePage() const
@@ -204,7 +199,9 @@ void AhnentafelContainer::LoadListBox()
                             rows << std::move(row);
                         });
     m_rows->setRows(std::move(rows));
-    m_RelativeListBox->sortByColumn(AhnentafelListModel::ColSeq, Qt::AscendingOrder);
+    // The query's order is the ascending order of "#": the heading shows it without a sort.
+    const QSignalBlocker quiet(m_RelativeListBox->horizontalHeader());
+    m_RelativeListBox->horizontalHeader()->setSortIndicator(AhnentafelListModel::ColSeq, Qt::AscendingOrder);
 }
 
 DbError AhnentafelContainer::storeRows(Database& db, bool deleteFirst, bool* reported)

@@ -109,7 +109,6 @@ public:
     void UpdateRelativeLists() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -132,7 +131,6 @@ private:
     ResizeMyControls* m_ResizeMyControls1 = nullptr;
     QTableView* m_RelativeListBox = nullptr;
     AhnentafelListModel* m_rows = nullptr;
-    bool m_opened = false;
     // The running paste import: its relative, whether it took the list and whether it stored.
     qint64 m_pasteRelative = -1;
     bool m_pasteTookList = false;

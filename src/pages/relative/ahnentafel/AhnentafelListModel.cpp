@@ -114,32 +114,32 @@ bool AhnentafelListModel::isCellBold(int r, int column) const
     return column == ColName ? row.nameBold : row.bold;
 }
 
-void AhnentafelListModel::buildIndex() const
-{
-    if (m_indexed)
-        return;
-    m_byNumber.clear();
-    m_byText.clear();
-    m_byNumber.reserve(m_rows.size());
-    m_byText.reserve(m_rows.size());
-    // From the last row to the first, so a repeated number ends on its first row.
-    for (int r = m_rows.size() - 1; r >= 0; --r) {
-        m_byNumber.insert(number(r), r);
-        m_byText.insert(m_rows.at(r).cells[ColSeq], r);
-    }
-    m_indexed = true;
-}
-
+// Each table is built on its first use after a change of the rows, from the last row to the
+// first, so a repeated number ends on its first row.
 int AhnentafelListModel::firstRowOfNumber(qint64 n) const
 {
-    buildIndex();
+    if (!m_byNumberBuilt) {
+        m_byNumber.clear();
+        m_byNumber.reserve(m_rows.size());
+        for (int r = m_rows.size() - 1; r >= 0; --r)
+            m_byNumber.insert(m_rows.at(r).number, r);
+        m_byNumberBuilt = true;
+    }
     return m_byNumber.value(n, -1);
 }
 
-int AhnentafelListModel::firstRowOfText(const QString& text) const
+int AhnentafelListModel::firstRowOfText(qint64 n) const
 {
-    buildIndex();
-    return m_byText.value(text, -1);
+    if (!m_byTextBuilt) {
+        // Only a cell that reads back as its number's own digits ("7", not "007") counts.
+        m_byText.clear();
+        m_byText.reserve(m_rows.size());
+        for (int r = m_rows.size() - 1; r >= 0; --r)
+            if (m_rows.at(r).cells[ColSeq] == QString::number(m_rows.at(r).number))
+                m_byText.insert(m_rows.at(r).number, r);
+        m_byTextBuilt = true;
+    }
+    return m_byText.value(n, -1);
 }
 
 int AhnentafelListModel::rowCount(const QModelIndex& parent) const

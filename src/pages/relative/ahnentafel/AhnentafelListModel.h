@@ -45,6 +45,9 @@ public:
     const Row& row(int r) const { return m_rows.at(r); }
     QString cell(int r, int column) const { return m_rows.at(r).cells.at(column); }
     void setCell(int r, int column, const QString& text);
+    // The same without telling the views, for a walk that changes the list as a whole
+    // right after (the X path's marks before its rows are taken off).
+    void setCellQuietly(int r, int column, const QString& text) { m_rows[r].cells[column] = text; }
     // The number of a row: its "#" text read as a number, cut to a whole number (0 when
     // the text is no number).
     qint64 number(int r) const { return m_rows.at(r).number; }
@@ -58,11 +61,11 @@ public:
     bool isNameBold(int r) const { return m_rows.at(r).nameBold; }
     bool isCellBold(int r, int column) const;
 
-    // The first row whose number equals n, and the first whose "#" text equals the text;
-    // -1 when there is none. Both look the row up in a table of the "#" cells, built once
-    // after every change of the rows.
+    // The first row whose number equals n, and the first whose "#" text is n written in
+    // decimal digits; -1 when there is none. Both look the row up in a table of the "#"
+    // cells, built once after every change of the rows.
     int firstRowOfNumber(qint64 n) const;
-    int firstRowOfText(const QString& text) const;
+    int firstRowOfText(qint64 n) const;
 
     // Told of every finished cell edit (row, column), after the cell holds the typed text.
     std::function<void(int, int)> onEdited;
@@ -80,12 +83,13 @@ public:
     void sort(int column, Qt::SortOrder order) override;
 
 private:
-    void changed() { m_indexed = false; }
+    void changed() { m_byNumberBuilt = m_byTextBuilt = false; }
     static void readNumber(Row& row);
-    void buildIndex() const;
-
     QVector<Row> m_rows;
-    mutable bool m_indexed = false;
+    mutable bool m_byNumberBuilt = false;
+    mutable bool m_byTextBuilt = false;
     mutable QHash<qint64, int> m_byNumber;
-    mutable QHash<QString, int> m_byText;
+    mutable QHash<qint64, int> m_byText;
 };
+
+Q_DECLARE_TYPEINFO(AhnentafelListModel::Row, Q_RELOCATABLE_TYPE);

@@ -26,7 +26,7 @@ void AhnentafelContainer::ScrollTo(qint64 seq)
 
 void AhnentafelContainer::MarkSeq(qint64 seq, bool onPath)
 {
-    const int row = m_rows->firstRowOfText(QString::number(seq));
+    const int row = m_rows->firstRowOfText(seq);
     if (row >= 0)
         m_rows->setCell(row, AhnentafelListModel::ColXPath, Text::boolToText(onPath));
 }
@@ -36,6 +36,13 @@ void AhnentafelContainer::ShowXList()
     LoadListBox();
     const bool man = Globals::YesNo(this, QStringLiteral("Male or Female"),
                                     QStringLiteral("Is the person listed at sequence #1 Male?"), QString());
+    const QString yes = Text::boolToText(true), no = Text::boolToText(false);
+    // MarkSeq's rule, with the marks written quietly: the rows are taken off right after.
+    const auto mark = [&](qint64 seq, bool onPath) {
+        const int row = m_rows->firstRowOfText(seq);
+        if (row >= 0)
+            m_rows->setCellQuietly(row, AhnentafelListModel::ColXPath, onPath ? yes : no);
+    };
     const auto onPath = [this](int r) {
         return Globals::StringToBoolean(m_rows->cell(r, AhnentafelListModel::ColXPath));
     };
@@ -45,14 +52,14 @@ void AhnentafelContainer::ShowXList()
         if (n < 1)
             continue; // no person of the tree: it passes nothing on
         if (n == 1) {
-            m_rows->setCell(r, AhnentafelListModel::ColXPath, Text::boolToText(true));
-            MarkSeq(2, !man);
-            MarkSeq(3, true);
+            m_rows->setCellQuietly(r, AhnentafelListModel::ColXPath, yes);
+            mark(2, !man);
+            mark(3, true);
             continue;
         }
         const bool on = onPath(r);
-        MarkSeq(2 * n, Globals::isEven(n) ? false : on);
-        MarkSeq(2 * n + 1, on);
+        mark(2 * n, Globals::isEven(n) ? false : on);
+        mark(2 * n + 1, on);
     }
     m_rows->keepRows(onPath);
 }
