@@ -146,11 +146,8 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdSetListsFromAhne
                         QString()))
         return MenuCommandEnd::NotHandled;
     app().SetPointer(App::Pointer::Wait);
-    AhnentafelContainer* tree = mainWindow().RelativePage()->AhnentafelPage();
-    for (qint64 id : ListedIds()) {
-        tree->UpdateLists(id);
-        Yield::maybe();
-    }
+    // In batches of one transaction each, yielding between them.
+    mainWindow().RelativePage()->AhnentafelPage()->UpdateLists(ListedIds());
     return MenuCommandEnd::CommonEnd;
 }
 

@@ -323,12 +323,8 @@ TEST_F(RelativeRecordTest, AddMRCAToMRCANoteWritesTheCoupleAndTheSide)
                         "(1, 9, 'Jones, Mary', '', 1)"));
     RelativeContainer* p = page();
     p->LoadRelativeRecord(1, -1);
-    auto* tree = qobject_cast<QStandardItemModel*>(p->AhnentafelPage()->RelativeListBox()->model());
-    ASSERT_TRUE(tree);
-    QList<QStandardItem*> row;
-    for (int c = 0; c < 8; ++c)
-        row << new QStandardItem(c == 1 ? QStringLiteral("Peter Smith") : c == 7 ? QStringLiteral("smith-jones") : QString());
-    tree->appendRow(row);
+    p->AhnentafelPage()->AddARow(1, QStringLiteral("Peter Smith"), QString(), 0, QString(), 0, QString(),
+                                 QStringLiteral("smith-jones"), -1, false);
 
     p->FamilyGroup()->setEditText(QStringLiteral("Nobody"));
     EXPECT_FALSE(p->FieldMenuAction(p->FamilyGroup(), QStringLiteral("Add MRCA to MRCA Note")));
