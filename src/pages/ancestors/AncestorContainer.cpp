@@ -417,6 +417,8 @@ void AncestorContainer::ScrollIt(qint64 seq)
     const QString number = QString::number(seq);
     for (int r = 0; r < m_model->rowCount(); ++r) {
         if (m_model->cell(r, ColSeq) == number) {
+            // After a refill the view lays its rows out later; the scroll range must know them now.
+            m_AncestorList->doItemsLayout();
             m_AncestorList->scrollTo(m_model->index(r, 0), QAbstractItemView::PositionAtTop);
             return;
         }

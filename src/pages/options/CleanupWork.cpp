@@ -361,34 +361,36 @@ DbError ListSegments(Database& db, const SegmentFilter& filter, ReviewKind kind,
     return e;
 }
 
-DbError ListKeysWithBlanks(Database& db, QVector<ReviewRow>* out)
+namespace {
+// A review list of one kind from a query of (Id, text); empty after a failure.
+DbError listIdAndText(Database& db, const QString& sql, ReviewKind kind, bool sorted, QVector<ReviewRow>* out)
 {
     out->clear();
-    const DbError e = db.stream(QStringLiteral("SELECT Id, MatchKey FROM MatchKeys WHERE MatchKey LIKE '% %'"), {},
-                                [&](const StreamRow& r) {
-                                    out->append({ReviewKind::RemoveKeys, r.integer(0), r.text(1), {}});
-                                    return true;
-                                });
+    const DbError e = db.stream(sql, {}, [&](const StreamRow& r) {
+        out->append({kind, r.integer(0), r.text(1), {}});
+        return true;
+    });
     if (e.failed())
         out->clear();
-    else
+    else if (sorted)
         SortByText(*out);
     return e;
+}
+} // namespace
+
+DbError ListKeysWithBlanks(Database& db, QVector<ReviewRow>* out)
+{
+    return listIdAndText(db, QStringLiteral("SELECT Id, MatchKey FROM MatchKeys WHERE MatchKey LIKE '% %'"),
+                         ReviewKind::RemoveKeys, true, out);
 }
 
 DbError ListRelativesWithoutProfile(Database& db, QVector<ReviewRow>* out)
 {
-    out->clear();
-    const DbError e = db.stream(QStringLiteral("SELECT Id, Relative_Name FROM Relatives r WHERE NOT EXISTS (SELECT 1 "
-                                               "FROM RelativeToProfile t WHERE t.RelativeId = r.Id) AND NOT EXISTS "
-                                               "(SELECT 1 FROM Profiles p WHERE p.RelativeId = r.Id)"),
-                                {}, [&](const StreamRow& r) {
-                                    out->append({ReviewKind::DeleteRelatives, r.integer(0), r.text(1), {}});
-                                    return true;
-                                });
-    if (e.failed())
-        out->clear();
-    return e;
+    return listIdAndText(db,
+                         QStringLiteral("SELECT Id, Relative_Name FROM Relatives r WHERE NOT EXISTS (SELECT 1 "
+                                        "FROM RelativeToProfile t WHERE t.RelativeId = r.Id) AND NOT EXISTS "
+                                        "(SELECT 1 FROM Profiles p WHERE p.RelativeId = r.Id)"),
+                         ReviewKind::DeleteRelatives, false, out);
 }
 
 DbError Exists(Database& db, const QString& sql, bool* found, const QVariantList& params)

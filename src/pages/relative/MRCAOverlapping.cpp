@@ -33,6 +33,8 @@
 #include <QSignalBlocker>
 
 namespace Mode = Globals::eSelectBy;
+// The panel's own MatchList columns share some of these names and win inside its members,
+// so the overlapping list's columns are written qualified there.
 using namespace OverlapList;
 
 namespace {
@@ -129,11 +131,11 @@ void MRCAContainer::CreateOverlappingList(QWidget* parent)
 void MRCAContainer::OverlappingSegmentList_Open()
 {
     MatchListModel* m = m_OverlappingSegmentList->listModel();
-    m->setColumnAlignment(ColSide, Qt::AlignHCenter | Qt::AlignVCenter);
-    for (int c = ColChr; c <= ColCMs; ++c)
+    m->setColumnAlignment(OverlapList::ColSide, Qt::AlignHCenter | Qt::AlignVCenter);
+    for (int c = OverlapList::ColChr; c <= OverlapList::ColCMs; ++c)
         m->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     m->setColumnAlignment(ColRelationship, Qt::AlignLeft | Qt::AlignVCenter);
-    m->setColumnAlignment(ColSource, Qt::AlignLeft | Qt::AlignVCenter);
+    m->setColumnAlignment(OverlapList::ColSource, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 bool MRCAContainer::OverlappingSegmentList_CellBackgroundPaint(QPainter& g, int row, int, const QRect& cell)
@@ -156,7 +158,7 @@ void MRCAContainer::OverlappingSegmentList_CellTextPaint(int row, int column, QC
         return;
     if (list.Selected(row))
         font.setBold(true);
-    color = Globals::ColorMe(Text::leadingNumber(list.Cell(row, ColSource)));
+    color = Globals::ColorMe(Text::leadingNumber(list.Cell(row, OverlapList::ColSource)));
     if (column == ColRelative && list.Cell(row, ColTree).toLower() == QLatin1String("true"))
         font.setUnderline(true);
 }
@@ -165,7 +167,7 @@ bool MRCAContainer::OverlappingSegmentList_CellClick(int row, int column)
 {
     if (row < 0 || row >= m_OverlappingSegmentList->RowCount())
         return false;
-    if (column != ColSide && column != ColGroup)
+    if (column != OverlapList::ColSide && column != OverlapList::ColGroup)
         return false;
     m_OverlappingSegmentList->SetListIndex(row);
     m_OverlappingSegmentList->EditCell(row, column);
@@ -180,9 +182,9 @@ void MRCAContainer::OverlappingSegmentList_CellAction(int row, int column)
     const QString text = list.Cell(row, column);
     const qint64 tag = list.RowTag(row).toLongLong();
     if (SelectBy == Mode::AllICW) {
-        if (column == ColSide) {
+        if (column == OverlapList::ColSide) {
             list.listModel()->setCell(row, column, Globals::SetRelativeSide(tag, text.toUpper()));
-        } else if (column == ColGroup) {
+        } else if (column == OverlapList::ColGroup) {
             const QString stored = Globals::SetRelativeField(tag, QStringLiteral("FamilyGroup"), text, -1);
             list.listModel()->setCell(row, column, Globals::NoQuote(stored));
             if (tag == shownRelative() && relativePage())
@@ -190,10 +192,10 @@ void MRCAContainer::OverlappingSegmentList_CellAction(int row, int column)
         }
         return;
     }
-    if (column != ColSide && column != ColGroup)
+    if (column != OverlapList::ColSide && column != OverlapList::ColGroup)
         return;
     const qint64 segment = static_cast<qint64>(Text::leadingNumber(list.Cell(row, ColSegmentId)));
-    if (column == ColSide)
+    if (column == OverlapList::ColSide)
         list.listModel()->setCell(row, column, Globals::SetMatchSide(segment, text.toUpper()));
     else
         list.listModel()->setCell(row, column, Globals::SetMatchGroup(segment, text));
@@ -213,7 +215,7 @@ bool MRCAContainer::OverlappingSegmentList_CompareRows(int row1, int row2, int c
     const int n = list.RowCount();
     if (row1 < 0 || row1 >= n || row2 < 0 || row2 >= n || column >= ColumnCount)
         return false;
-    if (column != ColStart && column != ColEnd && column != ColCMs)
+    if (column != OverlapList::ColStart && column != OverlapList::ColEnd && column != OverlapList::ColCMs)
         return false;
     result = Globals::ListboxSort(*list.model(), row1, row2, column);
     return true;
@@ -346,14 +348,14 @@ void MRCAContainer::LoadOverlappingSegments(qint64 profileId, qint64 chr, double
     // The rows come ordered by start; the heading shows the sort column and its direction,
     // and a reversed direction of that column holds.
     QHeaderView* header = m_OverlappingSegmentList->horizontalHeader();
-    const Qt::SortOrder order = header->sortIndicatorSection() == ColStart ? header->sortIndicatorOrder()
+    const Qt::SortOrder order = header->sortIndicatorSection() == OverlapList::ColStart ? header->sortIndicatorOrder()
                                                                            : Qt::AscendingOrder;
     {
         const QSignalBlocker quiet(header);
-        header->setSortIndicator(ColStart, order);
+        header->setSortIndicator(OverlapList::ColStart, order);
     }
     if (order == Qt::DescendingOrder)
-        model->sort(ColStart, order);
+        model->sort(OverlapList::ColStart, order);
 }
 
 void MRCAContainer::ShowAllICWs()
@@ -416,17 +418,17 @@ void MRCAContainer::ShowAllICWs()
     MutuallyICWs.clear();
     // The rows come largest share first, as the numeric sort of that column puts them.
     const QSignalBlocker quiet(list.horizontalHeader());
-    list.horizontalHeader()->setSortIndicator(ColCMs, Qt::DescendingOrder);
+    list.horizontalHeader()->setSortIndicator(OverlapList::ColCMs, Qt::DescendingOrder);
 }
 
 void MRCAContainer::SetSideGroup(int matchRow, bool undeterminedOnly)
 {
-    const QString side = OverlapMatchListCell(matchRow, 5);
+    const QString side = OverlapMatchListCell(matchRow, MRCAContainer::ColSide);
     // Only a source segment with a definite side is carried over.
     if (side.compare(QLatin1String("P"), Qt::CaseInsensitive) != 0 &&
         side.compare(QLatin1String("M"), Qt::CaseInsensitive) != 0)
         return;
-    const QString group = Globals::NoQuote(OverlapMatchListCell(matchRow, 6));
+    const QString group = Globals::NoQuote(OverlapMatchListCell(matchRow, MRCAContainer::ColGroup));
     const MatchListBox& list = *m_OverlappingSegmentList;
     for (int i = 0; i < list.RowCount(); ++i) {
         const QString id = list.Cell(i, ColSegmentId);
@@ -441,7 +443,7 @@ void MRCAContainer::SetSideGroup(int matchRow, bool undeterminedOnly)
             continue;
         if (match->text(QStringLiteral("Side")).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
             continue;
-        if (undeterminedOnly && list.Cell(i, ColSide) != QLatin1String("?"))
+        if (undeterminedOnly && list.Cell(i, OverlapList::ColSide) != QLatin1String("?"))
             continue;
         const DbError e = app().db->exec(QStringLiteral("UPDATE Matches SET Side = ?, Grp = ? WHERE Id = ?"),
                                          {side, group, match->integer(QStringLiteral("Id"))});
@@ -592,8 +594,8 @@ bool MRCAContainer::OverlapMarkRelatives()
     // Both values come from the selected row: without one nothing changes.
     if (selected < 0 || !main.CurrentProfile)
         return false;
-    const QString side = list.Cell(selected, ColSide);
-    const QString group = list.Cell(selected, ColGroup);
+    const QString side = list.Cell(selected, OverlapList::ColSide);
+    const QString group = list.Cell(selected, OverlapList::ColGroup);
     if (!Globals::YesNo(&mainWindow(), QStringLiteral("Set Side/Family Group"),
                         QStringLiteral("Set Side to ") + side + QStringLiteral(" and Family Group to ") + group +
                             QStringLiteral(" for all displayed Relatives?"),

@@ -201,6 +201,7 @@ TEST_F(AncestorPage, ReloadScrollsFiveAboveTheSelectedRow)
     for (qint64 s = 1; s <= 60; ++s)
         entry(s, QStringLiteral("P%1").arg(s), QStringLiteral("1100"));
     page()->LoadAncestors();
+    QApplication::processEvents();
     QTableView* list = page()->AncestorList();
     auto top = [&] { return rows()->cell(list->rowAt(0), 0); };
     select(40);

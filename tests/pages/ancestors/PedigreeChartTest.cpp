@@ -11,7 +11,6 @@
 #include "shared/ListGrid.h"
 
 #include <QLineEdit>
-#include <QStandardItemModel>
 
 #include <limits>
 
@@ -60,19 +59,13 @@ protected:
     // Rows of the relative's Ahnentafel list as the tab shows them.
     void relativeRows(const QVector<qint64>& numbers)
     {
-        auto* model = qobject_cast<QStandardItemModel*>(page()->AhnentafelPage()->RelativeListBox()->model());
-        ASSERT_TRUE(model);
+        AhnentafelContainer* tab = page()->AhnentafelPage();
+        QAbstractItemModel* model = tab->RelativeListBox()->model();
         model->removeRows(0, model->rowCount());
-        for (qint64 n : numbers) {
-            QList<QStandardItem*> items;
-            for (const QString& t : {QString::number(n), QStringLiteral("Person%1 Smith").arg(n), QStringLiteral("Smith"),
-                                     QStringLiteral("1850"), QStringLiteral("Ohio"), QString(), QStringLiteral("Kent"),
-                                     QString()})
-                items << new QStandardItem(t);
-            items.first()->setData(100 + n, Globals::RowTagRole);
-            model->appendRow(items);
-        }
-        page()->AhnentafelPage()->RelativeListBox()->selectRow(0);
+        for (qint64 n : numbers)
+            tab->AddARow(n, QStringLiteral("Person%1 Smith").arg(n), QStringLiteral("Smith"), 1850, QStringLiteral("Ohio"), 0,
+                         QStringLiteral("Kent"), QString(), 100 + n, false);
+        tab->RelativeListBox()->selectRow(0);
     }
 
     static QVector<qint64> numbers(const Pedigree* chart)

@@ -440,9 +440,12 @@ TEST_F(DatabaseCleanupTest, AMergePassWithoutSharedAddressesCountsNothing)
 TEST_F(DatabaseCleanupTest, ThreeEqualNamesGiveOneMergePerRun)
 {
     qint64 ids[3];
+    int k = 0;
     for (qint64& id : ids) {
         id = relative(QStringLiteral("Same Name"));
         segment(id, 1, 10, 20);
+        // Addresses that differ, so the e-mail pass finds none in common and the name pass follows.
+        exec(QStringLiteral("UPDATE Relatives SET Contact_Email = ? WHERE Id = ?"), {QStringLiteral("r%1@x.org").arg(++k), id});
     }
     EXPECT_EQ(run(16, {"Yes", "Yes", "Yes"}).last(),
               QStringLiteral("Common Names Found: 2\n\nSegment Mismatch: 0\n\nTotal Merges: 1"));

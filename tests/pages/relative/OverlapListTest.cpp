@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QStandardItemModel>
 #include <QTest>
 
 namespace {
@@ -189,24 +188,6 @@ protected:
     {
         page()->LoadRelativeRecord(relative, -1);
         ASSERT_EQ(page()->RelativeId, relative);
-        // A panel whose segment list the page does not fill yet: the rows as it lists them.
-        auto* rows = qobject_cast<QStandardItemModel*>(panel()->MatchList()->model());
-        if (!rows)
-            return;
-        rows->removeRows(0, rows->rowCount());
-        rows->setColumnCount(9);
-        auto r = app().GetData(QStringLiteral("SELECT Id, Side, Grp FROM Matches WHERE RelativeId = ? ORDER BY Chr, "
-                                              "Start_Point, Id"),
-                               {relative});
-        for (; r && !r->eof(); r->next()) {
-            QList<QStandardItem*> items;
-            for (int c = 0; c < 9; ++c)
-                items << new QStandardItem();
-            items[0]->setData(r->integer(QStringLiteral("Id")), Globals::RowTagRole);
-            items[5]->setText(r->text(QStringLiteral("Side")));
-            items[6]->setText(r->text(QStringLiteral("Grp")));
-            rows->appendRow(items);
-        }
     }
 
     int matchRow(qint64 segmentId) const

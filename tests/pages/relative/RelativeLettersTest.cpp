@@ -3,12 +3,12 @@
 #include "app/CsvReader.h"
 #include "pages/relative/MRCAContainer.h"
 #include "pages/relative/letters/FormLetter.h"
+#include "pages/segments/MatchListBox.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QStandardItemModel>
 #include <QUrlQuery>
 
 namespace {
@@ -142,16 +142,8 @@ TEST_F(RelativeLettersTest, ThePageLetterGoesToTheClipboardAndTheMail)
                         "SNPs, Match_Source, Side, Grp) VALUES (1, 4, 'Ann & Lee', 7, 10.5, 20, 12.3, 900, 3, 'P', "
                         "'Smith-Jones')"));
     page()->LoadRelativeRecord(4, -1);
-    // The DNA Comparison tab lists the segments; where it does not yet, the test does.
-    QAbstractItemModel* segments = page()->AssignMRCAs()->MatchList()->model();
-    if (segments->rowCount() == 0) {
-        auto* model = qobject_cast<QStandardItemModel*>(segments);
-        ASSERT_TRUE(model);
-        QList<QStandardItem*> row;
-        for (const char* cell : {"A", "7", "10.5", "20.0", "12.3", "P", "Smith-Jones", "3", "1"})
-            row << new QStandardItem(QLatin1String(cell));
-        model->appendRow(row);
-    }
+    // The DNA Comparison tab lists the segment the letter's table reads.
+    ASSERT_EQ(page()->AssignMRCAs()->MatchList()->model()->rowCount(), 1);
     ASSERT_EQ(column(page()->CommonSurnameList(), 0), QStringList{"Smith"});
 
     app().Options->FormLetter = QStringLiteral("Hi {name}~{dna segments}~{surnames}~{group}");

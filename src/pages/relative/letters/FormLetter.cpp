@@ -7,6 +7,7 @@
 #include "app/RowSet.h"
 #include "pages/relative/MRCAContainer.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MatchListBox.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
@@ -212,7 +213,9 @@ QString RelativeContainer::CreateFormLetter(bool isReply)
     const QAbstractItemModel* segments = m_mrca->MatchList()->model();
     for (int r = 0; r < segments->rowCount(); ++r) {
         const auto cell = [segments, r](int column) { return segments->index(r, column).data().toString(); };
-        input.segments.append({cell(0), cell(1), cell(2), cell(3), cell(4), cell(6), cell(7)});
+        input.segments.append({cell(MRCAContainer::ColProfile), cell(MRCAContainer::ColChr), cell(MRCAContainer::ColStart),
+                               cell(MRCAContainer::ColEnd), cell(MRCAContainer::ColCMs), cell(MRCAContainer::ColGroup),
+                               cell(MRCAContainer::ColSource)});
     }
     for (int r = 0; r < m_common->rowCount(); ++r)
         input.commonSurnames << m_common->index(r, 0).data().toString();
