@@ -152,6 +152,7 @@ void MRCAContainer::CreateControls()
     m_btnSaveMatch->setObjectName(QStringLiteral("btnSaveMatch"));
     m_btnSaveMatch->setGeometry(480, 38, 120, 22);
     m_btnSaveMatch->Caption = QStringLiteral("Save Segment");
+    m_btnSaveMatch->setAccessibleName(m_btnSaveMatch->Caption);
     m_btnSaveMatch->TopLeft = QColor(64, 128, 128);
     m_btnSaveMatch->BottomRight = QColor(44, 88, 88);
     m_btnSaveMatch->setToolTip(QStringLiteral("Save MRCA, Group, Side and Hide Segment for selected DNA segment"));
