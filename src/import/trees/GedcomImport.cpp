@@ -178,6 +178,13 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
     int eventLevel = -1;
     int skipLevel = -1;
     bool first = true, sawTrailer = false;
+    // A name line without slashes gave the whole name as given names; a GIVN line below it
+    // says which part they are.
+    bool unsplitName = false;
+    // The FAMC line of a person, or the CHIL line of a family, whose pedigree lines (PEDI,
+    // _FREL, _MREL) are being read; the number is the family, or the child.
+    enum class Link { None, Famc, Chil } link = Link::None;
+    qint64 linkNumber = XrefNumbers::Nobody;
 
     auto process = [&](const GedcomLine& g) {
         if (g.level < 0) {
@@ -191,6 +198,19 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
         }
         if (event && g.level <= eventLevel)
             event = nullptr; // a line at the event's level or above ends the event
+        if (link != Link::None && g.level <= 1)
+            link = Link::None;
+        if (link != Link::None && g.level == 2 && (g.isTag("PEDI") || g.isTag("_FREL") || g.isTag("_MREL"))) {
+            if (!GedcomLinks::isBirth(g.Value())) {
+                if (link == Link::Famc && mode == Mode::Person)
+                    persons.last().NonBirthFamilies << linkNumber;
+                else if (link == Link::Chil && mode == Mode::Family)
+                    families.last().NonBirthChildIds.insert(linkNumber);
+            }
+            if (g.custom())
+                skipLevel = g.level;
+            return;
+        }
         if (first) {
             first = false;
             if (!(g.level == 0 && g.isTag("HEAD")))
@@ -212,6 +232,7 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
                 persons.last().GedcomId = 0;
             mode = Mode::Person;
             event = nullptr;
+            unsplitName = false;
             return;
         }
         if (kind == FamilyHead) {
@@ -225,13 +246,21 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
             Individual& p = persons.last();
             switch (kind) {
             case NameLine:
-                if (p.Given_Name.isEmpty() && p.Surname.isEmpty())
+                if (p.Given_Name.isEmpty() && p.Surname.isEmpty()) {
                     p.SetNameValue(g.Value());
+                    unsplitName = !g.Value().contains(QLatin1Char('/'));
+                }
                 break;
             case GivenLine:
+                // A placeholder is no name: the GIVN and SURN lines fill it.
+                if (unsplitName || p.Given_Name == kPlaceholder)
+                    p.Given_Name.clear();
                 p.Given_Name = fillWhenEmpty(p.Given_Name, Globals::RemoveDoubleSpaces(g.Value()));
+                unsplitName = false;
                 break;
             case SurnameLine:
+                if (p.Surname == kPlaceholder)
+                    p.Surname.clear();
                 p.Surname = fillWhenEmpty(p.Surname, Globals::RemoveDoubleSpaces(g.Value()));
                 break;
             case SexLine:
@@ -263,6 +292,10 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
                     event->Place = fillWhenEmpty(event->Place, g.Value());
                 break;
             default:
+                if (g.level == 1 && g.isTag("FAMC")) {
+                    linkNumber = numbers.Number(g.Pointer());
+                    link = linkNumber == XrefNumbers::Nobody ? Link::None : Link::Famc;
+                }
                 break;
             }
         } else if (mode == Mode::Family) {
@@ -278,8 +311,11 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
                     f.FatherId = n;
                 else if (kind == Wife)
                     f.MotherId = n;
-                else
+                else {
                     f.ChildIds << n;
+                    link = Link::Chil;
+                    linkNumber = n;
+                }
                 break;
             }
             case MarriageLine:
@@ -337,7 +373,28 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
             f.MotherId = numbers.Resolve(f.MotherId);
             for (qint64& c : f.ChildIds)
                 c = numbers.Resolve(c);
+            QSet<qint64> others;
+            for (qint64 c : std::as_const(f.NonBirthChildIds))
+                others.insert(numbers.Resolve(c));
+            f.NonBirthChildIds = std::move(others);
         }
+        for (Individual& p : persons)
+            for (qint64& family : p.NonBirthFamilies)
+                family = numbers.Resolve(family);
+    }
+
+    // The families learn which of their children a FAMC line names as adopted, fostered or
+    // sealed.
+    QHash<qint64, QVector<qsizetype>> familiesByNumber;
+    for (Individual& p : persons) {
+        if (p.NonBirthFamilies.isEmpty())
+            continue;
+        if (familiesByNumber.isEmpty())
+            for (qsizetype i = 0; i < families.size(); ++i)
+                familiesByNumber[families.at(i).FamilyId] << i;
+        for (qint64 family : std::as_const(p.NonBirthFamilies))
+            for (qsizetype i : familiesByNumber.value(family))
+                families[i].NonBirthChildIds.insert(p.GedcomId);
     }
 
     if (inMemoryDB) {
@@ -403,15 +460,32 @@ void GedcomImport::Step2(const QVector<Family>& families)
 {
     if (!inMemoryDB)
         return;
+    // A pedigree is for DNA: a child listed by several families takes its parents from the
+    // last family that has it by birth; only a child no family has by birth takes the last.
+    QHash<qint64, std::pair<qsizetype, bool>> parentsFrom; // child -> family index, by birth
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        const Family& f = families.at(i);
+        for (qint64 child : f.ChildIds) {
+            const bool birth = !f.NonBirthChildIds.contains(child);
+            auto it = parentsFrom.find(child);
+            if (it == parentsFrom.end())
+                parentsFrom.insert(child, {i, birth});
+            else if (birth || !it->second)
+                *it = {i, birth};
+        }
+    }
     const DbError e = inTransaction(*inMemoryDB, [&] {
         DbError err;
-        for (const Family& f : families) {
+        for (qsizetype i = 0; i < families.size(); ++i) {
+            const Family& f = families.at(i);
             err = inMemoryDB->exec(QStringLiteral("INSERT INTO Marriages (FatherId, MotherId, Marriage_Date, "
                                                   "Marriage_Location) VALUES (?, ?, ?, ?)"),
                                    {f.FatherId, f.MotherId, f.Marriage.Fact_Date_Text, f.Marriage.Place});
             for (qint64 child : f.ChildIds) {
                 if (err.failed())
                     break;
+                if (parentsFrom.value(child).first != i)
+                    continue;
                 err = inMemoryDB->exec(QStringLiteral("UPDATE Ancestors SET FatherId = ?, MotherId = ? WHERE GedcomId = ?"),
                                        {f.FatherId, f.MotherId, child});
             }

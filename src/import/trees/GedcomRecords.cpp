@@ -152,6 +152,7 @@ void Individual::Constructor()
     Death = Fact(Globals::eEventType::None);
     Marriage.clear();
     Residences.clear();
+    NonBirthFamilies.clear();
 }
 
 void Individual::SetGedcomId(const QString& line, XrefNumbers* numbers)
@@ -171,12 +172,26 @@ void Individual::SetNameValue(const QString& value)
     Given_Name = kPlaceholder;
     Surname = kPlaceholder;
     const QString rest = Globals::RemoveDoubleSpaces(value);
-    if (rest.isEmpty() || !rest.contains(QLatin1Char('/')))
+    if (rest.isEmpty())
         return;
+    if (!rest.contains(QLatin1Char('/'))) {
+        // A name written without a surname ("1 NAME Johanna") is all given names.
+        Given_Name = rest;
+        return;
+    }
     const QStringList fragments = rest.split(QLatin1Char('/'));
     Given_Name = fragments.at(0).trimmed();
     if (fragments.size() > 1 && !fragments.at(1).trimmed().isEmpty())
         Surname = fragments.at(1).trimmed();
+}
+
+bool GedcomLinks::isBirth(const QString& value)
+{
+    const QString v = value.trimmed();
+    for (const char* birth : {"", "birth", "natural", "biological", "unknown"})
+        if (v.compare(QLatin1String(birth), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 void Individual::SetSexField(const QString& line)
@@ -187,6 +202,7 @@ void Individual::SetSexField(const QString& line)
 void Family::Constructor()
 {
     ChildIds.clear();
+    NonBirthChildIds.clear();
     FamilyId = FatherId = MotherId = -1;
     Marriage = Fact(Globals::eEventType::Marriage);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <QVector>
@@ -109,7 +110,17 @@ public:
     QVector<Fact> Marriage;
     QVector<Fact> Residences;
     qint64 GedcomId = -1;
+    // The families (GEDCOM numbers) the person's FAMC lines name as adoptive, foster or
+    // sealing families rather than the birth family.
+    QVector<qint64> NonBirthFamilies;
 };
+
+namespace GedcomLinks {
+// Whether a pedigree value (PEDI, or a program's own _FREL/_MREL) names a birth link: the
+// value "birth" or an absent one, and the forms that say as much or nothing ("natural",
+// "biological", "unknown"). Adopted, foster, sealing, step and any other say otherwise.
+bool isBirth(const QString& value);
+} // namespace GedcomLinks
 
 // One family of a GEDCOM file.
 class Family
@@ -129,4 +140,7 @@ public:
     qint64 MotherId = -1;
     Fact Marriage{Globals::eEventType::Marriage};
     QVector<qint64> ChildIds;
+    // The children the family has other than by birth, as the children's FAMC lines or the
+    // family's CHIL lines say.
+    QSet<qint64> NonBirthChildIds;
 };

@@ -73,7 +73,8 @@ TEST(GedcomRecords, NameSexAndIdentifierLines)
         {"1 NAME /Smith/", "", "Smith"},
         {"1 NAME John //", "John", "_____"},
         {"1 NAME John /Smith/ Jr", "John", "Smith"},
-        {"1 NAME John Smith", "_____", "_____"},
+        {"1 NAME John Smith", "John Smith", "_____"},
+        {"1 NAME Johanna", "Johanna", "_____"},
         {"1 NAME", "_____", "_____"},
         {"2 NAME Mary /Jones/", "Mary", "Jones"},
         {"1 name john /smith/", "john", "smith"},
@@ -226,7 +227,7 @@ TEST_F(GedcomReader, PersonLines)
                         "0 TRLR"));
     EXPECT_EQ(persons(), (QStringList{
                              "1|Smith|John|F|1900|Ohio||",
-                             "2|_____|_____||1 JAN 1900|||",
+                             "2|Jones|Mary||1 JAN 1900|||",
                              "3|Brown|John|||||",
                              "4|_____|_____|M||||",
                              "5|_____|_____|||||",
@@ -288,4 +289,45 @@ TEST_F(GedcomReader, EmptyAndHeaderOnlyFiles)
     EXPECT_TRUE(g.LoadAncestors());
     EXPECT_TRUE(g.AncestorList.isEmpty());
     EXPECT_EQ(GedcomText::SplitLines(QStringLiteral("a\r\n\r\nb\rc\n\n  \n")), (QStringList{"a", "b", "c", "  "}));
+}
+
+// A child in a birth family and an adoptive, foster or sealing one: the parents written for
+// it come from the birth family whatever the order of the lines and records.
+TEST_F(GedcomReader, AChildTakesItsBirthFamily)
+{
+    struct Case
+    {
+        const char* name;
+        const char* childLines; // below the child's head
+        const char* families;   // F1 and F2 with their lines
+        const char* parents;    // the child's father and mother as written
+    } cases[] = {
+        {"adopted family last", "1 FAMC @F1@\n1 FAMC @F2@\n2 PEDI adopted\n",
+         "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n1 CHIL @I1@\n", "2|3"},
+        {"adopted family first, birth said", "1 FAMC @F1@\n2 PEDI Adopted\n1 FAMC @F2@\n2 PEDI birth\n",
+         "0 @F1@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n1 CHIL @I1@\n0 @F2@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n", "2|3"},
+        {"FAMC lines in the other order", "1 FAMC @F2@\n2 PEDI foster\n1 FAMC @F1@\n",
+         "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n1 CHIL @I1@\n", "2|3"},
+        {"sealing, with a program's own line below it", "1 FAMC @F2@\n2 PEDI SEALING\n3 _X y\n",
+         "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n1 CHIL @I1@\n", "2|3"},
+        {"the family's own relationship lines", "",
+         "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n2 _FREL Natural\n0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n"
+         "1 CHIL @I1@\n2 _FREL Adopted\n2 _MREL Adopted\n",
+         "2|3"},
+        {"no birth link: the last family", "1 FAMC @F1@\n2 PEDI adopted\n1 FAMC @F2@\n2 PEDI foster\n",
+         "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n1 CHIL @I1@\n", "4|5"},
+        {"two birth links: the last family", "",
+         "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I3@\n1 CHIL @I1@\n0 @F2@ FAM\n1 HUSB @I4@\n1 WIFE @I5@\n1 CHIL @I1@\n", "4|5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = QStringLiteral("0 HEAD\n0 @I1@ INDI\n1 NAME Ana /Lima/\n") + QString::fromUtf8(c.childLines);
+        for (int i = 2; i <= 5; ++i)
+            text += QStringLiteral("0 @I%1@ INDI\n1 NAME P%1 /Lima/\n").arg(i);
+        text += QString::fromUtf8(c.families) + QStringLiteral("0 TRLR");
+        g.Step2(read(text));
+        EXPECT_EQ(column(QStringLiteral("SELECT FatherId, MotherId FROM Ancestors WHERE GedcomId = 1")),
+                  QStringList{QString::fromUtf8(c.parents)});
+        EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM Marriages")), QStringList{QStringLiteral("2")});
+    }
 }

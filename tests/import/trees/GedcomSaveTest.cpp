@@ -264,3 +264,17 @@ TEST(GedcomSummary, EventLines)
     EXPECT_EQ(GedcomImport::AddEvent(eEventType::Residence, QStringLiteral("Residence:  in Ohio"), QString()),
               QStringLiteral("- Residence:  in Ohio\r\n"));
 }
+
+TEST_F(GedcomSave, AnAdoptedChildsPedigreeHasItsBirthParents)
+{
+    // The adoptive family comes last in the file, as many programs write it; the mother
+    // is written without slashes.
+    load(gedcom({{1, "Ana /Lima/", "F", "1 FAMC @F1@\n2 PEDI birth\n1 FAMC @F2@\n2 PEDI adopted\n"},
+                 {2, "Bruno /Lima/", "M"},
+                 {3, "Johanna", "F"},
+                 {4, "Duarte /Reis/", "M"},
+                 {5, "Eva /Reis/", "F"}},
+                {{2, 3, {1}}, {4, 5, {1}}}));
+    ASSERT_TRUE(g.Save(1, idOf(1)));
+    EXPECT_EQ(pedigree(), (QStringList{"1|0|Lima, Ana|", "3|1|_____, Johanna|M", "2|1|Lima, Bruno|P"}));
+}
