@@ -19,6 +19,25 @@ namespace {
 const QString kProfilePrefix = QStringLiteral("https://you.23andme.com/profile/");
 const QString kComparePrefix = QStringLiteral("https://you.23andme.com/tools/compare/match/?remote_id=");
 
+// What a chromosome can hold, entry i for chromosome i + 1 and the last for X. Positions:
+// the longest of the chromosome in the three reference builds in use (36, 37, 38), rounded
+// up to whole megabases (App::ChrSize is a drawing scale and falls short for several).
+// Centimorgans: the sex-averaged map length with a quarter more, so that every company's
+// map fits.
+constexpr double kMaxPosition[23] = {250, 244, 200, 192, 182, 172, 160, 147, 142, 136, 136, 134,
+                                     116, 108, 103, 91,  84,  81,  64,  65,  49,  52,  157};
+constexpr double kMaxCMs[23] = {352, 330, 281, 268, 263, 243, 234, 210, 208, 227, 198, 219,
+                                158, 150, 177, 168, 161, 148, 135, 136, 79,  93,  246};
+
+// A segment no chromosome can hold: its start not below its end, a negative position, or
+// a position or length beyond the chromosome. The chromosome is 1 to 23.
+bool implausible(const Match& m)
+{
+    const qsizetype i = m.Chr - 1;
+    return m.Start_Point < 0 || m.Start_Point >= m.End_Point || m.End_Point > kMaxPosition[i] || m.cMS < 0 ||
+           m.cMS > kMaxCMs[i];
+}
+
 // The field codes a segment line honours.
 enum Code : qint64 {
     Key = 8, Key2 = 9, Name = 10, Name2 = 11, Chr = 12, Start = 13, End = 14, CMs = 15, SNPs = 16, Side = 17,
@@ -258,6 +277,8 @@ Match SegmentLineReader::read(const QString& line) const
             m.ErrorMsg = QStringLiteral("Invalid Chromosome");
         if (m.End_Point == 0)
             m.ErrorMsg = QStringLiteral("End Point Missing");
+        else if (m.ErrorMsg.isEmpty() && implausible(m))
+            m.ErrorMsg = QStringLiteral("Invalid Start/End Point");
         if (m.MatchKey1.isEmpty() && m.MatchKey2.isEmpty())
             m.ErrorMsg = QStringLiteral("Key fields blank");
         if (!m.ErrorMsg.isEmpty())

@@ -242,13 +242,19 @@ TEST_F(SegmentImportTest, TheLogNamesEveryRejectionWithItsLineAndTheChromosomesU
     const DataTemplate t = builtin(QStringLiteral("2: Import Chromosome Browser data via the Chromosome Browser File"));
     ImportJob job = jobFor(t, fixtureLines(QStringLiteral("ftdna_chromosome_classic.csv"), true));
     job.Options.ImportXCMS = 5;
-    job.Lines << QStringLiteral("Maren Solvik~Anna Berg~7~1000000~90000~12~900");
+    job.Lines << QStringLiteral("Maren Solvik~Anna Berg~7~1000000~90000~12~900")
+              << QStringLiteral("Maren Solvik~Anna Berg~21~40000000~90000000~12~900");
     RecordingProgress progress;
     ImportLoops::ImportMatches(job, progress);
+
+    EXPECT_TRUE(tallyText().contains(QStringLiteral("Invalid Start/End Point:1"))) << tallyText().toStdString();
+    EXPECT_FALSE(segments().join(QLatin1Char(' ')).contains(QStringLiteral("Anna Berg")));
 
     EXPECT_EQ(job.ChrUpdates, QVector<qint64>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
     const QString log = logText();
     EXPECT_TRUE(log.contains("\"End Point Missing\",\"Maren Solvik\",\"Anna Berg\",\"7\",\"1000000\",\"90000\",\"12\",\"900\",\r\n"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("\"Invalid Start/End Point\",\"Maren Solvik\",\"Anna Berg\",\"21\",\"40000000\",\"90000000\",\"12\",\"900\",\r\n"))
         << log.toStdString();
     EXPECT_TRUE(log.contains("Chromosomes Updated:  12:1  23:1  \r\n")) << log.toStdString();
     EXPECT_FALSE(log.contains("\"Added\"")) << "successes are written only with their log option";
@@ -281,6 +287,20 @@ TEST_F(SegmentImportTest, FormatMatchRejectsWhatCannotBeStored)
         {"chrX", "K1~Anna~chrX~1234567~9000000~12~900", "Invalid Chromosome"},
         {"empty chromosome", "K1~Anna~~1234567~9000000~12~900", "Invalid Chromosome"},
         {"end below 0.1 Mb", "K1~Anna~1~1234567~99999~12~900", "End Point Missing"},
+        // Segments no chromosome can hold.
+        {"start at the end", "K1~Anna~1~9000000~9000000~12~900", "Invalid Start/End Point"},
+        {"start above the end", "K1~Anna~1~9000000~1234567~12~900", "Invalid Start/End Point"},
+        {"negative start", "K1~Anna~1~-1234567~9000000~12~900", "Invalid Start/End Point"},
+        {"negative end", "K1~Anna~1~-9000000~-1234567~12~900", "Invalid Start/End Point"},
+        {"end beyond chromosome 21", "K1~Anna~21~1234567~49100000~12~900", "Invalid Start/End Point"},
+        {"end of chromosome 21 in build 37", "K1~Anna~21~1234567~48129895~12~900", ""},
+        {"end of X in build 38", "K1~Anna~X~150000000~156040895~12~900", ""},
+        {"end of chromosome 2 in build 37", "K1~Anna~2~1234567~243199373~12~900", ""},
+        {"cM beyond chromosome 21", "K1~Anna~21~1234567~40000000~80~900", "Invalid Start/End Point"},
+        {"cM of a whole chromosome 1", "K1~Anna~1~1234567~249000000~281.5~900", ""},
+        {"negative cM", "K1~Anna~1~1234567~9000000~-12~900", "Invalid Start/End Point"},
+        {"a bad chromosome speaks first", "K1~Anna~0~9000000~1234567~12~900", "Invalid Chromosome"},
+        {"no keys speak last", "~Anna~1~9000000~1234567~12~900", "Key fields blank", "8:1;12:3;13:4;14:5;15:6;16:7"},
         {"no keys", "~Anna~1~1234567~9000000~12~900", "Key fields blank", "8:1;12:3;13:4;14:5;15:6;16:7"},
         {"all three: the last check speaks", "~~0~1~0~12~900", "Key fields blank"},
         {"cM at the minimum", "K1~Anna~1~1234567~9000000~7~900", ""},
