@@ -9,14 +9,25 @@ void CsvRecordMachine::reset()
 {
     m_record.clear();
     m_quotes = 0;
+    m_sinceOpen.clear();
 }
 
 bool CsvRecordMachine::feed(QChar c, QChar next, QString* ended)
 {
+    if (m_quotes % 2 == 1)
+        m_sinceOpen += c;
     if (c == QLatin1Char('"')) {
+        if (m_quotes % 2 == 0) {
+            m_openAt = m_record.size();
+            m_quotesBeforeOpen = m_quotes;
+            m_sinceOpen.clear();
+        }
         ++m_quotes;
-        if (m_quotes % 2 == 0 && next == QLatin1Char('"'))
-            m_record += QLatin1Char('"');
+        if (m_quotes % 2 == 0) {
+            m_sinceOpen.clear();
+            if (next == QLatin1Char('"'))
+                m_record += QLatin1Char('"');
+        }
         return false;
     }
     if (c == QLatin1Char(',')) {
@@ -39,6 +50,27 @@ bool CsvRecordMachine::feed(QChar c, QChar next, QString* ended)
     }
     m_record += c == QLatin1Char('~') ? QLatin1Char('-') : c;
     return false;
+}
+
+QStringList CsvRecordMachine::finish()
+{
+    QStringList out;
+    // Every later quote would have closed the open one, so the text after it holds none:
+    // one pass over it is enough. The loop only guards that reasoning.
+    while (m_quotes % 2 == 1) {
+        const QString rest = std::move(m_sinceOpen);
+        m_sinceOpen.clear();
+        m_record.truncate(m_openAt);
+        m_record += QLatin1Char('"');
+        m_quotes = m_quotesBeforeOpen;
+        QString ended;
+        for (qsizetype i = 0; i < rest.size(); ++i)
+            if (feed(rest.at(i), i + 1 < rest.size() ? rest.at(i + 1) : QChar(), &ended))
+                out << ended;
+    }
+    out << m_record;
+    reset();
+    return out;
 }
 
 namespace Csv {
@@ -75,8 +107,8 @@ public:
                     add(ended);
                 m_held = QChar();
             }
-            add(m_machine.pending());
-            m_machine.reset();
+            for (const QString& record : m_machine.finish())
+                add(record);
         }
     }
 

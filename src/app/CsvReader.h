@@ -14,11 +14,20 @@ public:
     bool feed(QChar c, QChar next, QString* ended);
     // The record still open after the last character.
     QString pending() const { return m_record; }
+    // The records left after the last character. A quote still open at the end of the text
+    // would make the rest of the file one record: its quote is read as text instead, so its
+    // line ends its record and every line after it is read as it stands.
+    QStringList finish();
     void reset();
 
 private:
     QString m_record;
     int m_quotes = 0;
+    // Where the open quote began: the record's length and the field's quote count before
+    // it, and every character fed since.
+    qsizetype m_openAt = 0;
+    int m_quotesBeforeOpen = 0;
+    QString m_sinceOpen;
 };
 
 namespace Csv {

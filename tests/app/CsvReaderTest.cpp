@@ -36,6 +36,11 @@ TEST(CsvRecords, ATableOfInputs)
         {"a~b,c\n", {"a-b~c"}},                     // "~" would shift every later column
         {"a\tb,c\n", {"a\tb~c"}},
         {"ab\"c,d\ne,f\"\ng\n", {"abc,d\ne,f", "g"}}, // a stray quote runs on to the next one
+        // A quote still open at the end is text: its line is a record, and so is every later one.
+        {"a,\"b,c\nd,e\nf,g\n", {"a~b~c", "d~e", "f~g"}},
+        {"a,b\r\nc,\"d", {"a~b", "c~d"}},
+        {"x,\"y\"\"z,w\r\nk,v\r\n", {"x~yz~w", "k~v"}}, // the open quote is the second of a doubled pair
+        {"1,\"note\nmore\",2\n3,4\"5,6\n7,8\n", {"1~note\nmore~2", "3~45~6", "7~8"}},
         {"\xEF\xBB\xBF" "a,b\n", {"\xEF\xBB\xBF" "a~b"}}, // (the file reader drops the mark, not this)
         {"\"\",\"\"\n", {"~"}},
         {"\"\"\n", {}},
@@ -76,6 +81,27 @@ TEST_F(CsvFileTest, AFileOfAnySizeGivesTheSameRecords)
     EXPECT_EQ(records.first(), QStringLiteral("Name~Kit~Chr~Note"));
     EXPECT_EQ(records.at(1), QStringLiteral("Anna Nan Berg~K1~7~note\nmore"));
     EXPECT_EQ(records.last(), records.at(1));
+}
+
+TEST_F(CsvFileTest, AnUnclosedQuoteSwallowsOnlyItsOwnLine)
+{
+    // The FTDNA match list: a quoted note with a line break, then a row whose name opens a
+    // quote that nothing closes, then more rows than one read of the file takes.
+    QByteArray text = "\xEF\xBB\xBF" "Full Name,Shared DNA,Notes\r\n"
+                      "Tove Lindahl,61.61,\"wrote twice,\r\nno answer\"\r\n"
+                      "\"Haugen, Erling,21.13,\r\n";
+    for (int i = 0; i < 10'000; ++i)
+        text += "Match " + QByteArray::number(i) + ",7.5,\r\n";
+    const QString path = home() + QStringLiteral("/matches.csv");
+    writeFile(path, text);
+    QStringList records;
+    QString error;
+    ASSERT_TRUE(Csv::readFile(path, &records, &error));
+    ASSERT_EQ(records.size(), 10'003);
+    EXPECT_EQ(records.at(1), QStringLiteral("Tove Lindahl~61.61~wrote twice,\rno answer"));
+    EXPECT_EQ(records.at(2), QStringLiteral("Haugen~ Erling~21.13~"));
+    EXPECT_EQ(records.at(3), QStringLiteral("Match 0~7.5~"));
+    EXPECT_EQ(records.last(), QStringLiteral("Match 9999~7.5~"));
 }
 
 TEST_F(CsvFileTest, ReadCsvFileRemembersTheFolderAndCancelGivesNoList)
