@@ -101,7 +101,9 @@ void App::clearQuitRequest()
 
 void App::InitializeApp()
 {
-    setQuitOnLastWindowClosed(true);
+    // Only the main window's close ends the program: a secondary window, box or file dialog
+    // that closes while the main window is off the screen must not end it.
+    setQuitOnLastWindowClosed(false);
     Options = std::make_unique<UserOptions>();
     dbDecrypted = {QStringLiteral("decrypted database/db"), QStringLiteral("db")};
     dbType = {QStringLiteral("sqlite database/sqlite"), QStringLiteral("sqlite")};
@@ -200,11 +202,11 @@ bool App::YesNoQuit(const QString& title, const QString& message, const QString&
     if (!third.isEmpty())
         r.buttons << third;
     r.parent = nullptr;
-    if (m_main)
-        m_main->hideWindow();
-    int answer = dialogs().message(r);
-    if (m_main)
-        m_main->showWindow();
+    int answer = -1;
+    {
+        const Globals::HiddenMainWindow hidden;
+        answer = dialogs().message(r);
+    }
     // Closing the box without a button counts as its last button.
     if (answer < 0 || answer >= r.buttons.size())
         answer = static_cast<int>(r.buttons.size()) - 1;

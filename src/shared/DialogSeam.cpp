@@ -1,5 +1,7 @@
 #include "shared/DialogSeam.h"
 
+#include "app/App.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -86,6 +88,19 @@ bool DialogSeam::openMail(const QUrl& url)
 bool DialogSeam::openFile(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QWidget* dialogOwner(QWidget* named)
+{
+    QWidget* main = app().mainWidget();
+    const auto onScreen = [](QWidget* w) { return w && w->isVisible(); };
+    if (QWidget* own = named ? named->window() : nullptr; own != main && onScreen(own))
+        return own;
+    if (QWidget* modal = QApplication::activeModalWidget(); onScreen(modal))
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); active != main && onScreen(active))
+        return active;
+    return onScreen(main) ? main : nullptr;
 }
 
 bool isWebAddress(const QUrl& url)

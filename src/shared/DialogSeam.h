@@ -72,6 +72,13 @@ DialogSeam& dialogs();
 // Installs a seam (not owned); nullptr restores the native dialogs.
 void setDialogSeam(DialogSeam* seam);
 
+// The window a box, question or file dialog is shown over: the named owner's window when
+// it is on screen and is not the main window; otherwise the topmost modal window (a message
+// from inside a secondary window names the main window at times), then the active window,
+// then the main window when it is on screen. Never a hidden window: nullptr when no window
+// is on screen.
+QWidget* dialogOwner(QWidget* named);
+
 // True for an address of the web (http or https with a host), the only kind the program
 // hands to the browser.
 bool isWebAddress(const QUrl& url);

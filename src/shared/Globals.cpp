@@ -31,31 +31,35 @@ QString TildeToLineBreaks(const QString& text)
     return s;
 }
 
-namespace {
-
-bool hidesMain(QWidget* window)
+HiddenMainWindow::HiddenMainWindow()
 {
     App& a = app();
-    // Hiding another window could end it: a dialog that is hidden leaves its exec().
-    return a.Options && a.Options->HideWindow && a.mainSeam() && (!window || window == a.mainWidget());
+    if (a.Options && a.Options->HideWindow)
+        m_main = a.mainSeam();
+    if (m_main)
+        m_main->hideWindow();
 }
 
-// Shows the request; with HideWindow on the main window is off the screen meanwhile.
+HiddenMainWindow::~HiddenMainWindow()
+{
+    // Shown again whenever it was hidden, also when the option was switched off meanwhile,
+    // so the main window's count of hides stays balanced.
+    if (m_main && m_main == app().mainSeam())
+        m_main->showWindow();
+}
+
+namespace {
+
+// Shows the request over its owner; with HideWindow on the main window is off the screen
+// meanwhile.
 int ask(MessageRequest& r, QWidget* window)
 {
     App& a = app();
     a.SetPointer(App::Pointer::Finger);
-    if (!r.parent)
-        r.parent = window ? window : a.mainWidget();
-    const bool hide = hidesMain(window);
-    if (hide)
-        a.mainSeam()->hideWindow();
-    const int answer = dialogs().message(r);
-    // Shown again whenever it was hidden, also when the option was switched off meanwhile.
-    if (hide)
-        if (MainWindowSeam* main = a.mainSeam())
-            main->showWindow();
-    return answer;
+    const HiddenMainWindow hidden;
+    // Chosen once the main window is down, so the box never sits on a hidden window.
+    r.parent = dialogOwner(window);
+    return dialogs().message(r);
 }
 
 } // namespace
@@ -116,7 +120,8 @@ QColor ChooseColor(const QColor& initial, const QString& title)
 {
     if (!onGuiThread())
         return {};
-    const QString chosen = dialogs().chooseColor(ColorToText(initial), title, app().mainWidget());
+    const HiddenMainWindow hidden;
+    const QString chosen = dialogs().chooseColor(ColorToText(initial), title, dialogOwner(nullptr));
     return chosen.isEmpty() ? QColor() : TextToColor(chosen);
 }
 
@@ -124,28 +129,18 @@ void ShowWindow(QWidget* window)
 {
     if (!window || !onGuiThread())
         return;
-    App& a = app();
-    const bool hide = hidesMain(nullptr);
-    if (hide)
-        a.mainSeam()->hideWindow();
+    const HiddenMainWindow hidden;
     dialogs().showModal(window);
-    if (hide)
-        if (MainWindowSeam* main = a.mainSeam())
-            main->showWindow();
 }
 
 QString GetFile(const FileRequest& request)
 {
     if (!onGuiThread())
         return {};
-    MainWindowSeam* main = app().mainSeam();
-    const bool hide = request.mode == FileRequest::Mode::Open && main;
-    if (hide)
-        main->hideWindow();
-    const QString chosen = dialogs().file(request);
-    if (hide)
-        main->showWindow();
-    return chosen;
+    const HiddenMainWindow hidden;
+    FileRequest r = request;
+    r.parent = dialogOwner(request.parent);
+    return dialogs().file(r);
 }
 
 void ToClipboard(const QString& text)

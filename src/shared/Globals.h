@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class MainWindowSeam;
 class QWidget;
 struct DbError;
 struct FileRequest;
@@ -11,11 +12,27 @@ struct FileRequest;
 // Stateless helpers shared by every part of the program.
 namespace Globals {
 
-// Every box, question and modal window below goes through the dialog seam and shows its
-// texts as plain text. With the option HideWindow on, the main window is taken off the
-// screen while it is up (when the main window, or no window, is given). Off the
+// Every box, question, file dialog and modal window below goes through the dialog seam and
+// shows its texts as plain text. With the option HideWindow on, the main window is taken off
+// the screen while it is up, whatever window is named as its owner; a box is shown over its
+// owner when that is on screen, else over the window on top (see dialogOwner). Off the
 // user-interface thread nothing is shown: a message goes to the import log, a question is
 // answered "No" (the last button) and a file dialog is cancelled.
+
+// While it lives, the main window is off the screen when the option HideWindow is on as it
+// is created. Guards nest: the main window counts them, and the outermost one brings it
+// back, also when the option was switched off meanwhile.
+class HiddenMainWindow
+{
+public:
+    HiddenMainWindow();
+    ~HiddenMainWindow();
+    HiddenMainWindow(const HiddenMainWindow&) = delete;
+    HiddenMainWindow& operator=(const HiddenMainWindow&) = delete;
+
+private:
+    MainWindowSeam* m_main = nullptr;
+};
 
 // A modal message with the one button "Okay"; "~" in the message starts a new line.
 void ShowMsg(QWidget* window, const QString& message, const QString& explanation);
@@ -31,7 +48,7 @@ Answer ThreeButtonQuestion(const QString& title, const QString& question, const 
 QColor ChooseColor(const QColor& initial, const QString& title);
 // Shows one of the program's own windows modally and returns when it has been closed.
 void ShowWindow(QWidget* window);
-// Shows an open or save dialog; empty when cancelled. Open dialogs hide the main window.
+// Shows an open or save dialog; empty when cancelled.
 QString GetFile(const FileRequest& request);
 
 // Puts the text on the clipboard and says so in the main window's status line.

@@ -472,14 +472,19 @@ void Main::repaintNow()
 
 void Main::hideWindow()
 {
-    m_wasVisible = isVisible();
-    if (m_wasVisible)
+    // A box or file dialog inside a window that already hid this one only counts: the
+    // outermost pair alone takes the window off the screen and brings it back, so an inner
+    // one can neither keep it hidden for good nor show it while the outer one is up.
+    if (m_hideDepth++ == 0 && isVisible())
         hide();
 }
 
 void Main::showWindow()
 {
-    if (m_wasVisible)
+    if (m_hideDepth == 0)
+        return;
+    // Once closing has begun the window stays down.
+    if (--m_hideDepth == 0 && !m_shutDown)
         show();
 }
 

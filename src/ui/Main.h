@@ -197,8 +197,11 @@ public:
     void setVersionFooter(const QString& text) override;
     void setStatus(const QString& text) override;
     void repaintNow() override;
+    // Take the window off the screen and bring it back; calls nest (see Main.cpp).
     void hideWindow() override;
     void showWindow() override;
+    // How many boxes and windows that hid the main window are still up.
+    int hideDepth() const { return m_hideDepth; }
     void displayVersionMsg() override { DisplayVersionMsg(); }
     void upgradeAncestors() override;
     void installMenuBar() override;
@@ -287,7 +290,7 @@ private:
     Anchors* m_anchors = nullptr;
     bool m_opened = false;
     bool m_shutDown = false;
-    bool m_wasVisible = false;
+    int m_hideDepth = 0;
     bool m_loadingProfiles = false;
     bool m_fileCommandBusy = false;
     bool m_maximized = false;
