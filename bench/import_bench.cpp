@@ -21,7 +21,9 @@
 
 // A segment import of a large chromosome browser file, timed beside the bare SQL it needs:
 // the same segment rows put into an empty encrypted Matches table by one prepared
-// statement in one transaction. Both run in the same process, one after the other.
+// statement in one transaction; and beside the bare inserts of every row it stores (the
+// segments, the triangulations, the relatives, their keys and summary rows). All run in
+// the same process, one after the other.
 //
 //     bench_import [lines]      (100000 by default)
 
@@ -184,6 +186,19 @@ int main(int argc, char** argv)
     const double bareSeconds =
         BareSql::InsertIntoFreshFile(home.path() + QStringLiteral("/Bare.sqlite"), QStringLiteral("Matches"), rows);
 
+    // What bounds the import besides its segments: it stores a triangulation of the tested
+    // person and the relative for every segment, and each relative with its key and its
+    // summary row. Those rows too, each table into a fresh file of its own, as a second bare.
+    double everyRowSeconds = bareSeconds;
+    qint64 everyRow = static_cast<qint64>(rows.values.size());
+    int fresh = 0;
+    for (const char* table : {"Triangulations", "Relatives", "MatchKeys", "RelativeToProfile"}) {
+        const BareSql::StoredRows stored = BareSql::Stored(QLatin1String(table));
+        everyRow += static_cast<qint64>(stored.values.size());
+        everyRowSeconds += BareSql::InsertIntoFreshFile(
+            home.path() + QStringLiteral("/Bare%1.sqlite").arg(++fresh), QLatin1String(table), stored);
+    }
+
     std::printf("segment lines          %d (%lld relatives, %lld segments stored, %lld triangulations, %lld rejected)\n",
                 lines, countOf("Relatives") - 1, countOf("Matches"), countOf("Triangulations"),
                 application.CheckForErrors());
@@ -191,5 +206,8 @@ int main(int argc, char** argv)
     std::printf("bare prepared insert   %8.3f s  %10.0f rows/s\n", bareSeconds,
                 static_cast<double>(rows.values.size()) / bareSeconds);
     std::printf("ratio import / bare    %8.1f\n", importSeconds / bareSeconds);
+    std::printf("bare insert, all rows  %8.3f s  (%lld rows: segments, triangulations, relatives, keys, summaries)\n",
+                everyRowSeconds, everyRow);
+    std::printf("ratio import / all    %8.1f\n", importSeconds / everyRowSeconds);
     return 0;
 }

@@ -24,8 +24,8 @@
 // The DNA Comparison tab's overlapping list on the heavy database, headless, each fill
 // timed beside the bare SQL it needs in the same run on the same connection: the segment
 // displays (overlapping, triangulations, ICW) of a 40 Mb stretch of chromosome 1 with the
-// relationship column on, against the overlap lookup's statement (and the shown relative's
-// Triangulations rows for the modes that read them); the all-ICW view of a relative with
+// relationship column on, against the overlap lookup's statement and the shown relative's
+// Triangulations rows, which every mode reads for that column; the all-ICW view of a relative with
 // about 2,000 partners against those rows and the partners' summary rows; one mutual step
 // against the selected relative's rows.
 //
@@ -120,7 +120,6 @@ int main(int argc, char** argv)
                                                   BareSql::Real(start)};
     const QString hubRows = QStringLiteral("SELECT * FROM Triangulations WHERE RelativeId1 = ? OR RelativeId2 = ?");
     const auto bareRowsOf = [&](qint64 id) { return BareSql::Step(hubRows, {BareSql::Int(id), BareSql::Int(id)}); };
-    const double bareOverlap = BareSql::Best(repeat, {}, [&] { BareSql::Step(overlap, overlapBinds); });
     const double bareOverlapAndRows = BareSql::Best(repeat, {}, [&] {
         BareSql::Step(overlap, overlapBinds);
         bareRowsOf(hub);
@@ -131,7 +130,8 @@ int main(int argc, char** argv)
             BareSql::Best(repeat, {}, [&] { panel->LoadOverlappingSegments(profile, 1, start, end, mode); });
         results.push_back({QLatin1String(name), list->RowCount(), t, bare});
     };
-    segments("overlapping 60.0-100.0 on chromosome 1", Mode::Overlapping, bareOverlap);
+    // The relationship column is on: the overlapping display reads the shown relative's rows too.
+    segments("overlapping 60.0-100.0 on chromosome 1", Mode::Overlapping, bareOverlapAndRows);
     segments("triangulations 60.0-100.0 on chromosome 1", Mode::Triangulations, bareOverlapAndRows);
     segments("ICW 60.0-100.0 on chromosome 1", Mode::ICW, bareOverlapAndRows);
 

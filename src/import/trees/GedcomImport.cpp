@@ -126,6 +126,7 @@ bool GedcomImport::NewDatabase(QString* message)
     m_surnames.clear();
     m_dropped = 0;
     m_writeError.clear();
+    m_marksWritten = false;
     AncestorList.clear();
     return CreateTables(message);
 }
@@ -571,43 +572,62 @@ DbError GedcomImport::resetMarks()
         "OR Event_Summary <> ''"));
 }
 
-DbError GedcomImport::MarkAncestors(qint64* root)
+namespace {
+
+// The results of a pure text function for the inputs met so far: a pedigree repeats its
+// places, dates and surnames many times over.
+class TextMemo
 {
-    *root = -1;
-    if (!inMemoryDB)
-        return {};
-    QueryResult all = inMemoryDB->query(QStringLiteral("SELECT Id, GedcomId, FatherId, MotherId, Sex FROM Ancestors ORDER BY Id"));
-    if (all.failed())
-        return all.error;
-    struct Node
+public:
+    explicit TextMemo(QString (*f)(const QString&)) : m_f(f) {}
+    const QString& operator()(const QString& in)
     {
-        qint64 id, gedcom, father, mother;
-        QString sex;
-        qint64 generation = -1, times = 0;
-        bool maternal = false, paternal = false, xm = false, xp = false, marked = false;
-    };
-    QVector<Node> nodes;
-    nodes.reserve(all.rows->rowCount());
-    QHash<qint64, int> byNumber;
-    int rootIndex = -1;
-    for (RowSet& rows = *all.rows; !rows.eof(); rows.next()) {
-        Node n{rows.integer(QStringLiteral("Id")), rows.integer(QStringLiteral("GedcomId")),
-               rows.integer(QStringLiteral("FatherId")), rows.integer(QStringLiteral("MotherId")),
-               rows.text(QStringLiteral("Sex"))};
-        if (n.id == aId)
-            rootIndex = nodes.size();
-        if (!byNumber.contains(n.gedcom))
-            byNumber.insert(n.gedcom, nodes.size());
-        nodes << std::move(n);
-    }
-    all.rows.reset();
-    if (rootIndex < 0) {
-        m_anyMarked = false;
-        return resetMarks();
+        auto it = m_known.find(in);
+        if (it == m_known.end())
+            it = m_known.insert(in, m_f(in));
+        return *it;
     }
 
-    Node& r = nodes[rootIndex];
-    *root = r.gedcom;
+private:
+    QString (*m_f)(const QString&);
+    QHash<QString, QString> m_known;
+};
+
+// One person of the working database as the marking walks it, and the marks it takes.
+struct MarkNode
+{
+    qint64 id, gedcom, father, mother;
+    QString sex;
+    qint64 generation = -1, times = 0;
+    bool maternal = false, paternal = false, xm = false, xp = false, marked = false;
+};
+
+DbError readMarkNodes(Database& db, QVector<MarkNode>* nodes)
+{
+    return db.stream(QStringLiteral("SELECT Id, GedcomId, FatherId, MotherId, Sex FROM Ancestors ORDER BY Id"), {},
+                     [&](const StreamRow& r) {
+                         nodes->append({r.integer(0), r.integer(1), r.integer(2), r.integer(3), r.text(4)});
+                         return true;
+                     });
+}
+
+// Marks the pedigree of the person whose working row is rootId, breadth first from the
+// root; a person reached again is walked again up to ten times. The root's index, or -1
+// when there is no such person (nothing is marked then).
+int markPedigree(QVector<MarkNode>& nodes, qint64 rootId)
+{
+    QHash<qint64, int> byNumber;
+    byNumber.reserve(nodes.size());
+    int rootIndex = -1;
+    for (int i = 0; i < nodes.size(); ++i) {
+        if (nodes.at(i).id == rootId && rootIndex < 0)
+            rootIndex = i;
+        if (!byNumber.contains(nodes.at(i).gedcom))
+            byNumber.insert(nodes.at(i).gedcom, i);
+    }
+    if (rootIndex < 0)
+        return -1;
+    MarkNode& r = nodes[rootIndex];
     r.marked = true;
     r.generation = 0;
     if (r.sex == QLatin1String("F"))
@@ -617,7 +637,7 @@ DbError GedcomImport::MarkAncestors(qint64* root)
         r.xp = false;
     }
     QVector<qint64> queue{r.gedcom};
-    auto visit = [&](Node& parent, const Node& child, bool mother, qint64 number) {
+    auto visit = [&](MarkNode& parent, const MarkNode& child, bool mother, qint64 number) {
         parent.marked = true;
         parent.generation = child.generation + 1;
         if (child.generation == 0) {
@@ -649,7 +669,7 @@ DbError GedcomImport::MarkAncestors(qint64* root)
         const auto it = byNumber.constFind(queue.at(head));
         if (it == byNumber.cend())
             break;
-        const Node child = nodes.at(*it); // the child as it stood when taken from the queue
+        const MarkNode child = nodes.at(*it); // the child as it stood when taken from the queue
         if (child.mother >= 0) {
             const auto m = byNumber.constFind(child.mother);
             if (m != byNumber.cend())
@@ -662,10 +682,30 @@ DbError GedcomImport::MarkAncestors(qint64* root)
         }
         Yield::maybe();
     }
+    return rootIndex;
+}
 
+} // namespace
+
+DbError GedcomImport::MarkAncestors(qint64* root)
+{
+    *root = -1;
+    if (!inMemoryDB)
+        return {};
+    QVector<MarkNode> nodes;
+    DbError e = readMarkNodes(*inMemoryDB, &nodes);
+    if (e.failed())
+        return e;
+    m_marksWritten = true;
+    const int rootIndex = markPedigree(nodes, aId);
+    if (rootIndex < 0) {
+        m_anyMarked = false;
+        return resetMarks();
+    }
+    *root = nodes.at(rootIndex).gedcom;
     return inTransaction(*inMemoryDB, [&] {
         DbError e = resetMarks();
-        for (const Node& n : std::as_const(nodes)) {
+        for (const MarkNode& n : std::as_const(nodes)) {
             if (e.failed())
                 break;
             if (!n.marked)
@@ -673,69 +713,6 @@ DbError GedcomImport::MarkAncestors(qint64* root)
             e = inMemoryDB->exec(QStringLiteral("UPDATE Ancestors SET ProfileId = ?, Generation = ?, isMaternal = ?, "
                                                 "isPaternal = ?, isXM = ?, isXP = ?, Times_Marked = ? WHERE Id = ?"),
                                  {pId, n.generation, n.maternal, n.paternal, n.xm, n.xp, n.times, n.id});
-        }
-        return e;
-    });
-}
-
-DbError GedcomImport::UpdateMarriages()
-{
-    QueryResult target = inMemoryDB->query(QStringLiteral("SELECT Id, GedcomId, FatherId, MotherId FROM Ancestors "
-                                                          "WHERE ProfileId = ? ORDER BY Id"),
-                                           {pId});
-    if (target.failed())
-        return target.error;
-    // The first family of each child's parents, in the order the families were read.
-    QueryResult families = inMemoryDB->query(
-        QStringLiteral("SELECT a.Id AS ChildId, m.Marriage_Date, m.Marriage_Location FROM Ancestors a "
-                       "JOIN Marriages m ON m.FatherId = a.FatherId AND m.MotherId = a.MotherId "
-                       "WHERE a.ProfileId = ? AND a.FatherId > -1 AND a.MotherId > -1 ORDER BY a.Id, m.Id"),
-        {pId});
-    if (families.failed())
-        return families.error;
-    QHash<qint64, std::pair<QString, QString>> marriageOf;
-    for (RowSet& rows = *families.rows; !rows.eof(); rows.next()) {
-        const qint64 child = rows.integer(QStringLiteral("ChildId"));
-        if (!marriageOf.contains(child))
-            marriageOf.insert(child, {rows.text(QStringLiteral("Marriage_Date")), rows.text(QStringLiteral("Marriage_Location"))});
-    }
-    QHash<qint64, qint64> idOf; // GEDCOM number -> Id of the marked row
-    for (RowSet& rows = *target.rows; !rows.eof(); rows.next())
-        idOf.insert(rows.integer(QStringLiteral("GedcomId")), rows.integer(QStringLiteral("Id")));
-    struct Link
-    {
-        qint64 spouse;
-        QString date, place;
-    };
-    QHash<qint64, Link> links; // Id -> what the row receives; a later couple replaces an earlier one
-    QVector<qint64> order;
-    target.rows->first();
-    for (RowSet& rows = *target.rows; !rows.eof(); rows.next()) {
-        const qint64 father = rows.integer(QStringLiteral("FatherId"));
-        const qint64 mother = rows.integer(QStringLiteral("MotherId"));
-        if (father <= -1 || mother <= -1)
-            continue;
-        const auto f = idOf.constFind(father);
-        const auto m = idOf.constFind(mother);
-        if (f == idOf.cend() || m == idOf.cend())
-            continue;
-        const auto marriage = marriageOf.value(rows.integer(QStringLiteral("Id")));
-        for (const auto& [id, spouse] : {std::pair{*f, mother}, std::pair{*m, father}}) {
-            if (!links.contains(id))
-                order << id;
-            links.insert(id, {spouse, marriage.first, marriage.second});
-        }
-        Yield::maybe();
-    }
-    return inTransaction(*inMemoryDB, [&] {
-        DbError e;
-        for (qint64 id : std::as_const(order)) {
-            const Link& l = links[id];
-            e = inMemoryDB->exec(QStringLiteral("UPDATE Ancestors SET SpouseId = ?, Marriage_Date = ?, "
-                                                "Marriage_Location = ? WHERE Id = ?"),
-                                 {l.spouse, l.date, l.place, id});
-            if (e.failed())
-                break;
         }
         return e;
     });
@@ -771,37 +748,114 @@ QString GedcomImport::AddEvent(eEventType kind, const QString& a, const QString&
     return line + App::CRLF();
 }
 
-DbError GedcomImport::UpdateEventSummary()
+DbError GedcomImport::CollectPedigree(qint64* root)
 {
-    // Only the target profile's rows are copied on, so only theirs are built.
-    QueryResult target = inMemoryDB->query(
-        QStringLiteral("SELECT Id, GedcomId, FatherId, MotherId, SpouseId, Given_Name, Surname, Birth_Date, "
-                       "Birth_Location, Marriage_Date, Marriage_Location, Death_Date, Death_Location FROM Ancestors "
-                       "WHERE ProfileId = ? ORDER BY Id"),
-        {pId});
-    if (target.failed())
-        return target.error;
-    QueryResult residences = inMemoryDB->query(
-        QStringLiteral("SELECT r.AncestorId, r.Residence_Date, r.Residence_Location FROM Ancestors a "
-                       "JOIN Residences r ON r.AncestorId = a.Id WHERE a.ProfileId = ? ORDER BY r.Id"),
-        {pId});
-    if (residences.failed())
-        return residences.error;
-    QHash<qint64, QStringList> notes;
-    for (RowSet& rows = *residences.rows; !rows.eof(); rows.next()) {
-        const QString date = rows.text(QStringLiteral("Residence_Date"));
-        const QString place = rows.text(QStringLiteral("Residence_Location"));
-        if (blank(date) || blank(place))
-            continue;
-        notes[rows.integer(QStringLiteral("AncestorId"))]
-            << (QStringLiteral("Residence: ") + Globals::ToYear(date) + QStringLiteral(" in ") + place).trimmed();
+    *root = -1;
+    Rows.clear();
+    m_anyMarked = false;
+    // A marking written by MarkAncestors is taken back first, so the working rows keep
+    // their load values; the save itself marks in memory only.
+    if (m_marksWritten) {
+        DbError e = resetMarks();
+        if (e.failed())
+            return e;
+        m_marksWritten = false;
     }
-    QHash<qint64, QString> names;
-    auto nameOfRow = [](const RowSet& rows) {
-        return rows.text(QStringLiteral("Given_Name")) + QLatin1Char(' ') + rows.text(QStringLiteral("Surname"));
+    QVector<MarkNode> nodes;
+    DbError e = readMarkNodes(*inMemoryDB, &nodes);
+    if (e.failed())
+        return e;
+    const int rootIndex = markPedigree(nodes, aId);
+    if (rootIndex < 0)
+        return {};
+    *root = nodes.at(rootIndex).gedcom;
+
+    // The marked persons' own values, by their place among the nodes.
+    struct Facts
+    {
+        QString surname, given, birthDate, birthPlace, deathDate, deathPlace;
+        qint64 spouse = -1;
+        QString marriageDate, marriagePlace;
+        QStringList residences;
     };
-    for (RowSet& rows = *target.rows; !rows.eof(); rows.next())
-        names.insert(rows.integer(QStringLiteral("GedcomId")), nameOfRow(rows));
+    QHash<qint64, int> markedAt; // row Id -> node
+    for (int i = 0; i < nodes.size(); ++i)
+        if (nodes.at(i).marked)
+            markedAt.insert(nodes.at(i).id, i);
+    QHash<int, Facts> facts;
+    facts.reserve(markedAt.size());
+    e = inMemoryDB->stream(QStringLiteral("SELECT Id, Surname, Given_Name, Birth_Date, Birth_Location, Death_Date, "
+                                          "Death_Location FROM Ancestors ORDER BY Id"),
+                           {}, [&](const StreamRow& r) {
+                               const auto at = markedAt.constFind(r.integer(0));
+                               if (at != markedAt.cend()) {
+                                   Facts& f = facts[*at];
+                                   f.surname = r.text(1);
+                                   f.given = r.text(2);
+                                   f.birthDate = r.text(3);
+                                   f.birthPlace = r.text(4);
+                                   f.deathDate = r.text(5);
+                                   f.deathPlace = r.text(6);
+                               }
+                               return true;
+                           });
+    if (e.failed())
+        return e;
+    auto nameOfFacts = [](const Facts& f) { return f.given + QLatin1Char(' ') + f.surname; };
+
+    // Couples: each child's parents take the first family of their pair, in the order the
+    // families were read; a later couple of a parent replaces an earlier one.
+    QHash<std::pair<qint64, qint64>, std::pair<QString, QString>> marriageOfPair;
+    e = inMemoryDB->stream(QStringLiteral("SELECT FatherId, MotherId, Marriage_Date, Marriage_Location FROM Marriages "
+                                          "ORDER BY Id"),
+                           {}, [&](const StreamRow& r) {
+                               const std::pair<qint64, qint64> pair{r.integer(0), r.integer(1)};
+                               if (!marriageOfPair.contains(pair))
+                                   marriageOfPair.insert(pair, {r.text(2), r.text(3)});
+                               return true;
+                           });
+    if (e.failed())
+        return e;
+    QHash<qint64, int> markedNumber; // GEDCOM number -> node of the marked row
+    for (int i = 0; i < nodes.size(); ++i)
+        if (nodes.at(i).marked)
+            markedNumber.insert(nodes.at(i).gedcom, i);
+    for (int i = 0; i < nodes.size(); ++i) {
+        const MarkNode& n = nodes.at(i);
+        if (!n.marked || n.father <= -1 || n.mother <= -1)
+            continue;
+        const auto f = markedNumber.constFind(n.father);
+        const auto m = markedNumber.constFind(n.mother);
+        if (f == markedNumber.cend() || m == markedNumber.cend())
+            continue;
+        const auto marriage = marriageOfPair.value({n.father, n.mother});
+        for (const auto& [parent, spouse] : {std::pair{*f, n.mother}, std::pair{*m, n.father}}) {
+            Facts& p = facts[parent];
+            p.spouse = spouse;
+            p.marriageDate = marriage.first;
+            p.marriagePlace = marriage.second;
+        }
+    }
+
+    e = inMemoryDB->stream(QStringLiteral("SELECT AncestorId, Residence_Date, Residence_Location FROM Residences ORDER BY Id"),
+                           {}, [&](const StreamRow& r) {
+                               const auto at = markedAt.constFind(r.integer(0));
+                               if (at == markedAt.cend())
+                                   return true;
+                               const QString date = r.text(1), place = r.text(2);
+                               if (!blank(date) && !blank(place))
+                                   facts[*at].residences << (QStringLiteral("Residence: ") + Globals::ToYear(date) +
+                                                             QStringLiteral(" in ") + place)
+                                                                .trimmed();
+                               return true;
+                           });
+    if (e.failed())
+        return e;
+
+    // The names in the summaries: a marked person's from its row, any other's looked up.
+    QHash<qint64, QString> names;
+    for (auto it = markedNumber.cbegin(); it != markedNumber.cend(); ++it)
+        names.insert(it.key(), nameOfFacts(facts[*it]));
     auto nameOf = [&](qint64 number) -> QString {
         if (number <= 0)
             return {};
@@ -809,72 +863,36 @@ DbError GedcomImport::UpdateEventSummary()
         if (it != names.cend())
             return *it;
         auto row = GetAncestor(number);
-        const QString name = row && row->rowCount() > 0 ? nameOfRow(*row) : QString();
+        const QString name = row && row->rowCount() > 0 ? row->text(QStringLiteral("Given_Name")) + QLatin1Char(' ') +
+                                                              row->text(QStringLiteral("Surname"))
+                                                        : QString();
         names.insert(number, name);
         return name;
     };
-    QVector<std::pair<qint64, QString>> summaries;
-    summaries.reserve(target.rows->rowCount());
-    target.rows->first();
-    for (RowSet& rows = *target.rows; !rows.eof(); rows.next()) {
-        const qint64 id = rows.integer(QStringLiteral("Id"));
-        QString s = nameOfRow(rows) + App::CRLF();
-        QStringList own = notes.value(id);
-        const QStringList sorted = Globals::ToSortedList(own);
-        s += AddEvent(eEventType::Parents, nameOf(rows.integer(QStringLiteral("FatherId"))),
-                      nameOf(rows.integer(QStringLiteral("MotherId"))));
-        s += AddEvent(eEventType::Birth, rows.text(QStringLiteral("Birth_Date")), rows.text(QStringLiteral("Birth_Location")));
-        s += AddEvent(eEventType::Spouse, nameOf(rows.integer(QStringLiteral("SpouseId"))), QString());
-        s += AddEvent(eEventType::Marriage, rows.text(QStringLiteral("Marriage_Date")),
-                      rows.text(QStringLiteral("Marriage_Location")));
-        for (const QString& note : sorted)
-            s += AddEvent(eEventType::Residence, note, QString());
-        s += AddEvent(eEventType::Death, rows.text(QStringLiteral("Death_Date")), rows.text(QStringLiteral("Death_Location")));
-        summaries.append({id, s});
+
+    for (int i = 0; i < nodes.size(); ++i) {
+        const MarkNode& n = nodes.at(i);
+        if (!n.marked)
+            continue;
+        m_anyMarked = true;
+        Facts& f = facts[i];
+        if (n.generation > 15)
+            continue;
+        QString summary = nameOfFacts(f) + App::CRLF();
+        summary += AddEvent(eEventType::Parents, nameOf(n.father), nameOf(n.mother));
+        summary += AddEvent(eEventType::Birth, f.birthDate, f.birthPlace);
+        summary += AddEvent(eEventType::Spouse, nameOf(f.spouse), QString());
+        summary += AddEvent(eEventType::Marriage, f.marriageDate, f.marriagePlace);
+        for (const QString& note : Globals::ToSortedList(f.residences))
+            summary += AddEvent(eEventType::Residence, note, QString());
+        summary += AddEvent(eEventType::Death, f.deathDate, f.deathPlace);
+        Rows << QVariantList{pId,        n.gedcom,     n.father,       n.mother,     n.generation, f.surname,
+                             f.given,    n.sex,        f.birthDate,    f.birthPlace, f.spouse,     f.marriageDate,
+                             f.marriagePlace, f.deathDate, f.deathPlace, n.maternal, n.paternal,   n.xm,
+                             n.xp,       summary,      n.times};
         Yield::maybe();
     }
-    return inTransaction(*inMemoryDB, [&] {
-        DbError e;
-        for (const auto& [id, summary] : std::as_const(summaries)) {
-            e = inMemoryDB->exec(QStringLiteral("UPDATE Ancestors SET Event_Summary = ? WHERE Id = ?"), {summary, id});
-            if (e.failed())
-                break;
-        }
-        return e;
-    });
-}
-
-DbError GedcomImport::CollectAncestors()
-{
-    Rows.clear();
-    m_anyMarked = false;
-    QueryResult r = inMemoryDB->query(QStringLiteral("SELECT * FROM Ancestors WHERE ProfileId = ? ORDER BY Id"), {pId});
-    if (r.failed())
-        return r.error;
-    if (!r.hasRows())
-        return {};
-    m_anyMarked = true;
-    static const char* const columns[] = {"GedcomId", "FatherId", "MotherId", "Generation", "Surname", "Given_Name",
-                                          "Sex", "Birth_Date", "Birth_Location", "SpouseId", "Marriage_Date",
-                                          "Marriage_Location", "Death_Date", "Death_Location", "isMaternal",
-                                          "isPaternal", "isXM", "isXP", "Event_Summary", "Times_Marked"};
-    for (RowSet& rows = *r.rows; !rows.eof(); rows.next()) {
-        if (rows.integer(QStringLiteral("Generation")) > 15)
-            continue;
-        QVariantList row{pId};
-        for (const char* c : columns)
-            row << rows.value(QLatin1String(c));
-        Rows << std::move(row);
-    }
-    r.rows.reset();
-    return inTransaction(*inMemoryDB, [&] {
-        return inMemoryDB->exec(QStringLiteral(
-                                    "UPDATE Ancestors SET ProfileId = -1, Generation = -1, Times_Marked = -1, "
-                                    "isMaternal = 0, isPaternal = 0, isXM = 0, isXP = 0, SpouseId = -1, "
-                                    "Marriage_Date = '', Marriage_Location = '', Event_Summary = '' "
-                                    "WHERE ProfileId = ? AND Generation <= 15"),
-                                {pId});
-    });
+    return {};
 }
 
 DbError GedcomImport::DeleteAncestors(Database& main)
@@ -890,19 +908,58 @@ DbError GedcomImport::SaveAncestorsToDisk(Database& main, bool* surnamesChanged)
     *surnamesChanged = false;
     if (!m_anyMarked)
         return {};
+    // The collected rows are the staging rows as they would be read back: numbered from
+    // here, without a second read of what was just written.
+    QVector<StagingRow> staged;
+    staged.reserve(Rows.size());
+    int rootIndex = -1;
     QStringList surnames;
-    DbError e;
+    TextMemo titleCase(&Globals::ToTitleCase);
     for (const QVariantList& row : std::as_const(Rows)) {
+        StagingRow s;
+        s.ProfileId = pId;
+        s.GedcomId = row.at(1).toLongLong();
+        s.FatherId = row.at(2).toLongLong();
+        s.MotherId = row.at(3).toLongLong();
+        s.Generation = row.at(4).toLongLong();
+        s.Surname = row.at(5).toString();
+        s.Given_Name = row.at(6).toString();
+        s.Sex = row.at(7).toString();
+        s.Birth_Date = row.at(8).toString();
+        s.Birth_Location = row.at(9).toString();
+        s.Marriage_Date = row.at(11).toString();
+        s.Marriage_Location = row.at(12).toString();
+        s.Death_Date = row.at(13).toString();
+        s.Death_Location = row.at(14).toString();
+        s.isMaternal = row.at(15).toBool();
+        s.isPaternal = row.at(16).toBool();
+        s.isXM = row.at(17).toBool();
+        s.isXP = row.at(18).toBool();
+        s.Event_Summary = row.at(19).toString();
+        if (s.Generation == 0 && rootIndex < 0)
+            rootIndex = staged.size();
+        staged << std::move(s);
+        surnames << titleCase(staged.last().Surname);
+    }
+    QVector<qint64> seqNum(staged.size(), 0);
+    DbError e;
+    if (rootIndex >= 0) {
+        e = main.exec(QStringLiteral("Delete from ProfileAhnentafel where ProfileId = ?"), {pId});
+        if (!e.failed())
+            e = numberPedigree(main, staged, rootIndex, &seqNum);
+    }
+    for (int i = 0; i < Rows.size() && !e.failed(); ++i) {
+        QVariantList row = Rows.at(i);
+        row << (seqNum.at(i) > 0 ? QVariant(seqNum.at(i)) : QVariant());
         e = main.exec(QStringLiteral("INSERT INTO Ancestors (ProfileId, GedcomId, FatherId, MotherId, Generation, "
                                      "Surname, Given_Name, Sex, Birth_Date, Birth_Location, SpouseId, Marriage_Date, "
                                      "Marriage_Location, Death_Date, Death_Location, isMaternal, isPaternal, isXM, "
-                                     "isXP, Event_Summary, Times_Marked) VALUES "
-                                     "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                     "isXP, Event_Summary, Times_Marked, SeqNum) VALUES "
+                                     "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       row);
-        if (e.failed())
-            return e;
-        surnames << Globals::ToTitleCase(row.at(5).toString());
     }
+    if (e.failed())
+        return e;
     e = PedigreeNames::UpdateProfileSurnames(
         main, pId, Globals::ToUniqueSortedList(surnames.join(QLatin1Char(',')), QStringLiteral(",")));
     *surnamesChanged = true;
@@ -957,14 +1014,57 @@ QVariantList GedcomImport::SetRowValues(const StagingRow& row, qint64 seq)
             row.Event_Summary};
 }
 
-DbError GedcomImport::UpgradeAncestors(Database& main, qint64 profileId)
+DbError GedcomImport::numberPedigree(Database& main, const QVector<StagingRow>& rows, int rootIndex,
+                                     QVector<qint64>* seqNum)
+{
+    QHash<qint64, int> byNumber;
+    byNumber.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        if (!byNumber.contains(rows.at(i).GedcomId))
+            byNumber.insert(rows.at(i).GedcomId, i);
+    DbError e;
+    TextMemo date(&Globals::ToShortDate), place(&Globals::FixLocationString);
+    auto enter = [&](int index, qint64 seq) {
+        (*seqNum)[index] = seq;
+        const StagingRow& row = rows.at(index);
+        // SetRowValues, with each date and place made once.
+        e = main.exec(QStringLiteral("INSERT INTO ProfileAhnentafel (ProfileId, Seq, Generation, Surname, Name, Sex, "
+                                     "Birth_Date, Birth_Location, Marriage_Date, Marriage_Location, Death_Date, "
+                                     "Death_Location, isMaternal, isPaternal, isXM, isXP, Event_Summary) VALUES "
+                                     "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {row.ProfileId, seq, row.Generation, row.Surname, row.Surname + QStringLiteral(", ") + row.Given_Name,
+                       row.Sex, date(row.Birth_Date), place(row.Birth_Location), date(row.Marriage_Date),
+                       place(row.Marriage_Location), date(row.Death_Date), place(row.Death_Location), row.isMaternal,
+                       row.isPaternal, row.isXM, row.isXP, row.Event_Summary});
+    };
+    // Depth first, the mother's whole line before the father's; nothing of generation 16.
+    std::function<void(qint64, qint64, qint64)> addParents = [&](qint64 n, qint64 mother, qint64 father) {
+        if (n >= 32768 || e.failed())
+            return;
+        for (const auto& [number, seq] : {std::pair{mother, 2 * n + 1}, std::pair{father, 2 * n}}) {
+            if (number <= -1 || e.failed())
+                continue;
+            const auto it = byNumber.constFind(number);
+            if (it == byNumber.cend())
+                continue;
+            const int index = *it;
+            enter(index, seq);
+            addParents(seq, rows.at(index).MotherId, rows.at(index).FatherId);
+        }
+    };
+    enter(rootIndex, 1);
+    addParents(1, rows.at(rootIndex).MotherId, rows.at(rootIndex).FatherId);
+    return e;
+}
+
+DbError GedcomImport::UpgradeAncestors(Database& main, qint64 profileId, qint64 exceptProfileId)
 {
     DbError e = main.exec(QStringLiteral("Delete from Ancestors where Generation > 15"));
     if (e.failed())
         return e;
     QueryResult roots = main.query(QStringLiteral("SELECT Id, ProfileId FROM Ancestors WHERE Generation = 0 "
-                                                  "AND (? < 0 OR ProfileId = ?) ORDER BY Id"),
-                                   {profileId, profileId});
+                                                  "AND (? < 0 OR ProfileId = ?) AND (? < 0 OR ProfileId <> ?) ORDER BY Id"),
+                                   {profileId, profileId, exceptProfileId, exceptProfileId});
     if (roots.failed())
         return roots.error;
     for (RowSet& root = *roots.rows; !root.eof(); root.next()) {
@@ -978,44 +1078,17 @@ DbError GedcomImport::UpgradeAncestors(Database& main, qint64 profileId)
             return staged.error;
         QVector<StagingRow> rows;
         rows.reserve(staged.rows->rowCount());
-        QHash<qint64, int> byNumber;
         int rootIndex = -1;
         for (RowSet& r = *staged.rows; !r.eof(); r.next()) {
             StagingRow s = ReadStagingRow(r);
             if (s.Id == rootId)
                 rootIndex = rows.size();
-            if (!byNumber.contains(s.GedcomId))
-                byNumber.insert(s.GedcomId, rows.size());
             rows << std::move(s);
         }
         if (rootIndex < 0)
             continue;
         QVector<qint64> seqNum(rows.size(), 0);
-        auto enter = [&](int index, qint64 seq) {
-            seqNum[index] = seq;
-            e = main.exec(QStringLiteral("INSERT INTO ProfileAhnentafel (ProfileId, Seq, Generation, Surname, Name, Sex, "
-                                         "Birth_Date, Birth_Location, Marriage_Date, Marriage_Location, Death_Date, "
-                                         "Death_Location, isMaternal, isPaternal, isXM, isXP, Event_Summary) VALUES "
-                                         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          SetRowValues(rows.at(index), seq));
-        };
-        // Depth first, the mother's whole line before the father's; nothing of generation 16.
-        std::function<void(qint64, qint64, qint64)> addParents = [&](qint64 n, qint64 mother, qint64 father) {
-            if (n >= 32768 || e.failed())
-                return;
-            for (const auto& [number, seq] : {std::pair{mother, 2 * n + 1}, std::pair{father, 2 * n}}) {
-                if (number <= -1 || e.failed())
-                    continue;
-                const auto it = byNumber.constFind(number);
-                if (it == byNumber.cend())
-                    continue;
-                const int index = *it;
-                enter(index, seq);
-                addParents(seq, rows.at(index).MotherId, rows.at(index).FatherId);
-            }
-        };
-        enter(rootIndex, 1);
-        addParents(1, rows.at(rootIndex).MotherId, rows.at(rootIndex).FatherId);
+        e = numberPedigree(main, rows, rootIndex, &seqNum);
         for (int i = 0; i < rows.size() && !e.failed(); ++i)
             if (seqNum.at(i) > 0)
                 e = main.exec(QStringLiteral("UPDATE Ancestors SET SeqNum = ? WHERE Id = ?"), {seqNum.at(i), rows.at(i).Id});
@@ -1042,16 +1115,14 @@ bool GedcomImport::Save(qint64 profileId, qint64 personId)
     qint64 root = -1;
     DbError e;
     if (profile.hasRows()) {
-        e = MarkAncestors(&root);
-        if (!e.failed())
-            e = UpdateMarriages();
-        if (!e.failed())
-            e = UpdateEventSummary();
+        e = CollectPedigree(&root);
     } else {
-        e = resetMarks();
+        Rows.clear();
+        m_anyMarked = false;
+        if (m_marksWritten)
+            e = resetMarks();
+        m_marksWritten = e.failed();
     }
-    if (!e.failed())
-        e = CollectAncestors();
     if (e.failed()) {
         Globals::ShowMsg(nullptr, inMemoryMessage(e), QString());
         return false;
@@ -1065,10 +1136,11 @@ bool GedcomImport::Save(qint64 profileId, qint64 personId)
             e = DeleteAncestors(*a.db);
         if (!e.failed() && root >= 0)
             e = a.db->exec(QStringLiteral("UPDATE Profiles SET GedcomId = ? WHERE Id = ?"), {root, pId});
+        // The staging rows other profiles left are converted as before, ahead of this one's.
+        if (!e.failed())
+            e = UpgradeAncestors(*a.db, -1, pId);
         if (!e.failed())
             e = SaveAncestorsToDisk(*a.db, &surnames);
-        if (!e.failed())
-            e = UpgradeAncestors(*a.db);
         if (!e.failed())
             e = t.commit();
     } // rolled back unless committed

@@ -79,18 +79,21 @@ public:
     // The steps, in the order Save runs them; public for the window and the tests.
     // Marks the pedigree of aId for pId in the working database, every row starting from
     // its load values; root is the root's GEDCOM number, or -1 when there is no such person.
+    // Save marks in memory instead (the same walk) and leaves the working rows as loaded.
     DbError MarkAncestors(qint64* root);
-    DbError UpdateMarriages();
-    DbError UpdateEventSummary();
     static QString AddEvent(Globals::eEventType kind, const QString& a, const QString& b);
-    // Collects the marked rows of generation 15 or less into Rows and unmarks them.
-    DbError CollectAncestors();
+    // Marks the pedigree of aId in memory, gives each marked person its spouse and
+    // marriage and its event summary, and collects those of generation 15 or less into
+    // Rows; one read of each working table.
+    DbError CollectPedigree(qint64* root);
     // On the main database, inside the caller's transaction.
     DbError DeleteAncestors(Database& main);
+    // The collected rows as pId's staging rows, each with the number its conversion gives
+    // it, and pId's numbered pedigree made from them; then the profile's surnames.
     DbError SaveAncestorsToDisk(Database& main, bool* surnamesChanged);
     // Converts every root left in the staging table into its profile's pedigree (only the
-    // given profile's roots when one is given).
-    static DbError UpgradeAncestors(Database& main, qint64 profileId = -1);
+    // given profile's roots when one is given; none of exceptProfileId's).
+    static DbError UpgradeAncestors(Database& main, qint64 profileId = -1, qint64 exceptProfileId = -1);
     // One staging row of the main database, as the conversion reads it.
     struct StagingRow
     {
@@ -112,9 +115,14 @@ public:
 
 private:
     DbError resetMarks();
+    // Inserts the numbered pedigree of the staged rows from the root, depth first with the
+    // mother's line before the father's, and gives each row the last number it took.
+    static DbError numberPedigree(Database& main, const QVector<StagingRow>& rows, int rootIndex,
+                                  QVector<qint64>* seqNum);
     QSet<qint64> m_written;             // GEDCOM numbers already in the working database
     QHash<QString, QString> m_surnames; // surname as read -> as cleaned
     int m_dropped = 0;
     bool m_anyMarked = false; // the last collect found rows of the profile
+    bool m_marksWritten = false; // MarkAncestors wrote marks into the working rows
     QString m_writeError;     // the first failure of a working-database write
 };

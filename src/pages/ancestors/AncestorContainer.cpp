@@ -24,6 +24,7 @@
 #include "shared/ListRowDelegate.h"
 #include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
+#include "shared/RowStream.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
@@ -62,12 +63,43 @@ void keepSpellings(bool stored, bool mapChanged)
 }
 
 // Column 9: the surname without "_", ",", "?" and double blanks.
-QString cleanedSurname(QString surname)
+QString cleanedSurname(const QString& stored)
 {
+    QString surname = stored;
     for (const char* p : {"_", ",", "?", "  "})
         surname.replace(QLatin1String(p), QString());
     return surname.trimmed();
 }
+
+// A stored flag as the list reads it: a number other than 0, or a text other than "0" and
+// "false" (an empty one is false too).
+bool flagOf(const StreamRow& r, int i)
+{
+    const QByteArrayView t = r.utf8(i);
+    if (t.isEmpty() || t == "0" || QString::fromUtf8(t).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool number = false;
+    const double v = QString::fromUtf8(t).toDouble(&number);
+    return !number || v != 0;
+}
+
+// The results of a text function for the inputs met so far.
+class Memo
+{
+public:
+    explicit Memo(QString (*f)(const QString&)) : m_f(f) {}
+    const QString& operator()(const QString& in)
+    {
+        auto it = m_known.find(in);
+        if (it == m_known.end())
+            it = m_known.insert(in, m_f(in));
+        return *it;
+    }
+
+private:
+    QString (*m_f)(const QString&);
+    QHash<QString, QString> m_known;
+};
 
 // The distinct title-cased surnames of a profile's pedigree.
 DbError pedigreeSurnames(Database& db, qint64 profileId, QStringList* out)
@@ -351,12 +383,25 @@ void AncestorContainer::LoadAncestors()
         }
     }
     m_model->clear();
-    auto rows = a.GetData(QStringLiteral("SELECT Id, Seq, Generation, Surname, Name, Birth_Date, Birth_Location, "
-                                         "Death_Date, Death_Location, isMaternal, isPaternal, isXM, isXP, "
-                                         "StandardSurname, GrpName FROM ProfileAhnentafel WHERE ProfileId = ? "
-                                         "ORDER BY Seq, Id"),
-                          {profile});
-    if (!rows)
+    // The entries are read straight from the statement, as texts and numbers, and made into
+    // rows after the read, so the list costs little more than its query.
+    struct Entry
+    {
+        qint64 id, seq, generation;
+        QString surname, name, birthDate, birthPlace, deathDate, deathPlace, standard, group;
+        bool isM, isP, isXM, isXP;
+    };
+    QVector<Entry> entries;
+    const qint64 found = Globals::StreamRows(
+        QStringLiteral("SELECT Id, Seq, Generation, Surname, Name, Birth_Date, Birth_Location, Death_Date, "
+                       "Death_Location, isMaternal, isPaternal, isXM, isXP, StandardSurname, GrpName "
+                       "FROM ProfileAhnentafel WHERE ProfileId = ? ORDER BY Seq, Id"),
+        {profile}, [&](const StreamRow& r) {
+            entries.append({r.integer(0), r.integer(1), r.integer(2), r.text(3), r.text(4), r.text(5), r.text(6),
+                            r.text(7), r.text(8), r.text(13), r.text(14), flagOf(r, 9), flagOf(r, 10), flagOf(r, 11),
+                            flagOf(r, 12)});
+        });
+    if (found <= 0)
         return;
     // The two existence tests of every row, from two key sets read once.
     QSet<QString> narratives;
@@ -368,35 +413,34 @@ void AncestorContainer::LoadAncestors()
         for (; !d->eof(); d->next())
             documents.insert(d->integer(QStringLiteral("Seq")));
     const bool paternal = m_btnPaternal->isChecked(), maternal = m_btnMaternal->isChecked(), xList = m_btnXList->isChecked();
-    enum { cId, cSeq, cGeneration, cSurname, cName, cBirthDate, cBirthPlace, cDeathDate, cDeathPlace, cM, cP, cXM, cXP,
-           cStd, cGroup };
     const QString yes = QStringLiteral("True"), no = QStringLiteral("False");
+    // A pedigree repeats its dates, surnames and groups: each is made once.
+    Memo years(&Globals::ToYear), surnames(&cleanedSurname);
+    QHash<QString, bool> hasNarrative;
     QVector<AncestorListModel::Row> list;
-    list.reserve(rows->rowCount());
-    for (; !rows->eof(); rows->next()) {
-        const bool isM = rows->value(cM).toBool(), isP = rows->value(cP).toBool();
-        const bool shown = paternal ? isP
-                           : maternal ? isM
-                           : xList    ? (rows->value(cXM).toBool() || rows->value(cXP).toBool())
-                                      : true;
+    list.reserve(entries.size());
+    for (const Entry& e : std::as_const(entries)) {
+        const bool shown = paternal ? e.isP : maternal ? e.isM : xList ? (e.isXM || e.isXP) : true;
         if (shown) {
+            auto narrative = hasNarrative.constFind(e.group);
+            if (narrative == hasNarrative.cend())
+                narrative = hasNarrative.insert(e.group, narratives.contains(e.group.toLower()));
             AncestorListModel::Row r;
-            r.seq = rows->value(cSeq).toLongLong();
-            const QString group = rows->value(cGroup).toString();
-            r.tag = QString::number(rows->value(cId).toLongLong());
-            r.storedName = rows->value(cName).toString();
+            r.seq = e.seq;
+            r.tag = QString::number(e.id);
+            r.storedName = e.name;
             r.cells = QStringList{QString::number(r.seq),
                                   Globals::ToPrivitizedName(r.storedName),
-                                  Globals::ToYear(rows->value(cBirthDate).toString()),
-                                  rows->value(cBirthPlace).toString(),
-                                  Globals::ToYear(rows->value(cDeathDate).toString()),
-                                  rows->value(cDeathPlace).toString(),
-                                  isM && isP ? QStringLiteral("0") : (isM ? QStringLiteral("1") : QStringLiteral("2")),
-                                  group,
-                                  rows->value(cStd).toString(),
-                                  cleanedSurname(rows->value(cSurname).toString()),
-                                  QString::number(rows->value(cGeneration).toLongLong()),
-                                  narratives.contains(group.toLower()) ? yes : no,
+                                  years(e.birthDate),
+                                  e.birthPlace,
+                                  years(e.deathDate),
+                                  e.deathPlace,
+                                  e.isM && e.isP ? QStringLiteral("0") : (e.isM ? QStringLiteral("1") : QStringLiteral("2")),
+                                  e.group,
+                                  e.standard,
+                                  surnames(e.surname),
+                                  QString::number(e.generation),
+                                  *narrative ? yes : no,
                                   documents.contains(r.seq) ? yes : no};
             list << std::move(r);
         }
@@ -404,7 +448,7 @@ void AncestorContainer::LoadAncestors()
         if (run != m_loadRun)
             return; // a newer reload took over
     }
-    rows.reset();
+    entries.clear();
     // In Ahnentafel order (the query's already), with one reset of the list.
     std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.seq < y.seq; });
     m_model->setRows(std::move(list));
@@ -766,19 +810,38 @@ void AncestorContainer::removeEntry()
     const int row = selectedRow();
     setCursorWait(true);
     const qint64 s = seqOf(row);
+    // The entries and the profile's surname list that follows from what is left, all or
+    // none, with one commit.
+    auto surnamesLeft = [&](Database& db) {
+        QStringList surnames;
+        DbError e = pedigreeSurnames(db, profile, &surnames);
+        if (!e.failed())
+            e = PedigreeNames::UpdateProfileSurnames(db, profile, surnames);
+        return e;
+    };
+    bool removed = false;
     if (s == 1) {
-        Globals::InOneTransaction(kTitle, [&](Database& db) { return PedigreeWork::RemoveBranch(db, profile, 1); });
+        removed = Globals::InOneTransaction(kTitle, [&](Database& db) {
+            DbError e = PedigreeWork::RemoveBranch(db, profile, 1);
+            return e.failed() ? e : surnamesLeft(db);
+        });
     } else if (s > 1) {
-        // The shown ancestors of the entry and the entry itself, all or none.
+        // The shown ancestors of the entry and the entry itself.
         QVector<qint64> ids;
         for (int r = 0; r < m_model->rowCount(); ++r)
             if (r != row && Globals::IsAncestorOf(seqOf(r), s))
                 ids << m_model->row(r).tag.toLongLong();
         ids << m_model->row(row).tag.toLongLong();
-        Globals::InOneTransaction(kTitle, [&](Database& db) { return PedigreeWork::DeleteEntries(db, ids); });
+        removed = Globals::InOneTransaction(kTitle, [&](Database& db) {
+            DbError e = PedigreeWork::DeleteEntries(db, ids);
+            return e.failed() ? e : surnamesLeft(db);
+        });
     }
+    if (removed)
+        app().LoadMySurnames();
     LoadAncestors();
-    UpdateNewProfileSurnames();
+    if (s < 1)
+        UpdateNewProfileSurnames();
     UpdateDropDownList();
     setCursorWait(false);
 }

@@ -199,33 +199,25 @@ SegmentFill SegmentRows(qint64 profileId, qint64 chr, double start, double end, 
                         const QString& shownName, const UserOptions& options)
 {
     SegmentFill fill;
-    enum { qId, qRelativeId, qName, qSide, qStart, qEnd, qCMs, qSource, qGrp, qChr, qHasRelative, qStatus, qShortNote,
-           qSpecific, qProfileNote, qTree };
-    // One query for every cell: the segment, its relative's status and note, the profile's
-    // own note and whether the relative has a tree. The bounds are those of the overlap
-    // lookup, written with one decimal.
+    // The segments first, as the overlap lookup finds them; what the cells need of each
+    // listed segment's relative (status, note, the profile's own note, whether it has a
+    // tree) after the listing test, once per relative: most segments of a stretch are not
+    // listed, and a relative's lookups cost more than its segment. Both reads under one
+    // hold of the connection, so they see one state of the database.
     struct Raw
     {
-        qint64 id, relative, source, chr, status;
-        QString name, side, grp, shortNote, profileNote;
+        qint64 id, relative, source, chr;
+        QString name, side, grp;
         double s, e, c;
-        bool hasRelative, specific, tree;
     };
     QVector<Raw> raw;
+    std::lock_guard hold(Database::lock());
     const qint64 n = Globals::StreamRows(
-        QStringLiteral(
-            "SELECT m.Id, m.RelativeId, m.Relative_Name, m.Side, m.Start_Point, m.End_Point, m.cMs, m.Match_Source, "
-            "m.Grp, m.Chr, r.Id IS NOT NULL, r.Status, r.Short_Note, p.Specific_Note, p.MRCA_Note, "
-            "EXISTS (SELECT 1 FROM Ahnentafel a WHERE a.RelativeId = m.RelativeId AND a.Sequence = 1) "
-            "FROM Matches m LEFT JOIN Relatives r ON r.Id = m.RelativeId "
-            "LEFT JOIN RelativeToProfile p ON p.Id = (SELECT min(t.Id) FROM RelativeToProfile t WHERE t.RelativeId = "
-            "m.RelativeId AND t.ProfileId = ?1) "
-            "WHERE m.ProfileId = ?1 AND m.Chr = ?2 AND m.Start_Point < ?3 AND m.End_Point > ?4"),
+        QStringLiteral("SELECT Id, RelativeId, Relative_Name, Side, Start_Point, End_Point, cMs, Match_Source, Grp, Chr "
+                       "FROM Matches WHERE ProfileId = ? AND Chr = ? AND Start_Point < ? AND End_Point > ?"),
         {profileId, chr, roundedToOneDecimal(end), roundedToOneDecimal(start)}, [&](const StreamRow& r) {
-            raw.append({r.integer(qId), r.integer(qRelativeId), r.integer(qSource), r.integer(qChr), r.integer(qStatus),
-                        r.text(qName), r.text(qSide), r.text(qGrp), r.text(qShortNote), r.text(qProfileNote),
-                        r.real(qStart), r.real(qEnd), r.real(qCMs), r.boolean(qHasRelative), r.boolean(qSpecific),
-                        r.boolean(qTree)});
+            raw.append({r.integer(0), r.integer(1), r.integer(7), r.integer(9), r.text(2), r.text(3), r.text(8),
+                        r.real(4), r.real(5), r.real(6)});
         });
     if (n <= 0)
         return fill;
@@ -257,19 +249,53 @@ SegmentFill SegmentRows(qint64 profileId, qint64 chr, double start, double end, 
     test.overlappingLength = static_cast<double>(options.OverlappingLength);
     test.minimumCms = static_cast<double>(options.MinimumComparisonCms);
 
+    QVector<const Raw*> listed;
+    listed.reserve(raw.size());
+    std::set<qint64> relatives;
+    for (const Raw& m : std::as_const(raw)) {
+        const bool own = m.relative == shownRelative;
+        const bool inICW = mode == Mode::ICW && partners.inCommon(m.relative);
+        const bool tri = mode == Mode::Triangulations && partners.triangulated(m.relative, chr, start, end);
+        if (!SegmentListed(test, m.s, m.e, m.c, own, inICW, tri))
+            continue;
+        listed.append(&m);
+        relatives.insert(m.relative);
+    }
+
+    struct About
+    {
+        bool hasRelative = false, specific = false, tree = false;
+        qint64 status = 0;
+        QString shortNote, profileNote;
+    };
+    QHash<qint64, About> about;
+    about.reserve(static_cast<qsizetype>(relatives.size()));
+    QJsonArray ids;
+    for (qint64 id : relatives)
+        ids.append(id);
+    const qint64 read = Globals::StreamRows(
+        QStringLiteral("SELECT j.value, r.Id IS NOT NULL, r.Status, r.Short_Note, p.Specific_Note, p.MRCA_Note, "
+                       "EXISTS (SELECT 1 FROM Ahnentafel a WHERE a.RelativeId = j.value AND a.Sequence = 1) "
+                       "FROM json_each(?1) j LEFT JOIN Relatives r ON r.Id = j.value "
+                       "LEFT JOIN RelativeToProfile p ON p.Id = (SELECT min(t.Id) FROM RelativeToProfile t WHERE "
+                       "t.RelativeId = j.value AND t.ProfileId = ?2)"),
+        {QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact)), profileId}, [&](const StreamRow& r) {
+            about.insert(r.integer(0),
+                         {r.boolean(1), r.boolean(4), r.boolean(6), r.integer(2), r.text(3), r.text(5)});
+        });
+    if (read < 0 && !relatives.empty())
+        return SegmentFill{}; // as a failed segment query: the list stays empty
+
     Names names;
     QHash<qint64, QString> relationships;
     const QString minusOne = QStringLiteral("-1");
     QStringList statusNames;
     for (int st = 0; st < 16; ++st)
         statusNames << Globals::ToStatusName(st);
-    fill.rows.reserve(raw.size());
-    for (const Raw& m : raw) {
-        const bool own = m.relative == shownRelative;
-        const bool inICW = mode == Mode::ICW && partners.inCommon(m.relative);
-        const bool tri = mode == Mode::Triangulations && partners.triangulated(m.relative, chr, start, end);
-        if (!SegmentListed(test, m.s, m.e, m.c, own, inICW, tri))
-            continue;
+    fill.rows.reserve(listed.size());
+    for (const Raw* segment : std::as_const(listed)) {
+        const Raw& m = *segment;
+        const About a = about.value(m.relative);
         Row row;
         row.tag = m.relative;
         row.cells = emptyCells();
@@ -289,12 +315,12 @@ SegmentFill SegmentRows(qint64 profileId, qint64 chr, double start, double end, 
         c[ColSource] = QString::number(m.source);
         c[ColSegmentId] = QString::number(m.id);
         c[ColGroup] = m.grp;
-        c[ColNote] = shownNote(m.specific, m.profileNote, m.hasRelative ? m.shortNote : QString());
-        c[ColTree] = trueFalse(m.tree);
+        c[ColNote] = shownNote(a.specific, a.profileNote, a.hasRelative ? a.shortNote : QString());
+        c[ColTree] = trueFalse(a.tree);
         c[ColMutual] = minusOne;
-        c[ColStatus] = !m.hasRelative ? QString()
-                       : m.status >= 0 && m.status < 16 ? statusNames.at(m.status)
-                                                        : Globals::ToStatusName(m.status);
+        c[ColStatus] = !a.hasRelative ? QString()
+                       : a.status >= 0 && a.status < 16 ? statusNames.at(a.status)
+                                                        : Globals::ToStatusName(a.status);
         fill.rows.append(std::move(row));
     }
     // By start point as shown, as the list's numeric comparison of that column orders them;

@@ -12,7 +12,7 @@ struct UserOptions;
 
 // The overlapping list of the DNA Comparison tab without its widget: its columns, width
 // texts and menu, the rule that decides which overlapping segments it lists, and the fills
-// of its displays, each read in one query with what the cells need. The panel puts the
+// of its displays, each read with what the cells need in a query or two. The panel puts the
 // rows into its list; tests and the benchmark call these directly.
 namespace OverlapList {
 
