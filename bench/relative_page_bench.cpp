@@ -58,8 +58,9 @@ public:
     int messages = 0;
 };
 
-const QString kMine = QStringLiteral("Select * from Relatives where Id IN (Select RelativeId from RelativeToProfile "
-                                     "where ProfileId = ?)");
+// The columns the list shows and tests, of the current profile's relatives.
+const QString kMine = QStringLiteral("Select Id, Relative_Name, Contact_Email, Data_Source, Status, Status_Date from "
+                                     "Relatives where Id IN (Select RelativeId from RelativeToProfile where ProfileId = ?)");
 
 qint64 bareAll()
 {
@@ -76,8 +77,8 @@ qint64 bareStatus(qint64 status)
 qint64 bareIdenticalNames()
 {
     std::vector<QString> names;
-    BareSql::Step(QStringLiteral("Select * from Relatives where Lower(Relative_Name) NOT LIKE '%private%' "
-                                 "ORDER BY Lower(Relative_Name), Id"),
+    BareSql::Step(QStringLiteral("Select Id, Relative_Name, Contact_Email, Data_Source, Status, Status_Date from "
+                                 "Relatives where Lower(Relative_Name) NOT LIKE '%private%' ORDER BY Lower(Relative_Name), Id"),
                   {}, [&](sqlite3_stmt* s) {
                       for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
                           if (std::strcmp(sqlite3_column_name(s, c), "Relative_Name") == 0) {

@@ -7,6 +7,7 @@
 #include "rules/TriangulationRules.h"
 #include "shared/ListGrid.h"
 #include "shared/TextFunctions.h"
+#include "shared/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -58,8 +59,64 @@ DbError fillIds(Database& db, const QString& insert)
     return e.failed() ? e : db.exec(insert);
 }
 
+// The running command's progress over a routine of several parts, each with its share.
+class Parts
+{
+public:
+    explicit Parts(qint64 parts) : m_parts(std::max<qint64>(1, parts)) {}
+    // Done of total within the part (counted from 0).
+    void at(qint64 part, qint64 done, qint64 total) const
+    {
+        const qint64 within = total > 0 ? std::clamp<qint64>(done * kScale / total, 0, kScale) : 0;
+        Yield::progress(part * kScale + within, m_parts * kScale);
+    }
+
+private:
+    static constexpr qint64 kScale = 1000;
+    qint64 m_parts;
+};
+
+// Runs the set statement over the key range in about fifty equal parts, binding each
+// part's lowest and highest key after the statement's own values, so a statement over a
+// million rows shows its progress between parts (all of them in the caller's transaction).
+DbError inSlices(Database& db, const QString& sql, qint64 low, qint64 high, const Parts& parts, qint64 part,
+                 const QVariantList& params = {})
+{
+    if (high < low)
+        return {};
+    constexpr qint64 kSlices = 50;
+    const qint64 width = (high - low) / kSlices + 1;
+    const qint64 slices = (high - low) / width + 1;
+    qint64 from = low;
+    for (qint64 slice = 0; slice < slices; ++slice, from += width) {
+        parts.at(part, slice, slices);
+        const qint64 to = slice + 1 == slices ? high : from + width - 1;
+        QVariantList values = params;
+        values << from << to;
+        const DbError e = db.exec(sql, values);
+        if (e.failed())
+            return e;
+    }
+    return {};
+}
+
+// The lowest and highest value of the query's two columns; high below low when no row.
+DbError range(Database& db, const QString& sql, qint64* low, qint64* high)
+{
+    *low = 0;
+    *high = -1;
+    QueryResult r = db.query(sql);
+    if (r.failed())
+        return r.error;
+    if (r.hasRows() && !r.rows->value(0).isNull()) {
+        *low = r.rows->value(0).toLongLong();
+        *high = r.rows->value(1).toLongLong();
+    }
+    return {};
+}
+
 // The rows' Ids under their kind, through one prepared insert reused for every row.
-DbError putIds(Database& db, const QVector<ReviewRow>& rows)
+DbError putIds(Database& db, const QVector<ReviewRow>& rows, const Parts& parts, qint64 part)
 {
     std::lock_guard<std::recursive_mutex> lock(Database::lock());
     sqlite3_stmt* stmt = nullptr;
@@ -72,6 +129,8 @@ DbError putIds(Database& db, const QVector<ReviewRow>& rows)
         sqlite3_bind_int64(stmt, 2, rows[i].id);
         rc = sqlite3_step(stmt);
         rc = rc == SQLITE_DONE ? sqlite3_reset(stmt) : rc;
+        if ((i & 4095) == 0)
+            parts.at(part, i, rows.size());
     }
     DbError e;
     if (rc != SQLITE_OK) {
@@ -82,9 +141,12 @@ DbError putIds(Database& db, const QVector<ReviewRow>& rows)
     return e;
 }
 
+// The statements in order; the running command's progress counts them.
 DbError execAll(Database& db, std::initializer_list<QString> statements, const QVariantList& params = {})
 {
+    qint64 done = 0;
     for (const QString& sql : statements) {
+        Yield::progress(done++, static_cast<qint64>(statements.size()));
         const DbError e = db.exec(sql, params);
         if (e.failed())
             return e;
@@ -406,33 +468,74 @@ DbError Exists(Database& db, const QString& sql, bool* found, const QVariantList
 
 DbError ApplyReview(Database& db, const QVector<ReviewRow>& rows)
 {
+    // The parts in order: the Ids, the listed segments' places, the triangulations inside
+    // them, then each kind's own statement; a list of a million segments takes many
+    // seconds, so each long statement runs in slices between which the window repaints.
+    enum { pIds, pPlaces, pTriangulations, pSegments, pFalsePositives, pHidden, pRest, pCount };
+    const Parts parts(pCount);
     DbError e = clearIds(db);
     if (!e.failed())
-        e = putIds(db, rows);
+        e = putIds(db, rows, parts, pIds);
     if (e.failed())
         return e;
     const auto ids = [](ReviewKind k) {
-        return QStringLiteral("(SELECT Id FROM temp.CleanupIds WHERE Kind = %1)").arg(static_cast<int>(k));
+        return QStringLiteral("(SELECT Id FROM temp.CleanupIds WHERE Kind = %1 AND Id BETWEEN ? AND ?)")
+            .arg(static_cast<int>(k));
     };
+    const auto kindRange = [&db](ReviewKind k, qint64* low, qint64* high) {
+        return range(db, QStringLiteral("SELECT min(Id), max(Id) FROM temp.CleanupIds WHERE Kind = %1").arg(static_cast<int>(k)),
+                     low, high);
+    };
+    qint64 low = 0, high = -1;
     // The triangulations a listed segment carries are found from the segments before any
     // of them goes, as Globals::DeleteMatch finds them: the relative's rows on the
     // segment's chromosome (never an ICW link) lying inside it, the relative in either place.
     e = execAll(db, {QStringLiteral("DROP TABLE IF EXISTS temp.CleanupSegments"),
-                     QStringLiteral("CREATE TEMP TABLE CleanupSegments AS SELECT RelativeId AS R, Chr AS C, "
-                                    "Start_Point AS S, End_Point AS E FROM Matches WHERE Chr <> 0 AND Id IN ") +
+                     QStringLiteral("CREATE TEMP TABLE CleanupSegments (R INTEGER, C INTEGER, S REAL, E REAL)")});
+    if (!e.failed())
+        e = kindRange(ReviewKind::Segment, &low, &high);
+    if (!e.failed())
+        e = inSlices(db,
+                     QStringLiteral("INSERT INTO temp.CleanupSegments (R, C, S, E) SELECT RelativeId, Chr, Start_Point, "
+                                    "End_Point FROM Matches WHERE Chr <> 0 AND Id IN ") +
                          ids(ReviewKind::Segment),
-                     QStringLiteral("CREATE INDEX temp.CleanupSegmentsIndex ON CleanupSegments (R, C, S)"),
+                     low, high, parts, pPlaces);
+    const bool segments = high >= low;
+    if (!e.failed())
+        e = db.exec(QStringLiteral("CREATE INDEX temp.CleanupSegmentsIndex ON CleanupSegments (R, C, S)"));
+    qint64 firstTriangulation = 0, lastTriangulation = -1;
+    if (!e.failed() && segments)
+        e = range(db, QStringLiteral("SELECT min(rowid), max(rowid) FROM Triangulations"), &firstTriangulation,
+                  &lastTriangulation);
+    if (!e.failed() && segments)
+        e = inSlices(db,
                      QStringLiteral("DELETE FROM Triangulations WHERE Chr <> 0 AND (EXISTS (SELECT 1 FROM "
                                     "temp.CleanupSegments s WHERE s.R = Triangulations.RelativeId1 AND s.C = "
                                     "Triangulations.Chr AND s.S <= Triangulations.Start_Point AND s.E >= "
                                     "Triangulations.End_Point) OR EXISTS (SELECT 1 FROM temp.CleanupSegments s WHERE "
                                     "s.R = Triangulations.RelativeId2 AND s.C = Triangulations.Chr AND s.S <= "
-                                    "Triangulations.Start_Point AND s.E >= Triangulations.End_Point))"),
-                     QStringLiteral("DROP TABLE temp.CleanupSegments"),
-                     QStringLiteral("DELETE FROM Matches WHERE Id IN ") + ids(ReviewKind::Segment),
-                     QStringLiteral("DELETE FROM Matches WHERE Id IN ") + ids(ReviewKind::FalsePositive),
-                     QStringLiteral("UPDATE Matches SET isHidden = 1 WHERE Id IN ") + ids(ReviewKind::HideFalsePositive),
-                     QStringLiteral("DELETE FROM MatchKeys WHERE Id IN ") + ids(ReviewKind::RemoveKeys)});
+                                    "Triangulations.Start_Point AND s.E >= Triangulations.End_Point)) AND "
+                                    "Triangulations.rowid BETWEEN ? AND ?"),
+                     firstTriangulation, lastTriangulation, parts, pTriangulations);
+    if (!e.failed())
+        e = db.exec(QStringLiteral("DROP TABLE temp.CleanupSegments"));
+    if (!e.failed())
+        e = inSlices(db, QStringLiteral("DELETE FROM Matches WHERE Id IN ") + ids(ReviewKind::Segment), low, high,
+                     parts, pSegments);
+    const struct
+    {
+        ReviewKind kind;
+        const char* statement;
+        int part;
+    } byKind[] = {{ReviewKind::FalsePositive, "DELETE FROM Matches WHERE Id IN ", pFalsePositives},
+                  {ReviewKind::HideFalsePositive, "UPDATE Matches SET isHidden = 1 WHERE Id IN ", pHidden},
+                  {ReviewKind::RemoveKeys, "DELETE FROM MatchKeys WHERE Id IN ", pRest}};
+    for (const auto& k : byKind) {
+        if (!e.failed())
+            e = kindRange(k.kind, &low, &high);
+        if (!e.failed())
+            e = inSlices(db, QLatin1String(k.statement) + ids(k.kind), low, high, parts, k.part);
+    }
     if (!e.failed())
         e = deleteRelativesOfKind(db, kRelativeIds);
     if (!e.failed())
@@ -461,6 +564,8 @@ DbError RecalculateTotals(Database& db, bool resetRelationship, qint64* pairs)
     for (const Pair& p : all) {
         if (e.failed())
             break;
+        if ((*pairs & 255) == 0)
+            Yield::progress(*pairs, all.size());
         e = Globals::UpdateProfileToRelative(p.relative, p.profile, p.count, p.total, p.largest,
                                              resetRelationship ? Globals::CalcRelationship(p.total) : QString());
         ++*pairs;
@@ -660,10 +765,26 @@ DbError AssignMrcaGroups(Database& db, int lowestTriangulationGeneration, bool i
     QSet<std::pair<qint64, qint64>> knownPlaces;
     *found = false;
     *counts = {};
-    DbError e = db.stream(QStringLiteral("SELECT ProfileId, RelativeId, Chr, Start_Point, End_Point, Side, Grp, "
-                                         "Maternal_MRCA, Paternal_MRCA FROM Matches WHERE LENGTH(Maternal_MRCA) > 0 OR "
+    // The parts of the routine's progress: three reads (counted by row id), then the passes.
+    enum { pKnown, pCandidates, pTriangulations, pFirstPass, pSecondPass, pCount };
+    const Parts parts(pCount);
+    qint64 firstSegment = 0, lastSegment = -1, firstTriangulation = 0, lastTriangulation = -1;
+    DbError e = range(db, QStringLiteral("SELECT min(Id), max(Id) FROM Matches"), &firstSegment, &lastSegment);
+    if (!e.failed())
+        e = range(db, QStringLiteral("SELECT min(rowid), max(rowid) FROM Triangulations"), &firstTriangulation,
+                  &lastTriangulation);
+    if (e.failed())
+        return e;
+    qint64 streamed = 0;
+    const auto reading = [&](int part, qint64 id, qint64 first, qint64 last) {
+        if ((++streamed & 1023) == 0)
+            parts.at(part, id - first, last - first + 1);
+    };
+    e = db.stream(QStringLiteral("SELECT ProfileId, RelativeId, Chr, Start_Point, End_Point, Side, Grp, "
+                                         "Maternal_MRCA, Paternal_MRCA, Id FROM Matches WHERE LENGTH(Maternal_MRCA) > 0 OR "
                                          "LENGTH(Paternal_MRCA) > 0"),
                           {}, [&](const StreamRow& r) {
+                              reading(pKnown, r.integer(9), firstSegment, lastSegment);
                               *found = true;
                               const QString side = r.text(5);
                               if (!same(side, "M") && !same(side, "P"))
@@ -700,6 +821,7 @@ DbError AssignMrcaGroups(Database& db, int lowestTriangulationGeneration, bool i
                                  "Side = '?' AND coalesce(Maternal_MRCA, '') = '' AND coalesce(Paternal_MRCA, '') = '' "
                                  "AND Start_Point IS NOT NULL AND End_Point IS NOT NULL"),
                   {}, [&](const StreamRow& r) {
+                      reading(pCandidates, r.integer(0), firstSegment, lastSegment);
                       const std::pair<qint64, qint64> at{r.integer(1), r.integer(3)};
                       if (!knownPlaces.contains(at))
                           return true;
@@ -722,8 +844,9 @@ DbError AssignMrcaGroups(Database& db, int lowestTriangulationGeneration, bool i
         double start, end;
     };
     QHash<qint64, QHash<qint64, QVector<Row>>> partners;
-    e = db.stream(QStringLiteral("SELECT RelativeId1, RelativeId2, Chr, Start_Point, End_Point FROM Triangulations"), {},
-                  [&](const StreamRow& r) {
+    e = db.stream(QStringLiteral("SELECT RelativeId1, RelativeId2, Chr, Start_Point, End_Point, rowid FROM Triangulations"),
+                  {}, [&](const StreamRow& r) {
+                      reading(pTriangulations, r.integer(5), firstTriangulation, lastTriangulation);
                       const qint64 a = r.integer(0), b = r.integer(1);
                       const Row row{r.integer(2), r.real(3), r.real(4)};
                       if (knownRelatives.contains(a))
@@ -736,9 +859,13 @@ DbError AssignMrcaGroups(Database& db, int lowestTriangulationGeneration, bool i
         return e;
 
     const QHash<qint64, QVector<Row>> none;
+    // Every known segment is one step of a pass.
     auto pass = [&](int lowest, bool byTriangulation) -> DbError {
+        qint64 step = 0;
         for (int g = 15; g >= lowest; --g) {
             for (int index : byGeneration[g]) {
+                if ((++step & 63) == 0)
+                    parts.at(byTriangulation ? pFirstPass : pSecondPass, step, known.size());
                 const Known& k = known[index];
                 auto place = places.find({k.profile, k.chr});
                 if (place == places.end())
@@ -786,9 +913,11 @@ DbError AssignTreeGroupNames(Database& db, bool all)
 {
     QVector<qint64> ids;
     DbError e = TreesToName(db, all, &ids);
-    for (qint64 id : ids) {
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const qint64 id = ids.at(i);
         if (e.failed())
             break;
+        Yield::progress(i, ids.size());
         // A relative is locked only once its group names are written.
         if (!Globals::AssignGroupNames(id))
             return {AlreadyReported, QString()};

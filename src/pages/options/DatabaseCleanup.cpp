@@ -19,6 +19,7 @@
 #include "shared/ListRowDelegate.h"
 #include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -333,6 +334,10 @@ void DatabaseCleanup::RunRoutine(qint64 code)
         return;
     const Busy busy(this, &m_running);
     m_failed = false;
+    m_command.clear();
+    for (const Routine& r : kCatalogue)
+        if (QLatin1String(r.code) == n(code))
+            m_command = QLatin1String(r.caption);
     bool common = false;
     switch (code) {
     case 0: case 1: case 2: case 3: case 4: SegmentRoutine(static_cast<int>(code)); break;
@@ -403,6 +408,8 @@ bool DatabaseCleanup::InTransaction(const std::function<DbError(Database&)>& wor
         m_failed = true;
         return false;
     }
+    // The work may take many seconds: it shows its progress and takes no input meanwhile.
+    const Yield::Busy command(m_command.isEmpty() ? QStringLiteral("Cleaning up the database") : m_command);
     const DbError e = Globals::RunInOneTransaction(*a.db, work);
     if (e.failed()) {
         Failed(e);
@@ -553,6 +560,7 @@ void DatabaseCleanup::btnCleanUp_MouseUp()
         return;
     const Busy busy(this, &m_running);
     m_failed = false;
+    m_command = m_btnCleanUp->Caption;
     App& a = app();
     a.SetPointer(App::Pointer::Wait);
     const QVector<ReviewRow> rows = m_review->rows();
@@ -895,7 +903,9 @@ bool DatabaseCleanup::MergePass(bool byEmail)
         if (e.failed() || !found)
             return e;
         const QVector<Cleanup::MergePair> pairs = Cleanup::PairEntries(std::move(entries), &common);
-        for (const Cleanup::MergePair& p : pairs) {
+        for (qsizetype i = 0; i < pairs.size(); ++i) {
+            const Cleanup::MergePair& p = pairs.at(i);
+            Yield::progress(i, pairs.size());
             QueryResult kept = db.query(QStringLiteral("SELECT * FROM Relatives WHERE Id = ?"), {p.kept});
             if (kept.failed())
                 return kept.error;
@@ -971,6 +981,8 @@ void DatabaseCleanup::AssignAhnentafelGroupNames(bool all)
                             "ahnentafels found.")))
         return;
     const Busy busy(this, &m_running);
+    m_command = all ? QStringLiteral("Assign Group Names to All Ahnentafels")
+                    : QStringLiteral("Assign Group Names to Unlocked Ahnentafels");
     app().SetPointer(App::Pointer::Wait);
     const std::optional<bool> any = Found(QStringLiteral("SELECT 1 FROM Ahnentafel WHERE Sequence = 1"));
     if (!any || !*any) {

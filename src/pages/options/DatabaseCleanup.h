@@ -127,4 +127,6 @@ private:
     ResizeMyControls* m_kit = nullptr;
     bool m_failed = false;
     bool m_running = false;
+    // The caption the status line shows while the running routine's work goes on.
+    QString m_command;
 };

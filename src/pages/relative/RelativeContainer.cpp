@@ -35,6 +35,7 @@
 #include <QTableView>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -533,11 +534,20 @@ bool RelativeContainer::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             return SurnameList_KeyDown(App::CR());
     }
+    if (watched == m_Search && (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut)) {
+        if (event->type() == QEvent::FocusOut)
+            m_searchReturnPressed = false;
+        else if (const int k = static_cast<QKeyEvent*>(event)->key(); k == Qt::Key_Return || k == Qt::Key_Enter)
+            m_searchReturnPressed = true;
+    }
     if (event->type() != QEvent::KeyRelease)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) ? App::CR() : key->text();
+    const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const QString text = isReturn ? App::CR() : key->text();
     if (watched == m_Search) {
+        if (isReturn && !std::exchange(m_searchReturnPressed, false))
+            return QWidget::eventFilter(watched, event);
         Search_KeyUp(text);
     } else if (watched == m_FamilyGroup->lineEdit()) {
         FamilyGroup_KeyUp(text);

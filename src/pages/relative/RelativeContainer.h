@@ -260,7 +260,18 @@ private:
                      const QStringList& headings);
     void showContextMenu(QWidget* control, const QPoint& at);
     // Fills the list from a query walked row by row; false when a later fill took over.
+    // One relative of a criterion's query, as the list and the merge candidates show it.
+    struct ListedRelative
+    {
+        qint64 id = -1;
+        QString name;
+        QString email;
+        QString source;
+    };
     bool fillFromQuery(const QString& sql, const QVariantList& params, const QString& criterion, quint64 generation);
+    // Lists the relatives (sorted as the list sorts) and offers them to the merge panel, as
+    // AddRelativeListRow does one by one.
+    void addRelativeListRows(const QVector<ListedRelative>& rows);
     void fillFromIds(const QVector<qint64>& ids, quint64 generation);
     void clearRelativeList();
     int selectedListRow() const;
@@ -288,6 +299,9 @@ private:
     bool m_opened = false;
     // The text a search runs on when it is not the search field's (the stored name).
     QString m_searchText;
+    // The search field saw the press of the Return key now released: a Return that chose
+    // an item of a menu or popup was pressed there, and starts no search here.
+    bool m_searchReturnPressed = false;
 
     RectangleShape* m_DetailedRecord = nullptr;
     ResizeMyControls* m_ResizeMyControls1 = nullptr;

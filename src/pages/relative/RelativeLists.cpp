@@ -14,6 +14,7 @@
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/RecordAccess.h"
+#include "shared/RowStream.h"
 #include "shared/Search.h"
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
@@ -24,6 +25,7 @@
 #include "ui/TabContainer.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -47,6 +49,48 @@ bool pageShown()
     const PagePanel* panel = mainWindow().myPagePanel();
     return !panel || panel->Value() == Main::RelativeIndex;
 }
+
+// A cell of a list filled by criterion: its tag and sort key are kept as members and the
+// cell is not editable, so 20,000 rows do not cost four stored values each. A value set
+// later through setData takes precedence, as on any item.
+class ListedItem : public QStandardItem
+{
+public:
+    ListedItem(const QString& text, qint64 id = -1, const QString& key = {})
+        : QStandardItem(text), m_id(id), m_key(key)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        QVariant stored = QStandardItem::data(role);
+        if (stored.isValid())
+            return stored;
+        switch (role) {
+        case Qt::UserRole - 1: // the item's flags
+            return static_cast<int>(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled |
+                                    Qt::ItemIsDropEnabled);
+        case Globals::RowTagRole:
+            return m_id >= 0 ? QVariant(m_id) : QVariant();
+        case SortKeyRole:
+            return m_key.isNull() ? QVariant() : QVariant(m_key);
+        default:
+            return stored;
+        }
+    }
+
+    void multiData(QModelRoleDataSpan roles) const override
+    {
+        for (QModelRoleData& r : roles)
+            r.setData(data(r.role()));
+    }
+
+    QStandardItem* clone() const override { return new ListedItem(text(), m_id, m_key); }
+
+private:
+    qint64 m_id;
+    QString m_key;
+};
 
 const QString kIdenticalNames = QStringLiteral("Relatives with Identical Names");
 const QString kIdenticalEmails = QStringLiteral("Relatives with Identical Emails");
@@ -340,38 +384,122 @@ bool RelativeContainer::isNewRelative(const RowSet& row) const
 bool RelativeContainer::fillFromQuery(const QString& sql, const QVariantList& params, const QString& criterion,
                                       quint64 generation)
 {
-    const auto rows = app().GetData(sql, params);
-    if (!rows)
-        return true;
+    // The query names the columns in this order.
+    enum { cId, cName, cEmail, cSource, cStatus, cDate };
     const bool names = sameText(criterion, kIdenticalNames);
     const bool emails = sameText(criterion, kIdenticalEmails);
     const bool fresh = sameText(criterion, QStringLiteral("New Relatives")) ||
                        sameText(criterion, QStringLiteral("New Relatives with Surnames"));
-    // The identical lists compare each row with its two neighbours in the query's order.
-    QStringList keys;
-    if (names || emails) {
-        const QString column = names ? QStringLiteral("Relative_Name") : QStringLiteral("Contact_Email");
-        keys.reserve(rows->rowCount());
-        for (rows->first(); !rows->eof(); rows->next())
-            keys << rows->text(column);
-        rows->first();
-    }
-    for (int i = 0; !rows->eof(); rows->next(), ++i) {
-        bool accepted = true;
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 newDays = app().Options ? app().Options->ShowNewDays : 0;
+    QHash<QString, qint64> days;
+    // The rows are read in one pass and listed together, after the last check that no newer
+    // fill has started: a list of 20,000 relatives costs one model change, not one per row.
+    QVector<ListedRelative> rows;
+    const qint64 read = Globals::StreamRows(sql, params, [&](const StreamRow& r) {
+        ListedRelative row{r.integer(cId), r.text(cName), r.text(cEmail), r.text(cSource)};
         if (fresh) {
-            accepted = isNewRelative(*rows);
-        } else if (names || emails) {
-            const QString& key = keys.at(i);
-            accepted = !(emails && key.isEmpty()) &&
-                       ((i > 0 && sameText(key, keys.at(i - 1))) || (i + 1 < keys.size() && sameText(key, keys.at(i + 1))));
+            if (r.integer(cStatus) != 0)
+                return;
+            const QString date = r.text(cDate);
+            auto age = days.constFind(date);
+            if (age == days.cend())
+                age = days.insert(date, Globals::DaysApart(date, now));
+            if (*age > newDays)
+                return;
         }
-        if (accepted)
-            AddSearchRow(rows.get());
-        Yield::maybe();
-        if (generation != m_fillGeneration)
-            return false;
+        rows.append(std::move(row));
+    });
+    if (read < 0)
+        return true;
+    if (names || emails) {
+        // The identical lists compare each row with its two neighbours in the query's order.
+        const auto key = [emails](const ListedRelative& r) -> const QString& { return emails ? r.email : r.name; };
+        QVector<ListedRelative> kept;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QString& k = key(rows.at(i));
+            if ((emails && k.isEmpty()) ||
+                !((i > 0 && sameText(k, key(rows.at(i - 1)))) || (i + 1 < rows.size() && sameText(k, key(rows.at(i + 1))))))
+                continue;
+            kept.append(rows.at(i));
+        }
+        rows = std::move(kept);
     }
-    return true;
+    Yield::maybe();
+    // A newer fill may have started in a yield: its list is not ours to add to.
+    if (generation != m_fillGeneration)
+        return false;
+    addRelativeListRows(rows);
+    return generation == m_fillGeneration;
+}
+
+void RelativeContainer::addRelativeListRows(const QVector<ListedRelative>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    if (!pageShown()) {
+        // Each relative as the Relatives list page builds it, listed even without DNA.
+        QVector<qint64> ids;
+        ids.reserve(rows.size());
+        for (const ListedRelative& r : rows)
+            ids << r.id;
+        mainWindow().DetailedList()->AddRelativeListRows(ids, true);
+        return;
+    }
+    const bool emails = sameText(listCriterion(), kIdenticalEmails);
+    const bool offer = RelativeRecord && !RelativeRecord->eof() && RelativeId >= 0;
+    const QString shownEmail = offer ? RelativeRecord->text(QStringLiteral("Contact_Email")) : QString();
+    // Without the privacy filter a candidate shows the name the list shows, so both lists
+    // share one sort; the filter draws each shown name anew, the candidates' too.
+    const bool privacy = app().Options && app().Options->Privatize;
+    const bool shared = !emails && !privacy;
+    const qsizetype count = rows.size();
+    QVector<QString> texts(count), keys(count);
+    QVector<CandidateModel::Row> candidates;
+    for (qsizetype i = 0; i < count; ++i) {
+        const ListedRelative& r = rows.at(i);
+        texts[i] = emails ? r.email : Globals::ToPrivitizedName(r.name);
+        keys[i] = texts.at(i).toCaseFolded();
+        if (!shared && offer && r.id != RelativeId && (!emails || Globals::ContainsCommonEmail(r.email, shownEmail)))
+            candidates.append(CandidateModel::MakeRow(r.id, Globals::ToPrivitizedName(r.name), r.source));
+    }
+    // The list's own sort (stable, by the folded text), made before the rows go in: the
+    // first four letters decide most comparisons without reading the texts.
+    QVector<std::pair<quint64, int>> order(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        quint64 prefix = 0;
+        const QString& k = keys.at(i);
+        for (int c = 0; c < 4; ++c)
+            prefix = (prefix << 16) | (c < k.size() ? k.at(c).unicode() : 0);
+        order[i] = {prefix, static_cast<int>(i)};
+    }
+    std::sort(order.begin(), order.end(), [&keys](const std::pair<quint64, int>& a, const std::pair<quint64, int>& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (const int c = keys.at(a.second).compare(keys.at(b.second)); c != 0)
+            return c < 0;
+        return a.second < b.second;
+    });
+    const int first = m_relatives->rowCount();
+    m_relatives->insertRows(first, static_cast<int>(count));
+    {
+        // The rows are announced once above; their items go in without a change signal each.
+        const QSignalBlocker quiet(m_relatives);
+        for (qsizetype i = 0; i < count; ++i) {
+            const int at = order.at(i).second;
+            const ListedRelative& r = rows.at(at);
+            m_relatives->setItem(first + static_cast<int>(i), 0, new ListedItem(texts.at(at), r.id, keys.at(at)));
+            m_relatives->setItem(first + static_cast<int>(i), 1, new ListedItem(r.source));
+            if (shared && offer && r.id != RelativeId)
+                candidates.append({r.id, texts.at(at), r.source, keys.at(at)});
+        }
+    }
+    Q_EMIT m_relatives->dataChanged(m_relatives->index(first, 0),
+                                    m_relatives->index(first + static_cast<int>(count) - 1, 1));
+    // Shared candidates come in the list's order, which is their own sort.
+    if (!shared)
+        CandidateModel::SortRows(candidates, Qt::AscendingOrder);
+    m_merge->AddMergeListRows(std::move(candidates));
 }
 
 void RelativeContainer::LoadRelativesList()
@@ -389,7 +517,10 @@ void RelativeContainer::LoadRelativesList()
     // Every list but the two identical ones holds the current profile's relatives only:
     // one query with the profile's membership as its condition.
     const QString mine = QStringLiteral("Id IN (Select RelativeId from RelativeToProfile where ProfileId = ?)");
-    const QString all = QStringLiteral("Select * from Relatives where ");
+    // Only the columns the list and its row tests read.
+    const QString columns = QStringLiteral("Select Id, Relative_Name, Contact_Email, Data_Source, Status, Status_Date "
+                                           "from Relatives ");
+    const QString all = columns + QStringLiteral("where ");
     QString sql;
     QVariantList params{profile};
     const int row = m_ShowRelativeList->ListIndex();
@@ -414,11 +545,10 @@ void RelativeContainer::LoadRelativesList()
             sql = all + mine + QStringLiteral(" and Status = 0 and length(Surname_List) > 0");
         } else if (sameText(criterion, kIdenticalNames)) {
             // Case variants of a name sort as neighbours.
-            sql = QStringLiteral("Select * from Relatives where Lower(Relative_Name) NOT LIKE '%private%' "
-                                 "ORDER BY Lower(Relative_Name), Id");
+            sql = all + QStringLiteral("Lower(Relative_Name) NOT LIKE '%private%' ORDER BY Lower(Relative_Name), Id");
             params.clear();
         } else if (sameText(criterion, kIdenticalEmails)) {
-            sql = QStringLiteral("Select * from Relatives Order By Lower(Contact_Email), Id");
+            sql = columns + QStringLiteral("Order By Lower(Contact_Email), Id");
             params.clear();
         } else if (RelativeStatus >= 0 && Globals::ToStatusName(RelativeStatus) != QLatin1String("None")) {
             sql = all + mine + QStringLiteral(" and Status = ?");
@@ -427,8 +557,9 @@ void RelativeContainer::LoadRelativesList()
     }
     if (!sql.isEmpty() && !fillFromQuery(sql, params, criterion, generation))
         return;
-    SortRelativeList();
-    m_merge->SortCandidates();
+    // The rows and the candidates went in sorted: the list shows its sort column without
+    // sorting again.
+    m_RelativeList->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     ScrollRelatives();
     a.SetPointer(App::Pointer::Finger);
 }
@@ -538,10 +669,10 @@ void RelativeContainer::fillFromIds(const QVector<qint64>& ids, quint64 generati
                                         params);
         // The order does not matter: every caller sorts the list afterwards.
         for (; rows && !rows->eof(); rows->next()) {
-            AddSearchRow(rows.get());
-            Yield::maybe();
             if (generation != m_fillGeneration)
                 return;
+            AddSearchRow(rows.get());
+            Yield::maybe();
         }
     }
 }

@@ -34,6 +34,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <utility>
+
 namespace {
 
 // Page 0 of the page panel lies at (5, 5) of the page; its controls are placed by their
@@ -445,11 +447,18 @@ void RelativeListContainer::btnAdvancedSearch_MouseUp(int, int)
 
 bool RelativeListContainer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_Search && event->type() == QEvent::FocusOut)
+        m_searchReturnPressed = false;
+    if (watched == m_Search && event->type() == QEvent::KeyPress) {
+        if (const int k = static_cast<QKeyEvent*>(event)->key(); k == Qt::Key_Return || k == Qt::Key_Enter)
+            m_searchReturnPressed = true;
+    }
     if (watched == m_Search && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_QuoteDbl)
             Search_KeyUp(QStringLiteral("\""));
-        else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        else if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                 std::exchange(m_searchReturnPressed, false))
             Search_KeyUp(QStringLiteral("\r"));
         return false;
     }

@@ -66,6 +66,8 @@ public:
     // Appends the relative of the row set's current row, unless the side filter or the
     // shared-cM rule leaves it out; writes its recomputed summary or "Hint" first.
     void AddRelativeListRow(const RowSet* row, bool showAll);
+    // The same for many relatives, built in one read and appended in one change.
+    void AddRelativeListRows(const QVector<qint64>& ids, bool showAll);
     // Takes the first row of a deleted relative out of the list.
     void RemoveRelative(qint64 relativeId);
     void ClearList();
@@ -318,6 +320,9 @@ private:
     bool m_opened = false;
     bool m_busy = false;
     quint64 m_fillGeneration = 0;
+    // The search field saw the press of the Return key now released (a Return that chose a
+    // menu item was pressed elsewhere and starts no search).
+    bool m_searchReturnPressed = false;
     // Re-entry guards of the popups' reactions (a reaction never starts again for a
     // selection made while it, or the reset it started, runs).
     bool m_inSourceChange = false;

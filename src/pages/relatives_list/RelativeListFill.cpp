@@ -474,6 +474,13 @@ void RelativeListContainer::AddRelativeListRow(const RowSet* row, bool showAll)
         m_model->AppendRow(std::move(*built));
 }
 
+void RelativeListContainer::AddRelativeListRows(const QVector<qint64>& ids, bool showAll)
+{
+    if (ids.isEmpty() || Globals::CurrentProfileId() < 1)
+        return;
+    m_model->AppendRows(BuildRows(ids, showAll));
+}
+
 void RelativeListContainer::AddSearchRow(const RowSet* row)
 {
     AddRelativeListRow(row, true);

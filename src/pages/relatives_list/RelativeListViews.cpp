@@ -70,7 +70,11 @@ void RelativeListContainer::LoadSearchResults(const QString& searchKind)
     ClearList();
     const QString text = m_Search->text();
     a.SetPointer(App::Pointer::Wait);
+    const quint64 generation = m_fillGeneration;
     const QVector<qint64> ids = Globals::SearchByKind(searchKind, text);
+    // The search's reads yield: a newer fill started meanwhile keeps the list.
+    if (isStale(generation))
+        return;
     RefillWithIds(ids, true);
     a.SetPointer(App::Pointer::Finger);
 }

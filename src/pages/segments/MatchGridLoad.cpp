@@ -303,6 +303,13 @@ void MatchGridContainer::AddMatches()
     QHash<qint64, quint32> people;
     QVector<quint32> peopleById(cache.byId.size(), 0);
     QVector<bool> peopleSeen(cache.byId.size(), false);
+    // The relative's note cells, once per relative and reload, as its name.
+    struct NoteCells
+    {
+        quint32 stored = 0, shown = 0;
+        bool profileNote = false, hasText = false;
+    };
+    QHash<qint64, NoteCells> noteCells;
     QHash<QByteArray, qint64> days;
 
     const QDateTime now = QDateTime::currentDateTime();
@@ -394,13 +401,23 @@ void MatchGridContainer::AddMatches()
         row.maternal = pool.add(set.utf8(qMaternal));
         row.tree = hasRelative && known->hasTree;
         if (notes && hasRelative) {
-            const std::optional<QString> own = cache.profileNotes.value(relative);
-            row.profileNote = own.has_value();
-            const QString& stored = row.profileNote ? *own : known->shortNote;
-            row.storedNote = pool.add(stored);
-            if (!stored.isEmpty())
-                row.note = pool.add(Globals::ToPrivitizedName(
-                    MatchGrid::NoteCellText(row.profileNote ? QLatin1Char('~') + stored : stored)));
+            auto cells = noteCells.constFind(relative);
+            if (cells == noteCells.cend()) {
+                NoteCells made;
+                const auto own = cache.profileNotes.constFind(relative);
+                made.profileNote = own != cache.profileNotes.cend() && own->has_value();
+                const QString& stored = made.profileNote ? **own : known->shortNote;
+                made.stored = pool.add(stored);
+                made.hasText = !stored.isEmpty();
+                if (made.hasText)
+                    made.shown = pool.add(Globals::ToPrivitizedName(
+                        MatchGrid::NoteCellText(made.profileNote ? QLatin1Char('~') + stored : stored)));
+                cells = noteCells.insert(relative, made);
+            }
+            row.profileNote = cells->profileNote;
+            row.storedNote = cells->stored;
+            if (cells->hasText)
+                row.note = cells->shown;
         }
         rows.append(row);
         rowRelatives.append(relative);

@@ -3,12 +3,20 @@
 #include "pages/options/CleanupWork.h"
 #include "pages/options/DatabaseCleanup.h"
 #include "pages/options/NotesReplace.h"
+#include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
+#include "ui/Main.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -267,6 +275,40 @@ TEST_F(DatabaseCleanupTest, ApplyingActsByKindInOneTransaction)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MatchKeys")), 0);
     EXPECT_EQ(dlg.messages.last().title, QStringLiteral("Defrag Database"));
     EXPECT_EQ(main->LastPage, -1);
+}
+
+TEST_F(DatabaseCleanupTest, ALongApplyShowsItsProgressAndTakesNoOtherCommand)
+{
+    const qint64 a = relative(QStringLiteral("Ann"));
+    cleanup()->ReviewList()->setRows({{ReviewKind::Segment, segment(a, 1, 10, 50), QStringLiteral("s1"), {}},
+                                      {ReviewKind::Segment, segment(a, 2, 10, 50), QStringLiteral("s2"), {}}});
+    RelativeContainer* relativePage = main->RelativePage();
+    relativePage->Search()->setText(QStringLiteral("Ann"));
+
+    // Every step of the work lets the window repaint, as a step of a long run would.
+    const Yield::EveryTime yields;
+    bool ran = false, waiting = false;
+    QString status;
+    QTimer::singleShot(0, cleanup(), [&] {
+        ran = true;
+        status = main->Status()->text();
+        waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        // The user's Return in a search field would start a search inside the transaction.
+        QTest::keyClick(relativePage->Search(), Qt::Key_Return);
+    });
+    dlg.answers = {QStringLiteral("No")}; // the defrag question
+    cleanup()->btnCleanUp_MouseUp();
+
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(status.startsWith(QLatin1String("Delete All"))) << status.toStdString();
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(relativePage->RelativeList()->model()->rowCount() + main->DetailedList()->RowCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 0);
+    EXPECT_EQ(main->Status()->text(), App::NoticeText());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // Once it has ended, input is taken again.
+    QTest::keyClick(relativePage->Search(), Qt::Key_Return);
+    EXPECT_EQ(relativePage->RelativeList()->model()->rowCount() + main->DetailedList()->RowCount(), 1);
 }
 
 TEST_F(DatabaseCleanupTest, TheReviewMenuTrimsAndCopies)

@@ -4,12 +4,15 @@
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "shared/ListGrid.h"
 #include "shared/Search.h"
+#include "shared/Yield.h"
 #include "ui/TabContainer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -398,6 +401,37 @@ TEST_F(RelativeSearchTest, TermsMatchAsTheSearchRulesSay)
     EXPECT_EQ(page()->ShowRelativeList()->ListIndex(), 0);
     EXPECT_EQ(page()->btnSearchSelection()->ListIndex(), 0);
     EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(RelativeSearchTest, ASearchOvertakenByANewerOneAddsNothing)
+{
+    relative(1, QStringLiteral("Ann Lee"));
+    relative(2, QStringLiteral("Ann Ray"));
+    relative(3, QStringLiteral("Bob Ray"));
+    // The first search's own reads yield; the second runs there, to its end, before the
+    // first has added a row.
+    const Yield::EveryTime yields;
+    bool overtaken = false;
+    QTimer::singleShot(0, page(), [&] {
+        overtaken = true;
+        search(QStringLiteral("Search Names"), QStringLiteral("ray"));
+    });
+    search(QStringLiteral("Search Names"), QStringLiteral("ann"));
+    ASSERT_TRUE(overtaken);
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Ann Ray"), QStringLiteral("Bob Ray")}));
+    EXPECT_FALSE(app().SearchOn);
+}
+
+TEST_F(RelativeSearchTest, OnlyAReturnPressedInTheFieldSearches)
+{
+    relative(1, QStringLiteral("Ann Lee"));
+    page()->Search()->setText(QStringLiteral("ann"));
+    // The Return that chose a menu item was pressed in the menu: its release alone reaches
+    // the field.
+    QTest::keyRelease(page()->Search(), Qt::Key_Return);
+    EXPECT_TRUE(listed().isEmpty());
+    QTest::keyClick(page()->Search(), Qt::Key_Return);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Ann Lee")});
 }
 
 TEST_F(RelativeSearchTest, FieldSearchesFindAnyTermAndLeaveTheSearchAlone)

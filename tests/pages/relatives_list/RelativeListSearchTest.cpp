@@ -1,9 +1,11 @@
 #include "RelativeListPageFixture.h"
 
 #include "shared/Search.h"
+#include "shared/Yield.h"
 
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -96,6 +98,27 @@ TEST_F(RelativeListSearchTest, KeysInTheFieldCleanItAndStartTheSearch)
     EXPECT_EQ(p->Search()->text(), QStringLiteral("Mary Smi"));
     QTest::keyClick(p->Search(), Qt::Key_Return);
     EXPECT_EQ(names(), (QStringList{"Mary Smith"}));
+
+    // The Return that chose a menu item was pressed in the menu: its release alone reaches
+    // the field and starts no search.
+    p->Search()->setText(QStringLiteral("Jones"));
+    QTest::keyRelease(p->Search(), Qt::Key_Return);
+    EXPECT_EQ(names(), (QStringList{"Mary Smith"}));
+}
+
+TEST_F(RelativeListSearchTest, ASearchOvertakenByANewerOneLeavesTheNewerList)
+{
+    // The first search's own reads yield; the second runs there, to its end.
+    const Yield::EveryTime yields;
+    bool overtaken = false;
+    QTimer::singleShot(0, page(), [&] {
+        overtaken = true;
+        search(QStringLiteral("Jones"));
+    });
+    search(QStringLiteral("smith"));
+    ASSERT_TRUE(overtaken);
+    EXPECT_EQ(names(), (QStringList{"Jones"}));
+    EXPECT_EQ(page()->Search()->text(), QStringLiteral("Jones"));
 }
 
 TEST_F(RelativeListSearchTest, NothingFoundLeavesTheListEmpty)

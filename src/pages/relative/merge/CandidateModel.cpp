@@ -61,6 +61,16 @@ void CandidateModel::Append(Row row)
     endInsertRows();
 }
 
+void CandidateModel::Append(QVector<Row> rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int at = static_cast<int>(m_rows.size());
+    beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+    m_rows.append(std::move(rows));
+    endInsertRows();
+}
+
 void CandidateModel::SetRows(QVector<Row> rows)
 {
     beginResetModel();

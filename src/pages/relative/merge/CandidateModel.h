@@ -29,6 +29,7 @@ public:
 
     static Row MakeRow(qint64 id, const QString& name, const QString& source);
     void Append(Row row);
+    void Append(QVector<Row> rows);
     // Replaces every row in one step.
     void SetRows(QVector<Row> rows);
     void Clear() { SetRows({}); }

@@ -551,6 +551,11 @@ void MergeContainer::AddMergeListRow(const RowSet& relative, qint64 keptRelative
                                                  QString::number(relative.integer(QStringLiteral("Data_Source")))));
 }
 
+void MergeContainer::AddMergeListRows(QVector<CandidateModel::Row> rows)
+{
+    m_candidates->Append(std::move(rows));
+}
+
 void MergeContainer::SortCandidates()
 {
     m_candidates->SortByName(Qt::AscendingOrder);

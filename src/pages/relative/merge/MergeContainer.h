@@ -90,6 +90,8 @@ public:
     void AddMergeListRow(qint64 relativeId, qint64 keptRelativeId);
     // The same from a Relatives row already read, for lists filled in one query.
     void AddMergeListRow(const RowSet& relative, qint64 keptRelativeId);
+    // Many candidates made by the caller, appended in one change (none is the kept one).
+    void AddMergeListRows(QVector<CandidateModel::Row> rows);
     // Sorts the candidates by name, ignoring case.
     void SortCandidates();
 
