@@ -261,6 +261,17 @@ private:
             m_red = m_green = m_blue = -1;
             return;
         }
+        // Unicode characters are read alike in text and in font names.
+        if (w == QLatin1String("u") && p) {
+            const int v = *p < 0 ? *p + 65536 : *p;
+            addChar(QChar(static_cast<ushort>(v & 0xFFFF)));
+            m_skip = m_state.uc;
+            return;
+        }
+        if (w == QLatin1String("uc") && p) {
+            m_state.uc = qMax(0, *p);
+            return;
+        }
         if (m_state.dest == Destination::FontTable) {
             if (w == QLatin1String("f") && p)
                 m_entryFont = *p;
@@ -281,12 +292,6 @@ private:
             addChar(QChar::LineSeparator);
         } else if (w == QLatin1String("tab")) {
             addChar(QLatin1Char('\t'));
-        } else if (w == QLatin1String("u") && p) {
-            const int v = *p < 0 ? *p + 65536 : *p;
-            addChar(QChar(static_cast<ushort>(v & 0xFFFF)));
-            m_skip = m_state.uc;
-        } else if (w == QLatin1String("uc") && p) {
-            m_state.uc = qMax(0, *p);
         } else if (w == QLatin1String("b")) {
             setStyle(m_state.bold, on);
         } else if (w == QLatin1String("i")) {

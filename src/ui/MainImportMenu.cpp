@@ -152,8 +152,10 @@ void Main::ImportNewData(const QString& provider, const QString& description, bo
         CurrentTemplate = std::make_shared<DataTemplate>(row.get());
     }
     const DataTemplate& t = *CurrentTemplate;
-    if (a.Options->ShowImportHelp)
-        Globals::ShowMsg(this, Globals::TildeToLineBreaks(t.Instructions), QString());
+    // A template without instructions has nothing to show: no empty box before its import.
+    const QString instructions = Globals::TildeToLineBreaks(t.Instructions);
+    if (a.Options->ShowImportHelp && !instructions.trimmed().isEmpty())
+        Globals::ShowMsg(this, instructions, QString());
 
     MatchSource = t.DataSource;
     isCSV = same(t.InputType, QStringLiteral(".csv"));

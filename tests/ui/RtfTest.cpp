@@ -90,6 +90,10 @@ TEST(RtfLayer, WriteReadWriteIsIdenticalAndKeepsEveryStyle)
             TextRun{QStringLiteral("\U0001F333 tree"), false, false, false, QString(), 0, QColor(0x40, 0x80, 0x80)},
             TextRun{QStringLiteral("12345"), true}}}},
         {P{Qt::AlignLeft, {TextRun{QStringLiteral("line one")}}}, P{Qt::AlignLeft, {}}},
+        // Font names in any script, one beyond the first plane.
+        {P{Qt::AlignLeft,
+           {TextRun{QStringLiteral("明朝体"), false, false, false, QStringLiteral("ＭＳ 明朝"), 12},
+            TextRun{QStringLiteral(" gothic"), false, false, false, QStringLiteral("游ゴシック 𠮟"), 12}}}},
     };
     for (int i = 0; i < documents.size(); ++i) {
         SCOPED_TRACE(i);
@@ -112,6 +116,8 @@ TEST(RtfLayer, WriteReadWriteIsIdenticalAndKeepsEveryStyle)
             EXPECT_EQ(describe(back), QStringLiteral("L|[ Calibri 14 ]Zoë – “quotes” € [ Georgia 10 #408080]\U0001F333 "
                                                      "tree[b Georgia 10 ]12345"));
         }
+        if (i == 6)
+            EXPECT_EQ(describe(back), QStringLiteral("L|[ ＭＳ 明朝 12 ]明朝体[ 游ゴシック \U00020B9F 12 ] gothic"));
     }
 }
 
@@ -138,6 +144,11 @@ TEST(RtfLayer, ReadsTheFormsOlderVersionsStored)
               other);
     EXPECT_EQ(other.toRawText(), QStringLiteral("xyz\u2028\u201Cq\u201D\u00E9\u20ACa\u00A0bc\u2029next"));
     EXPECT_EQ(describe(other).section(QLatin1Char('\n'), 0, 0).left(29), QStringLiteral("J|[bu Arial 0 ]x[b Arial 0 ]y"));
+
+    // A font name of \uN with fallback characters.
+    QTextDocument fonts;
+    Rtf::read(QStringLiteral("{\\rtf1\\uc1{\\fonttbl{\\f0\\fnil\\fcharset128 \\u26126?\\u26397? Std;}}\\f0 x}"), fonts);
+    EXPECT_EQ(describe(fonts), QStringLiteral("L|[ 明朝 Std 0 ]x"));
 }
 
 TEST(RtfLayer, SkipsWhatItDoesNotCarryAndReadsNonRtfAsEmpty)

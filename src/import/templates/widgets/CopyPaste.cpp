@@ -1,6 +1,7 @@
 #include "import/templates/widgets/CopyPaste.h"
 
 #include "app/App.h"
+#include "app/MainWindowSeam.h"
 #include "import/templates/PageReshaping.h"
 #include "platform/Anchors.h"
 #include "platform/ResizeMyControls.h"
@@ -100,6 +101,9 @@ void CopyPaste::Run()
     a.PasteWindow = window.data();
     Globals::ShowWindow(window);
     a.PasteWindow = nullptr;
+    // The window closed under the pointer, so its buttons' hover help never saw it leave.
+    if (MainWindowSeam* main = a.mainSeam())
+        main->setStatus(HoverHelp::idleText());
     // Never reused: the next import makes a new one.
     delete window.data();
 }

@@ -309,6 +309,29 @@ TEST_F(ImportMenuTest, APasteTemplateTakesItsLinesFromThePasteWindow)
     EXPECT_EQ(ui.texts(), QStringList({"Import complete"})) << "no question on the way, the end's message only";
 }
 
+TEST_F(ImportMenuTest, ATemplateWithoutInstructionsShowsNoInstructionsBox)
+{
+    addProviders({"GedMatch"});
+    const char* const map = "8:1;10:2;9:3;11:4;12:5;13:6;14:7;15:8;16:9";
+    addTemplate({"GedMatch", "GedMatch", "Empty", "DNA Segments", "Paste", "Find Profile in File", map, false, ""});
+    addTemplate({"GedMatch", "GedMatch", "Breaks only", "DNA Segments", "Paste", "Find Profile in File", map, false, "~ ~"});
+    addProfile();
+    app().Options->ShowImportHelp = true;
+    for (const char* description : {"Empty", "Breaks only"}) {
+        SCOPED_TRACE(description);
+        ui.messages.clear();
+        bool pasteShown = false;
+        ui.modalScripts.push_back([&](QWidget* window) {
+            pasteShown = qobject_cast<CopyPaste*>(window) != nullptr;
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join('|').toStdString();
+            window->close();
+        });
+        main->ImportNewData(QStringLiteral("GedMatch"), QString::fromUtf8(description), false);
+        EXPECT_TRUE(pasteShown);
+        EXPECT_EQ(ui.texts(), QStringList({"Import Cancelled"}));
+    }
+}
+
 TEST_F(ImportMenuTest, TheProfileAndNewRelativesQuestions)
 {
     addProviders({"FTDNA"});

@@ -3,6 +3,7 @@
 #include "import/templates/widgets/CopyPaste.h"
 #include "platform/ResizeMyControls.h"
 #include "ui/CustomControls.h"
+#include "ui/Look.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -96,6 +98,24 @@ TEST_F(CopyPasteTest, CancelAndTheCloseBoxLeaveTheLinesAlone)
             close(w);
         });
         EXPECT_EQ(main->Lines, QStringList({"kept", ""}));
+    }
+}
+
+TEST_F(CopyPasteTest, ClosingUnderThePointerPutsTheIdleTextBack)
+{
+    const std::pair<const char*, std::function<void(CopyPaste&)>> ways[] = {
+        {"Import", [](CopyPaste& w) { click(w.btnImport()); }},
+        {"Cancel", [](CopyPaste& w) { click(w.btnCancel()); }},
+    };
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        run([&](CopyPaste& w) {
+            CustomButton* button = way == std::string_view("Import") ? w.btnImport() : w.btnCancel();
+            enter(button);
+            EXPECT_EQ(status(), button->toolTip());
+            close(w);
+        });
+        EXPECT_EQ(status(), HoverHelp::idleText());
     }
 }
 
