@@ -120,7 +120,6 @@ QColor ChooseColor(const QColor& initial, const QString& title)
 {
     if (!onGuiThread())
         return {};
-    const HiddenMainWindow hidden;
     const QString chosen = dialogs().chooseColor(ColorToText(initial), title, dialogOwner(nullptr));
     return chosen.isEmpty() ? QColor() : TextToColor(chosen);
 }

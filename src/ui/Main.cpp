@@ -484,8 +484,16 @@ void Main::showWindow()
     if (m_hideDepth == 0)
         return;
     // Once closing has begun the window stays down.
-    if (--m_hideDepth == 0 && !m_shutDown)
+    if (--m_hideDepth == 0 && !m_shutDown) {
         show();
+        // Back in front with the keyboard where the user left it, unless a window of the
+        // program's own that the box came from is still up and keeps it.
+        raise();
+        if (!QApplication::activeModalWidget()) {
+            activateWindow();
+            QApplication::setActiveWindow(this);
+        }
+    }
 }
 
 void Main::upgradeAncestors()
