@@ -330,7 +330,8 @@ int main(int argc, char** argv)
     const double remove = timed([&] { page->AncestorList_ContextualMenuAction(QStringLiteral("Remove Entry")); });
     const qint64 after = application.GetData(QStringLiteral("SELECT count(*) AS n FROM ProfileAhnentafel WHERE "
                                                             "ProfileId = 1"))->integer(QStringLiteral("n"));
-    // The bare deletes of as many entries of profile 2 by Id, and the reload's SELECT.
+    // The bare deletes of as many entries of profile 2 by Id, committed as the page's are (a
+    // rolled-back delete never writes a page), and the reload's SELECT.
     const double removeBare = timed([&] {
                                   sql.exec("BEGIN");
                                   sqlite3_stmt* ids = sql.prepare("SELECT Id FROM ProfileAhnentafel WHERE ProfileId = 2 "
@@ -342,7 +343,7 @@ int main(int argc, char** argv)
                                   }
                                   sqlite3_finalize(ids);
                                   sqlite3_finalize(del);
-                                  sql.exec("ROLLBACK");
+                                  sql.exec("COMMIT");
                               }) +
                               loadBare;
     std::printf("(Remove Entry deleted %lld entries)\n", before - after);

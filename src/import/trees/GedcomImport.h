@@ -109,7 +109,7 @@ public:
     std::unique_ptr<Database> inMemoryDB;
     qint64 pId = -1;
     qint64 aId = -1;
-    QVector<QVariantList> Rows; // the staging rows Collect took, as SaveAncestorsToDisk inserts them
+    QVector<QVariantList> Rows; // the staging rows CollectPedigree took, SeqNum left out
     QVector<PersonRow> AncestorList;
     QStringList Notes;
 

@@ -104,12 +104,15 @@ private:
 // The distinct title-cased surnames of a profile's pedigree.
 DbError pedigreeSurnames(Database& db, qint64 profileId, QStringList* out)
 {
-    QueryResult r = db.query(QStringLiteral("SELECT Surname FROM ProfileAhnentafel WHERE ProfileId = ?"), {profileId});
-    if (r.failed())
-        return r.error;
     QStringList names;
-    for (RowSet* rows = r.rows.get(); rows && !rows->eof(); rows->next())
-        names << Globals::ToTitleCase(rows->text(QStringLiteral("Surname")));
+    Memo titleCase(&Globals::ToTitleCase);
+    const DbError e = db.stream(QStringLiteral("SELECT Surname FROM ProfileAhnentafel WHERE ProfileId = ?"), {profileId},
+                                [&](const StreamRow& r) {
+                                    names << titleCase(r.text(0));
+                                    return true;
+                                });
+    if (e.failed())
+        return e;
     *out = Globals::ToUniqueSortedList(names.join(QLatin1Char(',')), QStringLiteral(","));
     return {};
 }

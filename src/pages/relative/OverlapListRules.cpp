@@ -356,35 +356,60 @@ QVector<Row> AllICWRows(const QVector<qint64>& ids, qint64 profileId, const QVec
         }
     if (list.isEmpty())
         return rows;
-    enum { qId, qName, qSource, qGroup, qStatus, qShortNote, qSide, qShared, qSpecific, qProfileNote, qTree };
     const double minimum = static_cast<double>(options.MinimumComparisonCms);
+    const auto json = [](const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); };
+    // The partners' summary rows first (each relative's first row of the profile), and what
+    // the cells need of a relative only for those that share the minimum. Both reads under
+    // one hold of the connection, so they see one state of the database.
+    struct Share
+    {
+        qint64 rowId = -1;
+        QString side, profileNote;
+        double shared = 0;
+        bool specific = false;
+    };
+    QHash<qint64, Share> shares;
+    std::lock_guard hold(Database::lock());
+    Globals::StreamRows(QStringLiteral("SELECT t.RelativeId, t.Id, t.Side, t.DNA_Shared, t.Specific_Note, t.MRCA_Note "
+                                       "FROM json_each(?1) j JOIN RelativeToProfile t ON t.RelativeId = j.value AND "
+                                       "t.ProfileId = ?2"),
+                        {json(list), profileId}, [&](const StreamRow& r) {
+                            Share& s = shares[r.integer(0)];
+                            const qint64 rowId = r.integer(1);
+                            if (s.rowId >= 0 && s.rowId < rowId)
+                                return;
+                            s = {rowId, r.text(2), r.text(5), r.real(3), r.boolean(4)};
+                        });
+    QJsonArray kept;
+    for (const QJsonValue& id : std::as_const(list)) {
+        const auto s = shares.constFind(static_cast<qint64>(id.toDouble()));
+        if (s != shares.cend() && !(minimum > s->shared))
+            kept.append(id);
+    }
+    if (kept.isEmpty())
+        return rows;
+    enum { qId, qName, qSource, qGroup, qStatus, qShortNote, qTree };
     Names names;
-    const QString ids_ = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-    // The partners in one query: the ids go in as one bound JSON array.
     Globals::StreamRows(
-        QStringLiteral("SELECT r.Id, r.Relative_Name, r.Data_Source, r.FamilyGroup, r.Status, r.Short_Note, p.Side, "
-                       "p.DNA_Shared, p.Specific_Note, p.MRCA_Note, "
+        QStringLiteral("SELECT r.Id, r.Relative_Name, r.Data_Source, r.FamilyGroup, r.Status, r.Short_Note, "
                        "EXISTS (SELECT 1 FROM Ahnentafel a WHERE a.RelativeId = r.Id AND a.Sequence = 1) "
-                       "FROM json_each(?1) j JOIN Relatives r ON r.Id = j.value "
-                       "JOIN RelativeToProfile p ON p.Id = (SELECT min(t.Id) FROM RelativeToProfile t WHERE t.RelativeId = "
-                       "r.Id AND t.ProfileId = ?2) ORDER BY j.key"),
-        {ids_, profileId}, [&](const StreamRow& r) {
-            const double cms = r.real(qShared);
-            if (minimum > cms)
-                return;
+                       "FROM json_each(?1) j JOIN Relatives r ON r.Id = j.value ORDER BY j.key"),
+        {json(kept)}, [&](const StreamRow& r) {
             const qint64 id = r.integer(qId);
+            const Share& share = shares[id];
+            const double cms = share.shared;
             Row row;
             row.tag = id;
             row.cells = emptyCells();
             QStringList& c = row.cells;
             const QString status = Globals::ToStatusName(r.integer(qStatus));
             c[ColRelative] = names.of(id, r.text(qName));
-            c[ColSide] = r.text(qSide);
+            c[ColSide] = share.side;
             c[ColCMs] = OneDecimal(cms);
             c[ColRelationship] = Globals::CalcRelationship(cms);
             c[ColSource] = QString::number(r.integer(qSource));
             c[ColGroup] = r.text(qGroup);
-            QString note = shownNote(r.boolean(qSpecific), r.text(qProfileNote), r.text(qShortNote));
+            QString note = shownNote(share.specific, share.profileNote, r.text(qShortNote));
             if (note.trimmed().isEmpty())
                 note = QStringLiteral("- ") + status + QStringLiteral(" -");
             c[ColNote] = note;

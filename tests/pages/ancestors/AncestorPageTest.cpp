@@ -280,6 +280,31 @@ TEST_F(AncestorPage, RemoveEntryDeletesTheShownBranchInOneGo)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileSurnames WHERE ProfileId = 1")), 0);
 }
 
+TEST_F(AncestorPage, RemoveEntryAndTheSurnameListGoTogetherOrNotAtAll)
+{
+    entry(1, QStringLiteral("Lima, Ana"), QStringLiteral("1100"), 1, QStringLiteral("Lima"));
+    entry(2, QStringLiteral("Lima, Bruno"), QStringLiteral("1000"), 1, QStringLiteral("Lima"));
+    entry(3, QStringLiteral("Sousa, Clara"), QStringLiteral("0100"), 1, QStringLiteral("Sousa"));
+    page()->LoadAncestors();
+    exec(QStringLiteral("CREATE TRIGGER failSurnames BEFORE INSERT ON ProfileSurnames "
+                        "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
+    select(3);
+    dialogs.answers = {QStringLiteral("Yes")};
+    page()->AncestorList_ContextualMenuAction(QStringLiteral("Remove Entry"));
+    EXPECT_EQ(stored(), QStringLiteral("1 2 3"));
+    EXPECT_EQ(column(0), (QStringList{"1", "2", "3"}));
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.messages.last().text.contains(QStringLiteral("forced failure")))
+        << dialogs.messages.last().text.toStdString();
+
+    exec(QStringLiteral("DROP TRIGGER failSurnames"));
+    select(3);
+    dialogs.answers = {QStringLiteral("Yes")};
+    page()->AncestorList_ContextualMenuAction(QStringLiteral("Remove Entry"));
+    EXPECT_EQ(stored(), QStringLiteral("1 2"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileSurnames WHERE ProfileId = 1")), 1);
+}
+
 TEST_F(AncestorPage, OldGenerationsGoWhateverTheListShows)
 {
     entry(1, QStringLiteral("R"), QStringLiteral("1100"));
