@@ -41,6 +41,30 @@ void giveName(QWidget* control, const QString& name)
 }
 
 const char* const kPressable = "pressableControl";
+// Set while the control has a focus the keyboard gave it: only that focus is marked, not the
+// one a window hands its first control when it opens.
+const char* const kKeyFocus = "keyboardFocus";
+
+void noteFocus(QWidget* w, const QFocusEvent* e)
+{
+    switch (e->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        w->setProperty(kKeyFocus, true);
+        break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break; // the focus comes back as it was
+    default:
+        w->setProperty(kKeyFocus, false);
+    }
+}
+
+bool keyFocused(const QWidget* w)
+{
+    return w->hasFocus() && w->property(kKeyFocus).toBool();
+}
 
 bool isPressKey(const QKeyEvent* e)
 {
@@ -342,13 +366,14 @@ void CustomLabelAction::leaveEvent(QEvent* event)
     QLabel::leaveEvent(event);
     HoverHelp::leave(Help);
     m_hovered = false;
-    setBold(this, hasFocus());
+    setBold(this, keyFocused(this));
 }
 
 void CustomLabelAction::focusInEvent(QFocusEvent* event)
 {
     QLabel::focusInEvent(event);
-    setBold(this, true);
+    noteFocus(this, event);
+    setBold(this, m_hovered || keyFocused(this));
 }
 
 void CustomLabelAction::focusOutEvent(QFocusEvent* event)
@@ -658,7 +683,7 @@ void CustomButton::mouseReleaseEvent(QMouseEvent* event)
 
 void CustomButton::showMarked()
 {
-    const bool marked = hasFocus() || m_hovered;
+    const bool marked = m_hovered || keyFocused(this);
     const QColor dark(9, 68, 107);
     m_background->setBorderTopLeftColor(marked ? dark : TopLeft);
     m_background->setBorderBottomRightColor(marked ? dark : BottomRight);
@@ -684,6 +709,7 @@ void CustomButton::leaveEvent(QEvent* event)
 void CustomButton::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    noteFocus(this, event);
     showMarked();
 }
 

@@ -445,11 +445,6 @@ std::optional<RelativeListRow> RelativeListContainer::BuildRow(qint64 relativeId
 bool RelativeListContainer::appendInBlocks(QVector<RelativeListRow> rows, quint64 generation)
 {
     m_model->ReserveRows(m_model->RowCount() + static_cast<int>(rows.size()));
-    if (m_model->RowCount() == 0) {
-        // A fresh fill goes in as one reset: blocks would be reported one by one.
-        m_model->AppendRows(std::move(rows));
-        return true;
-    }
     for (int start = 0; start < rows.size(); start += kBlock) {
         const int end = std::min<int>(start + kBlock, rows.size());
         QVector<RelativeListRow> block;
