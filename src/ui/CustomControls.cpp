@@ -4,7 +4,13 @@
 #include "platform/ResizeMyControls.h"
 #include "ui/Look.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -34,7 +40,241 @@ void giveName(QWidget* control, const QString& name)
         control->setAccessibleName(name);
 }
 
+const char* const kPressable = "pressableControl";
+// Set while the control has a focus the keyboard gave it: only that focus is marked, not the
+// one a window hands its first control when it opens.
+const char* const kKeyFocus = "keyboardFocus";
+
+void noteFocus(QWidget* w, const QFocusEvent* e)
+{
+    switch (e->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        w->setProperty(kKeyFocus, true);
+        break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break; // the focus comes back as it was
+    default:
+        w->setProperty(kKeyFocus, false);
+    }
+}
+
+bool keyFocused(const QWidget* w)
+{
+    return w->hasFocus() && w->property(kKeyFocus).toBool();
+}
+
+bool isPressKey(const QKeyEvent* e)
+{
+    if ((e->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier)
+        return false;
+    return e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+// Space and Return on a focused pressable control press it; the key goes no further, so a
+// dialog's default button does not answer it too.
+class PressKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isPressKey(key))
+            return false;
+        if (!key->isAutoRepeat())
+            Pressable::Press(static_cast<QWidget*>(watched));
+        return true;
+    }
+};
+
+// A pressable control as a push button. Its frame and caption label are its look, so the
+// reader sees no children.
+class PushButtonInterface : public QAccessibleWidget
+{
+public:
+    explicit PushButtonInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty())
+            if (const auto* label = qobject_cast<const QLabel*>(widget()))
+                s = label->text();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            Pressable::Press(widget());
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+// A popup: named by its caption label or hint, its selected row as its value. Qt on this
+// platform would read the selected row as its name and leave the caption to a relation.
+class PopupInterface : public QAccessibleWidget
+{
+public:
+    explicit PopupInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    int childCount() const override { return combo()->isEditable() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->isEditable())
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        if (child->object() == combo()->view())
+            return 0;
+        if (combo()->isEditable() && child->object() == combo()->lineEdit())
+            return 1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        if (combo()->isEditable() && combo()->lineEdit()->rect().contains(combo()->lineEdit()->mapFromGlobal(QPoint(x, y))))
+            return child(1);
+        return nullptr;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return value();
+        QString s = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && s.isEmpty())
+            s = value();
+        return s;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const bool open = combo()->view()->isVisible();
+        s.expandable = true;
+        s.expanded = open;
+        s.collapsed = !open;
+        s.editable = combo()->isEditable();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action != showMenuAction() && action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+
+private:
+    QString value() const { return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText(); }
+};
+
+QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    if (Pressable::Is(w))
+        return new PushButtonInterface(w);
+    if (className == QLatin1String("QComboBox"))
+        return new PopupInterface(w);
+    // Asked last for a window that derives from the plain widget; Qt would report it as a
+    // filler.
+    if (className == QLatin1String("QWidget") && w->isWindow() &&
+        (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
+        const bool dialog = w->windowType() == Qt::Dialog || w->windowModality() != Qt::NonModal;
+        return new QAccessibleWidget(w, dialog ? QAccessible::Dialog : QAccessible::Window);
+    }
+    return nullptr;
+}
+
 } // namespace
+
+// --- keyboard and assistive technology ---
+
+namespace AccessibleControls {
+
+void Install()
+{
+    // Factories installed later are asked first, so this one must follow the one the
+    // application object installs for Qt's own widgets.
+    static bool installed = false;
+    if (installed || !QApplication::instance())
+        return;
+    installed = true;
+    QAccessible::installFactory(controlsFactory);
+}
+
+} // namespace AccessibleControls
+
+namespace Pressable {
+
+void Make(QWidget* control)
+{
+    if (!control || Is(control))
+        return;
+    AccessibleControls::Install();
+    control->setProperty(kPressable, true);
+    control->setFocusPolicy(Qt::TabFocus);
+    control->installEventFilter(new PressKeys(control));
+    // An interface Qt made while the control was being built has the plain widget's role;
+    // dropped, the next query makes the button's.
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+        face && face->role() != QAccessible::Button)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+}
+
+bool Is(const QWidget* control)
+{
+    return control && control->property(kPressable).toBool();
+}
+
+void Press(QWidget* control)
+{
+    if (!control || !control->isEnabled() || !control->isVisible())
+        return;
+    const QPoint centre = control->rect().center();
+    QMetaObject::invokeMethod(control, "MouseUp", Qt::DirectConnection, Q_ARG(int, centre.x()), Q_ARG(int, centre.y()));
+}
+
+} // namespace Pressable
 
 // --- accessible names ---
 
@@ -93,6 +333,7 @@ CustomLabelAction::CustomLabelAction(QWidget* parent) : SelfNaming<QLabel>(paren
 {
     setFont(Look::georgia());
     setTextFormat(Qt::PlainText);
+    Pressable::Make(this);
 }
 
 void CustomLabelAction::setText(const QString& text)
@@ -116,6 +357,7 @@ void CustomLabelAction::enterEvent(QEnterEvent* event)
 {
     QLabel::enterEvent(event);
     HoverHelp::enter(Help);
+    m_hovered = true;
     setBold(this, true);
 }
 
@@ -123,7 +365,21 @@ void CustomLabelAction::leaveEvent(QEvent* event)
 {
     QLabel::leaveEvent(event);
     HoverHelp::leave(Help);
-    setBold(this, false);
+    m_hovered = false;
+    setBold(this, keyFocused(this));
+}
+
+void CustomLabelAction::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    noteFocus(this, event);
+    setBold(this, m_hovered || keyFocused(this));
+}
+
+void CustomLabelAction::focusOutEvent(QFocusEvent* event)
+{
+    QLabel::focusOutEvent(event);
+    setBold(this, m_hovered);
 }
 
 // --- CustomCheckBox ---
@@ -264,6 +520,7 @@ void CustomBevelButton::leaveEvent(QEvent* event)
 
 CustomPopupMenu::CustomPopupMenu(QWidget* parent) : SelfNaming<QComboBox>(parent)
 {
+    AccessibleControls::Install();
     setFont(Look::georgia());
     connect(this, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT Change(); });
 }
@@ -341,7 +598,7 @@ void CustomTab::showEvent(QShowEvent* event)
 
 CustomButton::CustomButton(QWidget* parent) : SelfNaming<QWidget>(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    Pressable::Make(this);
     resize(120, 22);
     m_kit = new ResizeMyControls(this);
     m_background = new RectangleShape(this);
@@ -424,21 +681,40 @@ void CustomButton::mouseReleaseEvent(QMouseEvent* event)
     Q_EMIT MouseUp(at(event).x(), at(event).y());
 }
 
+void CustomButton::showMarked()
+{
+    const bool marked = m_hovered || keyFocused(this);
+    const QColor dark(9, 68, 107);
+    m_background->setBorderTopLeftColor(marked ? dark : TopLeft);
+    m_background->setBorderBottomRightColor(marked ? dark : BottomRight);
+    setBold(m_caption, marked);
+}
+
 void CustomButton::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     HoverHelp::enter(toolTip());
-    const QColor dark(9, 68, 107);
-    m_background->setBorderTopLeftColor(dark);
-    m_background->setBorderBottomRightColor(dark);
-    setBold(m_caption, true);
+    m_hovered = true;
+    showMarked();
 }
 
 void CustomButton::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     HoverHelp::leave(toolTip());
-    m_background->setBorderTopLeftColor(TopLeft);
-    m_background->setBorderBottomRightColor(BottomRight);
-    setBold(m_caption, false);
+    m_hovered = false;
+    showMarked();
+}
+
+void CustomButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    noteFocus(this, event);
+    showMarked();
+}
+
+void CustomButton::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    showMarked();
 }

@@ -35,6 +35,28 @@ QString OfLabel(const QWidget* field);
 QString WithoutMnemonic(const QString& text);
 } // namespace AccessibleName
 
+// The program's clickable controls that are not Qt buttons (the program's push button, the
+// link and tab captions, a clickable picture) act as push buttons for the keyboard and for
+// assistive technology: they take the focus by Tab (a click leaves the focus where it is),
+// Space and Return press them, and readers see a push button with a press action. A press
+// raises the control's MouseUp(int, int) at its centre, as a click there does.
+namespace Pressable {
+// Makes `control`, which has a MouseUp(int, int) signal, such a button.
+void Make(QWidget* control);
+bool Is(const QWidget* control);
+// Presses the control as Space does; a disabled or hidden control ignores it.
+void Press(QWidget* control);
+} // namespace Pressable
+
+// What assistive technology sees of the program's controls and windows, installed once,
+// after the application object: the pressable controls above as push buttons; popups
+// named by their caption (their selected row is their value, not their name); and windows
+// that are plain widgets as windows, or dialogs when modal, named by their title. Every
+// control of the program's own installs it when created.
+namespace AccessibleControls {
+void Install();
+} // namespace AccessibleControls
+
 // The base of the program's own controls that name themselves: the name is brought up to
 // date each time the control is shown and whenever a setter of the control changes what
 // it is named after. Those setters hide the Qt class's own, which has no hook; a change
@@ -62,7 +84,7 @@ protected:
 // what a click or a change does.
 
 // A label that acts as a link or as a tab caption. It answers every press, so the
-// release after it always reaches MouseUp.
+// release after it always reaches MouseUp; it is pressable by the keyboard (see Pressable).
 class CustomLabelAction : public SelfNaming<QLabel>
 {
     Q_OBJECT
@@ -83,6 +105,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // The keyboard focus is marked as the hover is.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool m_hovered = false;
 };
 
 class CustomCheckBox : public SelfNaming<QCheckBox>
@@ -220,7 +248,7 @@ private:
 
 // The program's push button: a framed caption. Its help text is its tooltip. It answers
 // every press, so the release after it always reaches MouseUp. Its accessible name is the
-// caption it shows.
+// caption it shows; it is pressable by the keyboard (see Pressable).
 class CustomButton : public SelfNaming<QWidget>
 {
     Q_OBJECT
@@ -254,8 +282,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // The keyboard focus is marked as the hover is.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The dark frame and bold caption while the pointer is over the button or it has the
+    // focus; the button's own colours otherwise.
+    void showMarked();
+    bool m_hovered = false;
     ResizeMyControls* m_kit = nullptr;
     RectangleShape* m_background = nullptr;
     QLabel* m_caption = nullptr;

@@ -86,8 +86,9 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& place, const 
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
     l->setPalette(pal);
+    // No accessible name of its own: Qt reads the label's current text, which a fixed name
+    // would hide once the text changes.
     l->setText(text);
-    l->setAccessibleName(text);
     return l;
 }
 

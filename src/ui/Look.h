@@ -22,7 +22,7 @@ QFont georgia();
 QFont calibri();
 
 // A label of the program's windows placed at its design place: plain text in black, in
-// the given font, with its text as accessible name.
+// the given font. Readers hear its current text.
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& place, const QString& text,
                    const QFont& font = georgia(), Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // A list grid of the program's windows placed at its design place: Georgia, whole rows

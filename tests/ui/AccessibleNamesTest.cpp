@@ -1,29 +1,58 @@
 #include "UiTestSupport.h"
 
+#include "import/pipeline/widgets/ImportSummary.h"
+#include "import/templates/widgets/CopyPaste.h"
+#include "import/templates/widgets/EditTemplate.h"
+#include "import/trees/widgets/ImportAhnentafel.h"
+#include "import/trees/widgets/NewGedcomImport.h"
+#include "pages/analysis/AdvanceSearch.h"
+#include "pages/ancestors/ConfirmAncestors.h"
+#include "pages/ancestors/DocumentAncestor.h"
+#include "pages/ancestors/PedigreeChart.h"
+#include "pages/ancestors/UpdateSurnames.h"
+#include "pages/options/NotesReplace.h"
+#include "pages/profiles/ProfileContainer.h"
+#include "pages/profiles/ResearchProfile.h"
+#include "pages/relative/MRCAContainer.h"
+#include "pages/relative/NewRelativeAdd.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/segments/SegmentDetails.h"
 #include "ui/AboutContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 #include "ui/Shapes.h"
 #include "ui/TabContainer.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSet>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
 using AccessibleNamesTest = MainWindowTest;
 
-// What a screen reader hears as the control's name. On this platform Qt reads a popup's
-// selected row as its name (its caption goes through the label relation), so a popup's
-// accessible name is checked on the widget alone.
+// What a screen reader hears as the control's name. A popup's is its caption, not the row
+// it shows.
 QString heard(QWidget* w)
 {
-    if (qobject_cast<QComboBox*>(w))
-        return w->accessibleName();
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
     return face ? face->text(QAccessible::Name) : QString();
 }
@@ -205,6 +234,231 @@ TEST_F(AccessibleNamesTest, FieldsTakeTheirLabelOrHintAndCaptionsFollowTheirText
         EXPECT_EQ(c.control->accessibleName(), QLatin1String(c.changed)) << kind << " after " << c.name;
     }
     EXPECT_EQ(keyLabel->buddy(), captioned);
+}
+
+// The kind of control a reader must find and the role it must report; none for frames,
+// labels and the other widgets a reader is not asked to operate.
+struct Kind
+{
+    const char* what;
+    QAccessible::Role role;
+};
+
+std::optional<Kind> kindOf(QWidget* w)
+{
+    if (Pressable::Is(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w))
+        return Kind{"button", QAccessible::Button};
+    if (qobject_cast<QCheckBox*>(w))
+        return Kind{"check box", QAccessible::CheckBox};
+    if (qobject_cast<QRadioButton*>(w))
+        return Kind{"radio button", QAccessible::RadioButton};
+    if (qobject_cast<QComboBox*>(w))
+        return Kind{"popup", QAccessible::ComboBox};
+    if (qobject_cast<QHeaderView*>(w))
+        return std::nullopt;
+    if (qobject_cast<QTableView*>(w))
+        return Kind{"grid", QAccessible::Table};
+    if (qobject_cast<QTreeView*>(w))
+        return Kind{"tree", QAccessible::Tree};
+    if (qobject_cast<QListView*>(w))
+        return Kind{"list", QAccessible::List};
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+        return Kind{"text field", QAccessible::EditableText};
+    return std::nullopt;
+}
+
+// A part of another control (a popup's list, a spin box's field) is that control's business,
+// as are Qt's own helpers (the menu bar's overflow button).
+bool partOfAControl(const QWidget* w, const QWidget* root)
+{
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p))
+            return true;
+    return false;
+}
+
+QString describe(const QWidget* w)
+{
+    return QStringLiteral("%1/%2 (%3)")
+        .arg(w->window()->objectName(), w->objectName(), QLatin1String(w->metaObject()->className()));
+}
+
+// Every control of the window, hidden inner pages included: the role its kind asks for and
+// a name; a button of the program's own also presses and takes the Tab key's focus.
+QStringList faultsOf(QWidget* root)
+{
+    QStringList faults;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (w->window() != root || partOfAControl(w, root))
+            continue;
+        const std::optional<Kind> kind = kindOf(w);
+        if (!kind)
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        if (!face) {
+            faults << describe(w) + QStringLiteral(": no interface");
+            continue;
+        }
+        if (face->role() != kind->role)
+            faults << describe(w) + QStringLiteral(": a %1 with role %2").arg(QLatin1String(kind->what)).arg(face->role());
+        if (face->text(QAccessible::Name).trimmed().isEmpty())
+            faults << describe(w) + QStringLiteral(": a %1 without a name").arg(QLatin1String(kind->what));
+        if (auto* popup = qobject_cast<QComboBox*>(w); popup && face->text(QAccessible::Value) != popup->currentText())
+            faults << describe(w) + QStringLiteral(": a popup whose value is not its shown row");
+        if (Pressable::Is(w)) {
+            QAccessibleActionInterface* actions = face->actionInterface();
+            if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+                faults << describe(w) + QStringLiteral(": no press action");
+            if (!(w->focusPolicy() & Qt::TabFocus))
+                faults << describe(w) + QStringLiteral(": not reached by Tab");
+        }
+    }
+    return faults;
+}
+
+TEST_F(AccessibleNamesTest, EveryControlOfEveryPageAndWindowHasItsRoleAndAName)
+{
+    showMain();
+    const QStringList pageFaults = faultsOf(main.get());
+    EXPECT_TRUE(pageFaults.isEmpty()) << pageFaults.join(QLatin1Char('\n')).toStdString();
+
+    QAccessibleInterface* mainFace = QAccessible::queryAccessibleInterface(main.get());
+    EXPECT_EQ(mainFace->role(), QAccessible::Window);
+
+    // The secondary windows, each as it is created: with the main window as parent where the
+    // program gives it one.
+    using Make = std::function<QWidget*()>;
+    const std::pair<const char*, Make> windows[] = {
+        {"ConfirmAncestors", [&] { return new ConfirmAncestors(main.get()); }},
+        {"DocumentAncestor", [&] { return new DocumentAncestor(main.get()); }},
+        {"PedigreeChart", [&] { return new PedigreeChart(main.get()); }},
+        {"UpdateSurnames", [&] { return new UpdateSurnames(main.get()); }},
+        {"NotesReplace", [&] { return new NotesReplace(main.get()); }},
+        {"AdvanceSearch", [&] { return new AdvanceSearch(main.get()); }},
+        {"ResearchProfile", [&] { return new ResearchProfile(main.get()); }},
+        {"SegmentDetails", [&] { return new SegmentDetails(main->SegmentPage(), main.get()); }},
+        {"NewRelativeAdd", [&] { return new NewRelativeAdd(); }},
+        {"ImportSummary", [&] { return new ImportSummary(main.get()); }},
+        {"CopyPaste", [&] { return new CopyPaste(main.get()); }},
+        {"ImportAhnentafel", [&] { return new ImportAhnentafel(main.get()); }},
+        {"NewGedcomImport", [&] {
+             ui.files.push_back(QString()); // it asks for its file when shown; cancelled
+             return new NewGedcomImport(main.get());
+         }},
+        {"EditTemplate", [&] { return new EditTemplate(main.get()); }},
+    };
+    for (const auto& [name, make] : windows) {
+        std::unique_ptr<QWidget> window(make());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QApplication::processEvents();
+        const QStringList faults = faultsOf(window.get());
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window.get());
+        EXPECT_TRUE(face->role() == QAccessible::Dialog || face->role() == QAccessible::Window)
+            << name << ": role " << face->role();
+        EXPECT_FALSE(window->windowTitle().isEmpty()) << name;
+        EXPECT_EQ(face->text(QAccessible::Name), window->windowTitle()) << name;
+        window->hide();
+    }
+}
+
+TEST_F(AccessibleNamesTest, TheNarrativeWindowsOpenCentredOnTheMainWindow)
+{
+    showMain();
+    // Small enough that the screen keeps neither window from its centred place.
+    main->setGeometry(40, 30, 500, 400);
+    const QRect room = main->screen()->availableGeometry();
+    for (NarrativeWindow* window : {static_cast<NarrativeWindow*>(new ConfirmAncestors(main.get())),
+                                    static_cast<NarrativeWindow*>(new DocumentAncestor(main.get()))}) {
+        std::unique_ptr<QWidget> owned(window);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(300, 200);
+        window->show();
+        QApplication::processEvents();
+        const QPoint offset = window->frameGeometry().center() - main->frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << window->objectName().toStdString() << " at " << window->x() << ","
+                                               << window->y();
+        window->hide();
+    }
+    // A window wider than the room beside the main window's centre stays on the screen.
+    auto* wide = new DocumentAncestor(main.get());
+    std::unique_ptr<QWidget> owned(wide);
+    wide->setAttribute(Qt::WA_DeleteOnClose, false);
+    wide->resize(room.width() - 10, 200);
+    wide->show();
+    QApplication::processEvents();
+    EXPECT_GE(wide->frameGeometry().left(), room.left());
+    EXPECT_LE(wide->frameGeometry().right(), room.right());
+}
+
+TEST_F(AccessibleNamesTest, LabelsAreHeardWithTheTextTheyShowNow)
+{
+    showMain();
+    RelativeContainer* relative = main->RelativePage();
+    const std::pair<const char*, QLabel*> labels[] = {
+        {"status line", main->Status()},
+        {"version footer", main->VersionFooter()},
+        {"record number", relative->RelativeKey()},
+        {"MRCA caption", relative->AssignMRCAs()->DNAComparison()},
+    };
+    for (const auto& [what, label] : labels) {
+        const QString before = heard(label);
+        EXPECT_EQ(before, label->text()) << what;
+        label->setText(before + QStringLiteral(" changed"));
+        EXPECT_EQ(heard(label), before + QStringLiteral(" changed")) << what;
+    }
+}
+
+// Pressed by the keyboard, a button of the program's own answers just as a click does.
+TEST_F(AccessibleNamesTest, TabReachesAPagesButtonsAndSpaceOrReturnPressesThem)
+{
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->btnProfiles_MouseUp(0, 0);
+    ProfileContainer* page = main->ProfilePage();
+    QList<CustomButton*> buttons;
+    for (CustomButton* b : page->findChildren<CustomButton*>())
+        if (b->isVisible() && b->isEnabled())
+            buttons << b;
+    ASSERT_GE(buttons.size(), 2);
+
+    // Tab walks the page's buttons in the order the page created them.
+    page->setFocus();
+    QList<CustomButton*> reached;
+    for (int i = 0; i < 400 && reached.size() < buttons.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (auto* b = qobject_cast<CustomButton*>(QApplication::focusWidget()); b && buttons.contains(b) && !reached.contains(b))
+            reached << b;
+    }
+    EXPECT_EQ(reached, buttons);
+
+    CustomButton* target = buttons.first();
+    QSignalSpy pressed(target, &CustomButton::MouseUp);
+    // Another button's MouseUp would run the page's own command; the spy stands in for it.
+    target->disconnect(page);
+    target->setFocus();
+    ASSERT_TRUE(target->hasFocus());
+    QTest::keyClick(target, Qt::Key_Space);
+    QTest::keyClick(target, Qt::Key_Return);
+    QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(target, Qt::Key_A);
+    QTest::keyClick(target, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(pressed.count(), 3) << "Space, Return and Enter press; other keys do not";
+    EXPECT_TRUE(target->rect().contains(pressed.at(0).at(0).toInt(), pressed.at(0).at(1).toInt()))
+        << "the press lands on the button";
+
+    // The reader's press action is the same press; a disabled button ignores both.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(target);
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(pressed.count(), 4);
+    target->setEnabled(false);
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::keyClick(target, Qt::Key_Space);
+    EXPECT_EQ(pressed.count(), 4);
 }
 
 } // namespace

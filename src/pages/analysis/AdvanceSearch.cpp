@@ -167,8 +167,6 @@ AdvanceSearch::AdvanceSearch(QWidget* parent) : QDialog(parent)
     m_btnSearch = PlaceButton(background, "btnSearch", {460, 472, 100, 24}, QStringLiteral("Search"),
                               QStringLiteral("Search by Selected Criteria"));
     m_btnClose = PlaceButton(background, "btnClose", {580, 472, 100, 24}, QStringLiteral("Close"), QString());
-    m_btnSearch->setFocusPolicy(Qt::NoFocus);
-    m_btnClose->setFocusPolicy(Qt::NoFocus);
     connect(m_btnSearch, &CustomButton::MouseUp, this, [this](int x, int y) { btnSearch_MouseUp(x, y); });
     WindowRules::CloseOnRelease(m_btnClose);
 }

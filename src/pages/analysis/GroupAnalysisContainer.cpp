@@ -75,6 +75,8 @@ GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent) : QWidget(parent
     m_RelativeListBox = AnalysisList::Place(this, "RelativeListBox", {0, 0, 1029, 560}, m_relatives, true,
                                             QStringLiteral("17%,16%,16%,5%,8%,*,0"));
     m_RelativeListBox->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    // No label captions the analysis lists: each is named after what it lists.
+    m_RelativeListBox->setAccessibleName(QStringLiteral("Group Analysis Relatives"));
     ListRowDelegate::Attach(m_RelativeListBox)->setTextColor([this](const QModelIndex& index) {
         if (index.column() == 0)
             return Globals::ColorMe(Globals::toInt(m_relatives->Cell(index.row(), 6)));
@@ -91,6 +93,7 @@ GroupAnalysisContainer::GroupAnalysisContainer(QWidget* parent) : QWidget(parent
     });
     m_GroupList = AnalysisList::Place(this, "GroupList", {1030, 0, 200, 524}, m_groups, false, QStringLiteral("90%,*"));
     ListRowDelegate::Attach(m_GroupList);
+    m_GroupList->setAccessibleName(QStringLiteral("Ahnentafel Groups"));
 
     m_btnClose = PlaceButton(this, "btnClose", {1070, 535, 120, 22}, QStringLiteral("Close"), QString());
     m_btnClose->TopLeft = QColor(0x40, 0x80, 0x80);

@@ -111,6 +111,7 @@ GroupCompareContainer::GroupCompareContainer(QWidget* parent) : QWidget(parent)
     m_RelativeListBox =
         AnalysisList::Place(this, "RelativeListBox", {0, 42, 635, 120}, m_relatives, true, QStringLiteral("20%,*"));
     ListRowDelegate::Attach(m_RelativeListBox)->setTextColor([](const QModelIndex&) { return Globals::ColorMe(qint64(0)); });
+    AccessibleName::FromLabel(m_Title1, m_RelativeListBox);
 
     m_segments = new AnalysisListModel({QStringLiteral("Relative"), QStringLiteral("Group"), QStringLiteral("Side"),
                                         QStringLiteral("Chr"), QStringLiteral("Start"), QStringLiteral("End"),
@@ -125,6 +126,7 @@ GroupCompareContainer::GroupCompareContainer(QWidget* parent) : QWidget(parent)
     m_SegmentListBox = AnalysisList::Place(this, "SegmentListBox", {640, 42, 590, 120}, m_segments, true,
                                            QStringLiteral("25%,20%,7%,10%,10%,10%,*"));
     ListRowDelegate::Attach(m_SegmentListBox)->setTextColor([](const QModelIndex&) { return Globals::ColorMe(qint64(0)); });
+    AccessibleName::FromLabel(m_SegTitle, m_SegmentListBox);
 
     m_descendants = new AnalysisListModel({QStringLiteral("Relative"), QStringLiteral("Seq"), QStringLiteral("Ancestor"),
                                            QStringLiteral("Spouse"), QStringLiteral("Born"), QStringLiteral("Birth Place"),
@@ -142,6 +144,7 @@ GroupCompareContainer::GroupCompareContainer(QWidget* parent) : QWidget(parent)
     auto* bands = new BandDelegate(m_descendants, &bg, m_DescendantList);
     bands->setTextColor([this](const QModelIndex& index) { return sourceZeroOrBlack(index, m_descendants); });
     m_DescendantList->setItemDelegate(bands);
+    m_DescendantList->setAccessibleName(QStringLiteral("Ancestral Lines"));
 
     m_kit = new ResizeMyControls(this);
     m_kit->setObjectName(QStringLiteral("ResizeMyControls1"));

@@ -42,6 +42,8 @@ SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent) : QWidget(pa
     });
     m_RelativeListBox = AnalysisList::Place(this, "RelativeListBox", {0, 0, 1029, 560}, m_relatives, false,
                                             QStringLiteral("15%,15%,5%,22%,5%,22%,*,0,0,0"));
+    // No label captions the analysis lists: each is named after what it lists.
+    m_RelativeListBox->setAccessibleName(QStringLiteral("Surname Analysis Relatives"));
     ListRowDelegate* rowLook = ListRowDelegate::Attach(m_RelativeListBox);
     rowLook->setTextColor([this](const QModelIndex& index) {
         if (index.column() == 0)
@@ -59,6 +61,7 @@ SurnameAnalysisContainer::SurnameAnalysisContainer(QWidget* parent) : QWidget(pa
     m_SurnameList = AnalysisList::Place(this, "SurnameList", {1030, 20, 200, 504}, m_surnames, false,
                                         QStringLiteral("*"));
     m_SurnameList->setSortingEnabled(false);
+    m_SurnameList->setAccessibleName(QStringLiteral("Surnames"));
     ListRowDelegate::Attach(m_SurnameList);
 
     m_btnClose = PlaceButton(this, "btnClose", {1070, 535, 120, 22}, QStringLiteral("Close"), QString());

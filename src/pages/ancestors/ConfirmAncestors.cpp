@@ -172,6 +172,7 @@ ConfirmAncestors::ConfirmAncestors(QWidget* parent)
     setSegmentWidths(kSegmentWidths);
 
     m_SegTitle = Look::PlaceLabel(f, "SegTitle", {689, 327, 581, 22}, kSegTitle, Look::georgia(true, false), Qt::AlignCenter);
+    AccessibleName::FromLabel(m_SegTitle, m_SegmentListBox);
     m_btnSave = placeButton("btnSave", {541, 695, 144, 22}, QStringLiteral("Save Narrative"), QString(),
                             [this] { btnSave_MouseUp(); });
     m_Msg = Look::PlaceLabel(f, "Msg", {689, 695, 502, 22}, QString(), Look::georgia(true, true), Qt::AlignCenter);
@@ -205,6 +206,7 @@ ConfirmAncestors::ConfirmAncestors(QWidget* parent)
     m_GrpTitle1 = Look::PlaceLabel(f, "GrpTitle1", {689, 35, 575, 20},
                                    QStringLiteral("Relatives Sharing Same MRCA Group/Family Group"),
                                    Look::georgia(true, false), Qt::AlignCenter);
+    AccessibleName::FromLabel(m_GrpTitle1, m_RelativeListBox);
     m_btnDelete = placeButton("btnDelete", {7, 695, 144, 22}, QStringLiteral("Delete Narrative"), QString(),
                               [this] { btnDelete_MouseUp(); });
     m_btnLeft = placeButton("btnLeft", {286, 695, 75, 22}, QStringLiteral("Left"), QStringLiteral("Align selected text left"),

@@ -11,7 +11,10 @@
 #include "ui/Shapes.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QTextEdit>
+
+#include <algorithm>
 
 NarrativeWindow::NarrativeWindow(const QString& title, int designWidth, int designHeight, NarrativeKind kind,
                                  QWidget* parent)
@@ -70,7 +73,6 @@ CustomButton* NarrativeWindow::placeButton(const char* name, const QRect& place,
     CustomButton* b = PlaceButton(m_Rectangle16, name, place, caption, help);
     b->TopLeft = QColor(0x40, 0x80, 0x80);
     b->BottomRight = QColor(0x2C, 0x58, 0x58);
-    b->setFocusPolicy(Qt::NoFocus);
     connect(b, &CustomButton::MouseUp, this, [handler = std::move(handler)](int, int) { handler(); });
     return b;
 }
@@ -105,11 +107,31 @@ void NarrativeWindow::NameLabel_KeyUp(QLabel* label, const QString& key)
 
 void NarrativeWindow::showEvent(QShowEvent* event)
 {
+    if (!m_placed) {
+        m_placed = true;
+        placeOverMain();
+    }
     if (!m_opened && m_kit) {
         m_opened = true;
         m_kit->Init(this, m_designWidth, m_designHeight);
     }
     QWidget::showEvent(event);
+}
+
+void NarrativeWindow::placeOverMain()
+{
+    QWidget* over = parentWidget() ? parentWidget()->window() : AnalysisPanels::MainWindow();
+    if (!over || over == this)
+        return;
+    const QSize size = frameGeometry().size();
+    QPoint corner = over->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+    // Kept on the main window's screen, as a dialog is.
+    if (const QScreen* screen = over->screen()) {
+        const QRect room = screen->availableGeometry();
+        corner.setX(std::max(room.left(), std::min(corner.x(), room.right() + 1 - size.width())));
+        corner.setY(std::max(room.top(), std::min(corner.y(), room.bottom() + 1 - size.height())));
+    }
+    move(corner);
 }
 
 void NarrativeWindow::resizeEvent(QResizeEvent* event)

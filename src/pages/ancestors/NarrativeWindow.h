@@ -11,9 +11,9 @@ class RectangleShape;
 class ResizeMyControls;
 
 // What the DNA confirmation report and the working document share: a movable window modal
-// to the program in front of the main window, the green frame carrying every control, the
-// styled text area with its editor, the program's buttons, and the resizing kit fed with
-// the design size at open and with every resize.
+// to the program, centred on the main window when first shown, the green frame carrying
+// every control, the styled text area with its editor, the program's buttons, and the
+// resizing kit fed with the design size at open and with every resize.
 class NarrativeWindow : public QWidget
 {
     Q_OBJECT
@@ -82,4 +82,7 @@ private:
     ResizeMyControls* m_kit = nullptr;
     NarrativeEditor* m_editor = nullptr;
     bool m_opened = false;
+    bool m_placed = false;
+    // Centres the window on the main window at its first show, as Qt does for a dialog.
+    void placeOverMain();
 };

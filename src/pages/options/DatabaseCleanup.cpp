@@ -197,6 +197,7 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent)
     m_routines = new QStandardItemModel(0, 2, this);
     m_DatabaseRoutines = placeList(this, "DatabaseRoutines", QRect(5, 128, 440, 439), m_routines, 22);
     m_DatabaseRoutines->horizontalHeader()->hide();
+    m_DatabaseRoutines->setAccessibleName(QStringLiteral("Cleanup Routines"));
     m_DatabaseRoutines->setShowGrid(true);
     m_DatabaseRoutines->setGridStyle(Qt::DotLine);
     connect(m_DatabaseRoutines, &QTableView::doubleClicked, this, [this] { DatabaseRoutines_DoubleClick(); });
@@ -204,6 +205,7 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent)
     m_review = new Cleanup::ReviewModel(this);
     m_ChangeList = placeList(this, "ChangeList", QRect(451, 5, 573, 519), m_review, 0);
     m_ChangeList->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_ChangeList->setAccessibleName(QStringLiteral("Changes to Review"));
     m_ChangeList->setContextMenuPolicy(Qt::CustomContextMenu);
     // Listings come sorted once; a click on the heading sorts again.
     m_ChangeList->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);

@@ -122,6 +122,7 @@ ProfileContainer::ProfileContainer(QWidget* parent) : QWidget(parent)
                              &m_profiles, QStringLiteral("Right click to reorder profiles"));
     m_Profile_Listbox->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_Profile_Listbox->setFocusPolicy(Qt::ClickFocus);
+    AccessibleName::FromLabel(m_Label13, m_Profile_Listbox);
     m_btnDelete = button(m_Rectangle1, "btnDelete", {10, 530, 130, 28}, QStringLiteral("Delete Profile"),
                          QStringLiteral("Remove selected profile and all associated data from the database."));
     m_btnAdd = button(m_Rectangle1, "btnAdd", {160, 530, 130, 28}, QStringLiteral("New Profile"),
@@ -180,6 +181,8 @@ ProfileContainer::ProfileContainer(QWidget* parent) : QWidget(parent)
                             {QStringLiteral("Source"), QStringLiteral("Match Key Value")}, &m_keys,
                             QStringLiteral("Right click on item to remove from list."));
     m_ProfileKeyList->setColumnWidth(0, 70);
+    // Captioned by the heading of the panel above it, which the help text takes.
+    m_ProfileKeyList->setAccessibleName(QStringLiteral("Profile Match Keys"));
     m_SourceList = new CustomPopupMenu(m_ProfileGroupBox);
     m_SourceList->setObjectName(QStringLiteral("SourceList"));
     m_SourceList->setGeometry(10, 530, 140, 28);
@@ -203,6 +206,7 @@ ProfileContainer::ProfileContainer(QWidget* parent) : QWidget(parent)
                            &m_imports, QStringLiteral("Right click for options"));
     m_ImportListbox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_ImportListbox->setFocusPolicy(Qt::ClickFocus);
+    AccessibleName::FromLabel(m_lblProfile9, m_ImportListbox);
     const int inner = 380 - 2 * m_ImportListbox->frameWidth();
     m_ImportListbox->setColumnWidth(0, inner * 65 / 100);
     m_ImportListbox->setColumnWidth(1, inner * 25 / 100);

@@ -212,6 +212,7 @@ void MRCAContainer::CreateMatchList(QWidget* parent)
     m_MatchList->setFont(Look::georgia());
     m_MatchList->setFocusPolicy(Qt::ClickFocus);
     m_MatchList->setToolTip(QStringLiteral("Double click to move to DNA segment on chromosome browser"));
+    m_MatchList->setAccessibleName(QStringLiteral("Shared DNA Segments"));
     m_MatchList->verticalHeader()->setDefaultSectionSize(22);
     m_MatchList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_MatchList->setDragEnabled(false);

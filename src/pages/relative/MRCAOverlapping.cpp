@@ -97,6 +97,7 @@ void MRCAContainer::CreateOverlappingList(QWidget* parent)
     list->verticalHeader()->setDefaultSectionSize(22);
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     list->setToolTip(QStringLiteral("Double Click to move to selected relative record or right click for menu"));
+    list->setAccessibleName(QStringLiteral("Overlapping Segments"));
     list->setFocusPolicy(Qt::ClickFocus);
     list->setSortingEnabled(true);
 

@@ -17,6 +17,7 @@
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
 #include "ui/CustomControls.h"
+#include "ui/ItemListModel.h"
 #include "ui/Look.h"
 #include "ui/PagePanel.h"
 #include "ui/Shapes.h"
@@ -187,7 +188,7 @@ void RelativeContainer::buildFrame()
                                     "contains the search text)"));
 
     m_Rectangle24 = box(frame, "Rectangle24", QRect(1025, 0, 216, 412), QColor(0xC5, 0xE4, 0xDA));
-    m_relatives = new QStandardItemModel(0, 2, this);
+    m_relatives = new ItemListModel(0, 2, this);
     m_relatives->setSortRole(SortKeyRole);
     m_RelativeList = grid(m_Rectangle24, "RelativeList", QRect(1030, 32, 206, 380), m_relatives,
                           {QStringLiteral("Select Relative"), QString()});
@@ -352,6 +353,7 @@ void RelativeContainer::buildTabs()
                                {QStringLiteral("Select Surname")});
     m_CommonSurnameList->setToolTip(QStringLiteral("Select surname to view possible connections"));
     m_lblCommon = label(m_Rectangle9, "lblCommon", QRect(239, 77, 180, 20), QStringLiteral("Surnames in Common"), true);
+    m_CommonSurnameList->setAccessibleName(m_lblCommon->text());
     m_Rectangle10 = box(fc, "Rectangle10", QRect(422, 70, 222, 235), compareBox);
     m_connections = new QStandardItemModel(0, 3, this);
     m_ConnectionList = grid(m_Rectangle10, "ConnectionList", QRect(431, 98, 204, 198), m_connections,
@@ -359,6 +361,7 @@ void RelativeContainer::buildTabs()
     m_ConnectionList->setColumnHidden(2, true);
     m_ConnectionList->setToolTip(QStringLiteral("Select an ancestor to view their data"));
     m_Label24 = label(m_Rectangle10, "Label24", QRect(442, 78, 184, 20), QStringLiteral("Possible Connections"), true);
+    m_ConnectionList->setAccessibleName(m_Label24->text()); // its first heading is only "*"
     m_Rectangle7 = box(fc, "Rectangle7", QRect(11, 308, 225, 253), compareBox);
     m_FamilyLocations = area(m_Rectangle7, "FamilyLocations", QRect(21, 336, 206, 216));
     m_FamilyLocations->setAccessibleName(QStringLiteral("Family Locations"));
@@ -427,7 +430,6 @@ void RelativeContainer::buildFrameEnd()
     for (CustomButton* b : {m_btnDeleteRelative, m_btnGoBack, m_btnGoForward, m_btnAdd, m_btnSave}) {
         b->TopLeft = QColor(0x40, 0x80, 0x80);
         b->BottomRight = QColor(0x2C, 0x58, 0x58);
-        b->setFocusPolicy(Qt::NoFocus);
     }
 
     // The status popup fills itself once, when the page is built.

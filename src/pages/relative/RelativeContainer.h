@@ -13,6 +13,7 @@ class CustomButton;
 class CustomCheckBox;
 class CustomPopupMenu;
 class CustomTextField;
+class ItemListModel;
 class LinkControl;
 class MRCAContainer;
 class MergeContainer;
@@ -308,7 +309,7 @@ private:
     CustomTextField* m_Search = nullptr;
     RectangleShape* m_Rectangle24 = nullptr;
     QTableView* m_RelativeList = nullptr;
-    QStandardItemModel* m_relatives = nullptr;
+    ItemListModel* m_relatives = nullptr;
     CustomPopupMenu* m_ShowRelativeList = nullptr;
     QLabel* m_StatusDate = nullptr;
     CustomButton* m_btnDeleteRelative = nullptr;

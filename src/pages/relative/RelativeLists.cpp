@@ -11,11 +11,13 @@
 #include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/NotesContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
+#include "pages/relatives_list/RelativeListModel.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/RecordAccess.h"
 #include "shared/RowStream.h"
 #include "shared/Search.h"
+#include "ui/ItemListModel.h"
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
@@ -29,6 +31,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -37,6 +41,27 @@
 namespace {
 
 constexpr int SortKeyRole = Qt::UserRole + 7;
+
+// The rows a fill finds reach the relatives list, the merge candidates and, while this page
+// is not shown, the Relative List page in one notification when the fill ends, however it
+// ends: a list told of each of 20,000 rows keeps input waiting while the accessibility
+// bridge is on.
+auto holdLists(ItemListModel* relatives, CandidateModel* candidates)
+{
+    Main* main = dynamic_cast<Main*>(app().mainSeam());
+    RelativeListContainer* list = main ? main->DetailedList() : nullptr;
+    QPointer<RelativeListModel> detailed = list ? list->Model() : nullptr;
+    relatives->Hold();
+    candidates->Hold();
+    if (detailed)
+        detailed->Hold();
+    return qScopeGuard([relatives, candidates, detailed] {
+        relatives->Release();
+        candidates->Release();
+        if (detailed)
+            detailed->Release();
+    });
+}
 
 void setStatus(const QString& text)
 {
@@ -294,7 +319,7 @@ bool RelativeContainer::RelativeList_ContextualMenuAction(const QString& item)
 
 void RelativeContainer::clearRelativeList()
 {
-    m_relatives->removeRows(0, m_relatives->rowCount());
+    m_relatives->Clear();
 }
 
 void RelativeContainer::SortRelativeList()
@@ -581,7 +606,7 @@ void RelativeContainer::AddRelativeListRow(const RowSet* row)
     name->setEditable(false);
     auto* source = new QStandardItem(row->text(QStringLiteral("Data_Source")));
     source->setEditable(false);
-    m_relatives->appendRow({name, source});
+    m_relatives->Append({name, source});
     if (!RelativeRecord || RelativeRecord->eof() || RelativeId < 0)
         return;
     if (emails && !Globals::ContainsCommonEmail(row->text(QStringLiteral("Contact_Email")),
@@ -654,6 +679,7 @@ void RelativeContainer::LoadSearchResults(const QString& kind)
 
 void RelativeContainer::fillFromIds(const QVector<qint64>& ids, quint64 generation)
 {
+    const auto shown = holdLists(m_relatives, m_merge->Candidates());
     // The found relatives' rows in blocks rather than one query per relative.
     constexpr int block = 500;
     for (qsizetype start = 0; start < ids.size(); start += block) {

@@ -145,6 +145,8 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : QWidget(parent)
     m_RelativeListBox = Look::PlaceList(page0, "RelativeListBox", onPanel(10, 40, 1220, 520), m_model,
                                         QAbstractItemView::ExtendedSelection, 20);
     m_delegate = new RelativeListDelegate(this, m_RelativeListBox);
+    // No label captions the list; the page's tab already bears "Relative List".
+    m_RelativeListBox->setAccessibleName(QStringLiteral("Relatives"));
     m_RelativeListBox->setItemDelegate(m_delegate);
 
     auto addPanelPage = [this](QWidget* panel, const char* name) {

@@ -174,6 +174,10 @@ QVector<qint64> RelativeListModel::Tags() const
 
 void RelativeListModel::AppendRow(RelativeListRow row)
 {
+    if (m_held) {
+        m_queued.append(std::move(row));
+        return;
+    }
     const int at = RowCount();
     beginInsertRows(QModelIndex(), at, at);
     m_rows.append(std::move(row));
@@ -186,12 +190,29 @@ void RelativeListModel::AppendRows(QVector<RelativeListRow> rows)
 {
     if (rows.isEmpty())
         return;
+    if (m_rows.isEmpty()) {
+        // A fill: the views (and the accessibility bridge) hear of it once.
+        beginResetModel();
+        for (RelativeListRow& r : rows) // into the room ReserveRows may have made
+            m_rows.append(std::move(r));
+        m_indexed = false;
+        endResetModel();
+        return;
+    }
     const int at = RowCount();
     beginInsertRows(QModelIndex(), at, at + static_cast<int>(rows.size()) - 1);
     for (RelativeListRow& r : rows)
         m_rows.append(std::move(r));
     endInsertRows();
     m_indexed = false;
+}
+
+void RelativeListModel::Release()
+{
+    m_held = false;
+    QVector<RelativeListRow> rows;
+    rows.swap(m_queued);
+    AppendRows(std::move(rows));
 }
 
 void RelativeListModel::RemoveRow(int row)
@@ -252,6 +273,7 @@ void RelativeListModel::ReplaceRow(int row, RelativeListRow replacement)
 
 void RelativeListModel::Clear()
 {
+    m_queued.clear();
     if (m_rows.isEmpty())
         return;
     beginResetModel();

@@ -71,9 +71,14 @@ public:
 
     // Room for that many rows, so blocks appended one after another move nothing.
     void ReserveRows(int rows) { m_rows.reserve(rows); }
+    // Appends a row, or queues it while the model is held.
     void AppendRow(RelativeListRow row);
-    // Appends a block of rows with one notification.
+    // Appends a block of rows with one notification: a reset when the list was empty.
     void AppendRows(QVector<RelativeListRow> rows);
+    // While held, rows appended one by one wait unseen; Release shows them with one
+    // notification, so a fill row by row is not reported once per row.
+    void Hold() { m_held = true; }
+    void Release();
     void RemoveRow(int row);
     // Removes the rows (any order, repeats allowed) with one reset when there are many.
     void RemoveRows(QVector<int> rows);
@@ -96,6 +101,8 @@ private:
     void indexTags() const;
 
     QVector<RelativeListRow> m_rows;
+    QVector<RelativeListRow> m_queued;
+    bool m_held = false;
     int m_sortColumn = 5;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     mutable QHash<qint64, QVector<int>> m_byTag;

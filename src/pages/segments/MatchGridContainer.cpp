@@ -98,7 +98,6 @@ MatchGridContainer::MatchGridContainer(QWidget* parent) : QWidget(parent)
 
     m_btnSurnamesSearch = PlaceButton(r, "btnSurnamesSearch", {225, 9, 125, 22}, QStringLiteral("Search Surnames"),
                                       QStringLiteral("Search for Relatives by Surname"));
-    m_btnSurnamesSearch->setFocusPolicy(Qt::NoFocus);
 
     m_SourceList = popup(r, "SourceList", {920, 9, 146, 22});
     m_SourceList->AddRow(QStringLiteral("All Sources"), qint64(0));
@@ -120,6 +119,8 @@ MatchGridContainer::MatchGridContainer(QWidget* parent) : QWidget(parent)
     m_MatchListBox->setGeometry(5, 36, 1230, 529);
     m_MatchListBox->setFont(Look::georgia());
     m_MatchListBox->setFocusPolicy(Qt::ClickFocus);
+    // No label captions the grid; the page's tab already bears "Chromosomes".
+    m_MatchListBox->setAccessibleName(QStringLiteral("DNA Segments"));
     m_MatchListBox->setGridStyle(Qt::DotLine);
     m_MatchListBox->listModel()->setHeadings(MatchGrid::Headings());
     m_MatchListBox->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

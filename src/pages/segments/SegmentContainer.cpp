@@ -83,6 +83,7 @@ SegmentContainer::SegmentContainer(QWidget* parent) : QWidget(parent)
     m_SegmentList->setToolTip(QStringLiteral("Click to Edit Segment"));
     m_SegmentList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_SegmentList->setFocusPolicy(Qt::ClickFocus);
+    m_SegmentList->setAccessibleName(QStringLiteral("Segment List"));
     m_SegmentList->verticalHeader()->setDefaultSectionSize(25);
     m_SegmentList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_SegmentList->listModel()->setHeadings({QStringLiteral("Group"), QStringLiteral("* "), QStringLiteral("Chr"),

@@ -65,7 +65,6 @@ CustomButton* button(QWidget* parent, const char* name, const QRect& place, cons
     CustomButton* b = PlaceButton(parent, name, place, text, help);
     b->TopLeft = QColor(64, 128, 128);
     b->BottomRight = QColor(44, 88, 88);
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -164,7 +163,6 @@ SegmentDetails::SegmentDetails(SegmentContainer* page, QWidget* parent)
     m_SegmentColor->setAlignment(Qt::AlignCenter);
     m_SegmentColor->setText(QStringLiteral("Select Color"));
     m_SegmentColor->Help = QStringLiteral("Click to set group color");
-    m_SegmentColor->setFocusPolicy(Qt::NoFocus);
     m_SegmentColor->setEnabled(false);
 
     m_ColorMe = new RectangleShape(box);

@@ -139,6 +139,24 @@ TEST_F(RelativeFrameTest, ListRowsRepeatYellowAndTheMenuActsOnTheList)
     EXPECT_FALSE(app().SearchOn);
 }
 
+TEST_F(RelativeFrameTest, AFillReachesTheListAndTheMergeCandidatesInOneReset)
+{
+    for (qint64 id = 1; id <= 40; ++id)
+        relative(id, QStringLiteral("Person %1").arg(id, 2, 10, QLatin1Char('0')));
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    const QAbstractItemModel* list = p->RelativeList()->model();
+    const QAbstractItemModel* candidates = p->MergeRelatives()->MergeFromList()->model();
+    int inserted = 0;
+    for (const QAbstractItemModel* m : {list, candidates})
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, p, [&] { ++inserted; });
+    chooseCriterion(QStringLiteral("Show All Relatives"));
+    EXPECT_EQ(list->rowCount(), 40);
+    EXPECT_EQ(candidates->rowCount(), 39) << "every relative but the one shown";
+    EXPECT_EQ(inserted, 0) << "no notice per row";
+    EXPECT_EQ(listed().first(), QStringLiteral("Person 01"));
+}
+
 TEST_F(RelativeFrameTest, WithPrivacyOnTheNameSearchUsesTheStoredName)
 {
     relative(1, QStringLiteral("Hidden Person"));

@@ -55,6 +55,10 @@ CandidateModel::Row CandidateModel::MakeRow(qint64 id, const QString& name, cons
 
 void CandidateModel::Append(Row row)
 {
+    if (m_held) {
+        m_queued.append(std::move(row));
+        return;
+    }
     const int at = static_cast<int>(m_rows.size());
     beginInsertRows({}, at, at);
     m_rows.append(std::move(row));
@@ -65,14 +69,37 @@ void CandidateModel::Append(QVector<Row> rows)
 {
     if (rows.isEmpty())
         return;
+    if (m_held) {
+        m_queued.append(std::move(rows));
+        return;
+    }
     const int at = static_cast<int>(m_rows.size());
     beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
     m_rows.append(std::move(rows));
     endInsertRows();
 }
 
+void CandidateModel::Release()
+{
+    m_held = false;
+    if (m_queued.isEmpty())
+        return;
+    QVector<Row> rows;
+    rows.swap(m_queued);
+    if (m_rows.isEmpty()) {
+        SetRows(std::move(rows));
+        return;
+    }
+    const int at = static_cast<int>(m_rows.size());
+    beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+    for (Row& r : rows)
+        m_rows.append(std::move(r));
+    endInsertRows();
+}
+
 void CandidateModel::SetRows(QVector<Row> rows)
 {
+    m_queued.clear();
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();

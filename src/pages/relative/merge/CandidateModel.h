@@ -28,9 +28,14 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     static Row MakeRow(qint64 id, const QString& name, const QString& source);
+    // Appends a row, or queues it while the model is held.
     void Append(Row row);
     void Append(QVector<Row> rows);
-    // Replaces every row in one step.
+    // While held, appended rows wait unseen; Release shows them in one reset when the list
+    // was empty (one insertion otherwise), so a fill is reported once, not once per row.
+    void Hold() { m_held = true; }
+    void Release();
+    // Replaces every row in one step; queued rows go too.
     void SetRows(QVector<Row> rows);
     void Clear() { SetRows({}); }
     qint64 Tag(int row) const { return row >= 0 && row < m_rows.size() ? m_rows.at(row).id : -1; }
@@ -41,4 +46,6 @@ public:
 
 private:
     QVector<Row> m_rows;
+    QVector<Row> m_queued;
+    bool m_held = false;
 };

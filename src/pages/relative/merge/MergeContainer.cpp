@@ -130,6 +130,8 @@ void MergeContainer::buildControls()
                                       QAbstractItemView::SingleSelection, 22);
     m_MergeFromList->setToolTip(QStringLiteral("Select Relative to Merge"));
     m_MergeFromList->setColumnHidden(1, true);
+    // No label captions the merge lists: each is named after its heading.
+    m_MergeFromList->setAccessibleName(QStringLiteral("Relative to Merge"));
     m_MergeFromList->setItemDelegate(new CandidateDelegate(m_MergeFromList));
     connect(m_MergeFromList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { MergeFromList_Change(); });
@@ -141,6 +143,7 @@ void MergeContainer::buildControls()
     m_MergeKeys->setToolTip(QStringLiteral("Right click for menu"));
     m_MergeKeys->setColumnHidden(1, true);
     m_MergeKeys->setColumnWidth(0, 56);
+    m_MergeKeys->setAccessibleName(QStringLiteral("Merge Keys"));
     m_MergeKeys->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_MergeKeys, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showKeyMenu(at); });
     m_MergeKeys->setItemDelegate(new KeyDelegate(m_MergeKeys));
@@ -153,6 +156,7 @@ void MergeContainer::buildControls()
     m_FieldListBox->setShowGrid(true);
     m_FieldListBox->setGridStyle(Qt::DotLine);
     m_FieldListBox->setColumnWidth(0, 160);
+    m_FieldListBox->setAccessibleName(QStringLiteral("Fields to Merge"));
     m_FieldListBox->setColumnWidth(1, 24);
     m_FieldListBox->setColumnWidth(2, 328);
     ListRowDelegate::Attach(m_FieldListBox, ListRowDelegate::RowBackground);

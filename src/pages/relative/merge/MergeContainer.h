@@ -132,6 +132,7 @@ public:
     // Row tag the relative's id under Globals::RowTagRole; column 0 the name as shown,
     // column 1 the source code.
     QTableView* MergeFromList() const { return m_MergeFromList; }
+    CandidateModel* Candidates() const { return m_candidates; }
     QTableView* MergeKeys() const { return m_MergeKeys; }
     QTableView* FieldListBox() const { return m_FieldListBox; }
     QPlainTextEdit* r1Matches() const { return m_r1Matches; }

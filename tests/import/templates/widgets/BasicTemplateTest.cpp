@@ -7,6 +7,7 @@
 #include "shared/ListGrid.h"
 #include "ui/CustomControls.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -112,7 +113,8 @@ TEST_F(QuickStartTest, ControlsCarryTheirCaptionsAndHelp)
         EXPECT_EQ(b->accessibleName(), b->Caption);
     EXPECT_EQ(box->btnActivateTemplates()->Caption, QStringLiteral("Activate Data Templates"));
     EXPECT_EQ(box->btnClear()->toolTip(), QStringLiteral("Clear basic import selections"));
-    EXPECT_EQ(box->Label1()->accessibleName(), QStringLiteral("Basic Quick Start Template Selection"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(box->Label1())->text(QAccessible::Name),
+              QStringLiteral("Basic Quick Start Template Selection"));
 
     // The marks of a row stand under the heading words of the kinds the method collects.
     const QString words = box->Label22()->text().section(QLatin1Char('\n'), 1);

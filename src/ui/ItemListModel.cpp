@@ -1,0 +1,52 @@
+#include "ui/ItemListModel.h"
+
+#include <QSignalBlocker>
+
+ItemListModel::~ItemListModel()
+{
+    discardQueued();
+}
+
+void ItemListModel::Append(const QList<QStandardItem*>& row)
+{
+    if (m_held)
+        m_queued.append(row);
+    else
+        appendRow(row);
+}
+
+void ItemListModel::Release()
+{
+    m_held = false;
+    if (m_queued.isEmpty())
+        return;
+    QList<QList<QStandardItem*>> rows;
+    rows.swap(m_queued);
+    if (rowCount() > 0) {
+        // Rows already shown keep their selection; the queue joins them row by row.
+        for (const QList<QStandardItem*>& row : std::as_const(rows))
+            appendRow(row);
+        return;
+    }
+    beginResetModel();
+    {
+        // The rows go in unheard; the reset tells the views once.
+        const QSignalBlocker quiet(this);
+        for (const QList<QStandardItem*>& row : std::as_const(rows))
+            appendRow(row);
+    }
+    endResetModel();
+}
+
+void ItemListModel::Clear()
+{
+    discardQueued();
+    removeRows(0, rowCount());
+}
+
+void ItemListModel::discardQueued()
+{
+    for (const QList<QStandardItem*>& row : std::as_const(m_queued))
+        qDeleteAll(row);
+    m_queued.clear();
+}
