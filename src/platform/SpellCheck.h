@@ -135,6 +135,8 @@ QString PersonalListPath();
 // underline as the user types and, in its right-click menu, the suggestions for the word
 // under the pointer, "Add to Dictionary" and "Ignore". A field whose menu is the page's
 // own (Qt::CustomContextMenu) gets the underline only; its page adds AddMenuItems.
+// Attach a text area before it is filled: Qt re-checks a filled document later as a
+// change of its text.
 void Attach(QTextEdit* field, SpellChecker* checker = nullptr);
 void Attach(QPlainTextEdit* field, SpellChecker* checker = nullptr);
 void Attach(QLineEdit* field, SpellChecker* checker = nullptr);

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -68,10 +69,15 @@ public:
 
     void recheck()
     {
-        if (m_highlighter)
+        if (m_highlighter) {
+            // A rehighlight runs as an edit block, which the document reports as a change of
+            // its text; no page's "changed" flag may hear of it. The view still repaints, as
+            // the layout is told directly.
+            const QSignalBlocker quiet(m_highlighter->document());
             m_highlighter->rehighlight();
-        else
+        } else {
             applyLineFormats();
+        }
     }
 
     QVector<SpellWord> underlined() const

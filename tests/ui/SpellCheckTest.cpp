@@ -299,6 +299,8 @@ TEST_F(SpellCheckTest, AddAndIgnoreClearTheUnderlineEverywhere)
         e->setPlainText(QStringLiteral("Tiburcette met Ottolinea"));
     }
     ASSERT_EQ(SpellCheck::Underlined(&two), words({{0, 10}, {15, 9}}));
+    // New accepted words re-check the text without reporting an edit.
+    QSignalSpy edits1(&one, &QPlainTextEdit::textChanged), edits2(&two, &QPlainTextEdit::textChanged);
 
     QMenu add;
     ASSERT_TRUE(SpellCheck::AddMenuItems(&add, &one, pointAt(&one, 2)));
@@ -313,6 +315,8 @@ TEST_F(SpellCheckTest, AddAndIgnoreClearTheUnderlineEverywhere)
     QApplication::processEvents();
     EXPECT_TRUE(SpellCheck::Underlined(&two).isEmpty());
     EXPECT_EQ(readFile(listPath()), QStringLiteral("Tiburcette\n"));
+    EXPECT_EQ(edits1.count(), 0);
+    EXPECT_EQ(edits2.count(), 0);
 }
 
 TEST_F(SpellCheckTest, NamesAndPlacesOfTheDatabasePass)
