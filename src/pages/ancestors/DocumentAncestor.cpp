@@ -7,6 +7,7 @@
 #include "shared/RecordAccess.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
+#include "platform/SpellCheck.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -62,8 +63,10 @@ DocumentAncestor::DocumentAncestor(QWidget* parent)
         QMenu menu(this);
         if (!Narrative_ConstructContextualMenu(&menu, at.x(), at.y()))
             return;
+        SpellCheck::AddMenuItems(&menu, Narrative(), at);
         if (QAction* chosen = menu.exec(Narrative()->viewport()->mapToGlobal(at)))
-            Narrative_ContextualMenuAction(chosen->data().toString());
+            if (!SpellCheck::Run(chosen))
+                Narrative_ContextualMenuAction(chosen->data().toString());
     });
     m_btnSave = placeButton("btnSave", {420, 695, 60, 22}, QStringLiteral("Save"), QStringLiteral("Save Working Document"),
                             [this] { btnSave_MouseUp(); });

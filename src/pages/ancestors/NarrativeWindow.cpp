@@ -9,6 +9,7 @@
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/Shapes.h"
+#include "platform/SpellCheck.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -57,6 +58,7 @@ void NarrativeWindow::placeNarrative(const QRect& place)
     m_Narrative->setPalette(p);
     m_Narrative->setAccessibleName(QStringLiteral("Narrative"));
     m_editor = new NarrativeEditor(m_Narrative, m_kind, this);
+    SpellCheck::Attach(m_Narrative);
 }
 
 void NarrativeWindow::placeKit(const QRect& place)

@@ -16,6 +16,7 @@
 #include "ui/PagePanel.h"
 #include "ui/Shapes.h"
 #include "ui/TabContainer.h"
+#include "platform/SpellCheck.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -222,6 +223,7 @@ void OptionsContainer::buildSettingsTab(QWidget* tab)
     m_FormLetter->setFont(Look::georgia());
     m_FormLetter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AccessibleName::FromLabel(formCaption, m_FormLetter);
+    SpellCheck::Attach(m_FormLetter);
     label(tab, "Label17", inPanel(1087, 90, 130, 25), QStringLiteral("Substitutions"));
     m_Label16 = label(tab, "Label16", inPanel(1077, 127, 152, 125),
                       QStringLiteral("{name}\n{dna segments}\n{dna segments by chr}\n{surnames}\n{relationship}\n{group}"),
@@ -234,6 +236,7 @@ void OptionsContainer::buildSettingsTab(QWidget* tab)
     m_ReplyLetter->setAcceptRichText(true);
     m_ReplyLetter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AccessibleName::FromLabel(replyCaption, m_ReplyLetter);
+    SpellCheck::Attach(m_ReplyLetter);
 }
 
 void OptionsContainer::buildTablesTab(QWidget* tab)

@@ -17,6 +17,7 @@
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/Shapes.h"
+#include "platform/SpellCheck.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -154,6 +155,7 @@ ProfileContainer::ProfileContainer(QWidget* parent) : QWidget(parent)
                                            "person."));
     m_pComments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pComments->setTabChangesFocus(true);
+    SpellCheck::Attach(m_pComments);
     AccessibleName::FromLabel(m_Label14, m_pComments);
     m_btnSave = button(m_Rectangle3, "btnSave", {185, 216, 130, 28}, QStringLiteral("Save Profile"),
                        QStringLiteral("Save or update profile.  A relative record with the profile's keys is also "

@@ -16,6 +16,7 @@
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Shapes.h"
+#include "platform/SpellCheck.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -142,11 +143,11 @@ void MRCAContainer::CreateControls()
     m_MatchNote->setObjectName(QStringLiteral("MatchNote"));
     m_MatchNote->setGeometry(138, 38, 331, 22);
     m_MatchNote->setFont(Look::georgia());
-    // Qt Widgets has no spell checker; the note is a plain text field.
     m_MatchNote->setPlaceholderText(QStringLiteral("DNA Segment comment"));
     m_MatchNote->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(236, 236, 236); }"));
     m_MatchNote->setFocusPolicy(Qt::ClickFocus);
     m_MatchNote->installEventFilter(this);
+    SpellCheck::Attach(m_MatchNote);
 
     m_btnSaveMatch = new CustomButton(m_MRCABox);
     m_btnSaveMatch->setObjectName(QStringLiteral("btnSaveMatch"));

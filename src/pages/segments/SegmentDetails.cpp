@@ -19,6 +19,7 @@
 #include "ui/Main.h"
 #include "ui/Shapes.h"
 #include "ui/WindowRules.h"
+#include "platform/SpellCheck.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -129,7 +130,6 @@ SegmentDetails::SegmentDetails(SegmentContainer* page, QWidget* parent)
     m_Permanent->setText(QStringLiteral("Permanent"));
     m_Permanent->Help = QStringLiteral("Check to store Map Segment in database");
 
-    // Spell checking is asked for here; Qt Widgets has none, so the notes go without it.
     m_ResearchNotes = new QPlainTextEdit(box);
     m_ResearchNotes->setObjectName(QStringLiteral("ResearchNotes"));
     m_ResearchNotes->setGeometry(inBox(382, 35, 301, 125));
@@ -139,6 +139,7 @@ SegmentDetails::SegmentDetails(SegmentContainer* page, QWidget* parent)
     m_ResearchNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_ResearchNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_ResearchNotes->setStyleSheet(QStringLiteral("background-color: rgb(236, 236, 236);"));
+    SpellCheck::Attach(m_ResearchNotes);
 
     m_btnP = new CustomRadioButton(box);
     m_btnP->setObjectName(QStringLiteral("btnP"));
