@@ -31,7 +31,7 @@ bool overflows(const QTableView& view)
 class WidthKeeper : public QObject
 {
 public:
-    explicit WidthKeeper(QTableView* view) : QObject(view), m_view(view)
+    explicit WidthKeeper(QTableView* view) : QObject(view)
     {
         view->viewport()->installEventFilter(this);
         connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { apply(); });
@@ -45,7 +45,7 @@ public:
 
     void apply()
     {
-        QTableView* view = m_view;
+        QTableView* view = this->view();
         if (!view)
             return;
         const int columns = view->model() ? view->model()->columnCount() : 0;
@@ -81,42 +81,52 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_view && event->type() == QEvent::Resize && watched == m_view->viewport())
+        QTableView* view = this->view();
+        if (view && event->type() == QEvent::Resize && watched == view->viewport())
             apply();
         return false;
     }
 
 private:
+    // No longer a table view while the view is being destroyed.
+    QTableView* view() const { return qobject_cast<QTableView*>(parent()); }
+
     void allowScrollIfNeeded()
     {
-        if (m_view && m_view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && overflows(*m_view))
-            m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QTableView* view = this->view();
+        if (view && view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && overflows(*view))
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
 
     // The view's own handler scrolls the new current cell into view before this one runs.
     void watchSelection()
     {
-        QItemSelectionModel* selection = m_view->selectionModel();
+        QItemSelectionModel* selection = view()->selectionModel();
         if (!selection || selection == m_selection)
             return;
         m_selection = selection;
         connect(selection, &QItemSelectionModel::currentChanged, this, [this] {
-            if (!m_view || m_view->selectionBehavior() != QAbstractItemView::SelectRows)
+            QTableView* view = this->view();
+            if (!view || view->selectionBehavior() != QAbstractItemView::SelectRows)
                 return;
-            QScrollBar* bar = m_view->horizontalScrollBar();
+            QScrollBar* bar = view->horizontalScrollBar();
             bar->setValue(std::min(m_userScroll, bar->maximum()));
         });
     }
 
-    QPointer<QTableView> m_view;
     QPointer<QItemSelectionModel> m_selection;
     QSet<int> m_hiddenHere; // the columns this text hid
     int m_userScroll = 0;
 };
 
+// The keeper has no meta-object of its own, so it is told from the view's other children
+// by its C++ type.
 WidthKeeper* keeperOf(QTableView& view)
 {
-    return view.findChild<WidthKeeper*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QObject* child : view.children())
+        if (auto* keeper = dynamic_cast<WidthKeeper*>(child))
+            return keeper;
+    return nullptr;
 }
 
 } // namespace

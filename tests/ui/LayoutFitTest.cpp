@@ -4,6 +4,7 @@
 #include "import/templates/widgets/CopyPaste.h"
 #include "import/templates/widgets/EditTemplate.h"
 #include "import/trees/widgets/ImportAhnentafel.h"
+#include "import/trees/widgets/NewGedcomImport.h"
 #include "pages/ancestors/ConfirmAncestors.h"
 #include "pages/ancestors/DocumentAncestor.h"
 #include "pages/ancestors/PedigreeChart.h"
@@ -11,6 +12,7 @@
 #include "pages/analysis/AdvanceSearch.h"
 #include "pages/options/NotesReplace.h"
 #include "pages/profiles/ResearchProfile.h"
+#include "pages/relative/NewRelativeAdd.h"
 #include "pages/segments/MatchListBox.h"
 #include "pages/segments/SegmentContainer.h"
 #include "pages/segments/SegmentDetails.h"
@@ -202,7 +204,16 @@ TEST_F(LayoutFitTest, EveryWindowShowsItsColumnsAndCaptionsAtTheDesignSize)
         {"import summary", [this] { return new ImportSummary(main.get()); }},
         {"paste window", [this] { return new CopyPaste(main.get()); }},
         {"template editor", [this] { return new EditTemplate(main.get()); }},
-        {"Ahnentafel import", [this] { return new ImportAhnentafel(main.get()); }},
+        {"Ahnentafel import", [this] {
+             auto* w = new ImportAhnentafel(main.get());
+             w->Event_Open();
+             return w;
+         }},
+        {"GEDCOM import", [this] {
+             ui.files.push_back(QString()); // no file chosen: the window opens empty
+             return new NewGedcomImport(main.get());
+         }},
+        {"new relative", [] { return new NewRelativeAdd(); }},
         {"research profile", [this] { return new ResearchProfile(main.get()); }},
         {"surname spellings", [this] { return new UpdateSurnames(main.get()); }},
         {"confirm ancestors", [this] { return new ConfirmAncestors(main.get()); }},

@@ -81,13 +81,18 @@ TEST_F(ResizeKitTest, EveryPageScalesAsAWhole)
         }
     };
     showAll();
+    // The frame and caption inside the program's buttons and tabs are fastened to the
+    // button's edges instead of scaled.
+    const auto fastened = [](const QWidget* w) {
+        return w->objectName() == QLatin1String("lblCaption") || w->objectName() == QLatin1String("CaptionBackground");
+    };
     QVector<Place> places;
     for (int i = 0; i < pages->PanelCount(); ++i)
         for (QWidget* w : pages->Page(i)->findChildren<QWidget*>())
             if (!w->isWindow() && !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) &&
-                !qobject_cast<ResizeMyControls*>(w))
+                !qobject_cast<ResizeMyControls*>(w) && !fastened(w))
                 places << Place{w, i, placeIn(w, pages->Page(i))};
-    ASSERT_GT(places.size(), 500);
+    ASSERT_GT(places.size(), 300);
 
     resizeContent(2 * Main::DesignWidth, 2 * Main::DesignHeight);
     showAll();
