@@ -1,6 +1,7 @@
 #include "platform/ResizeMyControls.h"
 
 #include "app/App.h"
+#include "platform/FitText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +22,17 @@ bool ResizeMyControls::Active()
 
 namespace {
 
+// A kit placed in a child scales that child's controls only when it was set up for the child
+// (or is still to be set up, as a child built before its parent's kit records). A kit set up
+// for another widget, such as a page whose kit sits in one of its frames, leaves the
+// child's controls to the recording kit.
 bool hasOwnKit(const QWidget* w)
 {
-    return w->findChild<ResizeMyControls*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    const auto kits = w->findChildren<ResizeMyControls*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const ResizeMyControls* kit : kits)
+        if (kit->target() == nullptr || kit->target() == w)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -55,8 +64,11 @@ void ResizeMyControls::Init(QWidget* target, int designWidth, int designHeight)
     m_design = QSize(designWidth, designHeight);
     m_entries.clear();
     ratio = 1.0f;
-    if (target)
-        record(target);
+    if (!target)
+        return;
+    // The design is what the kit scales, so the captions are made to fit it first.
+    FitText::FitAll(target);
+    record(target);
 }
 
 bool ResizeMyControls::SizAll(QWidget* target)

@@ -7,10 +7,11 @@
 #include <QVector>
 #include <QWidget>
 
-// The window-resizing kit every window and panel embeds. Init records the design
-// geometry and font size of the target's descendants; SizAll scales them to the target's
-// current size. A descendant that embeds a kit of its own is scaled as a whole: its
-// own kit looks after its children when it receives its resize.
+// The window-resizing kit every window and panel embeds. Init fits the captions of the
+// target's descendants to their controls (FitText) and records their design geometry and
+// font size; SizAll scales them to the target's current size. A descendant that embeds a
+// kit of its own is scaled as a whole: its own kit looks after its children when it
+// receives its resize.
 //
 // The kit is a hidden child widget so that it sits in its window's control list like any
 // other control and goes away with it.
@@ -35,6 +36,8 @@ public:
     float ratio = 1.0f;
 
     QSize designSize() const { return m_design; }
+    // The widget Init set the kit up for; none before Init.
+    QWidget* target() const { return m_target; }
 
 private:
     struct Entry

@@ -2,9 +2,14 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSet>
 #include <QStringList>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Globals {
@@ -13,81 +18,179 @@ namespace {
 
 const char* const kProperty = "ColumnWidths";
 
-void apply(QTableView& view)
+// Whether the shown columns are wider than the list.
+bool overflows(const QTableView& view)
 {
-    const QString widths = view.property(kProperty).toString();
-    const int columns = view.model() ? view.model()->columnCount() : 0;
-    const QVector<int> px = ColumnPixelWidths(widths, columns, view.viewport()->width());
-    for (int c = 0; c < columns; ++c) {
-        if (px.at(c) < 0)
-            continue;
-        view.setColumnHidden(c, px.at(c) == 0);
-        if (px.at(c) > 0)
-            view.setColumnWidth(c, px.at(c));
-    }
+    const QHeaderView* header = view.horizontalHeader();
+    return header->length() > view.viewport()->width();
 }
 
-// Re-applies the widths when the list's viewport changes its size.
+// Keeps a view's columns to its width text: re-applies the text when the viewport changes
+// its size or the model its columns, lets the list scroll sideways only while its columns do
+// not fit, and undoes the sideways scroll that a change of the current cell would make.
 class WidthKeeper : public QObject
 {
 public:
-    explicit WidthKeeper(QTableView* view) : QObject(view) { view->viewport()->installEventFilter(this); }
+    explicit WidthKeeper(QTableView* view) : QObject(view)
+    {
+        view->viewport()->installEventFilter(this);
+        connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { apply(); });
+        // A user's drag can make the columns wider than the list.
+        connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { allowScrollIfNeeded(); });
+        QScrollBar* bar = view->horizontalScrollBar();
+        // Only the user's own scrolling sets the sideways position a row change keeps;
+        // actionTriggered comes before the value follows, so the slider position is read.
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar] { m_userScroll = bar->sliderPosition(); });
+    }
+
+    void apply()
+    {
+        QTableView* view = this->view();
+        if (!view)
+            return;
+        const int columns = view->model() ? view->model()->columnCount() : 0;
+        QStringList entries = view->property(kProperty).toString().split(QLatin1Char(','));
+        for (QString& e : entries)
+            e = e.trimmed();
+        // A column the window hid itself, which the text gives no width of its own, stays
+        // hidden and takes no share of the rest.
+        for (int c = 0; c < columns; ++c) {
+            const bool ownWidth = c < entries.size() && !entries.at(c).isEmpty() && entries.at(c) != QLatin1String("*");
+            if (!ownWidth && view->isColumnHidden(c) && !m_hiddenHere.contains(c)) {
+                while (entries.size() <= c)
+                    entries << QString();
+                entries[c] = QStringLiteral("0");
+            }
+        }
+        const QVector<int> px = ColumnPixelWidths(entries.join(QLatin1Char(',')), columns, view->viewport()->width());
+        for (int c = 0; c < columns; ++c) {
+            const bool wasHidden = view->isColumnHidden(c);
+            if (px.at(c) == 0 && !wasHidden)
+                m_hiddenHere.insert(c);
+            else if (px.at(c) > 0)
+                m_hiddenHere.remove(c);
+            if (px.at(c) == 0 && wasHidden)
+                continue;
+            view->setColumnHidden(c, px.at(c) == 0);
+            if (px.at(c) > 0)
+                view->setColumnWidth(c, px.at(c));
+        }
+        allowScrollIfNeeded();
+        watchSelection();
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // No longer a table view while the view is being destroyed.
-        auto* view = qobject_cast<QTableView*>(parent());
+        QTableView* view = this->view();
         if (view && event->type() == QEvent::Resize && watched == view->viewport())
-            apply(*view);
+            apply();
         return false;
     }
+
+private:
+    // No longer a table view while the view is being destroyed.
+    QTableView* view() const { return qobject_cast<QTableView*>(parent()); }
+
+    void allowScrollIfNeeded()
+    {
+        QTableView* view = this->view();
+        if (view && view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && overflows(*view))
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+
+    // The view's own handler scrolls the new current cell into view before this one runs.
+    void watchSelection()
+    {
+        QItemSelectionModel* selection = view()->selectionModel();
+        if (!selection || selection == m_selection)
+            return;
+        m_selection = selection;
+        connect(selection, &QItemSelectionModel::currentChanged, this, [this] {
+            QTableView* view = this->view();
+            if (!view || view->selectionBehavior() != QAbstractItemView::SelectRows)
+                return;
+            QScrollBar* bar = view->horizontalScrollBar();
+            bar->setValue(std::min(m_userScroll, bar->maximum()));
+        });
+    }
+
+    QPointer<QItemSelectionModel> m_selection;
+    QSet<int> m_hiddenHere; // the columns this text hid
+    int m_userScroll = 0;
 };
+
+// The keeper has no meta-object of its own, so it is told from the view's other children
+// by its C++ type.
+WidthKeeper* keeperOf(QTableView& view)
+{
+    for (QObject* child : view.children())
+        if (auto* keeper = dynamic_cast<WidthKeeper*>(child))
+            return keeper;
+    return nullptr;
+}
 
 } // namespace
 
 QVector<int> ColumnPixelWidths(const QString& widths, int columns, int totalWidth)
 {
-    QVector<int> out(columns, -1);
+    QVector<int> out(columns, 0);
+    QVector<bool> rest(columns, false);
     QStringList entries = widths.split(QLatin1Char(','));
     for (QString& e : entries)
         e = e.trimmed();
-    int used = 0, stars = 0;
-    for (int c = 0; c < columns && c < entries.size(); ++c) {
-        const QString& e = entries.at(c);
-        if (e == QLatin1String("*")) {
-            ++stars;
-            continue;
-        }
+    int used = 0, shares = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QString e = c < entries.size() ? entries.at(c) : QString();
         bool ok = false;
-        int w = 0;
+        int w = -1;
         if (e.endsWith(QLatin1Char('%'))) {
             const double pct = e.chopped(1).toDouble(&ok);
-            w = ok ? static_cast<int>(std::floor(totalWidth * pct / 100.0)) : -1;
-        } else {
+            if (ok && pct >= 0)
+                w = static_cast<int>(std::floor(totalWidth * pct / 100.0));
+        } else if (!e.isEmpty() && e != QLatin1String("*")) {
             w = e.toInt(&ok);
             if (!ok)
                 w = -1;
         }
-        out[c] = w < 0 ? -1 : w;
-        if (w > 0)
-            used += w;
+        // "*", a column past the entries and an entry that reads as no width share the rest.
+        if (w < 0) {
+            rest[c] = true;
+            ++shares;
+            continue;
+        }
+        out[c] = w;
+        used += w;
     }
-    if (stars > 0) {
-        const int rest = std::max(1, (totalWidth - used) / stars);
-        for (int c = 0; c < columns && c < entries.size(); ++c)
-            if (entries.at(c) == QLatin1String("*"))
-                out[c] = rest;
+    const int left = std::max(0, totalWidth - used);
+    if (shares > 0) {
+        const int each = left / shares;
+        int last = -1;
+        for (int c = 0; c < columns; ++c)
+            if (rest.at(c)) {
+                out[c] = std::max(MinimumRestWidth, each);
+                last = c;
+            }
+        // The pixels the division leaves go to the last sharing column, so the columns end
+        // at the list's edge.
+        if (each >= MinimumRestWidth)
+            out[last] += left - each * shares;
+    } else {
+        for (int c = columns - 1; c >= 0; --c)
+            if (out.at(c) > 0) {
+                out[c] += left;
+                break;
+            }
     }
     return out;
 }
 
 void SetColumnWidths(QTableView& view, const QString& widths)
 {
-    const bool first = !view.property(kProperty).isValid();
     view.setProperty(kProperty, widths);
-    if (first)
-        new WidthKeeper(&view);
-    apply(view);
+    WidthKeeper* keeper = keeperOf(view);
+    if (!keeper)
+        keeper = new WidthKeeper(&view);
+    keeper->apply();
 }
 
 } // namespace Globals

@@ -10,12 +10,22 @@ class QTableView;
 // (the columns marked so share what the others leave). Applying it also stores the text in
 // the view's property "ColumnWidths", from which the CSV export of the list learns which
 // columns are shown.
+//
+// Every list of the program follows one rule: the columns the text sizes keep their share,
+// and the rest of the list's width goes to the "*" columns, to the columns past the entries,
+// or, where there are none, to the last shown column, so no column keeps the toolkit's
+// default width and at the list's size all columns fit inside it. Only where the sized
+// columns alone are wider than the list does it scroll sideways; selecting a row never does.
 namespace Globals {
 
-// The pixel width of each entry for a list of the given inner width; a hidden column is 0.
-// Columns past the entries keep -1 (left as they are).
+// The narrowest a column that takes the rest is made, even when nothing is left for it.
+constexpr int MinimumRestWidth = 20;
+
+// The pixel width of each column for a list of the given inner width; a hidden column is 0.
 QVector<int> ColumnPixelWidths(const QString& widths, int columns, int totalWidth);
-// Applies the text now and again whenever the view's viewport is resized.
+// Applies the text now and again whenever the view's viewport is resized or its model's
+// columns change. The view scrolls sideways only when its columns are wider than it, and a
+// change of the current row keeps the sideways position the user chose.
 void SetColumnWidths(QTableView& view, const QString& widths);
 
 } // namespace Globals

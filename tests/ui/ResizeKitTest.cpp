@@ -7,7 +7,9 @@
 #include "ui/Shapes.h"
 
 #include <QMenuBar>
+#include <QPointer>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -52,6 +54,61 @@ TEST_F(ResizeKitTest, ScalesPlacesSizesAndFontsFromTheDesign)
     resizeContent(1280, 720);
     EXPECT_EQ(main->Status()->geometry(), QRect(148, 695, 982, 20));
     EXPECT_EQ(main->AboutPage()->Label1()->geometry(), label1);
+}
+
+TEST_F(ResizeKitTest, EveryPageScalesAsAWhole)
+{
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    showMain();
+    PagePanel* pages = main->myPagePanel();
+    // Every control the program places (Qt names its own inner parts "qt_..."), at its
+    // design place inside its page; panels shown on demand are shown, so they lay out.
+    struct Place
+    {
+        QPointer<QWidget> control;
+        int page;
+        QRect design;
+    };
+    const auto placeIn = [](QWidget* w, QWidget* page) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+    const auto showAll = [pages] {
+        for (int i = 0; i < pages->PanelCount(); ++i) {
+            pages->SetValue(i);
+            for (QWidget* w : pages->Page(i)->findChildren<QWidget*>())
+                if (!w->isWindow() && w->isHidden() && !qobject_cast<ResizeMyControls*>(w))
+                    w->show();
+            QApplication::processEvents();
+        }
+    };
+    showAll();
+    // The frame and caption inside the program's buttons and tabs are fastened to the
+    // button's edges instead of scaled.
+    const auto fastened = [](const QWidget* w) {
+        return w->objectName() == QLatin1String("lblCaption") || w->objectName() == QLatin1String("CaptionBackground");
+    };
+    QVector<Place> places;
+    for (int i = 0; i < pages->PanelCount(); ++i)
+        for (QWidget* w : pages->Page(i)->findChildren<QWidget*>())
+            if (!w->isWindow() && !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) &&
+                !qobject_cast<ResizeMyControls*>(w) && !fastened(w))
+                places << Place{w, i, placeIn(w, pages->Page(i))};
+    ASSERT_GT(places.size(), 300);
+
+    resizeContent(2 * Main::DesignWidth, 2 * Main::DesignHeight);
+    showAll();
+    for (const Place& p : places) {
+        if (!p.control)
+            continue;
+        const QRect now = placeIn(p.control, pages->Page(p.page));
+        const QRect twice(p.design.topLeft() * 2, p.design.size() * 2);
+        const QPoint off = now.topLeft() - twice.topLeft();
+        const QSize grown = now.size() - twice.size();
+        EXPECT_TRUE(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2 && std::abs(grown.width()) <= 2 &&
+                    std::abs(grown.height()) <= 2)
+            << "page " << p.page << " " << p.control->objectName().toStdString() << ": design " << p.design.x() << ","
+            << p.design.y() << " " << p.design.width() << "x" << p.design.height() << ", now " << now.x() << ","
+            << now.y() << " " << now.width() << "x" << now.height();
+    }
 }
 
 TEST_F(ResizeKitTest, IdleKitLeavesTheWindowToItsAnchors)

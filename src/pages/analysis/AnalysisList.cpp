@@ -1,6 +1,7 @@
 #include "pages/analysis/AnalysisList.h"
 
 #include "app/App.h"
+#include "shared/ColumnWidths.h"
 #include "shared/ListGrid.h"
 #include "ui/Look.h"
 
@@ -190,59 +191,6 @@ void AnalysisListModel::computeBands()
 
 namespace AnalysisList {
 
-namespace {
-
-// Keeps the columns at their share of the list's width.
-class WidthKeeper : public QObject
-{
-public:
-    WidthKeeper(QTableView* list, const QString& widths) : QObject(list), m_list(list)
-    {
-        for (const QString& w : widths.split(QLatin1Char(',')))
-            m_widths << w.trimmed();
-        list->installEventFilter(this);
-        apply();
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_list && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-            apply();
-        return false;
-    }
-
-private:
-    void apply()
-    {
-        const int total = m_list->viewport()->width() > 0 ? m_list->viewport()->width() : m_list->width();
-        int used = 0;
-        int rest = -1;
-        for (int c = 0; c < m_widths.size(); ++c) {
-            const QString& w = m_widths.at(c);
-            if (w == QLatin1String("0")) {
-                m_list->setColumnHidden(c, true);
-                continue;
-            }
-            if (w == QLatin1String("*")) {
-                rest = c;
-                continue;
-            }
-            QString n = w;
-            n.remove(QLatin1Char('%'));
-            const int px = int(total * n.toDouble() / 100.0);
-            m_list->setColumnWidth(c, px);
-            used += px;
-        }
-        if (rest >= 0)
-            m_list->setColumnWidth(rest, std::max(20, total - used));
-    }
-
-    QTableView* m_list;
-    QStringList m_widths;
-};
-
-} // namespace
-
 QTableView* Place(QWidget* parent, const char* name, const QRect& place, AnalysisListModel* model, bool multiple,
                   const QString& widths)
 {
@@ -250,14 +198,13 @@ QTableView* Place(QWidget* parent, const char* name, const QRect& place, Analysi
                                        multiple ? QAbstractItemView::ExtendedSelection
                                                 : QAbstractItemView::SingleSelection,
                                        20);
-    list->setProperty("ColumnWidths", widths);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setShowGrid(false);
     list->horizontalHeader()->setSectionsClickable(true);
     list->horizontalHeader()->setSortIndicatorShown(true);
     list->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     list->setSortingEnabled(true);
-    new WidthKeeper(list, widths);
+    Globals::SetColumnWidths(*list, widths);
     return list;
 }
 

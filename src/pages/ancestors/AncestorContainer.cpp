@@ -19,6 +19,7 @@
 #include "rules/Groups.h"
 #include "rules/NameRules.h"
 #include "rules/StandardSurnames.h"
+#include "shared/ColumnWidths.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/ListRowDelegate.h"
@@ -310,19 +311,9 @@ bool AncestorContainer::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// Widths "6%,15%,5%,21%,5%,21%,0,13%,*,0,0,0,0".
 void AncestorContainer::fitColumns()
 {
-    const int w = m_AncestorList->viewport()->width();
-    const int percent[] = {6, 15, 5, 21, 5, 21, 0, 13};
-    int used = 0;
-    for (int c = 0; c < 8; ++c) {
-        if (percent[c] == 0)
-            continue;
-        m_AncestorList->setColumnWidth(c, w * percent[c] / 100);
-        used += w * percent[c] / 100;
-    }
-    m_AncestorList->setColumnWidth(8, std::max(20, w - used));
+    Globals::SetColumnWidths(*m_AncestorList, m_AncestorList->property("ColumnWidths").toString());
 }
 
 int AncestorContainer::selectedRow() const

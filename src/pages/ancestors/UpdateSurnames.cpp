@@ -5,6 +5,7 @@
 #include "platform/ResizeMyControls.h"
 #include "rules/NameRules.h"
 #include "rules/StandardSurnames.h"
+#include "shared/ColumnWidths.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/ListRowDelegate.h"
@@ -87,8 +88,7 @@ UpdateSurnames::UpdateSurnames(QWidget* parent) : QDialog(parent)
                                     QAbstractItemView::SingleSelection, 25);
     m_SurnameList->setAccessibleName(QStringLiteral("Standard Surname"));
     m_SurnameList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_SurnameList->setProperty("ColumnWidths", QStringLiteral("25%,*"));
-    m_SurnameList->setColumnWidth(0, 690 / 4);
+    Globals::SetColumnWidths(*m_SurnameList, QStringLiteral("25%,*"));
     m_SurnameList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_SurnameList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_SurnameList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -149,7 +149,6 @@ void UpdateSurnames::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     m_ResizeMyControls1->SizAll(this);
-    m_SurnameList->setColumnWidth(0, m_SurnameList->viewport()->width() / 4);
 }
 
 bool UpdateSurnames::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #include "pages/options/OptionsLists.h"
 
 #include "app/App.h"
+#include "shared/ColumnWidths.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 
@@ -70,9 +71,10 @@ QAction* addCommand(QMenu* menu, const QString& text)
 
 void setWidths(QTableView* view, const QVector<int>& percents)
 {
-    const int inner = view->width() - 2 * view->frameWidth();
-    for (int c = 0; c < percents.size(); ++c)
-        view->setColumnWidth(c, inner * percents.at(c) / 100);
+    QStringList widths;
+    for (int p : percents)
+        widths << QString::number(p) + QLatin1Char('%');
+    Globals::SetColumnWidths(*view, widths.join(QLatin1Char(',')));
 }
 
 KeyedItem::KeyedItem(const QString& text, QVector<Key> keys) : QStandardItem(text), m_keys(std::move(keys))

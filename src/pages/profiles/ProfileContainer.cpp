@@ -7,6 +7,7 @@
 #include "app/RowSet.h"
 #include "platform/ResizeMyControls.h"
 #include "records/Relative.h"
+#include "shared/ColumnWidths.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/ListRowDelegate.h"
@@ -182,9 +183,9 @@ ProfileContainer::ProfileContainer(QWidget* parent) : QWidget(parent)
     m_ProfileKeyList = list(m_ProfileGroupBox, "ProfileKeyList", {10, 382, 500, 138},
                             {QStringLiteral("Source"), QStringLiteral("Match Key Value")}, &m_keys,
                             QStringLiteral("Right click on item to remove from list."));
-    m_ProfileKeyList->setColumnWidth(0, 70);
     // Captioned by the heading of the panel above it, which the help text takes.
     m_ProfileKeyList->setAccessibleName(QStringLiteral("Profile Match Keys"));
+    Globals::SetColumnWidths(*m_ProfileKeyList, QStringLiteral("70,*"));
     m_SourceList = new CustomPopupMenu(m_ProfileGroupBox);
     m_SourceList->setObjectName(QStringLiteral("SourceList"));
     m_SourceList->setGeometry(10, 530, 140, 28);
@@ -209,9 +210,7 @@ ProfileContainer::ProfileContainer(QWidget* parent) : QWidget(parent)
     m_ImportListbox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_ImportListbox->setFocusPolicy(Qt::ClickFocus);
     AccessibleName::FromLabel(m_lblProfile9, m_ImportListbox);
-    const int inner = 380 - 2 * m_ImportListbox->frameWidth();
-    m_ImportListbox->setColumnWidth(0, inner * 65 / 100);
-    m_ImportListbox->setColumnWidth(1, inner * 25 / 100);
+    Globals::SetColumnWidths(*m_ImportListbox, QStringLiteral("52%,33%,*"));
 
     // Black text on the two lists that ask for it; the key list keeps the style's text.
     ListRowDelegate::Attach(m_Profile_Listbox, ListRowDelegate::BothRules);

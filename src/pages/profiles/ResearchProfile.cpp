@@ -7,6 +7,7 @@
 #include "platform/ResizeMyControls.h"
 #include "platform/Resources.h"
 #include "rules/Groups.h"
+#include "shared/ColumnWidths.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/ListRowDelegate.h"
@@ -184,13 +185,9 @@ bool ResearchProfile::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-// Widths "20%,7%,10%,*".
 void ResearchProfile::fitColumns()
 {
-    const int w = m_RelativeListBox->viewport()->width();
-    m_RelativeListBox->setColumnWidth(0, w * 20 / 100);
-    m_RelativeListBox->setColumnWidth(1, w * 7 / 100);
-    m_RelativeListBox->setColumnWidth(2, w * 10 / 100);
+    Globals::SetColumnWidths(*m_RelativeListBox, QStringLiteral("20%,7%,10%,*"));
 }
 
 void ResearchProfile::LoadGroups()

@@ -12,6 +12,7 @@
 #include "pages/relative/NotesContainer.h"
 #include "pages/relative/SearchIcon.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/ColumnWidths.h"
 #include "shared/ListGrid.h"
 #include "shared/ListRowDelegate.h"
 #include "shared/RecordAccess.h"
@@ -233,7 +234,7 @@ void RelativeContainer::buildFrame()
                         {QStringLiteral("Source"), QStringLiteral(" "), QStringLiteral("Key")});
     m_SourceList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_SourceList->setColumnHidden(1, true);
-    m_SourceList->setColumnWidth(0, 206 * 29 / 100);
+    Globals::SetColumnWidths(*m_SourceList, QStringLiteral("29%,0,*"));
     m_SourceList->setItemDelegate(new RowsDelegate(this, false, m_SourceList));
     m_SourceList->setContextMenuPolicy(Qt::CustomContextMenu);
 

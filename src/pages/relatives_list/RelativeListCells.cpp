@@ -8,6 +8,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListDelegate.h"
 #include "pages/relatives_list/RelativeListModel.h"
+#include "shared/ColumnWidths.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/RecordAccess.h"
@@ -46,7 +47,6 @@ QString slashLines(QString text)
 void RelativeListContainer::RelativeListBox_Open()
 {
     QTableView* list = m_RelativeListBox;
-    list->setProperty("ColumnWidths", kColumnWidths);
     list->setShowGrid(false);
     list->setWordWrap(false);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -83,13 +83,7 @@ void RelativeListContainer::RelativeListBox_Open()
 
 void RelativeListContainer::applyColumnWidths()
 {
-    const int width = m_RelativeListBox->viewport()->width();
-    const QStringList parts = kColumnWidths.split(QLatin1Char(','));
-    for (int c = 0; c < parts.size() && c < RelativeListRow::ColumnCount; ++c) {
-        const QString& p = parts.at(c);
-        if (p.endsWith(QLatin1Char('%')))
-            m_RelativeListBox->setColumnWidth(c, width * p.chopped(1).toInt() / 100);
-    }
+    Globals::SetColumnWidths(*m_RelativeListBox, kColumnWidths);
 }
 
 // --- painting: read only ---

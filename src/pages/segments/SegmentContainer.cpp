@@ -145,9 +145,10 @@ SegmentContainer::SegmentContainer(QWidget* parent) : QWidget(parent)
     m_GroupListBox->setAccessibleName(QStringLiteral("Group List"));
     m_GroupListBox->horizontalHeader()->hide();
     m_GroupListBox->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_GroupListBox->setColumnWidth(0, 10);
-    m_GroupListBox->setColumnWidth(1, 200);
     m_GroupListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The swatch keeps its 10 pixels and the name takes the rest, so a chosen row has
+    // nothing to scroll sideways to.
+    Globals::SetColumnWidths(*m_GroupListBox, QStringLiteral("10,*"));
     m_GroupListBox->cellBackgroundPaint = [this](QPainter& g, int row, int column, const QRect& cell) {
         return GroupListBox_CellBackgroundPaint(g, row, column, cell);
     };

@@ -4,6 +4,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/ColumnWidths.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/ListRowDelegate.h"
@@ -119,10 +120,10 @@ void ImportSummary::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-// Widths "70%,*": the quantity takes what the message leaves.
+// The quantity takes what the message leaves, at every size of the list.
 void ImportSummary::fitColumns()
 {
-    m_ErrorList->setColumnWidth(0, m_ErrorList->viewport()->width() * 7 / 10);
+    Globals::SetColumnWidths(*m_ErrorList, QStringLiteral("70%,*"));
 }
 
 void ImportSummary::btnShowLog_MouseUp(int, int)

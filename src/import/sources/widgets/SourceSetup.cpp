@@ -8,7 +8,9 @@
 #include "pages/options/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
+#include "platform/FitText.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/ColumnWidths.h"
 #include "shared/Globals.h"
 #include "shared/ListRowDelegate.h"
 #include "ui/CustomControls.h"
@@ -21,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -222,8 +225,12 @@ QTableView* SourceSetup::checkList(QWidget* parent, const char* name, const QRec
     ListRowDelegate::Attach(list, ListRowDelegate::RowBackground);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Widths "20%,*": the tick column takes a fifth, the text the rest.
-    list->setColumnWidth(0, place.width() / 5);
+    // Widths "20%,*": the tick column takes a fifth, the text the rest. The rows are fixed,
+    // so the list's font is fitted to them once, from the width the text column will have
+    // beside the scroll bar; a cell keeps a few pixels of margin around its text.
+    Globals::SetColumnWidths(*list, QStringLiteral("20%,*"));
+    const int inner = place.width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    FitText::FitTexts(list, rows + QStringList{heading}, inner - inner * 20 / 100 - 8);
     list->setEnabled(false);
     connect(model, &QStandardItemModel::itemChanged, this,
             [this, list](QStandardItem* item) { checkListChanged(list, item); });

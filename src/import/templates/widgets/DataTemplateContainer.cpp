@@ -11,6 +11,7 @@
 #include "import/templates/widgets/EditTemplate.h"
 #include "pages/options/OptionsContainer.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/ColumnWidths.h"
 #include "shared/ListRowDelegate.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
@@ -172,9 +173,7 @@ void DataTemplateContainer::resizeEvent(QResizeEvent* event)
 // Widths "20%,20%,*": the description takes what the first two leave.
 void DataTemplateContainer::fitColumns()
 {
-    const int width = m_TemplateList->viewport()->width();
-    m_TemplateList->setColumnWidth(0, width / 5);
-    m_TemplateList->setColumnWidth(1, width / 5);
+    Globals::SetColumnWidths(*m_TemplateList, QStringLiteral("20%,20%,*"));
 }
 
 // --- the list ---

@@ -6,6 +6,7 @@
 #include "import/trees/GedcomText.h"
 #include "pages/ancestors/AncestorContainer.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/ColumnWidths.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
@@ -151,7 +152,6 @@ NewGedcomImport::NewGedcomImport(QWidget* parent) : QDialog(parent)
     m_AncestorList->setAccessibleName(QStringLiteral("Select Gedcom Name"));
     m_AncestorList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_AncestorList->setColumnHidden(2, true);
-    m_AncestorList->setProperty("ColumnWidths", QStringLiteral("75%,*,0"));
     m_AncestorList->setSortingEnabled(true);
     m_AncestorList->sortByColumn(0, Qt::AscendingOrder);
     ListRowDelegate* people = ListRowDelegate::Attach(m_AncestorList);
@@ -405,10 +405,10 @@ bool NewGedcomImport::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-// Widths "75%,*,0" of the person list.
+// Widths "75%,*,0" of the person list; the profile list's one column fills it. Both follow
+// their viewports, which narrow when the vertical scroll bar comes.
 void NewGedcomImport::fitColumns()
 {
-    const int w = m_AncestorList->viewport()->width();
-    m_AncestorList->setColumnWidth(0, w * 75 / 100);
-    m_Profile_Listbox->setColumnWidth(0, m_Profile_Listbox->viewport()->width());
+    Globals::SetColumnWidths(*m_AncestorList, QStringLiteral("75%,*,0"));
+    Globals::SetColumnWidths(*m_Profile_Listbox, QStringLiteral("*"));
 }

@@ -7,6 +7,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relative/merge/CandidateModel.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/ColumnWidths.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/ListRowDelegate.h"
@@ -142,8 +143,8 @@ void MergeContainer::buildControls()
                                   QAbstractItemView::SingleSelection, 22);
     m_MergeKeys->setToolTip(QStringLiteral("Right click for menu"));
     m_MergeKeys->setColumnHidden(1, true);
-    m_MergeKeys->setColumnWidth(0, 56);
     m_MergeKeys->setAccessibleName(QStringLiteral("Merge Keys"));
+    Globals::SetColumnWidths(*m_MergeKeys, QStringLiteral("56,0,*"));
     m_MergeKeys->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_MergeKeys, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showKeyMenu(at); });
     m_MergeKeys->setItemDelegate(new KeyDelegate(m_MergeKeys));
@@ -155,10 +156,8 @@ void MergeContainer::buildControls()
                                      QAbstractItemView::ExtendedSelection, 20);
     m_FieldListBox->setShowGrid(true);
     m_FieldListBox->setGridStyle(Qt::DotLine);
-    m_FieldListBox->setColumnWidth(0, 160);
     m_FieldListBox->setAccessibleName(QStringLiteral("Fields to Merge"));
-    m_FieldListBox->setColumnWidth(1, 24);
-    m_FieldListBox->setColumnWidth(2, 328);
+    Globals::SetColumnWidths(*m_FieldListBox, QStringLiteral("160,24,328,*"));
     ListRowDelegate::Attach(m_FieldListBox, ListRowDelegate::RowBackground);
     connect(m_fields, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (!m_quiet && item->column() == 1)
