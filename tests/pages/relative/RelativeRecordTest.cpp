@@ -309,6 +309,8 @@ TEST_F(RelativeRecordTest, ADeletedRelativeIsNeitherGoneBackToNorSaved)
     EXPECT_EQ(status(), QStringLiteral("Ben data updated"));
 
     // Removed elsewhere (a clean-up deletes by statement): stepping drops it, never shows it.
+    // Only the row matters here, so the rows hanging on it are left alone.
+    exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     exec(QStringLiteral("DELETE FROM Relatives WHERE Id = 1"));
     p->UpDown(false);
     EXPECT_EQ(p->RelativeId, 2);
