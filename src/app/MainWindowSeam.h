@@ -77,6 +77,6 @@ public:
     virtual void showImportSummary(const QString& /*title*/, bool /*logAvailable*/) {}
 
     // The Relatives list page drops the first row tagged with the relative's id (a deleted
-    // relative); it touches no database row.
+    // relative) and the Relative page forgets it; it touches no database row.
     virtual void removeRelativeFromList(qint64 /*relativeId*/) {}
 };

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Database.h"
+#include "app/DefaultLetters.h"
 #include "app/MainWindowSeam.h"
 #include "shared/Globals.h"
 
@@ -61,11 +62,31 @@ bool App::SaveSettings()
     return true;
 }
 
+namespace {
+
+// A database without letters of its own (a new one has no settings row yet) takes the
+// letters the Options page shows, so the first "Send Email" carries a letter; the next
+// save of the settings stores them.
+void takeDefaultLetters(UserOptions& o)
+{
+    if (o.FormLetter.isEmpty())
+        o.FormLetter = DefaultLetters::Form();
+    if (o.ReplyLetter.isEmpty())
+        o.ReplyLetter = DefaultLetters::Reply();
+}
+
+} // namespace
+
 void App::LoadSettings()
 {
-    auto rows = GetData(QStringLiteral("Select * from Settings Order By Id"));
-    if (!rows)
+    QueryResult read = Query(QStringLiteral("Select * from Settings Order By Id"));
+    if (read.failed())
         return;
+    if (!read.hasRows()) {
+        takeDefaultLetters(*Options);
+        return;
+    }
+    const std::unique_ptr<RowSet> rows = std::move(read.rows);
     UserOptions& o = *Options;
     o.VersionNotes = rows->integer(QStringLiteral("Version"));
     o.MatchPageOptions = splitList(rows->text(QStringLiteral("MatchPageOptions")));
@@ -75,6 +96,7 @@ void App::LoadSettings()
     o.BackupLocation = rows->text(QStringLiteral("BackupLocation"));
     o.FormLetter = rows->text(QStringLiteral("FormLetter"));
     o.ReplyLetter = rows->text(QStringLiteral("ReplyLetter"));
+    takeDefaultLetters(o);
     o.Privatize = rows->boolean(QStringLiteral("Privatize"));
     o.ImportDirectory = rows->text(QStringLiteral("Miscellaneous"));
     o.EnableAutomaticBackup = rows->boolean(QStringLiteral("AutoBackup"));

@@ -548,6 +548,9 @@ void Main::setResetRelativeList()
 void Main::removeRelativeFromList(qint64 relativeId)
 {
     m_DetailedList->RemoveRelative(relativeId);
+    // The Relative page neither goes back to a deleted relative nor keeps one on show.
+    if (m_RelativePage)
+        m_RelativePage->ForgetRelative(relativeId);
 }
 
 MatchGridState* Main::matchGrid()

@@ -92,6 +92,11 @@ QString NameProblem(const QString& name)
     // would still read like a command to the user.
     if (IsReservedName(name))
         return QStringLiteral("Source name ") + name + QStringLiteral(" is reserved");
+    // Every load renames a stored "Ancestry" to "Archived", where the built-in source of that
+    // name would hide it from every popup.
+    if (name.compare(QLatin1String("Ancestry"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Source name ") + name +
+               QStringLiteral(" is reserved: a source of that name is renamed Archived when the sources are loaded");
     for (const Sources& s : app().SourceList)
         if (s.Name.compare(name, Qt::CaseInsensitive) == 0)
             return QStringLiteral("Source name ") + name + QStringLiteral(" already in use");
@@ -174,7 +179,10 @@ bool RemoveSource(qsizetype index, qint64* relativesRemoved)
             if (e.failed())
                 return e;
         }
-        return {};
+        // The profiles' kits under the source go too: a kit whose source is unknown matches
+        // no relative's key, so the next start would make the profile a second relative.
+        // Kits are found by source name as the start finds their source, letter case aside.
+        return db.exec(QStringLiteral("Delete from ProfileKeys where lower(SourceName) = lower(?)"), {name});
     });
     if (!done)
         return false;

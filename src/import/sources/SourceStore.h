@@ -36,7 +36,7 @@ void LoadSourceList();
 
 // Why a new source's name or abbreviation is refused; empty when it is fine. The texts
 // are the messages the user sees. The values are compared with every source of
-// App::SourceList, letter case aside.
+// App::SourceList, letter case aside; "Ancestry", which every load renames, is refused too.
 QString NameProblem(const QString& name);
 QString ShortNameProblem(const QString& shortName);
 
@@ -49,8 +49,9 @@ bool SaveSource(Sources source);
 // The first source of App::SourceList with this name (letter case aside); -1 without one.
 qsizetype FindSource(const QString& name);
 // Removes the source at that index of App::SourceList with its templates (by name),
-// every relative that came from it with all their data, and the segments, keys, links and
-// triangulations recorded under its code, then its row: all in one transaction. On
+// every relative that came from it with all their data, the segments, keys, links and
+// triangulations recorded under its code, its row, and the profiles' kit keys filed under
+// its name: all in one transaction. On
 // success the record leaves App::SourceList and the number of relatives removed is given.
 // A preloaded source is never removed. False after a reported failure, which changes
 // nothing.

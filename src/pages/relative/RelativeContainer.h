@@ -104,6 +104,9 @@ public:
     // The relative shown was given this family group elsewhere.
     void UpdateFamilyGroup(const QString& groupName);
     void ClearRelativeForm();
+    // The relative has left the database (deleted or merged away): it leaves the history,
+    // and when it is the one shown the page lets go of it (see below).
+    void ForgetRelative(qint64 relativeId);
     void OnProfileChange();
     void LoadGroupNames();
     void LoadRelativeKeys(qint64 relativeId);
@@ -282,6 +285,15 @@ private:
     QString contactValue() const;
     void addMRCAToNote(bool* found);
     void clearFlags();
+    // Empties the record's fields and tabs; with the list, the search and list criterion too.
+    void clearRecord(bool withList);
+    void dropFromHistory(qint64 relativeId);
+    // The relative's row is gone: the form is emptied and says so, nothing of it can be
+    // saved, and the id leaves the history.
+    void showMissingRelative(qint64 relativeId);
+    // False when the shown relative's row is gone (the page then lets go of it, saying that
+    // nothing was saved) or cannot be read (reported).
+    bool shownRelativeStillStored();
 
     // The privacy filter changes only what the fields show: the stored texts are kept here
     // and saved unless the user edited the field.

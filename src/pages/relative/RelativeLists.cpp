@@ -178,17 +178,37 @@ void RelativeContainer::btnAhnentafel_MouseUp()
 
 void RelativeContainer::UpDown(bool goBack)
 {
-    if (LastRelative.size() < 2)
+    // The relative on show stands last; with none on show (it was deleted) every entry is
+    // one to go to.
+    const auto reachable = [this] {
+        const bool shownLast = !LastRelative.isEmpty() && LastRelative.last() == RelativeId;
+        return LastRelative.size() >= (shownLast ? 2 : 1);
+    };
+    if (!reachable())
         return;
     CheckForChange(false);
-    qint64 target = -1;
-    if (goBack) {
-        target = LastRelative.at(LastRelative.size() - 2);
-        LastRelative.prepend(LastRelative.takeLast());
-    } else {
-        target = LastRelative.first();
-    }
     App& a = app();
+    qint64 target = -1;
+    while (reachable()) {
+        const bool shownLast = LastRelative.last() == RelativeId;
+        const qint64 candidate =
+            !goBack ? LastRelative.first() : shownLast ? LastRelative.at(LastRelative.size() - 2) : LastRelative.last();
+        // Relatives removed elsewhere (the Relatives list, a clean-up, a source removal)
+        // leave the history here instead of being shown.
+        const QueryResult found = a.Query(QStringLiteral("SELECT Id FROM Relatives WHERE Id = ?"), {candidate});
+        if (found.failed())
+            return;
+        if (!found.hasRows()) {
+            dropFromHistory(candidate);
+            continue;
+        }
+        target = candidate;
+        if (goBack && shownLast)
+            LastRelative.prepend(LastRelative.takeLast());
+        break;
+    }
+    if (target < 0)
+        return;
     a.SetPointer(App::Pointer::Wait);
     m_Search->clear();
     RelativeStatus = -1;

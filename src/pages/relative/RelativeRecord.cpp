@@ -122,8 +122,10 @@ void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId)
         clearFlags();
         return;
     }
-    if (!RelativeRecord)
+    if (!RelativeRecord) {
+        showMissingRelative(relativeId);
         return;
+    }
     // Until the load is complete the form mixes two relatives and must not be saved.
     m_loadBroken = true;
     m_editProfile = profile;
@@ -277,6 +279,9 @@ void RelativeContainer::CheckForChange(bool saveWithoutAsking)
     }
     if (!isDataChanged && !m_Links->FTChanged && !m_Links->ProfileLinkChanged && !m_RelativeResearch->hasDataChanged)
         return;
+    // A relative deleted or merged away meanwhile gets neither a question nor its notes.
+    if (!shownRelativeStillStored())
+        return;
     if (a.Options && a.Options->ShowRelativeSaveMsg && !saveWithoutAsking &&
         !Globals::YesNo(this, QStringLiteral("Relative Data Changed"),
                         QStringLiteral("Relative data changed.  Do you want save changes?"),
@@ -295,11 +300,16 @@ void RelativeContainer::CheckForChange(bool saveWithoutAsking)
     setStatus(m_Relative_Name->text() + QStringLiteral(" data updated"));
 }
 
+// A relative whose row has gone is never written, its links neither: the answer is False
+// and the page lets go of it, saying that nothing was saved.
 bool RelativeContainer::SaveRelative()
 {
     const qint64 profile = m_editProfile > 0 ? m_editProfile : Globals::CurrentProfileId();
     if (Globals::CurrentProfileId() < 1 || profile < 1)
         return true;
+    // Not even the links of a relative that is gone are written.
+    if (!shownRelativeStillStored())
+        return false;
     if (isDataChanged) {
         DbError failure;
         const auto stored = Globals::ToRelative(RelativeId, &failure);
@@ -307,8 +317,10 @@ bool RelativeContainer::SaveRelative()
             Globals::myDatabaseException(QStringLiteral("Relative"), failure, false);
             return false;
         }
-        if (!stored)
-            return true;
+        if (!stored) {
+            showMissingRelative(RelativeId);
+            return false;
+        }
         const QString name = nameValue().trimmed();
         const QString contact = contactValue().trimmed();
         const QString email = m_Links->EmailValue();
@@ -451,8 +463,14 @@ void RelativeContainer::UpdateFamilyGroup(const QString& groupName)
 
 void RelativeContainer::ClearRelativeForm()
 {
+    clearRecord(true);
+}
+
+void RelativeContainer::clearRecord(bool withList)
+{
     m_mrca->ClearMatchForm();
-    m_Search->clear();
+    if (withList)
+        m_Search->clear();
     m_RelativeName->clear();
     for (CustomTextField* f : {m_Relative_Name, m_Contact, m_Phone, m_Sex, m_Paternal_Haplogroup, m_Maternal_Haplogroup})
         f->clear();
@@ -462,7 +480,8 @@ void RelativeContainer::ClearRelativeForm()
     m_storedContact.clear();
     m_nameEdited = m_contactEdited = false;
     m_keys->removeRows(0, m_keys->rowCount());
-    clearRelativeList();
+    if (withList)
+        clearRelativeList();
     m_merge->ResetMergeForm();
     m_FamilyLocations->clear();
     m_SurnameList->clear();
@@ -470,13 +489,65 @@ void RelativeContainer::ClearRelativeForm()
     m_Summary->clear();
     m_common->removeRows(0, m_common->rowCount());
     m_connections->removeRows(0, m_connections->rowCount());
-    m_ShowRelativeList->SetListIndex(0);
+    if (withList)
+        m_ShowRelativeList->SetListIndex(0);
     m_FamilyGroup->setEditText(QString());
     m_UserDefined->clear();
     if (QAbstractItemModel* tree = m_ahnentafel->RelativeListBox()->model())
         tree->removeRows(0, tree->rowCount());
     m_Links->ClearLinkControl();
     isDataChanged = false;
+}
+
+void RelativeContainer::dropFromHistory(qint64 relativeId)
+{
+    LastRelative.removeAll(relativeId);
+    // Reopening the page must not reach for it again.
+    if (app().Options && app().Options->LastRelativeId == relativeId)
+        app().Options->LastRelativeId = -1;
+}
+
+void RelativeContainer::ForgetRelative(qint64 relativeId)
+{
+    dropFromHistory(relativeId);
+    if (relativeId >= 0 && relativeId == RelativeId)
+        showMissingRelative(relativeId);
+}
+
+void RelativeContainer::showMissingRelative(qint64 relativeId)
+{
+    dropFromHistory(relativeId);
+    // With no relative the guard, the field handlers and the notes panel write nothing.
+    RelativeId = -1;
+    RelativeRecord.reset();
+    m_loadBroken = false;
+    m_loadFailed = false;
+    m_editProfile = -1;
+    clearRecord(false);
+    m_RelativeResearch->ClearNotes();
+    clearFlags();
+    m_btnDeleteRelative->setEnabled(false);
+    m_RelativeKey->setText(QString::number(relativeId));
+    m_RelativeName->setText(QStringLiteral("Relative not found"));
+}
+
+bool RelativeContainer::shownRelativeStillStored()
+{
+    if (RelativeId < 0)
+        return false;
+    const QueryResult found = app().Query(QStringLiteral("SELECT Id FROM Relatives WHERE Id = ?"), {RelativeId});
+    if (found.failed())
+        return false;
+    if (found.hasRows())
+        return true;
+    QString name = m_RelativeName->text();
+    if (name.isEmpty())
+        name = QStringLiteral("Relative ") + QString::number(RelativeId);
+    const QString text = name + QStringLiteral(" not saved: the relative is no longer in the database");
+    showMissingRelative(RelativeId);
+    setStatus(text);
+    Globals::ShowMsg(this, text, QString());
+    return false;
 }
 
 // --- keys and record commands ---
@@ -586,12 +657,17 @@ void RelativeContainer::btnDeleteRelative_MouseUp()
                                        "this relative as well.")))
         return;
     // A failed delete is reported and changes nothing, so the page keeps the relative.
-    if (!Globals::DeleteRelative(RelativeId))
+    const qint64 deleted = RelativeId;
+    if (!Globals::DeleteRelative(deleted))
         return;
     RelativeId = -1;
     m_btnDeleteRelative->setEnabled(false);
     Globals::ShowMsg(this, name + QStringLiteral(" records deleted"), QString());
     ClearRelativeForm();
+    // Neither the history nor the notes panel keeps anything of it.
+    dropFromHistory(deleted);
+    m_RelativeResearch->ClearNotes();
+    m_RelativeKey->clear();
     isDataChanged = false;
 }
 
@@ -771,9 +847,16 @@ void RelativeContainer::OnProfileChange()
     if (!app().AppLoaded || RelativeId < 0)
         return;
     CheckForChange(false);
-    auto record = Globals::ToRelative(RelativeId);
-    if (!record)
+    if (RelativeId < 0)
         return;
+    DbError failure;
+    auto record = Globals::ToRelative(RelativeId, &failure);
+    if (!record) {
+        // A relative removed meanwhile is not kept on show under the new profile.
+        if (!failure.failed())
+            showMissingRelative(RelativeId);
+        return;
+    }
     RelativeRecord = std::move(record);
     const qint64 profile = Globals::CurrentProfileId();
     QString note = Globals::GetProfileMRCANote(profile, RelativeId);

@@ -128,6 +128,9 @@ TEST_F(SourceStoreTest, NewNamesAndAbbreviationsAreChecked)
         {"combined", "Source name combined already in use"}, // a source no popup lists
         {"Select Source", "Source name Select Source is reserved"},
         {"add new source", "Source name add new source is reserved"},
+        // Every load would rename it to the built-in "Archived", hiding it.
+        {"ANCESTRY", "Source name ANCESTRY is reserved: a source of that name is renamed Archived when the sources are "
+                     "loaded"},
         {"Fresh", ""},
     };
     for (const auto& c : names)
@@ -179,6 +182,9 @@ TEST_F(SourceStoreTest, RemovingASourceTakesAllItsDataInOneTransaction)
     exec("INSERT INTO RelativeLinks (RelativeId, Data_Source, The_URL) VALUES (?, ?, 'x')", {other, code});
     exec("INSERT INTO Triangulations (RelativeId1, RelativeId2, MatchSource, Chr) VALUES (?, ?, ?, 4)",
          {other, other, code});
+    // The profile's kits: one under the source (in other letter case), one under another.
+    exec("INSERT INTO ProfileKeys (ProfileId, ProfileKey, SourceName) VALUES (?, 'kit-g', 'gONE'), (?, 'kit-f', 'FTDNA')",
+         {profile, profile});
     SourceStore::LoadSourceList();
     const qsizetype index = SourceStore::FindSource("GONE");
     ASSERT_GE(index, 0);
@@ -189,6 +195,7 @@ TEST_F(SourceStoreTest, RemovingASourceTakesAllItsDataInOneTransaction)
     EXPECT_EQ(count("SELECT count(*) FROM Templates WHERE DataSource = 'Gone'"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM Relatives WHERE Id = ?", {own}), 1);
     EXPECT_EQ(rowsNaming(code), 8);
+    EXPECT_EQ(count("SELECT count(*) FROM ProfileKeys"), 2);
     EXPECT_GE(SourceStore::FindSource("Gone"), 0);
 
     exec("DROP TRIGGER fail_DELETE_Sources");
@@ -196,6 +203,7 @@ TEST_F(SourceStoreTest, RemovingASourceTakesAllItsDataInOneTransaction)
     ASSERT_TRUE(SourceStore::RemoveSource(index, &relatives));
     EXPECT_EQ(relatives, 1);
     EXPECT_EQ(rowsNaming(code), 0);
+    EXPECT_EQ(scalar("SELECT group_concat(ProfileKey) FROM ProfileKeys"), "kit-f");
     EXPECT_EQ(scalar("SELECT group_concat(Description) FROM Templates"), "Other case stays");
     EXPECT_EQ(count("SELECT count(*) FROM Ahnentafel WHERE RelativeId = ?", {own}), 0);
     EXPECT_EQ(count("SELECT count(*) FROM RelativeNotes WHERE RelativeId = ?", {own}), 0);

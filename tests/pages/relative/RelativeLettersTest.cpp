@@ -167,6 +167,31 @@ TEST_F(RelativeLettersTest, ThePageLetterGoesToTheClipboardAndTheMail)
               QString(typed).replace(QLatin1Char('~'), App::CRLF()));
 }
 
+TEST_F(RelativeLettersTest, ANewDatabaseSendsTheDefaultLetterFromTheFirstStart)
+{
+    // The fixture's database is new: nothing set a letter.
+    EXPECT_EQ(app().Options->FormLetter, Letters::DefaultFormLetter());
+    EXPECT_EQ(app().Options->ReplyLetter, Letters::DefaultReplyLetter());
+    relative(4, QStringLiteral("Ann"), {{"Contact_Email", "ann@x.org"}});
+    page()->LoadRelativeRecord(4, -1);
+    page()->Links()->btnEmail_MouseUp();
+    const QString clip = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(clip.startsWith(QStringLiteral("Hi Ann,\r\n\r\nI am researching my family"))) << clip.toStdString();
+    EXPECT_TRUE(clip.endsWith(QStringLiteral("Sincerely,\r\n"))) << clip.toStdString();
+    ASSERT_EQ(dialogs.mails.size(), 1);
+    EXPECT_EQ(QUrlQuery(QUrl(dialogs.mails.last())).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), clip);
+
+    // The first save of the settings stores them; an empty stored letter reads as the
+    // default the Options page shows. ("Send Email" left the relative changed.)
+    dialogs.answers = {QStringLiteral("No")};
+    app().SaveSettings();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FormLetter FROM Settings")), Letters::DefaultFormLetter());
+    exec(QStringLiteral("UPDATE Settings SET FormLetter = '', ReplyLetter = 'Own~reply'"));
+    ASSERT_TRUE(openDatabase(QStringLiteral("Relatives.sqlite")));
+    EXPECT_EQ(app().Options->FormLetter, Letters::DefaultFormLetter());
+    EXPECT_EQ(app().Options->ReplyLetter, QStringLiteral("Own~reply"));
+}
+
 // Relative 1's segments with Alice (keys under "23andMe") and Bob (none there), and its
 // triangulations with relatives 2 to 4.
 class RelativeSegmentExportTest : public RelativePageFixture

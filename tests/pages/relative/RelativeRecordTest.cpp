@@ -2,6 +2,7 @@
 
 #include "pages/relative/AhnentafelContainer.h"
 #include "pages/relative/NewRelativeAdd.h"
+#include "pages/relative/merge/MergeContainer.h"
 #include "rules/NameRules.h"
 #include "rules/Relationship.h"
 
@@ -71,11 +72,19 @@ TEST_F(RelativeRecordTest, TheDisplayShowsStoredListsAndTheSummaryByItsRules)
     EXPECT_EQ(page()->Contact()->text(), QStringLiteral("Admin Person"));
     EXPECT_EQ(page()->RelativeName()->text(), QStringLiteral("A Name Much Longer Than Twenty-Eight Letters"));
 
-    // A relative that is gone: the key label follows, no field does.
+    // A relative that is gone: the form is emptied and says so instead of keeping the
+    // previous relative under the new id.
     page()->LoadRelativeRecord(77, -1);
     EXPECT_EQ(page()->RelativeKey()->text(), QStringLiteral("77"));
-    EXPECT_EQ(page()->Relative_Name()->text(), QStringLiteral("A Name Much Longer Than Twenty-Eight Letters"));
-    EXPECT_EQ(page()->RelativeId, 77);
+    EXPECT_EQ(page()->RelativeName()->text(), QStringLiteral("Relative not found"));
+    EXPECT_TRUE(page()->Relative_Name()->text().isEmpty());
+    EXPECT_TRUE(page()->Note()->toPlainText().isEmpty());
+    EXPECT_EQ(page()->RelativeId, -1);
+    EXPECT_FALSE(page()->LastRelative.contains(77));
+    EXPECT_NE(app().Options->LastRelativeId, 77);
+    EXPECT_FALSE(page()->btnDeleteRelative()->isEnabled());
+    page()->Relative_Name()->setText(QStringLiteral("typed"));
+    EXPECT_FALSE(page()->isDataChanged) << "an edit of no relative marks nothing";
 }
 
 TEST_F(RelativeRecordTest, TheGuardSavesInOneStepOrDropsEverythingOnNo)
@@ -274,6 +283,95 @@ TEST_F(RelativeRecordTest, DeleteAndAddWorkOnTheRelativeShown)
     p->btnAdd_MouseUp();
     EXPECT_EQ(seenId, QStringLiteral("-1"));
     EXPECT_FALSE(app().AddRelativeWindow);
+}
+
+TEST_F(RelativeRecordTest, ADeletedRelativeIsNeitherGoneBackToNorSaved)
+{
+    relative(1, QStringLiteral("Ann"));
+    relative(2, QStringLiteral("Ben"));
+    relative(3, QStringLiteral("Cal"));
+    RelativeContainer* p = page();
+    for (qint64 id : {1, 2, 3})
+        p->LoadRelativeRecord(id, -1);
+
+    // "Delete Relative": the id leaves the history; back shows the last one still there.
+    dialogs.answers = {QStringLiteral("Yes")};
+    p->btnDeleteRelative_MouseUp();
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Id = 3")), 0);
+    EXPECT_EQ(p->LastRelative, (QVector<qint64>{1, 2}));
+    EXPECT_EQ(app().Options->LastRelativeId, -1) << "reopening the page does not reach for it";
+    p->UpDown(true);
+    EXPECT_EQ(p->RelativeId, 2);
+    EXPECT_EQ(p->Relative_Name()->text(), QStringLiteral("Ben"));
+    p->Phone()->setText(QStringLiteral("555"));
+    p->btnSave_MouseUp();
+    EXPECT_EQ(stored(QStringLiteral("Contact_Phone"), 2), QStringLiteral("555"));
+    EXPECT_EQ(status(), QStringLiteral("Ben data updated"));
+
+    // Removed elsewhere (a clean-up deletes by statement): stepping drops it, never shows it.
+    // Only the row matters here, so the rows hanging on it are left alone.
+    exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    exec(QStringLiteral("DELETE FROM Relatives WHERE Id = 1"));
+    p->UpDown(false);
+    EXPECT_EQ(p->RelativeId, 2);
+    EXPECT_EQ(p->LastRelative, (QVector<qint64>{2}));
+
+    // The relative on show goes while it has unsaved edits: nothing is written for it, not
+    // even its note page, and the page says so instead of "data updated".
+    p->Phone()->setText(QStringLiteral("666"));
+    p->RelativeResearch()->AppendNotes(QStringLiteral("orphan"));
+    const qint64 pages = count(QStringLiteral("SELECT count(*) FROM RelativeNotes"));
+    exec(QStringLiteral("DELETE FROM Relatives WHERE Id = 2"));
+    dialogs.messages.clear();
+    p->btnSave_MouseUp();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RelativeNotes")), pages);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RelativeNotes WHERE Research_Notes LIKE '%orphan%'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Id = 2")), 0);
+    EXPECT_EQ(status(), QStringLiteral("Ben not saved: the relative is no longer in the database"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.last().text, status());
+    EXPECT_EQ(p->RelativeId, -1);
+    EXPECT_TRUE(p->Phone()->text().isEmpty());
+    EXPECT_TRUE(p->RelativeResearch()->MyNotes()->toPlainText().isEmpty());
+    EXPECT_FALSE(p->isDataChanged || p->RelativeResearch()->hasDataChanged);
+    EXPECT_TRUE(p->LastRelative.isEmpty());
+    p->btnSave_MouseUp();
+    EXPECT_EQ(dialogs.messages.size(), 1) << "nothing is left to save";
+}
+
+TEST_F(RelativeRecordTest, AMergedAwayRelativeIsNeitherGoneBackToNorSaved)
+{
+    relative(1, QStringLiteral("Kept"));
+    relative(2, QStringLiteral("Dup"));
+    relative(3, QStringLiteral("Other"));
+    RelativeContainer* p = page();
+    for (qint64 id : {2, 3, 1})
+        p->LoadRelativeRecord(id, -1);
+    p->MergeRelatives()->LoadFromRelative(2);
+    ASSERT_TRUE(p->MergeRelatives()->MergeTheseTwo());
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Id = 2")), 0);
+    EXPECT_EQ(p->RelativeId, 1);
+    EXPECT_EQ(p->LastRelative, (QVector<qint64>{3, 1}));
+
+    QVector<qint64> seen;
+    for (bool back : {true, true, false, false}) {
+        p->UpDown(back);
+        seen << p->RelativeId;
+    }
+    EXPECT_EQ(seen, (QVector<qint64>{3, 1, 3, 1}));
+    p->Phone()->setText(QStringLiteral("777"));
+    p->btnSave_MouseUp();
+    EXPECT_EQ(stored(QStringLiteral("Contact_Phone"), 1), QStringLiteral("777"));
+    EXPECT_EQ(status(), QStringLiteral("Kept data updated"));
+
+    // Merged away while on show: the page lets go of it.
+    relative(4, QStringLiteral("Shown Dup"));
+    p->LoadRelativeRecord(4, -1);
+    p->MergeRelatives()->LoadToRelative(1, QString(), -1);
+    p->MergeRelatives()->LoadFromRelative(4);
+    ASSERT_TRUE(p->MergeRelatives()->MergeTheseTwo());
+    EXPECT_EQ(p->RelativeId, 1);
+    EXPECT_FALSE(p->LastRelative.contains(4));
 }
 
 TEST_F(RelativeRecordTest, FieldRulesAndMenus)

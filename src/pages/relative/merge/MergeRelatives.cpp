@@ -268,8 +268,10 @@ void MergeContainer::refreshAfterMerge(qint64 fromId, qint64 toId)
             m_candidates->removeRows(r, 1);
     if (MainWindowSeam* main = app().mainSeam())
         main->removeRelativeFromList(fromId);
-    // One refresh: showing the kept relative on the page hands it to this panel again.
+    // One refresh: showing the kept relative on the page hands it to this panel again. The
+    // duplicate is gone, so the page's history lets go of it first.
     if (page) {
+        page->ForgetRelative(fromId);
         page->LoadRelativeRecord(toId, -1);
         if (MergeTo == toId)
             return;

@@ -213,6 +213,9 @@ TEST_F(SourceSetupTest, SavingStopsAtTheFirstFailingCheck)
         {[] {}, "Please enter a Source Name", p->SourceName()},
         {[&] { p->SourceName()->setText("ftdna"); }, "Source name ftdna already in use", p->SourceName()},
         {[&] { p->SourceName()->setText("Select Source"); }, "Source name Select Source is reserved", p->SourceName()},
+        {[&] { p->SourceName()->setText("Ancestry"); },
+         "Source name Ancestry is reserved: a source of that name is renamed Archived when the sources are loaded",
+         p->SourceName()},
         {[&] { p->SourceName()->setText(" Lab "); }, "Please enter up to 3 characters for a source abbreviation",
          p->Shortname()},
         {[&] { p->Shortname()->setText("gm"); }, "Abbreviation gm already in use", p->Shortname()},
@@ -358,6 +361,29 @@ TEST_F(SourceSetupTest, RemovingASourceTakesItsDataTemplatesAndMenuEntries)
     // The row that showed it now shows what took its place.
     EXPECT_EQ(p->SourceList()->currentText(), "ADD New Source");
     EXPECT_EQ(p->SourceCode, -1);
+}
+
+TEST_F(SourceSetupTest, RemovingASourceTakesTheProfilesKitsSoNoSecondProfileRelativeIsMade)
+{
+    addUserSource(9, "Lab");
+    // The profile's person came in from FTDNA and is known to Lab by the kit.
+    exec("INSERT INTO Relatives (Id, Relative_Name, Data_Source) VALUES (900, 'Alice', 2)");
+    exec("INSERT INTO MatchKeys (RelativeId, MatchKey, MatchSource) VALUES (900, 'K-LAB', 9)");
+    exec("INSERT INTO Profiles (Id, Name, Profile_Initials, Profile_Order, RelativeId) VALUES (1, 'Alice', 'A', 1, 900)");
+    exec("INSERT INTO ProfileKeys (ProfileId, ProfileKey, SourceName) VALUES (1, 'K-LAB', 'lab')");
+    main->LoadProfileNames();
+    ASSERT_EQ(count("SELECT count(*) FROM Relatives"), 1);
+
+    dlg.answers = {"Yes"};
+    choose(panel()->DeleteSource(), "Lab");
+    ASSERT_EQ(lastMessage(), "Source and associated data removed");
+    EXPECT_EQ(count("SELECT count(*) FROM ProfileKeys"), 0);
+
+    // The next start finds its person by the profile's link, not by a kit of no source.
+    ASSERT_TRUE(openDatabase());
+    EXPECT_EQ(scalar("SELECT group_concat(Id) FROM Relatives"), "900");
+    EXPECT_EQ(count("SELECT RelativeId FROM Profiles WHERE Id = 1"), 900);
+    EXPECT_EQ(count("SELECT count(*) FROM MatchKeys"), 0);
 }
 
 TEST_F(SourceSetupTest, ProvidersAreAddedAndRemovedWithTheirTemplates)
