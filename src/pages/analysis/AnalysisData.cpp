@@ -5,6 +5,7 @@
 #include "rules/NameRules.h"
 #include "rules/StandardSurnames.h"
 #include "shared/Globals.h"
+#include "shared/ListGrid.h"
 #include "shared/OneTransaction.h"
 #include "shared/TextFunctions.h"
 
@@ -12,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace Analysis {
@@ -399,38 +401,65 @@ QString OneDecimal(double value)
     return QString::number(value, 'f', 1);
 }
 
+namespace {
+
+// The number a cell of OneDecimal's text holds, as the list reads it: the text's digits over
+// ten (the nearest double to the decimal text, as a parse of it gives).
+double tenthsOf(const QString& text)
+{
+    qint64 tenths = 0;
+    bool negative = false, digits = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('-') && !digits && !negative)
+            negative = true;
+        else if (c.isDigit() && c.unicode() < 128 && tenths < 100000000000000LL)
+            tenths = tenths * 10 + (c.unicode() - '0'), digits = true;
+        else if (c != QLatin1Char('.'))
+            return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (!digits || tenths >= 100000000000000LL) {
+        double v = 0;
+        return Globals::CellNumber(text, &v) ? v : std::numeric_limits<double>::quiet_NaN();
+    }
+    const double v = static_cast<double>(tenths) / 10.0;
+    return negative ? -v : v;
+}
+
+} // namespace
+
 QVector<SegmentRow> ProfileSegments(const QVector<qint64>& relativeIds, qint64 profileId)
 {
     QVector<SegmentRow> out;
     if (relativeIds.isEmpty())
         return out;
     const QString tag = QStringLiteral("GroupCompareContainer.RelativeListBox_Change");
-    if (!putIdsOrReport("CompareIds", relativeIds, tag))
+    if (!putIdsOrReport("CompareIds", relativeIds, tag) || !app().db)
         return out;
-    QueryResult r = query(QStringLiteral("SELECT m.RelativeId, m.Grp, m.Side, m.Chr, m.Start_Point, m.End_Point, "
-                                         "m.cMs, r.Relative_Name FROM temp.CompareIds t CROSS JOIN Matches m ON "
-                                         "m.RelativeId = t.Id AND m.ProfileId = ? LEFT JOIN Relatives r ON r.Id = "
-                                         "m.RelativeId ORDER BY t.Pos, m.Id"),
-                          {profileId}, tag);
-    if (!r.rows)
-        return out;
-    out.reserve(r.rows->rowCount());
+    // The rows are read straight from the statement: a group's relatives may share
+    // thousands of segments.
     QHash<qint64, QString> shownNames;
-    for (; !r.rows->eof(); r.rows->next()) {
-        const RowSet& row = *r.rows;
-        SegmentRow s;
-        s.relativeId = row.value(0).toLongLong();
-        auto name = shownNames.find(s.relativeId);
-        if (name == shownNames.end())
-            name = shownNames.insert(s.relativeId, Globals::ToPrivitizedName(row.text(QStringLiteral("Relative_Name"))));
-        s.cells = {name.value(),
-                   row.text(QStringLiteral("Grp")),
-                   row.text(QStringLiteral("Side")),
-                   QString::number(row.integer(QStringLiteral("Chr"))),
-                   OneDecimal(row.real(QStringLiteral("Start_Point"))),
-                   OneDecimal(row.real(QStringLiteral("End_Point"))),
-                   OneDecimal(row.real(QStringLiteral("cMs")))};
-        out.push_back(std::move(s));
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const DbError e = app().db->stream(
+        QStringLiteral("SELECT m.RelativeId, m.Grp, m.Side, m.Chr, m.Start_Point, m.End_Point, m.cMs, r.Relative_Name "
+                       "FROM temp.CompareIds t CROSS JOIN Matches m ON m.RelativeId = t.Id AND m.ProfileId = ? LEFT "
+                       "JOIN Relatives r ON r.Id = m.RelativeId ORDER BY t.Pos, m.Id"),
+        {profileId}, [&](const StreamRow& row) {
+            SegmentRow s;
+            s.relativeId = row.integer(0);
+            auto name = shownNames.find(s.relativeId);
+            if (name == shownNames.end())
+                name = shownNames.insert(s.relativeId, Globals::ToPrivitizedName(row.text(7)));
+            const qint64 chr = row.integer(3);
+            s.cells = {name.value(), row.text(1), row.text(2), QString::number(chr), OneDecimal(row.real(4)),
+                       OneDecimal(row.real(5)), OneDecimal(row.real(6))};
+            s.numbers = {none, none, none, static_cast<double>(chr), tenthsOf(s.cells.at(4)), tenthsOf(s.cells.at(5)),
+                         tenthsOf(s.cells.at(6))};
+            out.push_back(std::move(s));
+            return true;
+        });
+    if (e.failed()) {
+        Globals::myDatabaseException(tag, e, false);
+        out.clear();
     }
     return out;
 }

@@ -84,6 +84,8 @@ struct SegmentRow
 {
     qint64 relativeId = -1;
     QStringList cells;
+    // The numbers of the cells as the list reads them (NaN where a cell holds none).
+    QVector<double> numbers;
 };
 QVector<SegmentRow> ProfileSegments(const QVector<qint64>& relativeIds, qint64 profileId);
 

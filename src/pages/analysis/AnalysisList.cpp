@@ -133,7 +133,9 @@ void AnalysisListModel::AddRows(QVector<Row> rows)
     beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
     m_rows.reserve(m_rows.size() + rows.size());
     for (Row& r : rows) {
-        readNumbers(r);
+        // A row that comes with its numbers (one per column) is not read again.
+        if (r.numbers.size() != m_columns)
+            readNumbers(r);
         m_rows.push_back(std::move(r));
     }
     endInsertRows();

@@ -49,7 +49,8 @@ public:
 
     void Clear();
     void AddRow(qint64 tag, const QStringList& cells);
-    // Appends many rows in one model change.
+    // Appends many rows in one model change. A row may bring its numbers (one per column,
+    // as the numeric columns' cells read); they are read from the cells otherwise.
     void AddRows(QVector<Row> rows);
     void RemoveRow(int row);
     bool IsRow(int row) const { return row >= 0 && row < m_rows.size(); }

@@ -213,7 +213,7 @@ void GroupCompareContainer::RelativeListBox_Change()
             ids << m_relatives->Tag(r);
         QVector<AnalysisListModel::Row> rows;
         for (Analysis::SegmentRow& s : Analysis::ProfileSegments(ids, Globals::CurrentProfileId()))
-            rows.push_back({s.relativeId, std::move(s.cells)});
+            rows.push_back({s.relativeId, std::move(s.cells), std::move(s.numbers)});
         m_segments->AddRows(std::move(rows));
     }
     a.SetPointer(App::Pointer::Finger);

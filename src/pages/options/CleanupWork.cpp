@@ -404,16 +404,31 @@ DbError ListSegments(Database& db, const SegmentFilter& filter, ReviewKind kind,
     const bool testRegions = kind == ReviewKind::FalsePositive || kind == ReviewKind::HideFalsePositive;
     const QChar dp = QLocale().decimalPoint().at(0);
     out->clear();
-    const DbError e = db.stream(sql, params, [&](const StreamRow& r) {
-        ++seen;
-        const qint64 chr = r.integer(3);
-        const double start = r.real(4), end = r.real(5);
-        if (testRegions && (!regions || !regions->isFalsePositive(chr, r.integer(8), start, end)))
+    // A listing reads up to every segment, seconds on a large database: it reads them in
+    // parts of the Id range, between which the running command shows its progress.
+    qint64 low = 0, high = -1;
+    DbError e = range(db, QStringLiteral("SELECT min(Id), max(Id) FROM Matches"), &low, &high);
+    sql += QStringLiteral(" AND Id BETWEEN ? AND ?");
+    const Parts parts(1);
+    constexpr qint64 kSlices = 50;
+    const qint64 width = high >= low ? (high - low) / kSlices + 1 : 1;
+    for (qint64 from = low; !e.failed() && from <= high; from += width) {
+        parts.at(0, from - low, high - low + 1);
+        QVariantList values = params;
+        values << from << (high - from < width ? high : from + width - 1);
+        e = db.stream(sql, values, [&](const StreamRow& r) {
+            ++seen;
+            const qint64 chr = r.integer(3);
+            const double start = r.real(4), end = r.real(5);
+            if (testRegions && (!regions || !regions->isFalsePositive(chr, r.integer(8), start, end)))
+                return true;
+            out->append({kind, r.integer(0),
+                         SegmentText(r.text(1), r.text(2), chr, start, end, r.real(6), r.integer(7), dp), {}});
             return true;
-        out->append({kind, r.integer(0), SegmentText(r.text(1), r.text(2), chr, start, end, r.real(6), r.integer(7), dp),
-                     {}});
-        return true;
-    });
+        });
+        if (high - from < width)
+            break;
+    }
     if (queried)
         *queried = seen;
     if (e.failed())

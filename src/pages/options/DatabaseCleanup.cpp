@@ -510,7 +510,12 @@ void DatabaseCleanup::SelectMatches(int code, ReviewKind kind)
     QVector<ReviewRow> rows;
     qint64 queried = 0;
     const std::shared_ptr<const FalsePositiveSnapshot> regions = FalsePositiveSnapshot::take();
-    const DbError e = Cleanup::ListSegments(*a.db, filter, kind, regions.get(), &rows, &queried);
+    DbError e;
+    {
+        // Reading a million segments takes seconds: the listing shows its progress.
+        const Yield::Busy command(m_command.isEmpty() ? QStringLiteral("Listing the segments") : m_command);
+        e = Cleanup::ListSegments(*a.db, filter, kind, regions.get(), &rows, &queried);
+    }
     if (e.failed())
         return Failed(e);
     if (queried == 0) {

@@ -26,8 +26,12 @@
 #include <QHeaderView>
 #include <QSet>
 
+#include <sqlcipher/sqlite3.h>
 
+
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -40,8 +44,90 @@ enum Q {
     qDateAdded, qHasKeys, qHasSourceKey
 };
 
-// What the cells need of the relatives, read from the whole table and kept while nothing
-// is written on the connection, so choosing another chromosome reads only its segments.
+// Writes to the tables the relatives' facts come from, counted by the connection's update
+// hook (from either thread): a write elsewhere (a segment, a setting) leaves the facts
+// current, so the grid does not read 45,000 relatives again after each of them. The hook
+// is not told of a table emptied at once ("DELETE FROM t" without a condition); the
+// tables' highest row ids, compared as well, tell that apart.
+enum FactTable { fRelatives, fAhnentafel, fSummaries, fCount };
+std::atomic<quint64> g_factWrites[fCount];
+
+// The connection the hook listens on (the program sets no other update hook).
+ConnectionStamp g_hooked;
+
+void onRowWritten(void*, int, const char*, const char* table, sqlite3_int64)
+{
+    static const char* const names[fCount] = {"Relatives", "Ahnentafel", "RelativeToProfile"};
+    for (int t = 0; t < fCount; ++t)
+        if (sqlite3_stricmp(table, names[t]) == 0)
+            g_factWrites[t].fetch_add(1, std::memory_order_relaxed);
+}
+
+// True once the hook listens on the open connection; only then can a cache trust it.
+bool hookConnection()
+{
+    const ConnectionStamp now = ConnectionStamp::now();
+    if (!now.isValid())
+        return false;
+    if (g_hooked.isValid() && g_hooked.sameConnection(now))
+        return true;
+    std::lock_guard guard(Database::lock());
+    sqlite3* handle = app().db ? app().db->handle() : nullptr;
+    if (!handle)
+        return false;
+    sqlite3_update_hook(handle, onRowWritten, nullptr);
+    g_hooked = now;
+    return true;
+}
+
+// The state of the tables a cache was read from: the connection, the writes counted and
+// the highest row ids.
+struct TablesMark
+{
+    ConnectionStamp connection;
+    quint64 writes[fCount] = {0, 0, 0};
+    qint64 highest[fCount] = {-1, -1, -1};
+
+    static TablesMark now(std::initializer_list<FactTable> tables)
+    {
+        TablesMark m;
+        if (!hookConnection())
+            return m;
+        m.connection = ConnectionStamp::now();
+        static const char* const highestOf[fCount] = {"(SELECT max(Id) FROM Relatives)",
+                                                      "(SELECT max(rowid) FROM Ahnentafel)",
+                                                      "(SELECT max(rowid) FROM RelativeToProfile)"};
+        QStringList parts;
+        for (FactTable t : tables) {
+            m.writes[t] = g_factWrites[t].load(std::memory_order_relaxed);
+            parts << QLatin1String(highestOf[t]);
+        }
+        auto r = app().GetData(QStringLiteral("SELECT ") + parts.join(QLatin1Char(',')));
+        if (!r) {
+            m.connection = {};
+            return m;
+        }
+        int column = 0;
+        for (FactTable t : tables) {
+            const QVariant v = r->value(column++);
+            m.highest[t] = v.isNull() ? 0 : v.toLongLong();
+        }
+        return m;
+    }
+
+    bool sameAs(const TablesMark& other) const
+    {
+        if (!connection.isValid() || !other.connection.isValid() || !connection.sameConnection(other.connection))
+            return false;
+        for (int t = 0; t < fCount; ++t)
+            if (writes[t] != other.writes[t] || highest[t] != other.highest[t])
+                return false;
+        return true;
+    }
+};
+
+// What the cells need of the relatives, read from the whole table and kept while neither
+// it nor the trees are written, so choosing another chromosome reads only its segments.
 struct RelativeFacts
 {
     QString name;
@@ -52,7 +138,7 @@ struct RelativeFacts
 
 struct RelativeCache
 {
-    ConnectionStamp stamp;
+    TablesMark stamp;
     // By id when the ids are dense enough (they are row ids), else in the hash.
     QVector<RelativeFacts> byId;
     QVector<bool> known;
@@ -67,13 +153,13 @@ struct RelativeCache
     }
     // The profile's own notes: whether the first summary row of the relative holds one.
     qint64 notesProfile = -1;
-    ConnectionStamp notesStamp;
+    TablesMark notesStamp;
     QHash<qint64, std::optional<QString>> profileNotes;
 
     void ensure()
     {
-        const ConnectionStamp now = ConnectionStamp::now();
-        if (now.isValid() && now == stamp)
+        const TablesMark now = TablesMark::now({fRelatives, fAhnentafel});
+        if (now.sameAs(stamp))
             return;
         relatives.clear();
         byId.clear();
@@ -112,8 +198,8 @@ struct RelativeCache
 
     void ensureNotes(qint64 profile)
     {
-        const ConnectionStamp now = ConnectionStamp::now();
-        if (now.isValid() && now == notesStamp && profile == notesProfile)
+        const TablesMark now = TablesMark::now({fSummaries});
+        if (now.sameAs(notesStamp) && profile == notesProfile)
             return;
         profileNotes.clear();
         Globals::StreamRows(QStringLiteral("SELECT RelativeId, Specific_Note, MRCA_Note FROM RelativeToProfile WHERE "
@@ -133,6 +219,31 @@ RelativeCache& relativeCache()
 {
     static RelativeCache cache;
     return cache;
+}
+
+// Globals::DaysApart of a date in the form "yyyy-mm-dd", read straight from its bytes
+// (the form the program stores); false for any other form, which DaysApart reads.
+bool isoDaysApart(QByteArrayView date, const QDate& today, qint64* days)
+{
+    if (date.size() != 10 || date.at(4) != '-' || date.at(7) != '-')
+        return false;
+    int values[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+    for (int part = 0; part < 3; ++part)
+        for (int i = from[part]; i < to[part]; ++i) {
+            const char c = date.at(i);
+            if (c < '0' || c > '9')
+                return false;
+            values[part] = values[part] * 10 + (c - '0');
+        }
+    const QDate stored(values[0], values[1], values[2]);
+    if (values[0] <= 0 || values[1] < 1 || values[1] > 12 || values[2] < 1 || values[2] > 31 || !stored.isValid()) {
+        *days = 99999;
+        return true;
+    }
+    const qint64 apart = stored.daysTo(today);
+    *days = apart < 0 ? -apart : apart;
+    return true;
 }
 
 double roundedToOneDecimal(double v)
@@ -313,6 +424,7 @@ void MatchGridContainer::AddMatches()
     QHash<QByteArray, qint64> days;
 
     const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = now.toLocalTime().date();
     QVector<MatchGridModel::Row> rows;
     QVector<qint64> rowRelatives;
     const auto addRow = [&](const StreamRow& set) {
@@ -380,16 +492,20 @@ void MatchGridContainer::AddMatches()
             name = *person;
         }
         const QByteArrayView date = set.utf8(qDateAdded);
-        const QByteArray dateKey = QByteArray::fromRawData(date.data(), date.size());
-        auto age = days.constFind(dateKey);
-        if (age == days.cend())
-            age = days.insert(QByteArray(date.data(), date.size()),
-                              Globals::DaysApart(QString::fromUtf8(date), now));
+        qint64 ageDays = 0;
+        if (!isoDaysApart(date, today, &ageDays)) {
+            const QByteArray dateKey = QByteArray::fromRawData(date.data(), date.size());
+            auto age = days.constFind(dateKey);
+            if (age == days.cend())
+                age = days.insert(QByteArray(date.data(), date.size()),
+                                  Globals::DaysApart(QString::fromUtf8(date), now));
+            ageDays = *age;
+        }
 
         row.id = set.integer(qId);
         row.relativeId = relative;
         row.source = facts.source;
-        row.days = *age;
+        row.days = ageDays;
         row.start = start;
         row.end = end;
         row.cms = facts.cMs;

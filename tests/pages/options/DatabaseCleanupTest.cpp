@@ -283,6 +283,7 @@ TEST_F(DatabaseCleanupTest, ALongApplyShowsItsProgressAndTakesNoOtherCommand)
     cleanup()->ReviewList()->setRows({{ReviewKind::Segment, segment(a, 1, 10, 50), QStringLiteral("s1"), {}},
                                       {ReviewKind::Segment, segment(a, 2, 10, 50), QStringLiteral("s2"), {}}});
     RelativeContainer* relativePage = main->RelativePage();
+    relativePage->btnSearchSelection()->SetListIndex(0); // "Search Names"
     relativePage->Search()->setText(QStringLiteral("Ann"));
 
     // Every step of the work lets the window repaint, as a step of a long run would.

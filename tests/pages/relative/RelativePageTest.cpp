@@ -443,6 +443,7 @@ TEST_F(RelativeSearchTest, ASearchOvertakenByANewerOneAddsNothing)
 TEST_F(RelativeSearchTest, OnlyAReturnPressedInTheFieldSearches)
 {
     relative(1, QStringLiteral("Ann Lee"));
+    page()->btnSearchSelection()->SetListIndex(0); // "Search Names"
     page()->Search()->setText(QStringLiteral("ann"));
     // The Return that chose a menu item was pressed in the menu: its release alone reaches
     // the field.

@@ -6,10 +6,12 @@
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
 #include "shared/SelectBy.h"
+#include "shared/TextFunctions.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -189,6 +191,43 @@ TEST_F(MatchGridPageTest, FullDisplayCellsAndHeadings)
     showChr(23);
     EXPECT_EQ(tags(), QStringList{tag(c)});
     EXPECT_EQ(list()->Cell(0, ColChr), QStringLiteral("23"));
+}
+
+TEST_F(MatchGridPageTest, TheCellsFollowEveryWriteToTheRelativesAndTheirTrees)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    segment(Seg{});
+    showChr(1);
+    ASSERT_EQ(column(ColRelative), QStringList{QStringLiteral("Ann Lee")});
+    ASSERT_EQ(column(ColTree), QStringList{QStringLiteral("False")});
+
+    exec(QStringLiteral("UPDATE Relatives SET Relative_Name = 'Ann Ray', Status = 5 WHERE Id = 10"));
+    exec(QStringLiteral("INSERT INTO Ahnentafel (RelativeId, Sequence, Name) VALUES (10, 1, 'Root')"));
+    showChr(1);
+    EXPECT_EQ(column(ColRelative), QStringList{QStringLiteral("Ann Ray")});
+    EXPECT_EQ(column(ColStatus), QStringList{QStringLiteral("MRCA")});
+    EXPECT_EQ(column(ColTree), QStringList{QStringLiteral("True")});
+    // A table emptied in one statement is seen too.
+    exec(QStringLiteral("DELETE FROM Ahnentafel"));
+    showChr(1);
+    EXPECT_EQ(column(ColTree), QStringList{QStringLiteral("False")});
+}
+
+TEST_F(MatchGridPageTest, TheDaysCellCountsAsEveryOtherDateDoes)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    const QStringList dates{QStringLiteral("2001-01-01"), QStringLiteral("2001-02-30"), QStringLiteral("3/4/2015"),
+                            QStringLiteral("2015-3-4"), QStringLiteral("not a date")};
+    for (const QString& d : dates) {
+        Seg s;
+        s.date = d;
+        s.start = 10 + dates.indexOf(d);
+        segment(s);
+    }
+    showChr(1);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int r = 0; r < dates.size(); ++r)
+        EXPECT_EQ(list()->Cell(r, ColDays), QString::number(Globals::DaysApart(dates.at(r), now))) << dates.at(r).toStdString();
 }
 
 TEST_F(MatchGridPageTest, NotesShowTheStoredNoteAndEditIt)
