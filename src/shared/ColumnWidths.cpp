@@ -62,7 +62,22 @@ public:
                 entries[c] = QStringLiteral("0");
             }
         }
-        const QVector<int> px = ColumnPixelWidths(entries.join(QLatin1Char(',')), columns, view->viewport()->width());
+        QVector<int> px = ColumnPixelWidths(entries.join(QLatin1Char(',')), columns, view->viewport()->width());
+        // The header draws no column narrower than its minimum section size (30 px here), so
+        // a small share is raised to it and the widest column gives the pixels back;
+        // otherwise the columns would end past the list's edge.
+        const int minimum = view->horizontalHeader()->minimumSectionSize();
+        int raised = 0, widest = -1;
+        for (int c = 0; c < columns; ++c) {
+            if (px.at(c) > 0 && px.at(c) < minimum) {
+                raised += minimum - px.at(c);
+                px[c] = minimum;
+            }
+            if (px.at(c) > 0 && (widest < 0 || px.at(c) > px.at(widest)))
+                widest = c;
+        }
+        if (raised > 0 && widest >= 0 && px.at(widest) - raised >= minimum)
+            px[widest] -= raised;
         for (int c = 0; c < columns; ++c) {
             const bool wasHidden = view->isColumnHidden(c);
             if (px.at(c) == 0 && !wasHidden)

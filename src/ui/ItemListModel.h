@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 
 // An item model whose fills reach the views in one reset. While held, appended rows wait
@@ -22,6 +23,17 @@ public:
     // Removes every row, queued ones too; a hold stays.
     void Clear();
     int QueuedCount() const { return static_cast<int>(m_queued.size()); }
+    // Runs `fill` with the model's signals blocked inside one reset, so the views hear of
+    // everything it adds once.
+    template <class Fill> void ResetWith(Fill&& fill)
+    {
+        beginResetModel();
+        {
+            const QSignalBlocker quiet(this);
+            fill();
+        }
+        endResetModel();
+    }
 
 private:
     void discardQueued();

@@ -10,6 +10,7 @@
 #include "shared/ListGrid.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
+#include "shared/TextMemo.h"
 #include "shared/Yield.h"
 
 #include <QHash>
@@ -573,25 +574,6 @@ DbError GedcomImport::resetMarks()
 }
 
 namespace {
-
-// The results of a pure text function for the inputs met so far: a pedigree repeats its
-// places, dates and surnames many times over.
-class TextMemo
-{
-public:
-    explicit TextMemo(QString (*f)(const QString&)) : m_f(f) {}
-    const QString& operator()(const QString& in)
-    {
-        auto it = m_known.find(in);
-        if (it == m_known.end())
-            it = m_known.insert(in, m_f(in));
-        return *it;
-    }
-
-private:
-    QString (*m_f)(const QString&);
-    QHash<QString, QString> m_known;
-};
 
 // One person of the working database as the marking walks it, and the marks it takes.
 struct MarkNode

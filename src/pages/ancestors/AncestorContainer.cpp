@@ -28,6 +28,7 @@
 #include "shared/RowStream.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
+#include "shared/TextMemo.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
@@ -84,29 +85,11 @@ bool flagOf(const StreamRow& r, int i)
     return !number || v != 0;
 }
 
-// The results of a text function for the inputs met so far.
-class Memo
-{
-public:
-    explicit Memo(QString (*f)(const QString&)) : m_f(f) {}
-    const QString& operator()(const QString& in)
-    {
-        auto it = m_known.find(in);
-        if (it == m_known.end())
-            it = m_known.insert(in, m_f(in));
-        return *it;
-    }
-
-private:
-    QString (*m_f)(const QString&);
-    QHash<QString, QString> m_known;
-};
-
 // The distinct title-cased surnames of a profile's pedigree.
 DbError pedigreeSurnames(Database& db, qint64 profileId, QStringList* out)
 {
     QStringList names;
-    Memo titleCase(&Globals::ToTitleCase);
+    TextMemo titleCase(&Globals::ToTitleCase);
     const DbError e = db.stream(QStringLiteral("SELECT Surname FROM ProfileAhnentafel WHERE ProfileId = ?"), {profileId},
                                 [&](const StreamRow& r) {
                                     names << titleCase(r.text(0));
@@ -409,7 +392,7 @@ void AncestorContainer::LoadAncestors()
     const bool paternal = m_btnPaternal->isChecked(), maternal = m_btnMaternal->isChecked(), xList = m_btnXList->isChecked();
     const QString yes = QStringLiteral("True"), no = QStringLiteral("False");
     // A pedigree repeats its dates, surnames and groups: each is made once.
-    Memo years(&Globals::ToYear), surnames(&cleanedSurname);
+    TextMemo years(&Globals::ToYear), surnames(&cleanedSurname);
     QHash<QString, bool> hasNarrative;
     QVector<AncestorListModel::Row> list;
     list.reserve(entries.size());

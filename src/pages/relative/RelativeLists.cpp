@@ -526,10 +526,7 @@ void RelativeContainer::addRelativeListRows(const QVector<ListedRelative>& rows)
         return a.second < b.second;
     });
     const int first = m_relatives->rowCount();
-    m_relatives->insertRows(first, static_cast<int>(count));
-    {
-        // The rows are announced once above; their items go in without a change signal each.
-        const QSignalBlocker quiet(m_relatives);
+    const auto put = [&] {
         for (qsizetype i = 0; i < count; ++i) {
             const int at = order.at(i).second;
             const ListedRelative& r = rows.at(at);
@@ -538,9 +535,24 @@ void RelativeContainer::addRelativeListRows(const QVector<ListedRelative>& rows)
             if (shared && offer && r.id != RelativeId)
                 candidates.append({r.id, texts.at(at), r.source, keys.at(at)});
         }
+    };
+    if (first == 0) {
+        // An empty list takes the whole fill in one reset, so the views (and the
+        // accessibility bridge watching them) hear of it once.
+        m_relatives->ResetWith([&] {
+            m_relatives->insertRows(0, static_cast<int>(count));
+            put();
+        });
+    } else {
+        m_relatives->insertRows(first, static_cast<int>(count));
+        {
+            // The rows are announced once above; their items go in without a change signal each.
+            const QSignalBlocker quiet(m_relatives);
+            put();
+        }
+        Q_EMIT m_relatives->dataChanged(m_relatives->index(first, 0),
+                                        m_relatives->index(first + static_cast<int>(count) - 1, 1));
     }
-    Q_EMIT m_relatives->dataChanged(m_relatives->index(first, 0),
-                                    m_relatives->index(first + static_cast<int>(count) - 1, 1));
     // Shared candidates come in the list's order, which is their own sort.
     if (!shared)
         CandidateModel::SortRows(candidates, Qt::AscendingOrder);

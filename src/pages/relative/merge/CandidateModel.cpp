@@ -73,6 +73,11 @@ void CandidateModel::Append(QVector<Row> rows)
         m_queued.append(std::move(rows));
         return;
     }
+    if (m_rows.isEmpty()) {
+        // A fill of an empty list is heard once, as a reset.
+        SetRows(std::move(rows));
+        return;
+    }
     const int at = static_cast<int>(m_rows.size());
     beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
     m_rows.append(std::move(rows));
