@@ -1,7 +1,5 @@
 #include "ui/ItemListModel.h"
 
-#include <QSignalBlocker>
-
 ItemListModel::~ItemListModel()
 {
     discardQueued();
@@ -28,14 +26,10 @@ void ItemListModel::Release()
             appendRow(row);
         return;
     }
-    beginResetModel();
-    {
-        // The rows go in unheard; the reset tells the views once.
-        const QSignalBlocker quiet(this);
+    ResetWith([&] {
         for (const QList<QStandardItem*>& row : std::as_const(rows))
             appendRow(row);
-    }
-    endResetModel();
+    });
 }
 
 void ItemListModel::Clear()

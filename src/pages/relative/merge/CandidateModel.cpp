@@ -87,19 +87,9 @@ void CandidateModel::Append(QVector<Row> rows)
 void CandidateModel::Release()
 {
     m_held = false;
-    if (m_queued.isEmpty())
-        return;
     QVector<Row> rows;
     rows.swap(m_queued);
-    if (m_rows.isEmpty()) {
-        SetRows(std::move(rows));
-        return;
-    }
-    const int at = static_cast<int>(m_rows.size());
-    beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
-    for (Row& r : rows)
-        m_rows.append(std::move(r));
-    endInsertRows();
+    Append(std::move(rows));
 }
 
 void CandidateModel::SetRows(QVector<Row> rows)
