@@ -19,8 +19,6 @@ class FullDialogs : public ScriptedDialogs
 {
 public:
     QStringList clipboard;
-    std::deque<QString> colours;
-    QStringList colourRequests;
     QVector<QWidget*> shown;
 
     int message(const MessageRequest& request) override
@@ -33,13 +31,6 @@ public:
         return ScriptedDialogs::message(request);
     }
     void setClipboardText(const QString& text) override { clipboard << text; }
-    QString chooseColor(const QString& initial, const QString& title, QWidget*) override
-    {
-        colourRequests << initial + "|" + title;
-        const QString c = colours.front();
-        colours.pop_front();
-        return c;
-    }
     void showModal(QWidget* window) override { shown << window; }
 };
 

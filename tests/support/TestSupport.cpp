@@ -43,6 +43,19 @@ void ScriptedDialogs::showModal(QWidget* window)
     script(window);
 }
 
+QString ScriptedDialogs::chooseColor(const QString& initial, const QString& title, QWidget*)
+{
+    colourTitles << title;
+    colourRequests << initial + QLatin1Char('|') + title;
+    if (colours.empty()) {
+        ADD_FAILURE() << "unexpected colour dialog \"" << title.toStdString() << '"';
+        return {};
+    }
+    const QString c = colours.front();
+    colours.pop_front();
+    return c;
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList out;

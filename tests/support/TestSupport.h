@@ -62,6 +62,13 @@ public:
     std::deque<std::function<void(QWidget*)>> modalScripts;
     QVector<QWidget*> modalWindows; // every window shown modally, in order
     void showModal(QWidget* window) override;
+
+    // The colour chooser: each entry is the colour handed back ("#RRGGBB"), "" cancels; an
+    // unscripted one fails the test. Every request is recorded as "initial|title".
+    std::deque<QString> colours;
+    QStringList colourTitles;
+    QStringList colourRequests;
+    QString chooseColor(const QString& initial, const QString& title, QWidget* parent) override;
 };
 
 // A segment grid's filter controls without the grid.

@@ -73,7 +73,6 @@ class ScreenDialogs : public UiDialogs
 public:
     Main* main = nullptr;
     bool mainOff = true; // HideWindow on: the main window is off the screen meanwhile
-    std::deque<QString> colours; // "" cancels
     QStringList faults;
 
     int message(const MessageRequest& r) override
@@ -88,16 +87,10 @@ public:
         return UiDialogs::file(r);
     }
 
-    QString chooseColor(const QString&, const QString&, QWidget* parent) override
+    QString chooseColor(const QString& initial, const QString& title, QWidget* parent) override
     {
         check(QStringLiteral("colour dialog"), parent);
-        if (colours.empty()) {
-            ADD_FAILURE() << "unexpected colour dialog";
-            return {};
-        }
-        const QString c = colours.front();
-        colours.pop_front();
-        return c;
+        return UiDialogs::chooseColor(initial, title, parent);
     }
 
     void showModal(QWidget* window) override

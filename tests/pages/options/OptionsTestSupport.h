@@ -11,23 +11,6 @@
 
 #include <deque>
 
-// Answers the colour dialog too: each call takes the next colour ("" cancels).
-class OptionsDialogs : public UiDialogs
-{
-public:
-    std::deque<QString> colours;
-    QStringList colourTitles;
-    QString chooseColor(const QString&, const QString& title, QWidget*) override
-    {
-        colourTitles << title;
-        if (colours.empty())
-            return {};
-        const QString c = colours.front();
-        colours.pop_front();
-        return c;
-    }
-};
-
 // The real main window over a fresh database with one current profile.
 class OptionsPageTest : public MainWindowTest
 {
@@ -75,6 +58,6 @@ protected:
         return list->visualRect(list->model()->index(row, 0)).center();
     }
 
-    OptionsDialogs dlg;
+    UiDialogs dlg;
     qint64 profileId = -1;
 };

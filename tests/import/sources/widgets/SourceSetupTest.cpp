@@ -15,26 +15,6 @@
 
 namespace {
 
-// The scripted dialogs with the colour chooser answered too: each entry is the colour
-// handed back ("#RRGGBB"), "" cancels.
-class ColourDialogs : public UiDialogs
-{
-public:
-    std::deque<QString> colours;
-    QStringList colourTitles;
-    QString chooseColor(const QString&, const QString& title, QWidget*) override
-    {
-        colourTitles << title;
-        if (colours.empty()) {
-            ADD_FAILURE() << "unexpected colour dialog";
-            return {};
-        }
-        const QString c = colours.front();
-        colours.pop_front();
-        return c;
-    }
-};
-
 class SourceSetupTest : public MainWindowTest
 {
 protected:
@@ -105,7 +85,7 @@ protected:
         panel()->LoadSources();
     }
 
-    ColourDialogs dlg;
+    UiDialogs dlg;
 };
 
 TEST_F(SourceSetupTest, AFreshPanelIsLockedAndTheLoadListsTheEditableSources)
