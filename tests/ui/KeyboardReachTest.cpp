@@ -1,0 +1,194 @@
+#include "UiTestSupport.h"
+
+#include "ui/CustomControls.h"
+#include "ui/PagePanel.h"
+#include "ui/TabContainer.h"
+#include "ui/WindowRules.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+using KeyboardReachTest = MainWindowTest;
+
+// A control the user operates: what a click or a key acts on. Frames, labels and pictures
+// are not; neither are the parts of another control (a popup's list, a spin box's field)
+// nor Qt's own helpers.
+bool operable(const QWidget* w, const QWidget* root)
+{
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return false;
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p))
+            return false;
+    if (qobject_cast<const QHeaderView*>(w))
+        return false;
+    return Pressable::Is(w) || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// The widgets the Tab key stops at, found as Qt finds them: along the window's focus chain,
+// those that take the focus by Tab themselves.
+QSet<const QWidget*> tabStops(QWidget* window)
+{
+    QSet<const QWidget*> stops;
+    QWidget* w = window;
+    for (int i = 0; i < 100000; ++i) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            stops.insert(w);
+        w = w->nextInFocusChain();
+        if (!w || w == window)
+            break;
+    }
+    return stops;
+}
+
+// The operable controls of the page as it shows now that Tab never reaches.
+QStringList unreached(QWidget* page)
+{
+    const QSet<const QWidget*> stops = tabStops(page->window());
+    QStringList faults;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || !operable(w, page))
+            continue;
+        const QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+        if (!stops.contains(target))
+            faults << QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+    }
+    return faults;
+}
+
+TEST_F(KeyboardReachTest, TabReachesEveryControlOfEveryPageAndInnerPage)
+{
+    showMain();
+    const std::pair<const char*, int> pages[] = {
+        {"About", Main::AboutIndex},           {"Profiles", Main::ProfilesIndex},
+        {"Chromosomes", Main::MatchIndex},     {"Relative", Main::RelativeIndex},
+        {"Ancestors", Main::AncestorsIndex},   {"Segment Map", Main::SegmentsIndex},
+        {"Options", Main::OptionsIndex},       {"Relative List", Main::RelativeListIndex},
+    };
+    int checked = 0;
+    for (const auto& [name, index] : pages) {
+        main->myPagePanel()->SetValue(index);
+        QApplication::processEvents();
+        QWidget* page = main->myPagePanel()->Page(index);
+        ASSERT_NE(page, nullptr) << name;
+        QStringList faults = unreached(page);
+        // Each inner page a page's own tabs show, in turn.
+        for (PagePanel* inner : page->findChildren<PagePanel*>()) {
+            const int shown = inner->Value();
+            for (int i = 0; i < inner->PanelCount(); ++i) {
+                inner->SetValue(i);
+                QApplication::processEvents();
+                for (const QString& fault : unreached(page))
+                    if (!faults.contains(fault))
+                        faults << fault;
+                ++checked;
+            }
+            inner->SetValue(shown);
+        }
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 8) << "the inner pages were walked too";
+    // The window's own controls (the page tabs, the profile popup).
+    const QStringList own = unreached(main.get());
+    EXPECT_TRUE(own.isEmpty()) << own.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(KeyboardReachTest, SpaceTogglesACheckBoxThatTabReached)
+{
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    // The chromosome browser's check boxes took the focus by click only.
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    QApplication::processEvents();
+    QWidget* page = main->myPagePanel()->Page(Main::MatchIndex);
+    page->setFocus();
+    QCheckBox* box = nullptr;
+    for (int i = 0; i < 400 && !box; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        box = qobject_cast<QCheckBox*>(QApplication::focusWidget());
+    }
+    ASSERT_NE(box, nullptr) << "no check box of the chromosome browser is reached by Tab";
+    const bool was = box->isChecked();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(box->isChecked(), !was) << box->objectName().toStdString();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(box->isChecked(), was) << box->objectName().toStdString();
+}
+
+// A field where Tab is text lets Ctrl+Tab and Ctrl+Shift+Tab move on, so it traps no one.
+TEST_F(KeyboardReachTest, CtrlTabLeavesAFieldThatTakesTabAsText)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* field = new QPlainTextEdit(&window);
+    field->setTabChangesFocus(false);
+    WindowRules::LeaveByControlTab(field);
+    auto* hidden = new QLineEdit(&window);
+    hidden->hide();
+    auto* after = new QLineEdit(&window);
+    before->move(0, 0);
+    field->setGeometry(0, 30, 200, 80);
+    after->move(0, 120);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("\t")) << "plain Tab is still text";
+    QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(after->hasFocus()) << "the hidden field is passed over";
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("\t"));
+}
+
+// The page tabs paint a mark while the keyboard is on them, and only then.
+TEST_F(KeyboardReachTest, APageTabShowsAFocusMarkWhileTabHasItsFocus)
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* first = new QLineEdit(&window);
+    auto* tab = new TabContainer(&window);
+    tab->Caption = QStringLiteral("Notes");
+    tab->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    const QImage plain = tab->grab().toImage();
+
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(tab->hasFocus());
+    const QImage focused = tab->grab().toImage();
+    EXPECT_NE(focused, plain);
+
+    // Away again, the mark goes; a focus given by code (a window's first control) shows none.
+    QTest::keyClick(tab, Qt::Key_Tab);
+    ASSERT_FALSE(tab->hasFocus());
+    EXPECT_EQ(tab->grab().toImage(), plain);
+    tab->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(tab->hasFocus());
+    EXPECT_EQ(tab->grab().toImage(), plain);
+}
+
+} // namespace
