@@ -1,5 +1,19 @@
 #include "UiTestSupport.h"
+#include "pages/relative/RelativePageSupport.h"
 
+#include "import/pipeline/widgets/ImportSummary.h"
+#include "import/templates/widgets/CopyPaste.h"
+#include "import/templates/widgets/EditTemplate.h"
+#include "import/trees/widgets/ImportAhnentafel.h"
+#include "pages/analysis/AdvanceSearch.h"
+#include "pages/ancestors/ConfirmAncestors.h"
+#include "pages/ancestors/DocumentAncestor.h"
+#include "pages/ancestors/PedigreeChart.h"
+#include "pages/ancestors/UpdateSurnames.h"
+#include "pages/options/NotesReplace.h"
+#include "pages/profiles/ResearchProfile.h"
+#include "pages/relative/NewRelativeAdd.h"
+#include "pages/segments/SegmentDetails.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 #include "ui/TabContainer.h"
@@ -8,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -17,6 +32,9 @@
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -56,6 +74,24 @@ QSet<const QWidget*> tabStops(QWidget* window)
     return stops;
 }
 
+// A radio button of an exclusive group is reached through the group: Qt's Tab stops at the
+// group's checked button, and the arrow keys move within it.
+bool reachedThroughItsGroup(const QWidget* w, const QSet<const QWidget*>& stops)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    if (!button || !button->isCheckable())
+        return false;
+    QList<QAbstractButton*> group;
+    if (button->group() && button->group()->exclusive())
+        group = button->group()->buttons();
+    else if (button->autoExclusive() && button->parentWidget())
+        group = button->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+    for (const QAbstractButton* other : group)
+        if (other != button && other->isCheckable() && other->isVisible() && other->isEnabled() && stops.contains(other))
+            return true;
+    return false;
+}
+
 // The operable controls of the page as it shows now that Tab never reaches.
 QStringList unreached(QWidget* page)
 {
@@ -65,8 +101,29 @@ QStringList unreached(QWidget* page)
         if (!w->isVisible() || !w->isEnabled() || !operable(w, page))
             continue;
         const QWidget* target = w->focusProxy() ? w->focusProxy() : w;
-        if (!stops.contains(target))
+        if (!stops.contains(target) && !reachedThroughItsGroup(w, stops))
             faults << QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+    }
+    return faults;
+}
+
+// The faults of the page as shown and of each inner page its own tabs show, in turn; `walked`
+// counts the states looked at.
+QStringList unreachedInAllItsPages(QWidget* page, int* walked)
+{
+    QStringList faults = unreached(page);
+    ++*walked;
+    for (PagePanel* inner : page->findChildren<PagePanel*>()) {
+        const int shown = inner->Value();
+        for (int i = 0; i < inner->PanelCount(); ++i) {
+            inner->SetValue(i);
+            QApplication::processEvents();
+            for (const QString& fault : unreached(page))
+                if (!faults.contains(fault))
+                    faults << fault;
+            ++*walked;
+        }
+        inner->SetValue(shown);
     }
     return faults;
 }
@@ -80,33 +137,68 @@ TEST_F(KeyboardReachTest, TabReachesEveryControlOfEveryPageAndInnerPage)
         {"Ancestors", Main::AncestorsIndex},   {"Segment Map", Main::SegmentsIndex},
         {"Options", Main::OptionsIndex},       {"Relative List", Main::RelativeListIndex},
     };
-    int checked = 0;
+    int walked = 0;
     for (const auto& [name, index] : pages) {
         main->myPagePanel()->SetValue(index);
         QApplication::processEvents();
         QWidget* page = main->myPagePanel()->Page(index);
         ASSERT_NE(page, nullptr) << name;
-        QStringList faults = unreached(page);
-        // Each inner page a page's own tabs show, in turn.
-        for (PagePanel* inner : page->findChildren<PagePanel*>()) {
-            const int shown = inner->Value();
-            for (int i = 0; i < inner->PanelCount(); ++i) {
-                inner->SetValue(i);
-                QApplication::processEvents();
-                for (const QString& fault : unreached(page))
-                    if (!faults.contains(fault))
-                        faults << fault;
-                ++checked;
-            }
-            inner->SetValue(shown);
-        }
+        const QStringList faults = unreachedInAllItsPages(page, &walked);
         EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
-        ++checked;
     }
-    EXPECT_GT(checked, 8) << "the inner pages were walked too";
+    EXPECT_GT(walked, 8) << "the inner pages were walked too";
     // The window's own controls (the page tabs, the profile popup).
     const QStringList own = unreached(main.get());
     EXPECT_TRUE(own.isEmpty()) << own.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(KeyboardReachTest, TabReachesEveryControlOfEverySecondaryWindow)
+{
+    showMain();
+    using Make = std::function<QWidget*()>;
+    const std::pair<const char*, Make> windows[] = {
+        {"ConfirmAncestors", [&] { return new ConfirmAncestors(main.get()); }},
+        {"DocumentAncestor", [&] { return new DocumentAncestor(main.get()); }},
+        {"PedigreeChart", [&] { return new PedigreeChart(main.get()); }},
+        {"UpdateSurnames", [&] { return new UpdateSurnames(main.get()); }},
+        {"NotesReplace", [&] { return new NotesReplace(main.get()); }},
+        {"AdvanceSearch", [&] { return new AdvanceSearch(main.get()); }},
+        {"ResearchProfile", [&] { return new ResearchProfile(main.get()); }},
+        {"SegmentDetails", [&] { return new SegmentDetails(main->SegmentPage(), main.get()); }},
+        {"NewRelativeAdd", [] { return new NewRelativeAdd(); }},
+        {"ImportSummary", [&] { return new ImportSummary(main.get()); }},
+        {"CopyPaste", [&] { return new CopyPaste(main.get()); }},
+        {"ImportAhnentafel", [&] { return new ImportAhnentafel(main.get()); }},
+        {"EditTemplate", [&] { return new EditTemplate(main.get()); }},
+    };
+    for (const auto& [name, make] : windows) {
+        std::unique_ptr<QWidget> window(make());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QApplication::processEvents();
+        int walked = 0;
+        const QStringList faults = unreachedInAllItsPages(window.get(), &walked);
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        window->hide();
+    }
+}
+
+// The Relative page shows its record, its panels and their controls only with a relative.
+class KeyboardReachRecordTest : public RelativePageFixture
+{
+};
+
+TEST_F(KeyboardReachRecordTest, TabReachesEveryControlOfARelativesRecordAndItsPanels)
+{
+    relative(1, QStringLiteral("Carol Smith"));
+    relative(2, QStringLiteral("Dan Smith"));
+    showMain();
+    page()->LoadRelativeRecord(1, -1);
+    QApplication::processEvents();
+    int walked = 0;
+    const QStringList faults = unreachedInAllItsPages(page(), &walked);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(walked, 3);
 }
 
 TEST_F(KeyboardReachTest, SpaceTogglesACheckBoxThatTabReached)
