@@ -274,6 +274,17 @@ void Press(QWidget* control)
     QMetaObject::invokeMethod(control, "MouseUp", Qt::DirectConnection, Q_ARG(int, centre.x()), Q_ARG(int, centre.y()));
 }
 
+void NoteFocus(QWidget* control, const QFocusEvent* event)
+{
+    if (control && event)
+        noteFocus(control, event);
+}
+
+bool KeyFocused(const QWidget* control)
+{
+    return control && keyFocused(control);
+}
+
 } // namespace Pressable
 
 // --- accessible names ---

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 class ResizeMyControls;
+class QFocusEvent;
 class QMenu;
 class QShowEvent;
 
@@ -46,6 +47,11 @@ void Make(QWidget* control);
 bool Is(const QWidget* control);
 // Presses the control as Space does; a disabled or hidden control ignores it.
 void Press(QWidget* control);
+// Called from the control's focusInEvent; KeyFocused then tells whether the keyboard gave
+// it the focus it has, the only focus the control marks (not the one a window hands its
+// first control when it opens).
+void NoteFocus(QWidget* control, const QFocusEvent* event);
+bool KeyFocused(const QWidget* control);
 } // namespace Pressable
 
 // What assistive technology sees of the program's controls and windows, installed once,

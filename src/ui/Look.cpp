@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/MainWindowSeam.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -102,6 +103,7 @@ void SetUpDialog(QDialog* dialog, const char* name, const QString& title, int wi
     dialog->setMinimumSize(64, 64);
     dialog->setMaximumSize(32000, 32000);
     dialog->resize(width, height);
+    WindowPlacement::CentreOnFirstShow(dialog);
 }
 
 } // namespace Look

@@ -32,7 +32,7 @@ QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAb
                       QAbstractItemView::SelectionMode mode, int rowHeight);
 // A dialog of the program's windows set up at its design size: named, titled, modal, with
 // a title bar that holds only the system menu and the close button, and resizable from
-// 64 by 64 up to 32000 by 32000.
+// 64 by 64 up to 32000 by 32000; it opens centred on the main window.
 void SetUpDialog(QDialog* dialog, const char* name, const QString& title, int width, int height);
 // A plain text field of the program's windows placed at its design place: Georgia, the
 // hint as placeholder and accessible name, the given background.

@@ -23,14 +23,13 @@
 #include "ui/Look.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PagePanel.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QTimer>
 
 #include <cmath>
@@ -192,7 +191,7 @@ void Main::buildControls()
     m_myProfile->setGeometry(42, 78, 190, 25);
     m_myProfile->AddRow(QStringLiteral("Select Profile"));
     m_myProfile->setToolTip(QStringLiteral("Select Profile to View"));
-    m_myProfile->setFocusPolicy(Qt::ClickFocus);
+    m_myProfile->setFocusPolicy(Qt::StrongFocus);
     connect(m_myProfile, &CustomPopupMenu::Change, this, &Main::myProfile_Change);
 
     // 23-31. The page panel and its eight pages, in page order.
@@ -635,9 +634,5 @@ void OpenAtMainScale(QWidget* window, int designWidth, int designHeight)
         height = designHeight;
     }
     window->resize(width, height);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(), window->size());
-        place.moveCenter(screen->availableGeometry().center());
-        window->move(place.topLeft());
-    }
+    WindowPlacement::CentreOnMain(window);
 }

@@ -303,5 +303,5 @@ Main& mainWindow();
 
 // Gives a secondary window the main window's current scale: its design size times the
 // main window's ratio, or the design size itself when either side would be 100 pixels or
-// less; then centres it on the main screen.
+// less; then centres it on the main window.
 void OpenAtMainScale(QWidget* window, int designWidth, int designHeight);

@@ -4,10 +4,37 @@
 #include "ui/Look.h"
 #include "ui/Shapes.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
+
+namespace {
+
+// A dotted frame in the caption's colour, so it shows on every ground the tab takes.
+class FocusFrame final : public QWidget
+{
+public:
+    explicit FocusFrame(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("FocusFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+};
+
+} // namespace
 
 QColor TabContainer::restColor()
 {
@@ -49,6 +76,8 @@ TabContainer::TabContainer(QWidget* parent) : SelfNaming<QWidget>(parent)
     m_caption->setPalette(pal);
     m_caption->setText(QStringLiteral("Untitled"));
     m_kit = new ResizeMyControls(this);
+    m_focusFrame = new FocusFrame(this);
+    m_focusFrame->setGeometry(rect());
 }
 
 void TabContainer::Open()
@@ -78,6 +107,7 @@ void TabContainer::resizeEvent(QResizeEvent* event)
     m_kit->SizAll(this);
     m_background->setGeometry(rect());
     m_caption->setGeometry(0, 3, width(), std::max(0, height() - 5));
+    m_focusFrame->setGeometry(rect());
 }
 
 void TabContainer::mousePressEvent(QMouseEvent* event)
@@ -104,4 +134,25 @@ void TabContainer::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
     HoverHelp::leave(Help);
     m_background->setFillColor(leftColor());
+}
+
+void TabContainer::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    Pressable::NoteFocus(this, event);
+    showFocusFrame();
+}
+
+void TabContainer::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    showFocusFrame();
+}
+
+void TabContainer::showFocusFrame()
+{
+    const bool shown = Pressable::KeyFocused(this);
+    m_focusFrame->setVisible(shown);
+    if (shown)
+        m_focusFrame->raise();
 }

@@ -11,7 +11,8 @@ class ResizeMyControls;
 // The clickable tab caption used inside pages: one or two words on a coloured ground that
 // darkens while the pointer is over it. It keeps no selected state; the page that holds it
 // switches its inner pages on MouseUp and marks the chosen tab by the caption's colour.
-// Its accessible name is the caption it shows.
+// Its accessible name is the caption it shows; a dotted frame inside its edge shows that
+// the keyboard is on it.
 class TabContainer : public SelfNaming<QWidget>
 {
     Q_OBJECT
@@ -44,9 +45,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void showFocusFrame();
+
     RectangleShape* m_background = nullptr;
+    // Drawn over the caption while the keyboard has given the tab its focus.
+    QWidget* m_focusFrame = nullptr;
     QLabel* m_caption = nullptr;
     ResizeMyControls* m_kit = nullptr;
     bool m_opened = false;

@@ -78,4 +78,45 @@ void CloseOnRelease(QPushButton* button)
     QObject::connect(button, &QPushButton::clicked, button, [button] { button->window()->close(); });
 }
 
+namespace {
+
+QWidget* nextTabStop(QWidget* field, bool forward)
+{
+    for (QWidget* w = field; ;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == field)
+            return nullptr;
+        if (w->window() == field->window() && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+            !w->focusProxy())
+            return w;
+    }
+}
+
+class ControlTab final : public QObject
+{
+public:
+    explicit ControlTab(QWidget* field) : QObject(field) { field->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::ControlModifier) || (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab))
+            return false;
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (QWidget* next = nextTabStop(static_cast<QWidget*>(watched), forward))
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+};
+
+} // namespace
+
+void LeaveByControlTab(QWidget* field)
+{
+    if (field)
+        new ControlTab(field);
+}
+
 } // namespace WindowRules

@@ -9,7 +9,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-// Two behaviours that many windows share, each written once.
+// Behaviours that many windows share, each written once.
 namespace WindowRules {
 
 // The double-quote rule of text fields: when the released key is a double quote, every
@@ -27,5 +27,10 @@ void WatchDoubleQuote(QPlainTextEdit* field);
 // and reporting nothing.
 void CloseOnRelease(CustomButton* button);
 void CloseOnRelease(QPushButton* button);
+
+// A multi-line field that takes Tab as text (a narrative, pasted columns, a letter) is left
+// by Ctrl+Tab for the next control of its window and Ctrl+Shift+Tab for the one before, so
+// the keyboard can go on past it.
+void LeaveByControlTab(QWidget* field);
 
 } // namespace WindowRules

@@ -41,6 +41,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -318,9 +319,24 @@ QStringList faultsOf(QWidget* root)
     return faults;
 }
 
+// Whether the window's frame is centred on the main window's along one axis, or, where it
+// is longer than the screen's room, starts at the room's edge.
+bool centredOn(int start, int length, int centre, int roomStart, int roomLength)
+{
+    if (length > roomLength)
+        return start == roomStart;
+    return std::abs(start + length / 2 - centre) <= 1;
+}
+
 TEST_F(AccessibleNamesTest, EveryControlOfEveryPageAndWindowHasItsRoleAndAName)
 {
     showMain();
+    // On the screen's centre, so a window that fits the screen is centred on the main
+    // window too, and away from the screen's corner, where a window left unplaced opens.
+    const QRect room = main->screen()->availableGeometry();
+    main->resize(400, 300);
+    main->move(room.center() - QPoint(main->frameGeometry().width() / 2, main->frameGeometry().height() / 2));
+    const QPoint mainCentre = main->frameGeometry().center();
     const QStringList pageFaults = faultsOf(main.get());
     EXPECT_TRUE(pageFaults.isEmpty()) << pageFaults.join(QLatin1Char('\n')).toStdString();
 
@@ -361,27 +377,55 @@ TEST_F(AccessibleNamesTest, EveryControlOfEveryPageAndWindowHasItsRoleAndAName)
             << name << ": role " << face->role();
         EXPECT_FALSE(window->windowTitle().isEmpty()) << name;
         EXPECT_EQ(face->text(QAccessible::Name), window->windowTitle()) << name;
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(centredOn(frame.left(), frame.width(), mainCentre.x(), room.left(), room.width()) &&
+                    centredOn(frame.top(), frame.height(), mainCentre.y(), room.top(), room.height()))
+            << name << ": at " << frame.x() << "," << frame.y() << " size " << frame.width() << "x" << frame.height()
+            << ", main window centre " << mainCentre.x() << "," << mainCentre.y() << " on a screen of "
+            << room.width() << "x" << room.height();
         window->hide();
     }
 }
 
-TEST_F(AccessibleNamesTest, TheNarrativeWindowsOpenCentredOnTheMainWindow)
+TEST_F(AccessibleNamesTest, SecondaryWindowsOpenCentredOnTheMainWindowOnceAndKeepAPlaceGivenThem)
 {
     showMain();
-    // Small enough that the screen keeps neither window from its centred place.
+    // Small enough that the screen keeps no window from its centred place.
     main->setGeometry(40, 30, 500, 400);
     const QRect room = main->screen()->availableGeometry();
-    for (NarrativeWindow* window : {static_cast<NarrativeWindow*>(new ConfirmAncestors(main.get())),
-                                    static_cast<NarrativeWindow*>(new DocumentAncestor(main.get()))}) {
-        std::unique_ptr<QWidget> owned(window);
+    using Make = std::function<QWidget*()>;
+    // A window with its own frame, one without a parent, and a dialog whose own placement
+    // Qt would offset by a guessed frame.
+    const std::pair<const char*, Make> windows[] = {
+        {"ConfirmAncestors", [&] { return new ConfirmAncestors(main.get()); }},
+        {"NewRelativeAdd", [] { return new NewRelativeAdd(); }},
+        {"NotesReplace", [&] { return new NotesReplace(main.get()); }},
+    };
+    for (const auto& [name, make] : windows) {
+        std::unique_ptr<QWidget> window(make());
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->resize(300, 200);
         window->show();
         QApplication::processEvents();
         const QPoint offset = window->frameGeometry().center() - main->frameGeometry().center();
-        EXPECT_LE(offset.manhattanLength(), 2) << window->objectName().toStdString() << " at " << window->x() << ","
-                                               << window->y();
+        EXPECT_LE(offset.manhattanLength(), 2) << name << " at " << window->x() << "," << window->y();
+        // Moved by the user and shown again, it stays where it was put.
         window->hide();
+        window->move(window->pos() + QPoint(37, 21));
+        const QPoint moved = window->pos();
+        window->show();
+        QApplication::processEvents();
+        EXPECT_EQ(window->pos(), moved) << name << ": shown again";
+        window->hide();
+    }
+    // A window placed before its first show (a saved position) keeps that place.
+    {
+        std::unique_ptr<QWidget> placed(new NewRelativeAdd());
+        placed->move(room.topLeft() + QPoint(5, 7));
+        placed->show();
+        QApplication::processEvents();
+        EXPECT_EQ(placed->pos(), room.topLeft() + QPoint(5, 7));
+        placed->hide();
     }
     // A window wider than the room beside the main window's centre stays on the screen.
     auto* wide = new DocumentAncestor(main.get());

@@ -9,6 +9,7 @@
 #include "ui/Main.h"
 #include "ui/Shapes.h"
 #include "ui/WindowRules.h"
+#include "ui/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -190,6 +191,8 @@ void AdvanceSearch::Event_Open()
             r = main->ResizeMyControls1()->ratio;
     const QSize size = OpeningSize(r);
     resize(size);
+    // Placed once its opening size is known.
+    WindowPlacement::CentreOnMain(this);
 }
 
 void AdvanceSearch::showEvent(QShowEvent* event)

@@ -201,7 +201,7 @@ ConfirmAncestors::ConfirmAncestors(QWidget* parent)
     m_MRCAOnly->setFont(Look::georgia());
     m_MRCAOnly->setText(QStringLiteral("MRCA Status Only"));
     m_MRCAOnly->setChecked(true);
-    m_MRCAOnly->setFocusPolicy(Qt::ClickFocus);
+    m_MRCAOnly->setFocusPolicy(Qt::StrongFocus);
     m_MRCAOnly->hide();
     m_GrpTitle1 = Look::PlaceLabel(f, "GrpTitle1", {689, 35, 575, 20},
                                    QStringLiteral("Relatives Sharing Same MRCA Group/Family Group"),

@@ -9,10 +9,11 @@
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/Shapes.h"
+#include "ui/WindowPlacement.h"
+#include "ui/WindowRules.h"
 #include "platform/SpellCheck.h"
 
 #include <QLabel>
-#include <QScreen>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ NarrativeWindow::NarrativeWindow(const QString& title, int designWidth, int desi
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(designWidth, designHeight);
+    WindowPlacement::CentreOnFirstShow(this);
     setFont(Look::georgia());
 }
 
@@ -45,7 +47,9 @@ void NarrativeWindow::placeNarrative(const QRect& place)
     m_Narrative->document()->setDefaultFont(Look::georgia());
     m_Narrative->setAcceptRichText(true);
     m_Narrative->setTabChangesFocus(false);
-    m_Narrative->setFocusPolicy(Qt::ClickFocus); // skipped when tabbing between controls
+    // Tab indents the narrative; Ctrl+Tab goes on to the next control.
+    m_Narrative->setFocusPolicy(Qt::StrongFocus);
+    WindowRules::LeaveByControlTab(m_Narrative);
     m_Narrative->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_Narrative->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_Narrative->setFrameShape(QFrame::Box);
@@ -109,31 +113,11 @@ void NarrativeWindow::NameLabel_KeyUp(QLabel* label, const QString& key)
 
 void NarrativeWindow::showEvent(QShowEvent* event)
 {
-    if (!m_placed) {
-        m_placed = true;
-        placeOverMain();
-    }
     if (!m_opened && m_kit) {
         m_opened = true;
         m_kit->Init(this, m_designWidth, m_designHeight);
     }
     QWidget::showEvent(event);
-}
-
-void NarrativeWindow::placeOverMain()
-{
-    QWidget* over = parentWidget() ? parentWidget()->window() : AnalysisPanels::MainWindow();
-    if (!over || over == this)
-        return;
-    const QSize size = frameGeometry().size();
-    QPoint corner = over->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
-    // Kept on the main window's screen, as a dialog is.
-    if (const QScreen* screen = over->screen()) {
-        const QRect room = screen->availableGeometry();
-        corner.setX(std::max(room.left(), std::min(corner.x(), room.right() + 1 - size.width())));
-        corner.setY(std::max(room.top(), std::min(corner.y(), room.bottom() + 1 - size.height())));
-    }
-    move(corner);
 }
 
 void NarrativeWindow::resizeEvent(QResizeEvent* event)

@@ -82,7 +82,4 @@ private:
     ResizeMyControls* m_kit = nullptr;
     NarrativeEditor* m_editor = nullptr;
     bool m_opened = false;
-    bool m_placed = false;
-    // Centres the window on the main window at its first show, as Qt does for a dialog.
-    void placeOverMain();
 };

@@ -42,7 +42,7 @@ NotesReplace::NotesReplace(QWidget* parent) : QDialog(parent)
     m_btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
     m_btnCancel->setGeometry(56, 120, 81, 22);
-    m_btnCancel->setFocusPolicy(Qt::ClickFocus);
+    m_btnCancel->setFocusPolicy(Qt::StrongFocus);
     m_btnCancel->setAutoDefault(false);
     m_btnGo = new QPushButton(QStringLiteral("Replace All"), this);
     m_btnGo->setObjectName(QStringLiteral("btnGo"));

@@ -17,6 +17,7 @@
 #include "ui/Shapes.h"
 #include "ui/TabContainer.h"
 #include "platform/SpellCheck.h"
+#include "ui/WindowRules.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -61,7 +62,7 @@ CustomTextField* field(QWidget* parent, const char* name, const QRect& place, co
     f->setPlaceholderText(hint);
     f->Help = help;
     f->setAlignment(align);
-    f->setFocusPolicy(Qt::ClickFocus);
+    f->setFocusPolicy(Qt::StrongFocus);
     return f;
 }
 
@@ -205,7 +206,7 @@ void OptionsContainer::buildSettingsTab(QWidget* tab)
     m_OptionsList = list(tab, "OptionsList", inPanel(209, 8, 435, 525), 2, {}, &m_options, 22,
                          QAbstractItemView::SingleSelection);
     m_OptionsList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_OptionsList->setFocusPolicy(Qt::ClickFocus);
+    m_OptionsList->setFocusPolicy(Qt::StrongFocus);
     OptionsLists::setWidths(m_OptionsList, {80});
     m_OptionsList->setAccessibleName(QStringLiteral("Settings"));
     ListRowDelegate* look = ListRowDelegate::Attach(m_OptionsList, ListRowDelegate::BothRules);
@@ -222,6 +223,7 @@ void OptionsContainer::buildSettingsTab(QWidget* tab)
     m_FormLetter->setGeometry(inPanel(674, 37, 404, 240));
     m_FormLetter->setFont(Look::georgia());
     m_FormLetter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    WindowRules::LeaveByControlTab(m_FormLetter);
     AccessibleName::FromLabel(formCaption, m_FormLetter);
     SpellCheck::Attach(m_FormLetter);
     label(tab, "Label17", inPanel(1087, 90, 130, 25), QStringLiteral("Substitutions"));
@@ -235,6 +237,7 @@ void OptionsContainer::buildSettingsTab(QWidget* tab)
     m_ReplyLetter->setFont(Look::georgia());
     m_ReplyLetter->setAcceptRichText(true);
     m_ReplyLetter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    WindowRules::LeaveByControlTab(m_ReplyLetter);
     AccessibleName::FromLabel(replyCaption, m_ReplyLetter);
     SpellCheck::Attach(m_ReplyLetter);
 }
@@ -286,7 +289,7 @@ void OptionsContainer::buildTablesTab(QWidget* tab)
                           {QStringLiteral("Group"), QStringLiteral("Side"), QStringLiteral("Chr"), QStringLiteral("Start"),
                            QStringLiteral("End")},
                           &m_ancestry, 25, QAbstractItemView::ExtendedSelection);
-    m_AncestryList->setFocusPolicy(Qt::ClickFocus);
+    m_AncestryList->setFocusPolicy(Qt::StrongFocus);
     AccessibleName::FromLabel(heading, m_AncestryList);
     OptionsLists::setWidths(m_AncestryList, {50, 10, 10, 15});
     ListRowDelegate::Attach(m_AncestryList, ListRowDelegate::BothRules);

@@ -123,7 +123,7 @@ ProfileContainer::ProfileContainer(QWidget* parent) : QWidget(parent)
     m_Profile_Listbox = list(m_Rectangle1, "Profile_Listbox", {10, 40, 280, 480}, {QStringLiteral("Select Profile")},
                              &m_profiles, QStringLiteral("Right click to reorder profiles"));
     m_Profile_Listbox->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_Profile_Listbox->setFocusPolicy(Qt::ClickFocus);
+    m_Profile_Listbox->setFocusPolicy(Qt::StrongFocus);
     AccessibleName::FromLabel(m_Label13, m_Profile_Listbox);
     m_btnDelete = button(m_Rectangle1, "btnDelete", {10, 530, 130, 28}, QStringLiteral("Delete Profile"),
                          QStringLiteral("Remove selected profile and all associated data from the database."));
@@ -174,7 +174,7 @@ ProfileContainer::ProfileContainer(QWidget* parent) : QWidget(parent)
     m_Desc->setReadOnly(true);
     m_Desc->setFrameShape(QFrame::NoFrame);
     m_Desc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_Desc->setFocusPolicy(Qt::NoFocus);
+    m_Desc->setFocusPolicy(Qt::TabFocus);
     m_Desc->setStyleSheet(QStringLiteral("QTextEdit { background-color: rgb(236, 236, 217); }"));
     m_Desc->setAccessibleName(m_Label15->text());
     m_Desc->setPlainText(QStringLiteral("Help text"));
@@ -191,12 +191,12 @@ ProfileContainer::ProfileContainer(QWidget* parent) : QWidget(parent)
     m_SourceList->setGeometry(10, 530, 140, 28);
     m_SourceList->setFont(Look::georgia());
     m_SourceList->setToolTip(QStringLiteral("Select a source to associate with a relative key for the Profile"));
-    m_SourceList->setFocusPolicy(Qt::ClickFocus);
+    m_SourceList->setFocusPolicy(Qt::StrongFocus);
     m_SourceList->AddRow(QStringLiteral("Source"));
     m_SourceList->SetListIndex(0);
     m_ProfileKey = field(m_ProfileGroupBox, "ProfileKey", {160, 530, 230, 28}, QStringLiteral("Enter Match Key"),
                          QStringLiteral("Enter a Match Key for this source and profile"));
-    m_ProfileKey->setFocusPolicy(Qt::ClickFocus);
+    m_ProfileKey->setFocusPolicy(Qt::StrongFocus);
     m_btnSaveKey = button(m_ProfileGroupBox, "btnSaveKey", {400, 530, 110, 28}, QStringLiteral("Save Key"),
                           QStringLiteral("Add key to list"));
     m_ProfileGroupBox->setEnabled(false);
@@ -208,7 +208,7 @@ ProfileContainer::ProfileContainer(QWidget* parent) : QWidget(parent)
                            {QStringLiteral("Import Template"), QStringLiteral("Import Date/Time"), QStringLiteral("Added")},
                            &m_imports, QStringLiteral("Right click for options"));
     m_ImportListbox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_ImportListbox->setFocusPolicy(Qt::ClickFocus);
+    m_ImportListbox->setFocusPolicy(Qt::StrongFocus);
     AccessibleName::FromLabel(m_lblProfile9, m_ImportListbox);
     Globals::SetColumnWidths(*m_ImportListbox, QStringLiteral("52%,33%,*"));
 

@@ -102,7 +102,7 @@ LinkControl::LinkControl(QWidget* parent) : QWidget(parent)
     m_btnSearch2->setObjectName(QStringLiteral("btnSearch2"));
     m_btnSearch2->setGeometry(357, 22, 27, 27);
     m_btnSearch2->setIcon(SearchIcon());
-    m_btnSearch2->setFocusPolicy(Qt::NoFocus);
+    m_btnSearch2->setFocusPolicy(Qt::TabFocus);
     m_btnSearch2->setAccessibleName(QStringLiteral("Search Email"));
     m_btnEmail = PlaceButton(this, "btnEmail", QRect(388, 25, 98, 22), QStringLiteral("Send Email"),
                              QStringLiteral("Copy form letter to clipboard and send if email addresses present."));

@@ -46,7 +46,7 @@ CustomRadioButton* sideButton(QWidget* parent, const char* name, const QRect& pl
     b->setFont(Look::georgia());
     b->setText(caption);
     b->Help = help;
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -56,7 +56,7 @@ QComboBox* comboBox(QWidget* parent, const char* name, const QRect& place)
     c->setObjectName(QLatin1String(name));
     c->setGeometry(place);
     c->setFont(Look::georgia());
-    c->setFocusPolicy(Qt::ClickFocus);
+    c->setFocusPolicy(Qt::StrongFocus);
     return c;
 }
 
@@ -145,7 +145,7 @@ void MRCAContainer::CreateControls()
     m_MatchNote->setFont(Look::georgia());
     m_MatchNote->setPlaceholderText(QStringLiteral("DNA Segment comment"));
     m_MatchNote->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(236, 236, 236); }"));
-    m_MatchNote->setFocusPolicy(Qt::ClickFocus);
+    m_MatchNote->setFocusPolicy(Qt::StrongFocus);
     m_MatchNote->installEventFilter(this);
     SpellCheck::Attach(m_MatchNote);
 
@@ -165,7 +165,7 @@ void MRCAContainer::CreateControls()
     m_Hidden->setFont(Look::georgia());
     m_Hidden->setText(QStringLiteral("Hide Segment"));
     m_Hidden->Help = QStringLiteral("Hide selected segment on Chromosome Browser");
-    m_Hidden->setFocusPolicy(Qt::NoFocus);
+    m_Hidden->setFocusPolicy(Qt::TabFocus);
 
     m_Rectangle32 = frame(right, "Rectangle32", {365, 28, 246, 38}, kBoxFill);
     m_Label27 = Look::PlaceLabel(m_Rectangle32, "Label27", {6, 8, 56, 22}, QStringLiteral("Group:"), Look::georgia(),
@@ -196,7 +196,7 @@ void MRCAContainer::CreateControls()
     m_btnCalc->setFont(Look::georgia());
     m_btnCalc->setText(QStringLiteral("Calculate Relationship"));
     m_btnCalc->setToolTip(QStringLiteral("Uncheck to skip relationship calculations"));
-    m_btnCalc->setFocusPolicy(Qt::NoFocus);
+    m_btnCalc->setFocusPolicy(Qt::TabFocus);
     connect(m_btnCalc, &QAbstractButton::toggled, this, [this] { btnCalc_Action(); });
 
     m_BoxDNASegments = frame(this, "BoxDNASegments", {0, 0, 410, DesignHeight}, QColor(165, 214, 198));
@@ -211,7 +211,7 @@ void MRCAContainer::CreateMatchList(QWidget* parent)
     m_MatchList->setObjectName(QStringLiteral("MatchList"));
     m_MatchList->setGeometry(5, 28, 400, 480);
     m_MatchList->setFont(Look::georgia());
-    m_MatchList->setFocusPolicy(Qt::ClickFocus);
+    m_MatchList->setFocusPolicy(Qt::StrongFocus);
     m_MatchList->setToolTip(QStringLiteral("Double click to move to DNA segment on chromosome browser"));
     m_MatchList->setAccessibleName(QStringLiteral("Shared DNA Segments"));
     m_MatchList->verticalHeader()->setDefaultSectionSize(22);

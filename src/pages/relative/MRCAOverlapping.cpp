@@ -98,7 +98,7 @@ void MRCAContainer::CreateOverlappingList(QWidget* parent)
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     list->setToolTip(QStringLiteral("Double Click to move to selected relative record or right click for menu"));
     list->setAccessibleName(QStringLiteral("Overlapping Segments"));
-    list->setFocusPolicy(Qt::ClickFocus);
+    list->setFocusPolicy(Qt::StrongFocus);
     list->setSortingEnabled(true);
 
     list->cellBackgroundPaint = [this](QPainter& g, int row, int column, const QRect& cell) {

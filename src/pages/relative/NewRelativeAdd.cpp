@@ -21,6 +21,7 @@
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/Shapes.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -117,6 +118,7 @@ NewRelativeAdd::NewRelativeAdd(QWidget* parent)
     setWindowTitle(QStringLiteral("Add/Update Relative ICWs"));
     setMinimumSize(64, 64);
     resize(DesignWidth, DesignHeight);
+    WindowPlacement::CentreOnFirstShow(this);
 
     m_Rectangle13 = PlaceFrame(this, "Rectangle13", {0, 0, DesignWidth, DesignHeight}, kBackground, QColor(0x40, 0x80, 0x80),
                                QColor(0x96, 0xCB, 0xCB), 5);
@@ -177,7 +179,7 @@ NewRelativeAdd::NewRelativeAdd(QWidget* parent)
     m_btnCaps->setGeometry(473, 74, 117, 20);
     m_btnCaps->setText(QStringLiteral("Capitalize Keys"));
     m_btnCaps->setFont(Look::georgia(false, true));
-    m_btnCaps->setFocusPolicy(Qt::ClickFocus);
+    m_btnCaps->setFocusPolicy(Qt::StrongFocus);
 
     m_rows = new QStandardItemModel(0, ColumnCount, this);
     m_rows->setHorizontalHeaderLabels(
@@ -189,7 +191,7 @@ NewRelativeAdd::NewRelativeAdd(QWidget* parent)
     m_ICWListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_ICWListbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_ICWListbox->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_ICWListbox->setFocusPolicy(Qt::ClickFocus);
+    m_ICWListbox->setFocusPolicy(Qt::StrongFocus);
     m_ICWListbox->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_ICWListbox->horizontalHeader()->setStretchLastSection(false);
     Globals::SetColumnWidths(*m_ICWListbox, QStringLiteral("25%, 45%,15%,*,0"));

@@ -146,7 +146,7 @@ QTableView* RelativeContainer::grid(QWidget* parent, const char* name, const QRe
     model->setHorizontalHeaderLabels(headings);
     QTableView* list = Look::PlaceList(parent, name, inside(parent, page.x(), page.y(), page.width(), page.height()),
                                        model, QAbstractItemView::SingleSelection, 22);
-    list->setFocusPolicy(Qt::NoFocus);
+    list->setFocusPolicy(Qt::TabFocus);
     list->setDragEnabled(false);
     // A list has no caption of its own: screen readers and tests find it by its heading.
     list->setAccessibleName(headings.value(0).trimmed().isEmpty() ? QString::fromLatin1(name) : headings.value(0));
@@ -292,7 +292,7 @@ void RelativeContainer::buildTabs()
     m_FamilyGroup->setInsertPolicy(QComboBox::NoInsert);
     m_FamilyGroup->completer()->setCompletionMode(QCompleter::InlineCompletion);
     m_FamilyGroup->setCurrentIndex(-1);
-    m_FamilyGroup->setFocusPolicy(Qt::ClickFocus);
+    m_FamilyGroup->setFocusPolicy(Qt::StrongFocus);
     m_FamilyGroup->setAccessibleName(QStringLiteral("Family Group"));
     m_FamilyGroup->lineEdit()->installEventFilter(this);
     m_FamilyGroup->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -307,9 +307,9 @@ void RelativeContainer::buildTabs()
     m_ProfileMRCA->setText(QStringLiteral("Profile Specific"));
     m_ProfileMRCA->setToolTip(QStringLiteral("Check here to make MRCA note Profile specific"));
     m_ProfileMRCA->Help = QStringLiteral("Check here to make MRCA note Profile specific");
-    m_ProfileMRCA->setFocusPolicy(Qt::NoFocus);
+    m_ProfileMRCA->setFocusPolicy(Qt::TabFocus);
     m_Note = area(r14, "Note", QRect(22, 319, 476, 76));
-    m_Note->setFocusPolicy(Qt::ClickFocus);
+    m_Note->setFocusPolicy(Qt::StrongFocus);
     m_Note->setAccessibleName(QStringLiteral("MRCA Note"));
 
     m_Rectangle16 = box(m_BoxAbout, "Rectangle16", QRect(254, 68, 252, 210), aboutBox);
@@ -371,7 +371,7 @@ void RelativeContainer::buildTabs()
     m_AncestorName = label(m_Rectangle5, "AncestorName", QRect(652, 75, 360, 20), QStringLiteral("Ancestor Details"), true);
     m_Summary = area(m_Rectangle5, "Summary", QRect(652, 96, 362, 201));
     m_Summary->setReadOnly(true);
-    m_Summary->setFocusPolicy(Qt::NoFocus);
+    m_Summary->setFocusPolicy(Qt::TabFocus);
     m_Summary->setAccessibleName(QStringLiteral("Ancestor Details"));
 
     // The tab pages in page order; the panels of other subsystems fill the tab area.

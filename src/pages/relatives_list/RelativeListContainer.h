@@ -149,8 +149,8 @@ public:
     bool ReplaceRow(int row, qint64 relativeId);
     // Sorts the list by its sort column and direction.
     void SortList();
-    // Empties the list, adds the ids' rows in their order through the row builder and
-    // sorts once; ids without a record are skipped.
+    // Replaces the list, in one reset, by the ids' rows in their order through the row
+    // builder, and sorts once; ids without a record are skipped.
     void RefillWithIds(const QVector<qint64>& ids, bool showAll);
     // Builds the rows of the ids in one query, after the builder's writes for all of
     // them; the side filter and the shared-cM rule apply. Rows are in the ids' order.
@@ -302,7 +302,6 @@ private:
     bool readRows(const QString& sql, const QVariantList& params, bool showAll, quint64 generation,
                   QVector<RelativeListRow>* out, DbError* error, QVector<qint64>* listedIds);
     bool writeHints(QVector<RelativeListRow>* rows, DbError* error);
-    bool appendInBlocks(QVector<RelativeListRow> rows, quint64 generation);
     static void reportFailure(const DbError& error);
     // The main window when there is one (the page also runs without it).
     static Main* mainPage();

@@ -27,7 +27,7 @@ namespace {
 
 const QString kFillTag = QStringLiteral("RelativeList/LoadRelatives");
 
-// Rows built, appended and written per step between two yields.
+// Rows read and written per step between two yields.
 constexpr int kBlock = 1000;
 constexpr int kWriteBatch = 250;
 
@@ -442,25 +442,6 @@ std::optional<RelativeListRow> RelativeListContainer::BuildRow(qint64 relativeId
 
 // --- appending ---
 
-bool RelativeListContainer::appendInBlocks(QVector<RelativeListRow> rows, quint64 generation)
-{
-    m_model->ReserveRows(m_model->RowCount() + static_cast<int>(rows.size()));
-    for (int start = 0; start < rows.size(); start += kBlock) {
-        const int end = std::min<int>(start + kBlock, rows.size());
-        QVector<RelativeListRow> block;
-        block.reserve(end - start);
-        for (int i = start; i < end; ++i)
-            block.append(std::move(rows[i]));
-        m_model->AppendRows(std::move(block));
-        if (end < rows.size()) {
-            Yield::maybe();
-            if (isStale(generation))
-                return false;
-        }
-    }
-    return true;
-}
-
 void RelativeListContainer::AppendBuiltRows(QVector<RelativeListRow> rows)
 {
     m_model->AppendRows(std::move(rows));
@@ -489,12 +470,11 @@ void RelativeListContainer::AddSearchRow(const RowSet* row)
 void RelativeListContainer::RefillWithIds(const QVector<qint64>& ids, bool showAll)
 {
     const quint64 generation = ++m_fillGeneration;
-    m_model->Clear();
     QVector<RelativeListRow> rows = BuildRows(ids, showAll);
     if (isStale(generation))
         return;
-    if (appendInBlocks(std::move(rows), generation))
-        m_model->Resort();
+    m_model->ResetWith(std::move(rows));
+    m_model->Resort();
 }
 
 void RelativeListContainer::RefreshRelativeRow(qint64 relativeId, const RowSet*)
@@ -578,8 +558,7 @@ bool RelativeListContainer::fillBySource(quint64 generation)
         ProfileRelatives = listed;
     if (e.failed())
         reportFailure(e);
-    if (!appendInBlocks(std::move(rows), generation))
-        return false;
+    m_model->ResetWith(std::move(rows));
     m_model->Resort();
     return true;
 }
@@ -597,11 +576,14 @@ bool RelativeListContainer::fill()
     a.SetPointer(App::Pointer::Wait);
     MutualrIds.clear();
     MutuallyICWs.clear();
-    m_model->Clear();
+    // The shown list stays until the new one is read whole: it then takes its place in one
+    // reset, and a fill overtaken meanwhile leaves the newer one alone.
     if (m_SourceList->ListIndex() > 0 && a.db && a.isConnected) {
         if (!fillBySource(generation))
             return false;
         ScrollToIndex();
+    } else {
+        m_model->Clear();
     }
     a.SetPointer(App::Pointer::Finger);
     return true;

@@ -283,6 +283,18 @@ void RelativeListModel::Clear()
     endResetModel();
 }
 
+void RelativeListModel::ResetWith(QVector<RelativeListRow> rows)
+{
+    m_queued.clear();
+    if (m_rows.isEmpty() && rows.isEmpty())
+        return;
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_byTag.clear();
+    m_indexed = false;
+    endResetModel();
+}
+
 void RelativeListModel::SetSortColumn(int column, Qt::SortOrder order)
 {
     m_sortColumn = column;

@@ -86,6 +86,9 @@ public:
     void KeepTags(const QSet<qint64>& tags);
     void ReplaceRow(int row, RelativeListRow replacement);
     void Clear();
+    // The list becomes exactly these rows with one reset, whatever it held, so a whole
+    // fill reaches the views (and the accessibility bridge) as one notification.
+    void ResetWith(QVector<RelativeListRow> rows);
 
     // The grid's sort column and direction (column 5, descending, when the grid opens).
     int SortColumn() const { return m_sortColumn; }

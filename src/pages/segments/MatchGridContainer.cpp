@@ -38,7 +38,7 @@ CustomCheckBox* box(QWidget* parent, const char* name, const QRect& place, const
     b->setText(caption);
     b->Help = help;
     b->setChecked(on);
-    b->setFocusPolicy(Qt::ClickFocus);
+    b->setFocusPolicy(Qt::StrongFocus);
     b->setAttribute(Qt::WA_TranslucentBackground);
     return b;
 }
@@ -49,7 +49,7 @@ CustomPopupMenu* popup(QWidget* parent, const char* name, const QRect& place)
     p->setObjectName(QLatin1String(name));
     p->setGeometry(place);
     p->setFont(Look::georgia());
-    p->setFocusPolicy(Qt::ClickFocus);
+    p->setFocusPolicy(Qt::StrongFocus);
     return p;
 }
 
@@ -118,7 +118,7 @@ MatchGridContainer::MatchGridContainer(QWidget* parent) : QWidget(parent)
     m_MatchListBox->setObjectName(QStringLiteral("MatchListBox"));
     m_MatchListBox->setGeometry(5, 36, 1230, 529);
     m_MatchListBox->setFont(Look::georgia());
-    m_MatchListBox->setFocusPolicy(Qt::ClickFocus);
+    m_MatchListBox->setFocusPolicy(Qt::StrongFocus);
     // No label captions the grid; the page's tab already bears "Chromosomes".
     m_MatchListBox->setAccessibleName(QStringLiteral("DNA Segments"));
     m_MatchListBox->setGridStyle(Qt::DotLine);

@@ -42,7 +42,7 @@ CustomCheckBox* box(QWidget* parent, const char* name, const QRect& place, const
     b->setText(caption);
     b->Help = help;
     b->setChecked(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     b->setAttribute(Qt::WA_TranslucentBackground);
     return b;
 }
@@ -82,7 +82,7 @@ SegmentContainer::SegmentContainer(QWidget* parent) : QWidget(parent)
     m_SegmentList->setFont(Look::georgia());
     m_SegmentList->setToolTip(QStringLiteral("Click to Edit Segment"));
     m_SegmentList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_SegmentList->setFocusPolicy(Qt::ClickFocus);
+    m_SegmentList->setFocusPolicy(Qt::StrongFocus);
     m_SegmentList->setAccessibleName(QStringLiteral("Segment List"));
     m_SegmentList->verticalHeader()->setDefaultSectionSize(25);
     m_SegmentList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -122,7 +122,7 @@ SegmentContainer::SegmentContainer(QWidget* parent) : QWidget(parent)
     m_ShowGroup->setEditable(true);
     m_ShowGroup->setInsertPolicy(QComboBox::NoInsert);
     m_ShowGroup->setCompleter(nullptr);
-    m_ShowGroup->setFocusPolicy(Qt::ClickFocus);
+    m_ShowGroup->setFocusPolicy(Qt::StrongFocus);
     m_ShowGroup->AddRow(QStringLiteral("Show All Groups"));
     m_ShowGroup->setAccessibleName(QStringLiteral("Show Group"));
 

@@ -20,6 +20,7 @@
 #include "ui/Shapes.h"
 #include "ui/WindowRules.h"
 #include "platform/SpellCheck.h"
+#include "ui/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -84,6 +85,7 @@ SegmentDetails::SegmentDetails(SegmentContainer* page, QWidget* parent)
     setModal(true);
     setMinimumSize(64, 64);
     resize(700, 204);
+    WindowPlacement::CentreOnFirstShow(this);
     setFont(Look::georgia());
 
     m_Rectangle1 = new RectangleShape(this);

@@ -35,7 +35,7 @@ TEST_F(OptionsFrameTest, ThePageIsBuiltAtItsDesignPlaces)
     EXPECT_EQ(p->grpName()->mapTo(p, QPoint(0, 0)), QPoint(534, 540));
     EXPECT_EQ(p->Label16()->text().split(QLatin1Char('\n')).size(), 6);
     EXPECT_EQ(p->fpChr()->placeholderText(), QStringLiteral("Chr"));
-    EXPECT_EQ(p->fpChr()->focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(p->fpChr()->focusPolicy(), Qt::StrongFocus);
     // Headings: the region and ancestry lists have them, the group and source lists not.
     EXPECT_FALSE(p->FalsePositiveList()->horizontalHeader()->isHidden());
     EXPECT_TRUE(p->GroupListBox()->horizontalHeader()->isHidden());

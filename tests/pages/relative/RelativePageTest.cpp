@@ -223,10 +223,15 @@ TEST_F(RelativeFrameTest, ControlsStandWhereTheDesignPutsThem)
     EXPECT_EQ(p->Search()->placeholderText(), QStringLiteral("Search text (Use % for partial match)"));
     EXPECT_FALSE(p->btnSearch()->icon().isNull());
     EXPECT_TRUE(p->Summary()->isReadOnly());
-    for (QWidget* notTabbed : {static_cast<QWidget*>(p->FamilyGroup()), static_cast<QWidget*>(p->ProfileMRCA()),
-                               static_cast<QWidget*>(p->Note()), static_cast<QWidget*>(p->RelativeList()),
-                               static_cast<QWidget*>(p->Summary())})
-        EXPECT_FALSE(notTabbed->focusPolicy() & Qt::TabFocus) << notTabbed->objectName().toStdString();
+    // Tab reaches each of them; a click focuses only the fields, so clicking the check box,
+    // a row of the list or the summary leaves the focus where the typing goes on.
+    const std::pair<QWidget*, bool> tabbed[] = {{p->FamilyGroup(), true}, {p->ProfileMRCA(), false},
+                                                {p->Note(), true},        {p->RelativeList(), false},
+                                                {p->Summary(), false}};
+    for (const auto& [control, clickFocuses] : tabbed) {
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->objectName().toStdString();
+        EXPECT_EQ(bool(control->focusPolicy() & Qt::ClickFocus), clickFocuses) << control->objectName().toStdString();
+    }
     // The Tab key's order among the page's tab stops.
     const QVector<const QWidget*> expected{p->Search(),      p->ShowRelativeList(),   p->Relative_Name(),
                                            p->Contact(),     p->Phone(),              p->Sex(),

@@ -5,11 +5,16 @@
 #include "shared/ListGrid.h"
 #include "ui/PagePanel.h"
 #include "app/Database.h"
+#include "shared/Yield.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -251,7 +256,35 @@ TEST_F(RelativeListPageTest, ADatabaseErrorEndsTheFillWithAMessageAndThePageGoes
     EXPECT_EQ(page()->SourceIndex, -1);
 }
 
-TEST_F(RelativeListPageTest, AFillAskedForWhileAnotherRunsCancelsIt)
+TEST_F(RelativeListPageTest, AFillReachesTheListInOneResetWhetherItWasEmptyOrFull)
+{
+    {
+        Transaction t(*app().db);
+        for (int i = 0; i < 4997; ++i)
+            relative(QStringLiteral("Many %1").arg(i), 30 + i, 1);
+        ASSERT_FALSE(t.commit().failed());
+    }
+    // Yields between the rows read, as on a large database.
+    const Yield::EveryTime everyYield;
+    QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model(), &QAbstractItemModel::rowsRemoved);
+    const std::pair<const char*, std::function<void()>> fills[] = {
+        {"into the empty list", [&] { chooseSource(QStringLiteral("All Sources")); }},
+        {"over the full list", [&] { page()->LoadRelatives(); }},
+    };
+    for (const auto& [when, fill] : fills) {
+        resets.clear();
+        fill();
+        EXPECT_EQ(model()->RowCount(), 5000) << when;
+        EXPECT_EQ(resets.count(), 1) << when;
+        EXPECT_EQ(inserted.count(), 0) << when;
+        EXPECT_EQ(removed.count(), 0) << when;
+        EXPECT_EQ(model()->CellText(0, 0), QStringLiteral("Many 4996")) << when << ": sorted by cM, largest first";
+    }
+}
+
+TEST_F(RelativeListPageTest, AFillAskedForWhileAnotherReadsItsRowsLeavesOnlyTheNewerList)
 {
     {
         Transaction t(*app().db);
@@ -260,21 +293,20 @@ TEST_F(RelativeListPageTest, AFillAskedForWhileAnotherRunsCancelsIt)
         ASSERT_FALSE(t.commit().failed());
     }
     chooseSource(QStringLiteral("All Sources"));
-    const int all = model()->RowCount();
-    ASSERT_EQ(all, 2503);
-    // The second fill starts where the first one lets events run: between its blocks.
+    ASSERT_EQ(model()->RowCount(), 2503);
+    // The second fill starts at the first chance the first one gives events to run: a
+    // yield while it reads its rows.
+    const Yield::EveryTime everyYield;
     bool nested = false;
-    const auto connection = QObject::connect(model(), &QAbstractItemModel::rowsInserted, [&] {
-        if (nested)
-            return;
+    QTimer::singleShot(0, model(), [&] {
         nested = true;
         choose(page()->btnSelectSide(), QStringLiteral("M"));
     });
+    QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
     page()->LoadRelatives();
-    QObject::disconnect(connection);
     ASSERT_TRUE(nested);
-    // Only the second fill's rows: the first stopped at its next step.
     EXPECT_EQ(names(), (QStringList{"Carol", "Alice"}));
+    EXPECT_EQ(resets.count(), 1) << "the overtaken fill leaves the list to the newer one";
     EXPECT_EQ(page()->LastSideIndx, 1);
 }
 

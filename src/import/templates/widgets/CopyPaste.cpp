@@ -11,6 +11,7 @@
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/Shapes.h"
+#include "ui/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -32,6 +33,7 @@ CopyPaste::CopyPaste(QWidget* parent) : QDialog(parent)
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(DesignWidth, DesignHeight);
+    WindowPlacement::CentreOnFirstShow(this);
 
     m_Rectangle1 = new RectangleShape(this);
     m_Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
@@ -56,6 +58,7 @@ CopyPaste::CopyPaste(QWidget* parent) : QDialog(parent)
     m_PasteData->setObjectName(QStringLiteral("PasteData"));
     m_PasteData->setGeometry(20, 42, 560, 320);
     m_PasteData->setTabChangesFocus(false);
+    WindowRules::LeaveByControlTab(m_PasteData);
     m_PasteData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_PasteData->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_PasteData->setLineWrapMode(QPlainTextEdit::WidgetWidth);

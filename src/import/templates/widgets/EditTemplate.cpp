@@ -10,6 +10,7 @@
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/Shapes.h"
+#include "ui/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -120,6 +121,7 @@ EditTemplate::EditTemplate(QWidget* parent) : QDialog(parent)
     setSizeGripEnabled(true);
     setFont(Look::georgia());
     resize(DesignWidth, DesignHeight);
+    WindowPlacement::CentreOnFirstShow(this);
     buildControls();
 }
 

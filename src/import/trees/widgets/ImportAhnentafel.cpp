@@ -14,6 +14,7 @@
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
 #include "ui/Shapes.h"
+#include "ui/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +30,7 @@ ImportAhnentafel::ImportAhnentafel(QWidget* parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint);
     setModal(true);
     resize(DesignWidth, DesignHeight);
+    WindowPlacement::CentreOnFirstShow(this);
 
     m_Rectangle1 = new RectangleShape(this);
     m_Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
@@ -46,6 +48,7 @@ ImportAhnentafel::ImportAhnentafel(QWidget* parent) : QDialog(parent)
     font.setPixelSize(16);
     m_PasteData->setFont(font);
     m_PasteData->setTabChangesFocus(false);
+    WindowRules::LeaveByControlTab(m_PasteData);
     m_PasteData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_PasteData->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: rgb(236, 236, 236); }"));
     m_PasteData->setAccessibleName(m_Label1->text());

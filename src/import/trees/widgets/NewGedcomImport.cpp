@@ -19,6 +19,7 @@
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
 #include "ui/Shapes.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
@@ -131,6 +132,7 @@ NewGedcomImport::NewGedcomImport(QWidget* parent) : QDialog(parent)
     setModal(true);
     setMinimumSize(64, 64);
     resize(DesignWidth, DesignHeight);
+    WindowPlacement::CentreOnFirstShow(this);
 
     m_ResizeMyControls1 = new ResizeMyControls(this);
 

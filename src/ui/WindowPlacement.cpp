@@ -1,0 +1,67 @@
+#include "ui/WindowPlacement.h"
+
+#include "app/App.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace WindowPlacement {
+
+void CentreOnMain(QWidget* window)
+{
+    if (!window)
+        return;
+    QWidget* over = window->parentWidget() ? window->parentWidget()->window() : app().mainWidget();
+    if (!over || over == window)
+        return;
+    QSize size = window->frameGeometry().size();
+    // Before its first show a window's frame is not known yet; it will most likely have the
+    // main window's.
+    if (size == window->size() && !(window->windowFlags() & Qt::FramelessWindowHint))
+        size += over->frameGeometry().size() - over->size();
+    QPoint corner = over->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+    if (const QScreen* screen = over->screen()) {
+        const QRect room = screen->availableGeometry();
+        corner.setX(std::max(room.left(), std::min(corner.x(), room.right() + 1 - size.width())));
+        corner.setY(std::max(room.top(), std::min(corner.y(), room.bottom() + 1 - size.height())));
+    }
+    window->move(corner);
+}
+
+namespace {
+
+// Watches one window until its first show. The show event comes before the window is on
+// the screen, so it appears in its place, and after a dialog's own placement, so it wins.
+class FirstShow final : public QObject
+{
+public:
+    explicit FirstShow(QWidget* window) : QObject(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto* window = static_cast<QWidget*>(watched);
+            window->removeEventFilter(this);
+            // A dialog's own placement leaves the flag clear; only a move by the program
+            // (a saved position) sets it before the first show.
+            if (!window->testAttribute(Qt::WA_Moved))
+                CentreOnMain(window);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void CentreOnFirstShow(QWidget* window)
+{
+    if (window)
+        window->installEventFilter(new FirstShow(window));
+}
+
+} // namespace WindowPlacement

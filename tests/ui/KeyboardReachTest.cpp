@@ -1,0 +1,286 @@
+#include "UiTestSupport.h"
+#include "pages/relative/RelativePageSupport.h"
+
+#include "import/pipeline/widgets/ImportSummary.h"
+#include "import/templates/widgets/CopyPaste.h"
+#include "import/templates/widgets/EditTemplate.h"
+#include "import/trees/widgets/ImportAhnentafel.h"
+#include "pages/analysis/AdvanceSearch.h"
+#include "pages/ancestors/ConfirmAncestors.h"
+#include "pages/ancestors/DocumentAncestor.h"
+#include "pages/ancestors/PedigreeChart.h"
+#include "pages/ancestors/UpdateSurnames.h"
+#include "pages/options/NotesReplace.h"
+#include "pages/profiles/ResearchProfile.h"
+#include "pages/relative/NewRelativeAdd.h"
+#include "pages/segments/SegmentDetails.h"
+#include "ui/CustomControls.h"
+#include "ui/PagePanel.h"
+#include "ui/TabContainer.h"
+#include "ui/WindowRules.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTest>
+#include <QTextEdit>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using KeyboardReachTest = MainWindowTest;
+
+// A control the user operates: what a click or a key acts on. Frames, labels and pictures
+// are not; neither are the parts of another control (a popup's list, a spin box's field)
+// nor Qt's own helpers.
+bool operable(const QWidget* w, const QWidget* root)
+{
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return false;
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p))
+            return false;
+    if (qobject_cast<const QHeaderView*>(w))
+        return false;
+    return Pressable::Is(w) || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// The widgets the Tab key stops at, found as Qt finds them: along the window's focus chain,
+// those that take the focus by Tab themselves.
+QSet<const QWidget*> tabStops(QWidget* window)
+{
+    QSet<const QWidget*> stops;
+    QWidget* w = window;
+    for (int i = 0; i < 100000; ++i) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            stops.insert(w);
+        w = w->nextInFocusChain();
+        if (!w || w == window)
+            break;
+    }
+    return stops;
+}
+
+// A radio button of an exclusive group is reached through the group: Qt's Tab stops at the
+// group's checked button, and the arrow keys move within it.
+bool reachedThroughItsGroup(const QWidget* w, const QSet<const QWidget*>& stops)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    if (!button || !button->isCheckable())
+        return false;
+    QList<QAbstractButton*> group;
+    if (button->group() && button->group()->exclusive())
+        group = button->group()->buttons();
+    else if (button->autoExclusive() && button->parentWidget())
+        group = button->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+    for (const QAbstractButton* other : group)
+        if (other != button && other->isCheckable() && other->isVisible() && other->isEnabled() && stops.contains(other))
+            return true;
+    return false;
+}
+
+// The operable controls of the page as it shows now that Tab never reaches.
+QStringList unreached(QWidget* page)
+{
+    const QSet<const QWidget*> stops = tabStops(page->window());
+    QStringList faults;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || !operable(w, page))
+            continue;
+        const QWidget* target = w->focusProxy() ? w->focusProxy() : w;
+        if (!stops.contains(target) && !reachedThroughItsGroup(w, stops))
+            faults << QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+    }
+    return faults;
+}
+
+// The faults of the page as shown and of each inner page its own tabs show, in turn; `walked`
+// counts the states looked at.
+QStringList unreachedInAllItsPages(QWidget* page, int* walked)
+{
+    QStringList faults = unreached(page);
+    ++*walked;
+    for (PagePanel* inner : page->findChildren<PagePanel*>()) {
+        const int shown = inner->Value();
+        for (int i = 0; i < inner->PanelCount(); ++i) {
+            inner->SetValue(i);
+            QApplication::processEvents();
+            for (const QString& fault : unreached(page))
+                if (!faults.contains(fault))
+                    faults << fault;
+            ++*walked;
+        }
+        inner->SetValue(shown);
+    }
+    return faults;
+}
+
+TEST_F(KeyboardReachTest, TabReachesEveryControlOfEveryPageAndInnerPage)
+{
+    showMain();
+    const std::pair<const char*, int> pages[] = {
+        {"About", Main::AboutIndex},           {"Profiles", Main::ProfilesIndex},
+        {"Chromosomes", Main::MatchIndex},     {"Relative", Main::RelativeIndex},
+        {"Ancestors", Main::AncestorsIndex},   {"Segment Map", Main::SegmentsIndex},
+        {"Options", Main::OptionsIndex},       {"Relative List", Main::RelativeListIndex},
+    };
+    int walked = 0;
+    for (const auto& [name, index] : pages) {
+        main->myPagePanel()->SetValue(index);
+        QApplication::processEvents();
+        QWidget* page = main->myPagePanel()->Page(index);
+        ASSERT_NE(page, nullptr) << name;
+        const QStringList faults = unreachedInAllItsPages(page, &walked);
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_GT(walked, 8) << "the inner pages were walked too";
+    // The window's own controls (the page tabs, the profile popup).
+    const QStringList own = unreached(main.get());
+    EXPECT_TRUE(own.isEmpty()) << own.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(KeyboardReachTest, TabReachesEveryControlOfEverySecondaryWindow)
+{
+    showMain();
+    using Make = std::function<QWidget*()>;
+    const std::pair<const char*, Make> windows[] = {
+        {"ConfirmAncestors", [&] { return new ConfirmAncestors(main.get()); }},
+        {"DocumentAncestor", [&] { return new DocumentAncestor(main.get()); }},
+        {"PedigreeChart", [&] { return new PedigreeChart(main.get()); }},
+        {"UpdateSurnames", [&] { return new UpdateSurnames(main.get()); }},
+        {"NotesReplace", [&] { return new NotesReplace(main.get()); }},
+        {"AdvanceSearch", [&] { return new AdvanceSearch(main.get()); }},
+        {"ResearchProfile", [&] { return new ResearchProfile(main.get()); }},
+        {"SegmentDetails", [&] { return new SegmentDetails(main->SegmentPage(), main.get()); }},
+        {"NewRelativeAdd", [] { return new NewRelativeAdd(); }},
+        {"ImportSummary", [&] { return new ImportSummary(main.get()); }},
+        {"CopyPaste", [&] { return new CopyPaste(main.get()); }},
+        {"ImportAhnentafel", [&] { return new ImportAhnentafel(main.get()); }},
+        {"EditTemplate", [&] { return new EditTemplate(main.get()); }},
+    };
+    for (const auto& [name, make] : windows) {
+        std::unique_ptr<QWidget> window(make());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QApplication::processEvents();
+        int walked = 0;
+        const QStringList faults = unreachedInAllItsPages(window.get(), &walked);
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        window->hide();
+    }
+}
+
+// The Relative page shows its record, its panels and their controls only with a relative.
+class KeyboardReachRecordTest : public RelativePageFixture
+{
+};
+
+TEST_F(KeyboardReachRecordTest, TabReachesEveryControlOfARelativesRecordAndItsPanels)
+{
+    relative(1, QStringLiteral("Carol Smith"));
+    relative(2, QStringLiteral("Dan Smith"));
+    showMain();
+    page()->LoadRelativeRecord(1, -1);
+    QApplication::processEvents();
+    int walked = 0;
+    const QStringList faults = unreachedInAllItsPages(page(), &walked);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(walked, 3);
+}
+
+TEST_F(KeyboardReachTest, SpaceTogglesACheckBoxThatTabReached)
+{
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    // The chromosome browser's check boxes took the focus by click only.
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    QApplication::processEvents();
+    QWidget* page = main->myPagePanel()->Page(Main::MatchIndex);
+    page->setFocus();
+    QCheckBox* box = nullptr;
+    for (int i = 0; i < 400 && !box; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        box = qobject_cast<QCheckBox*>(QApplication::focusWidget());
+    }
+    ASSERT_NE(box, nullptr) << "no check box of the chromosome browser is reached by Tab";
+    const bool was = box->isChecked();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(box->isChecked(), !was) << box->objectName().toStdString();
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(box->isChecked(), was) << box->objectName().toStdString();
+}
+
+// A field where Tab is text lets Ctrl+Tab and Ctrl+Shift+Tab move on, so it traps no one.
+TEST_F(KeyboardReachTest, CtrlTabLeavesAFieldThatTakesTabAsText)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* field = new QPlainTextEdit(&window);
+    field->setTabChangesFocus(false);
+    WindowRules::LeaveByControlTab(field);
+    auto* hidden = new QLineEdit(&window);
+    hidden->hide();
+    auto* after = new QLineEdit(&window);
+    before->move(0, 0);
+    field->setGeometry(0, 30, 200, 80);
+    after->move(0, 120);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("\t")) << "plain Tab is still text";
+    QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(after->hasFocus()) << "the hidden field is passed over";
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("\t"));
+}
+
+// The page tabs paint a mark while the keyboard is on them, and only then.
+TEST_F(KeyboardReachTest, APageTabShowsAFocusMarkWhileTabHasItsFocus)
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* first = new QLineEdit(&window);
+    auto* tab = new TabContainer(&window);
+    tab->Caption = QStringLiteral("Notes");
+    tab->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    const QImage plain = tab->grab().toImage();
+
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(tab->hasFocus());
+    const QImage focused = tab->grab().toImage();
+    EXPECT_NE(focused, plain);
+
+    // Away again, the mark goes; a focus given by code (a window's first control) shows none.
+    QTest::keyClick(tab, Qt::Key_Tab);
+    ASSERT_FALSE(tab->hasFocus());
+    EXPECT_EQ(tab->grab().toImage(), plain);
+    tab->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(tab->hasFocus());
+    EXPECT_EQ(tab->grab().toImage(), plain);
+}
+
+} // namespace
