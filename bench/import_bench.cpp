@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 // A segment import of a large chromosome browser file, timed beside the bare SQL it needs:
 // the same segment rows put into an empty encrypted Matches table by one prepared
@@ -71,6 +72,14 @@ QString chromosomeBrowserFile(int lines)
         written += segments;
     }
     return text;
+}
+
+// The processor time of the calling thread, which runs the import here.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 void must(bool ok, const char* what)
@@ -174,9 +183,11 @@ int main(int argc, char** argv)
     application.AddToLog(QStringLiteral("DNAGedcom: ") + kTemplate, kTemplate, App::eLogFile::Header);
     CountingProgress progress;
     QElapsedTimer clock;
+    const double cpuBefore = threadCpuSeconds();
     clock.start();
     ImportLoops::ImportMatches(job, progress);
     const double importSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    const double importCpuSeconds = threadCpuSeconds() - cpuBefore;
 
     auto countOf = [](const char* table) {
         return app().db->query(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).rows->value(0).toLongLong();
@@ -203,6 +214,9 @@ int main(int argc, char** argv)
                 lines, countOf("Relatives") - 1, countOf("Matches"), countOf("Triangulations"),
                 application.CheckForErrors());
     std::printf("import                 %8.3f s  %10.0f lines/s\n", importSeconds, lines / importSeconds);
+    // On a loaded machine the rest of the time is spent waiting: for the processor, and
+    // for the disk at each batch's commit.
+    std::printf("  of it on the CPU     %8.3f s\n", importCpuSeconds);
     std::printf("bare prepared insert   %8.3f s  %10.0f rows/s\n", bareSeconds,
                 static_cast<double>(rows.values.size()) / bareSeconds);
     std::printf("ratio import / bare    %8.1f\n", importSeconds / bareSeconds);

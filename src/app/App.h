@@ -55,6 +55,19 @@ public:
     qint64 Qty = 1;
 };
 
+// While one is alive, outcome lines are gathered and written to the import log a few
+// times a second and when the last one ends, instead of one write for every line: an
+// import loop holds one, so a large import does not pay a file write per rejected line.
+// A header or end-of-import line first writes out what is gathered, so the order holds.
+class ImportLogBatch
+{
+public:
+    ImportLogBatch();
+    ~ImportLogBatch();
+    ImportLogBatch(const ImportLogBatch&) = delete;
+    ImportLogBatch& operator=(const ImportLogBatch&) = delete;
+};
+
 // The one application object: owns the database connection, the user options, the
 // built-in tables, the colour set, the import tally and the start-up road.
 class App : public QApplication
@@ -159,6 +172,9 @@ public:
     void AddToLog(const QString& message, const QString& text, eLogFile kind);
     void AddToLog(const QString& message, const QString& text, int kind);
     void WriteToLog(const QString& line, eLogFile kind);
+    // Whether AddToLog writes a line for the outcome under the log switches, so a caller
+    // whose line text costs something to make can leave it out when it is not written.
+    bool LogsOutcome(const QString& message) const;
     qint64 CheckForErrors();
     void WriteImportList(const QString& templateName, qint64 added);
     static QString LogFilePath();

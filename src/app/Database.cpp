@@ -309,45 +309,26 @@ DbError Database::execScript(const QString& sql)
     return e;
 }
 
-namespace {
-
-// The column names of a kept statement, converted once: a statement run for every line of
-// an import would otherwise make the same texts anew each time. The names are compared
-// with the statement's own on every use, so a recompiled or reused statement is never
-// given another's names. Used under the connection's lock only.
-QStringList columnNames(sqlite3_stmt* stmt, int n)
+std::shared_ptr<const RowSet::Columns> Database::columnsOf(sqlite3_stmt* stmt)
 {
-    auto nameOf = [stmt](int i) {
-        const char* name = sqlite3_column_name(stmt, i);
-        return name ? name : "";
-    };
-    struct Names
-    {
-        QList<QByteArray> raw;
-        QStringList text;
-    };
-    static QHash<sqlite3_stmt*, Names> known;
-    auto it = known.find(stmt);
-    if (it != known.end() && it->raw.size() == n) {
-        int i = 0;
-        while (i < n && std::strcmp(it->raw.at(i).constData(), nameOf(i)) == 0)
-            ++i;
-        if (i == n)
-            return it->text;
-    }
-    Names names;
-    names.raw.reserve(n);
-    names.text.reserve(n);
+    // A kept statement is compiled anew when the schema changes ("SELECT *" may then name
+    // other columns); SQLite counts those recompilations, so the names are made again
+    // only then. The names go with the statement when it is finalised.
+    const int compiled = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    const int n = sqlite3_column_count(stmt);
+    const auto it = m_columns.constFind(stmt);
+    if (it != m_columns.cend() && it->compiled == compiled && it->columns->names.size() == n)
+        return it->columns;
+    QStringList names;
+    names.reserve(n);
     for (int i = 0; i < n; ++i) {
-        names.raw << QByteArray(nameOf(i));
-        names.text << QString::fromUtf8(names.raw.last());
+        const char* name = sqlite3_column_name(stmt, i);
+        names << QString::fromUtf8(name ? name : "");
     }
-    if (known.size() >= 1000) // statements come and go; the kept ones come back soon
-        known.clear();
-    return known.insert(stmt, std::move(names))->text;
+    KeptColumns kept{compiled, std::make_shared<const RowSet::Columns>(std::move(names))};
+    m_columns.insert(stmt, kept);
+    return kept.columns;
 }
-
-} // namespace
 
 QueryResult Database::query(const QString& sql, const QVariantList& params)
 {
@@ -371,8 +352,8 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
     // The columns are read after the first step: a kept statement is compiled anew there
     // when the schema has changed since, and "SELECT *" may then name more columns.
     rc = sqlite3_step(stmt);
-    const int n = sqlite3_column_count(stmt);
-    const QStringList columns = columnNames(stmt, n);
+    std::shared_ptr<const RowSet::Columns> columns = columnsOf(stmt);
+    const int n = static_cast<int>(columns->names.size());
     QVector<QVector<QVariant>> rows;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         QVector<QVariant> row;
@@ -515,6 +496,7 @@ void Database::clearStatements()
     for (sqlite3_stmt* stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
     m_statements.clear();
+    m_columns.clear();
 }
 
 int Database::cachedStatements() const

@@ -121,12 +121,20 @@ private:
     // no copy of the values until its next run.
     void done(sqlite3_stmt* stmt);
     void clearStatements();
+    // The column names of a kept statement, as its last compilation gives them.
+    std::shared_ptr<const RowSet::Columns> columnsOf(sqlite3_stmt* stmt);
 
     // An import runs the same few lookups and inserts for every line; compiling each one
     // anew would cost more than running it. The cache is bounded, since some callers build
     // texts that are used once.
     static constexpr int kMaxCachedStatements = 200;
     QHash<QString, sqlite3_stmt*> m_statements;
+    struct KeptColumns
+    {
+        int compiled = 0; // the statement's recompilations when the names were made
+        std::shared_ptr<const RowSet::Columns> columns;
+    };
+    QHash<sqlite3_stmt*, KeptColumns> m_columns;
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;

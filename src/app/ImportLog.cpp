@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -43,6 +45,24 @@ std::mutex& fileLock()
 {
     static std::mutex m;
     return m;
+}
+
+// What the log switches make of an outcome: no line, its own line, or the chromosome
+// summary line of "Updates".
+enum class OutcomeLine { None, Own, Updates };
+
+OutcomeLine outcomeLine(const QString& message, const UserOptions& o)
+{
+    if (same(message, "Added") || same(message, "Updated") || same(message, "Triangulation/ICW Added") ||
+        same(message, "Triangulation/ICW Updated"))
+        return o.LogSuccesses ? OutcomeLine::Own : OutcomeLine::None;
+    if (same(message, "Match Merged"))
+        return o.LogMerges ? OutcomeLine::Own : OutcomeLine::None;
+    if (same(message, "Duplicate"))
+        return o.LogDuplicates ? OutcomeLine::Own : OutcomeLine::None;
+    if (same(message, "Updates"))
+        return OutcomeLine::Updates;
+    return OutcomeLine::Own;
 }
 
 } // namespace
@@ -94,24 +114,15 @@ void App::AddToLog(const QString& message, const QString& text, eLogFile kind)
             bool write = false;
             {
                 std::lock_guard guard(TallyLock);
-                if (!same(message, "Updates")) {
-                    ErrorMessage entry(message);
-                    entry.AddError(message);
-                }
-                if (same(message, "Added")) {
-                    ++RecordsAdded;
-                    write = Options->LogSuccesses;
-                } else if (same(message, "Updated") || same(message, "Triangulation/ICW Added") ||
-                           same(message, "Triangulation/ICW Updated")) {
-                    write = Options->LogSuccesses;
-                } else if (same(message, "Match Merged")) {
-                    write = Options->LogMerges;
-                } else if (same(message, "Duplicate")) {
-                    write = Options->LogDuplicates;
-                } else if (same(message, "Updates")) {
+                const OutcomeLine kind = outcomeLine(message, *Options);
+                if (kind == OutcomeLine::Updates) {
                     WriteToLog(QStringLiteral("Chromosomes Updated:  ") + text, eLogFile::Outcome);
                 } else {
-                    write = true;
+                    ErrorMessage entry(message);
+                    entry.AddError(message);
+                    if (same(message, "Added"))
+                        ++RecordsAdded;
+                    write = kind == OutcomeLine::Own;
                 }
             }
             if (write) {
@@ -171,6 +182,10 @@ namespace {
 struct OpenLog
 {
     QFile file;
+    // Lines gathered while a batch is alive, not yet in the file.
+    QByteArray pending;
+    QElapsedTimer sinceWrite;
+    int batches = 0;
 
     void close()
     {
@@ -184,7 +199,31 @@ struct OpenLog
         const QFileInfo onDisk(path);
         return onDisk.exists() && onDisk.size() == file.size();
     }
+    // Appends the gathered lines to the log file as it is now; without one they are lost,
+    // as a line written alone would be.
+    void writeOut()
+    {
+        sinceWrite.start();
+        if (pending.isEmpty())
+            return;
+        const QByteArray lines = std::exchange(pending, QByteArray());
+        const QString path = App::LogFilePath();
+        if (path.isEmpty())
+            return;
+        if (!isCurrent(path)) {
+            close();
+            file.setFileName(path);
+            if (!file.exists() || !file.open(QIODevice::Append))
+                return;
+        }
+        file.write(lines);
+        file.flush(); // readable at once, as if it had been closed
+    }
 };
+
+// How long gathered lines wait at most, and how much of them.
+constexpr qint64 kGatherMilliseconds = 250;
+constexpr qsizetype kGatherBytes = 256 * 1024;
 
 OpenLog& openLog()
 {
@@ -194,15 +233,47 @@ OpenLog& openLog()
 
 } // namespace
 
+ImportLogBatch::ImportLogBatch()
+{
+    std::lock_guard guard(fileLock());
+    OpenLog& log = openLog();
+    if (log.batches++ == 0)
+        log.sinceWrite.start();
+}
+
+ImportLogBatch::~ImportLogBatch()
+{
+    std::lock_guard guard(fileLock());
+    OpenLog& log = openLog();
+    if (--log.batches == 0)
+        log.writeOut();
+}
+
+bool App::LogsOutcome(const QString& message) const
+{
+    return LogFileAvailable && outcomeLine(message, *Options) != OutcomeLine::None;
+}
+
 void App::WriteToLog(const QString& line, eLogFile kind)
 {
     if (!LogFileAvailable)
         return;
+    // The log is a CSV file for spreadsheet programs: CR LF line ends on every platform.
+    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
+    std::lock_guard guard(fileLock());
+    OpenLog& log = openLog();
+    if (kind == eLogFile::Outcome) {
+        log.pending += bytes;
+        if (log.batches > 0 && log.pending.size() < kGatherBytes && log.sinceWrite.elapsed() < kGatherMilliseconds)
+            return;
+        log.writeOut();
+        return;
+    }
+    // The lines gathered so far come before this one.
+    log.writeOut();
     const QString path = LogFilePath();
     if (path.isEmpty())
         return;
-    std::lock_guard guard(fileLock());
-    OpenLog& log = openLog();
     QFile& f = log.file;
     if (kind == eLogFile::Header) {
         log.close();
@@ -217,9 +288,8 @@ void App::WriteToLog(const QString& line, eLogFile kind)
         if (!f.exists() || !f.open(QIODevice::Append))
             return;
     }
-    // The log is a CSV file for spreadsheet programs: CR LF line ends on every platform.
-    f.write((line + QStringLiteral("\r\n")).toUtf8());
-    f.flush(); // readable at once, as if it had been closed
+    f.write(bytes);
+    f.flush();
     if (kind == eLogFile::EndOfImport)
         log.close();
 }

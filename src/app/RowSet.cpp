@@ -2,7 +2,19 @@
 
 #include "shared/Text.h"
 
+RowSet::Columns::Columns(QStringList columnNames) : names(std::move(columnNames))
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (!exact.contains(names.at(i)))
+            exact.insert(names.at(i), i);
+}
+
 RowSet::RowSet(QStringList columns, QVector<QVector<QVariant>> rows)
+    : RowSet(std::make_shared<const Columns>(std::move(columns)), std::move(rows))
+{
+}
+
+RowSet::RowSet(std::shared_ptr<const Columns> columns, QVector<QVector<QVariant>> rows)
     : m_columns(std::move(columns)), m_rows(std::move(rows))
 {
 }
@@ -16,17 +28,14 @@ bool RowSet::next()
 
 int RowSet::indexOf(const QString& column) const
 {
-    if (m_exact.isEmpty()) {
-        for (int i = 0; i < m_columns.size(); ++i)
-            if (!m_exact.contains(m_columns.at(i)))
-                m_exact.insert(m_columns.at(i), i);
-    }
-    const auto exact = m_exact.constFind(column);
-    if (exact != m_exact.cend())
+    const QHash<QString, int>& exactNames = m_columns->exact;
+    const auto exact = exactNames.constFind(column);
+    if (exact != exactNames.cend())
         return *exact;
+    const QStringList& names = m_columns->names;
     if (m_index.isEmpty()) {
-        for (int i = 0; i < m_columns.size(); ++i) {
-            const QString key = m_columns.at(i).toLower();
+        for (int i = 0; i < names.size(); ++i) {
+            const QString key = names.at(i).toLower();
             if (!m_index.contains(key))
                 m_index.insert(key, i);
         }

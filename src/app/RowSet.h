@@ -6,12 +6,24 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 // The rows of one finished query, read whole before the database lock is released,
 // so a caller can walk them while another thread uses the connection.
 class RowSet
 {
 public:
+    // The column names of a query and where each one is, made once for a statement that
+    // runs many times and shared by the row sets it gives.
+    struct Columns
+    {
+        explicit Columns(QStringList names);
+        QStringList names;
+        QHash<QString, int> exact; // the first column of each name as the query gives it
+    };
+
     RowSet(QStringList columns, QVector<QVector<QVariant>> rows);
+    RowSet(std::shared_ptr<const Columns> columns, QVector<QVector<QVariant>> rows);
 
     bool eof() const { return m_pos >= m_rows.size(); }
     bool next();
@@ -19,7 +31,7 @@ public:
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     int position() const { return m_pos; }
 
-    const QStringList& columns() const { return m_columns; }
+    const QStringList& columns() const { return m_columns->names; }
     bool hasColumn(const QString& name) const;
 
     // Columns are addressed by name, compared without regard to case as SQLite does.
@@ -42,11 +54,9 @@ public:
 private:
     int indexOf(const QString& column) const;
 
-    QStringList m_columns;
     // Names as the query gives them, which is how callers mostly ask; the folded names
-    // only for a caller that spells one otherwise. Both are built on first need: most
-    // lookups of an import find no row and are never asked for a column.
-    mutable QHash<QString, int> m_exact;
+    // only for a caller that spells one otherwise, built on first need.
+    std::shared_ptr<const Columns> m_columns;
     mutable QHash<QString, int> m_index;
     QVector<QVector<QVariant>> m_rows;
     int m_pos = 0;

@@ -117,4 +117,27 @@ TEST_F(ImportLogTest, WithoutALogFileNothingIsWrittenButTheTallyGoesOn)
     EXPECT_EQ(app().CheckForErrors(), 0);
 }
 
+TEST_F(ImportLogTest, LinesGatheredByABatchKeepTheirPlaceAroundTheEnd)
+{
+    app().AddToLog(QString(), QStringLiteral("T"), App::eLogFile::Header);
+    {
+        const ImportLogBatch outer;
+        log("Too few columns", "a");
+        {
+            const ImportLogBatch inner;
+            log("Updates", "1");
+        }
+        log("Bad Template", "b");
+        app().AddToLog(QString(), QStringLiteral("Completed"), App::eLogFile::EndOfImport);
+        log("Invalid Chromosome", "c");
+    }
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines.at(1), QStringLiteral("\"Too few columns\",\"a\","));
+    EXPECT_EQ(lines.at(2), QStringLiteral("Chromosomes Updated:  1"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("\"Bad Template\",\"b\","));
+    EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("-----   Finished at 20")));
+    EXPECT_EQ(lines.at(5), QStringLiteral("\"Invalid Chromosome\",\"c\","));
+}
+
 } // namespace

@@ -45,6 +45,11 @@ TEST_F(StatementCache, KeptStatementsFollowSchemaChangesAndBlockNothing)
     ASSERT_EQ(db().query(all).rows->columns().size(), 2);
     exec(QStringLiteral("ALTER TABLE Kept ADD COLUMN Note TEXT"));
     EXPECT_EQ(db().query(all).rows->columns().size(), 3);
+    // As many columns as before, but one of another name.
+    exec(QStringLiteral("ALTER TABLE Kept RENAME COLUMN Note TO Remark"));
+    exec(QStringLiteral("UPDATE Kept SET Remark = 'kept'"));
+    EXPECT_EQ(db().query(all).rows->columns().last(), "Remark");
+    EXPECT_EQ(db().query(all).rows->text(QStringLiteral("Remark")), "kept");
 
     // Statements kept between runs are not in progress: nothing waits for them.
     EXPECT_FALSE(db().exec(QStringLiteral("VACUUM")).failed());

@@ -51,6 +51,7 @@ namespace ImportLoops {
 
 void ImportAhnentafels(ImportJob& job, ImportProgress& progress)
 {
+    const ImportLogBatch logBatch;
     const QString& map = job.CurrentTemplate.InputColumns;
     const QVector<std::pair<qint64, qint64>> columns = InputColumns::numericPairs(map);
     if (columns.isEmpty()) {

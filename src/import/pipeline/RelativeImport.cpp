@@ -361,6 +361,7 @@ Relative FormatRelative(const ImportJob& job, const QString& line)
 
 void ImportRelatives(ImportJob& job, ImportProgress& progress)
 {
+    const ImportLogBatch logBatch;
     App& a = app();
     const Mapping mapping = prepare(job);
     if (mapping.pairs.isEmpty()) {

@@ -1,3 +1,4 @@
+#include "app/App.h"
 #include "import/pipeline/ImportJob.h"
 #include "import/pipeline/ImportLoops.h"
 #include "import/pipeline/TriangulationImport.h"
@@ -8,6 +9,7 @@ namespace ImportLoops {
 // the Relative page showed when the import started (the job's RelativeId).
 void ImportRelativeTriangulations(ImportJob& job, ImportProgress& progress)
 {
+    const ImportLogBatch logBatch;
     LinkImport::importLinks(job, progress, true);
 }
 

@@ -10,11 +10,13 @@
 #include "rules/SegmentRules.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
+#include "shared/RowWriter.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -30,6 +32,15 @@ qint64 currentProfileIdOf(const ImportJob& job)
 void logOutcome(const QString& message, const QString& text)
 {
     app().AddToLog(message, text, App::eLogFile::Outcome);
+}
+
+// An outcome whose line text is made only when the log writes it: most outcomes of a
+// large import are counted, not written.
+template <typename MakeText>
+void logOutcomeOf(const QString& message, MakeText makeText)
+{
+    App& a = app();
+    a.AddToLog(message, a.LogsOutcome(message) ? makeText() : QString(), App::eLogFile::Outcome);
 }
 
 // The import's writes go in batches: one disk sync per batch instead of one per
@@ -52,10 +63,16 @@ public:
         commit();
         begin();
     }
+    // Whether the batch's transaction is open, and how many batches have ended so far:
+    // what was read inside one batch stays true only until it ends.
+    bool open() const { return m_transaction.has_value(); }
+    qint64 ended() const { return m_ended; }
+
     void commit()
     {
         if (!m_transaction)
             return;
+        ++m_ended;
         const DbError e = m_transaction->commit();
         m_transaction.reset();
         if (e.failed())
@@ -81,6 +98,7 @@ private:
     }
 
     std::optional<Transaction> m_transaction;
+    qint64 m_ended = 0;
     int m_records = 0;
     QElapsedTimer m_clock;
 };
@@ -133,6 +151,120 @@ private:
     qint64 m_source;
     QHash<QString, qint64> m_ids;
 };
+
+// The stored triangulations of the pairs met in the batch in hand, so each pair is read
+// once rather than once for every segment the two share. The batch holds the connection's
+// lock, so until it ends only this loop writes them; the rows are dropped when it ends.
+class KnownPairs
+{
+public:
+    struct Row
+    {
+        qint64 id = -1, id1 = -1, id2 = -1, chr = 0;
+        double start = 0, end = 0, cm = 0;
+    };
+
+    // The rows of the pair in either order; null when they could not be read.
+    QVector<Row>* of(qint64 r1, qint64 r2, qint64 batch)
+    {
+        if (batch != m_batch) {
+            m_rows.clear();
+            m_batch = batch;
+        }
+        const std::pair<qint64, qint64> key = std::minmax(r1, r2);
+        auto it = m_rows.find(key);
+        if (it != m_rows.end())
+            return &*it;
+        DbError e;
+        QueryResult r = Rows::query(QStringLiteral("Select Id, RelativeId1, RelativeId2, Chr, Start_Point, End_Point, cMs "
+                                                   "FROM Triangulations where (RelativeId1 = ? AND RelativeId2 = ?) OR "
+                                                   "(RelativeId1 = ? AND RelativeId2 = ?)"),
+                                    {r1, r2, r2, r1}, &e);
+        if (e.failed() || r.failed())
+            return nullptr;
+        QVector<Row> rows;
+        for (RowSet& row = *r.rows; !row.eof(); row.next())
+            rows.append({row.integer(QStringLiteral("Id")), row.integer(QStringLiteral("RelativeId1")),
+                         row.integer(QStringLiteral("RelativeId2")), row.integer(QStringLiteral("Chr")),
+                         row.real(QStringLiteral("Start_Point")), row.real(QStringLiteral("End_Point")),
+                         row.real(QStringLiteral("cMs"))});
+        return &*m_rows.insert(key, std::move(rows));
+    }
+
+private:
+    qint64 m_batch = -1;
+    QHash<std::pair<qint64, qint64>, QVector<Row>> m_rows;
+};
+
+// Triangulation::AddToDatabase for a segment's triangulation (a chromosome, both
+// relatives found and different) inside an open batch, against the pair's known rows:
+// the first stored row of the chromosome that the segment overlaps or holds, the line's
+// own order first and then the oldest, is widened; without one the segment is added.
+// Outcomes and failures as there.
+bool addSegmentTriangulation(Triangulation& t, QVector<KnownPairs::Row>& rows)
+{
+    QVector<KnownPairs::Row*> stored;
+    for (KnownPairs::Row& row : rows)
+        if (row.chr == t.Chr)
+            stored.append(&row);
+    std::stable_sort(stored.begin(), stored.end(), [&t](const KnownPairs::Row* a, const KnownPairs::Row* b) {
+        return std::make_pair(a->id1 != t.r1, a->id) < std::make_pair(b->id1 != t.r1, b->id);
+    });
+    for (KnownPairs::Row* row : std::as_const(stored)) {
+        // Touching ends count as overlapping; so does a stored segment within the new one.
+        const bool overlaps = row->start <= t.EndPoint && row->end >= t.StartPoint;
+        const bool within = row->start >= t.StartPoint && row->end <= t.EndPoint;
+        if (!overlaps && !within)
+            continue;
+        const double start = std::min(row->start, t.StartPoint);
+        const double end = std::max(row->end, t.EndPoint);
+        const double cm = std::max(row->cm, t.cMs);
+        const DbError e = Rows::update(QStringLiteral("Triangulations"), row->id,
+                                       {{QStringLiteral("Start_Point"), start},
+                                        {QStringLiteral("End_Point"), end},
+                                        {QStringLiteral("cMs"), cm}});
+        if (e.failed()) {
+            Globals::myDatabaseException(QStringLiteral("Triangulation/UpdateDatabase"), e, false);
+            return false;
+        }
+        row->start = start;
+        row->end = end;
+        row->cm = cm;
+        t.ErrorMsg = QStringLiteral("Triangulation/ICW Updated");
+        return true;
+    }
+    DbError e;
+    const qint64 id =
+        app().db->insert(QStringLiteral("INSERT INTO Triangulations (RelativeId1, RelativeId2, MatchSource, Chr, Start_Point, "
+                                        "End_Point, cMs) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         {t.r1, t.r2, t.MatchSource, t.Chr, t.StartPoint, t.EndPoint, t.cMs}, &e);
+    if (e.failed()) {
+        Globals::myDatabaseException(QStringLiteral("Triangulation/AddToDatabase"), e, false);
+        return false;
+    }
+    rows.append({id, t.r1, t.r2, t.Chr, t.StartPoint, t.EndPoint, t.cMs});
+    t.ErrorMsg = QStringLiteral("Triangulation/ICW Added");
+    return true;
+}
+
+// A queued triangulation stored: through the pair's known rows while a batch is open,
+// else as Triangulation::AddToDatabase stores it.
+bool addTriangulation(Triangulation& t, KnownPairs& pairs, const Batch& batch)
+{
+    if (!batch.open() || t.Chr == 0)
+        return t.AddToDatabase();
+    // Both sides are resolved before the test, so the caller sees which one was not found.
+    if (t.r1 == -1)
+        t.r1 = Globals::ToRelativeId(t.r1MatchKey, t.MatchSource);
+    if (t.r2 == -1)
+        t.r2 = Globals::ToRelativeId(t.r2MatchKey, t.MatchSource);
+    if (t.r1 == -1 || t.r2 == -1 || t.r1 == t.r2)
+        return false;
+    QVector<KnownPairs::Row>* rows = pairs.of(t.r1, t.r2, batch.ended());
+    if (!rows)
+        return t.AddToDatabase();
+    return addSegmentTriangulation(t, *rows);
+}
 
 QString chromosomeSummary(const QVector<qint64>& counts)
 {
@@ -217,6 +349,7 @@ namespace ImportLoops {
 void ImportMatches(ImportJob& job, ImportProgress& progress)
 {
     using namespace SegmentImport;
+    const ImportLogBatch logBatch;
     job.ChrUpdates = QVector<qint64>(23, 0);
     if (InputColumns::numericPairs(job.CurrentTemplate.InputColumns).isEmpty()) {
         // Every line would fail alike: one entry says it.
@@ -231,6 +364,7 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
     PendingSummaries summaries;
     QVector<Triangulation> queue;
     std::map<qint64, KnownRelatives> known; // by source code
+    KnownPairs pairs;
     auto abort = [&]() {
         summaries.settle();
         batch.commit();
@@ -287,14 +421,15 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
         for (Triangulation& t : queue) {
             if (progress.StopRequested())
                 return abort();
-            if (t.AddToDatabase())
-                logOutcome(t.ErrorMsg, t.toLine());
+            const auto line = [&t]() { return t.toLine(); };
+            if (addTriangulation(t, pairs, batch))
+                logOutcomeOf(t.ErrorMsg, line);
             else if (t.r1 == -1)
-                logOutcome(QStringLiteral("Key1 Relative Not Found"), t.toLine());
+                logOutcomeOf(QStringLiteral("Key1 Relative Not Found"), line);
             else if (t.r2 == -1)
-                logOutcome(QStringLiteral("Key2 Relative Not Found"), t.toLine());
+                logOutcomeOf(QStringLiteral("Key2 Relative Not Found"), line);
             else if (!t.ErrorMsg.isEmpty())
-                logOutcome(t.ErrorMsg, t.toLine());
+                logOutcomeOf(t.ErrorMsg, line);
             progress.ProgressUpdate(QStringLiteral("Triangulations"));
             batch.step();
         }

@@ -206,6 +206,7 @@ namespace ImportLoops {
 
 void ImportTriangulations(ImportJob& job, ImportProgress& progress)
 {
+    const ImportLogBatch logBatch;
     LinkImport::importLinks(job, progress, false);
 }
 

@@ -429,6 +429,29 @@ TEST_F(SegmentImportTest, OverlapsMergeTouchingSegmentsAddAndAFailedMergeFindsTh
     EXPECT_EQ(tallyText(), "Duplicate:1");
 }
 
+TEST_F(SegmentImportTest, ATriangulationWidensTheFirstStoredRowOfItsPairOnTheChromosome)
+{
+    addKitKey(profile, "B100", "FTDNA");
+    const qint64 me = addRelative("Me", "B100", 2);
+    const qint64 anna = addRelative("Anna", "K1", 2);
+    const char* insert = "INSERT INTO Triangulations (RelativeId1, RelativeId2, MatchSource, Chr, Start_Point, End_Point, "
+                         "cMs) VALUES (?, ?, 2, ?, ?, ?, ?)";
+    exec(insert, {anna, me, 1, 4.0, 6.0, 2.0}); // the other order, older
+    exec(insert, {me, anna, 1, 5.5, 7.0, 3.0}); // the line's own order comes first
+    exec(insert, {me, anna, 2, 1.0, 2.0, 4.0});
+    ImportJob job = jobFor(pasted(), {"K1~Anna~1~6000000~9000000~10~900", "K1~Anna~2~3000000~4000000~8~700",
+                                      "K1~Anna~2~4000000~5000000~8~700", "K1~Anna~1~9000000~12000000~8~700",
+                                      "K1~Anna~3~1000000~2000000~8~700"});
+    RecordingProgress progress;
+    ImportLoops::ImportMatches(job, progress);
+    // A row added or widened by one line is what the next line of the pair finds.
+    EXPECT_EQ(triangulations(), (QStringList{"Anna+Me|1|4.0-6.0", "Me+Anna|1|5.5-12.0", "Me+Anna|2|1.0-2.0",
+                                             "Me+Anna|2|3.0-5.0", "Me+Anna|3|1.0-2.0"}));
+    EXPECT_EQ(scalar("SELECT group_concat(cMs, ' ') FROM (SELECT cMs FROM Triangulations ORDER BY Id)"),
+              "2.0 10.0 4.0 8.0 8.0");
+    EXPECT_EQ(tallyText(), "Added:5, Triangulation/ICW Added:2, Triangulation/ICW Updated:3");
+}
+
 TEST_F(SegmentImportTest, ASegmentWhoseRelativeCannotBeWrittenIsRejectedWithTheWritersReason)
 {
     failOn("INSERT", "Relatives");
