@@ -390,11 +390,22 @@ void MRCAContainer::ShowAllICWs()
         // Each row's relative, read once for the listed set and the rows kept.
         const TextListModel& m = *list.textModel();
         QVector<qint64> tags(m.rows());
-        for (int r = 0; r < m.rows(); ++r)
+        QHash<qint64, int> rowOf;
+        rowOf.reserve(tags.size());
+        for (int r = m.rows() - 1; r >= 0; --r) {
             tags[r] = m.tag(r).toLongLong();
-        if (MutuallyICWs.isEmpty())
+            rowOf.insert(tags.at(r), r);
+        }
+        const QVector<qint64> inCommon = ReadInCommonIds(sel);
+        if (MutuallyICWs.isEmpty()) {
+            // The listed relatives are the rows: kept are sel's partners that have one.
             MutuallyICWs = tags;
-        ids = MutualStep(ReadInCommonIds(sel), MutuallyICWs);
+            for (qint64 id : inCommon)
+                if (rowOf.contains(id))
+                    ids.append(id);
+        } else {
+            ids = MutualStep(inCommon, MutuallyICWs);
+        }
         if (ids.size() == 1) {
             Globals::ShowMsg(&mainWindow(), list.Cell(row, ColRelative) + QStringLiteral(" is not ICW with others listed"),
                              QString());
@@ -403,10 +414,6 @@ void MRCAContainer::ShowAllICWs()
         MutuallyICWs = ids;
         // Every id kept is a listed relative: its row is taken as listed, with its place
         // among the chosen relatives, largest share first.
-        QHash<qint64, int> rowOf;
-        rowOf.reserve(tags.size());
-        for (int r = static_cast<int>(tags.size()) - 1; r >= 0; --r)
-            rowOf.insert(tags.at(r), r);
         QVector<OverlapList::Row> kept;
         kept.reserve(MutuallyICWs.size());
         const QString minusOne = QStringLiteral("-1");

@@ -451,15 +451,17 @@ QVector<Row> AllICWRows(const QVector<qint64>& ids, qint64 profileId, const QVec
             it = memo.insert(key, make());
         return *it;
     };
-    QStringList relationships;
-    const auto relationship = [&](double cms) {
-        QString label = Globals::CalcRelationship(cms);
-        for (const QString& known : std::as_const(relationships))
-            if (known == label)
-                return known;
-        relationships << label;
-        return label;
+    // The few texts of a column that repeat (relationships, sides), each kept once; a column
+    // of many different texts keeps its own after the first few.
+    const auto shared = [](QStringList& known, QString text) {
+        for (const QString& k : std::as_const(known))
+            if (k == text)
+                return k;
+        if (known.size() < 8)
+            known << text;
+        return text;
     };
+    QStringList relationships, sides;
     rows.reserve(order.size());
     for (int i = 0; i < order.size(); ++i) {
         Found& f = found[i];
@@ -473,9 +475,9 @@ QVector<Row> AllICWRows(const QVector<qint64>& ids, qint64 profileId, const QVec
         const QString status = memo(statusNames, f.status, [&] { return Globals::ToStatusName(f.status); });
         // Each relative is listed once, so its name is disguised once.
         c[ColRelative] = Globals::ToPrivitizedName(f.name);
-        c[ColSide] = std::move(f.side);
+        c[ColSide] = shared(sides, std::move(f.side));
         c[ColCMs] = OneDecimal(f.shared);
-        c[ColRelationship] = relationship(f.shared);
+        c[ColRelationship] = shared(relationships, Globals::CalcRelationship(f.shared));
         c[ColSource] = memo(sourceTexts, f.source, [&] { return QString::number(f.source); });
         c[ColGroup] = std::move(f.group);
         QString note = shownNote(f.specific, f.profileNote, f.shortNote);
