@@ -11,6 +11,8 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QElapsedTimer>
+#include <QSet>
+#include <QStringList>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -348,6 +350,54 @@ int main(int argc, char** argv)
                               loadBare;
     std::printf("(Remove Entry deleted %lld entries)\n", before - after);
     line("Remove Entry (father's branch)", remove, removeBare);
+    // The command also rebuilds the profile's surname list from the entries left and reloads
+    // the MRCA box's ancestor choices, as the page must after every deletion. Their bare SQL,
+    // on profile 2 after the bare deletes: the surnames left, one read of their Surnames rows,
+    // the list emptied and one row written per standard surname the page wrote, committed as
+    // the page's are, and the pedigree read by name.
+    const qint64 standards = application.GetData(QStringLiteral("SELECT count(*) AS n FROM ProfileSurnames WHERE "
+                                                                "ProfileId = 1"))->integer(QStringLiteral("n"));
+    const double refreshBare = timed([&] {
+        QStringList spellings;
+        {
+            sqlite3_stmt* left = sql.prepare("SELECT Surname FROM ProfileAhnentafel WHERE ProfileId = 2");
+            QSet<QString> seen;
+            while (sqlite3_step(left) == SQLITE_ROW) {
+                const QString surname = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(left, 0)));
+                if (!seen.contains(surname)) {
+                    seen.insert(surname);
+                    spellings << surname;
+                }
+            }
+            sqlite3_finalize(left);
+        }
+        spellings = spellings.mid(0, standards);
+        QString json = QStringLiteral("[");
+        for (const QString& name : std::as_const(spellings))
+            json += (json.size() > 1 ? QStringLiteral(",\"") : QStringLiteral("\"")) + name + QLatin1Char('"');
+        json += QLatin1Char(']');
+        sqlite3_stmt* rows = sql.prepare("SELECT Id, Surname, Alternate_List FROM Surnames WHERE Surname IN "
+                                         "(SELECT value FROM json_each(?)) ORDER BY Id");
+        Sql::text(rows, 1, json);
+        readAll(rows);
+        sqlite3_finalize(rows);
+        sql.exec("BEGIN");
+        sql.exec("DELETE FROM ProfileSurnames WHERE ProfileId = 2");
+        sqlite3_stmt* add = sql.prepare("INSERT INTO ProfileSurnames (ProfileId, Surname) VALUES (2, ?)");
+        for (const QString& name : std::as_const(spellings)) {
+            Sql::text(add, 1, name);
+            Sql::step(add);
+        }
+        sqlite3_finalize(add);
+        sql.exec("COMMIT");
+        sqlite3_stmt* choices = sql.prepare("SELECT Id, Name, Generation, GrpName, Sex, isMaternal, isPaternal FROM "
+                                            "ProfileAhnentafel WHERE ProfileId = 2 ORDER BY Name");
+        readAll(choices);
+        sqlite3_finalize(choices);
+    });
+    std::printf("(its surname list of %lld standard surnames and MRCA choices, bare: %.3f s)\n",
+                static_cast<long long>(standards), refreshBare);
+    line("Remove Entry with its refreshes", remove, removeBare + refreshBare);
     application.setMainSeam(nullptr);
     setDialogSeam(nullptr);
     return 0;

@@ -8,6 +8,9 @@
 #include "shared/TextFunctions.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 
 // These run inside the caller's transaction on the main database, so they never yield:
 // an event handled meanwhile could write into the transaction.
@@ -25,24 +28,51 @@ bool isMarker(const QString& standard)
 
 } // namespace
 
-DbError UpdateProfileSurnames(Database& db, qint64 profileId, const QStringList& surnames)
+DbError UpdateProfileSurnames(Database& db, qint64 profileId, const QStringList& surnames, bool* surnamesChanged)
 {
+    if (surnamesChanged)
+        *surnamesChanged = false;
     DbError e = db.exec(QStringLiteral("DELETE FROM ProfileSurnames WHERE ProfileId = ?"), {profileId});
+    if (e.failed())
+        return e;
+    // A pedigree names thousands of spellings of far fewer standard surnames: their Surnames
+    // rows (the first of each name) are read in one query and kept up to date here as they
+    // are written, and the profile's list, emptied above, holds only what this loop adds.
+    struct Spellings
+    {
+        qint64 id = -1;
+        QString alternates;
+    };
+    QHash<QString, Spellings> known;
+    QSet<QString> profileHas;
+    QStringList standards;
+    standards.reserve(surnames.size());
+    QJsonArray wanted;
     for (const QString& surname : surnames) {
-        if (e.failed())
-            break;
-        const QString standard = Globals::ToStdSurname(surname);
+        standards << Globals::ToStdSurname(surname);
+        if (!known.contains(standards.last())) {
+            known.insert(standards.last(), {});
+            wanted.append(standards.last());
+        }
+    }
+    e = db.stream(QStringLiteral("SELECT Id, Surname, Alternate_List FROM Surnames WHERE Surname IN "
+                                 "(SELECT value FROM json_each(?)) ORDER BY Id"),
+                  {QString::fromUtf8(QJsonDocument(wanted).toJson(QJsonDocument::Compact))}, [&](const StreamRow& r) {
+                      Spellings& s = known[r.text(1)];
+                      if (s.id < 0)
+                          s = {r.integer(0), r.text(2)};
+                      return true;
+                  });
+    for (qsizetype i = 0; i < surnames.size() && !e.failed(); ++i) {
+        const QString& standard = standards.at(i);
         if (standard.isEmpty() || isMarker(standard))
             continue;
-        const QString cleaned = Globals::FixSurname(surname);
-        QueryResult row = db.query(
-            QStringLiteral("SELECT Id, Alternate_List FROM Surnames WHERE Surname = ? ORDER BY Id LIMIT 1"), {standard});
-        if (row.failed())
-            return row.error;
-        if (row.hasRows()) {
+        const QString cleaned = Globals::FixSurname(surnames.at(i));
+        Spellings& row = known[standard];
+        if (row.id >= 0) {
             QStringList items;
             bool listed = false;
-            for (const QString& item : row.rows->text(QStringLiteral("Alternate_List")).split(QLatin1Char(','))) {
+            for (const QString& item : row.alternates.split(QLatin1Char(','))) {
                 if (item.trimmed().isEmpty())
                     continue;
                 items << item;
@@ -52,20 +82,24 @@ DbError UpdateProfileSurnames(Database& db, qint64 profileId, const QStringList&
                 // The spelling is listed already: the row stays as it is.
             } else {
             items << cleaned;
-            e = db.exec(QStringLiteral("UPDATE Surnames SET Alternate_List = ? WHERE Id = ?"),
-                        {Globals::ToSortedList(items).join(QLatin1Char(',')), row.rows->integer(QStringLiteral("Id"))});
+            row.alternates = Globals::ToSortedList(items).join(QLatin1Char(','));
+            e = db.exec(QStringLiteral("UPDATE Surnames SET Alternate_List = ? WHERE Id = ?"), {row.alternates, row.id});
+            if (surnamesChanged)
+                *surnamesChanged = true;
             }
         } else {
-            e = db.exec(QStringLiteral("INSERT INTO Surnames (Surname, Alternate_List) VALUES (?, ?)"), {standard, cleaned});
+            row = {db.insert(QStringLiteral("INSERT INTO Surnames (Surname, Alternate_List) VALUES (?, ?)"),
+                             {standard, cleaned}, &e),
+                   cleaned};
+            if (surnamesChanged)
+                *surnamesChanged = true;
         }
         if (e.failed())
             break;
-        QueryResult own = db.query(QStringLiteral("SELECT Id FROM ProfileSurnames WHERE ProfileId = ? AND Surname = ? LIMIT 1"),
-                                   {profileId, standard});
-        if (own.failed())
-            return own.error;
-        if (!own.hasRows())
-            e = db.exec(QStringLiteral("INSERT INTO ProfileSurnames (ProfileId, Surname) VALUES (?, ?)"), {profileId, standard});
+        if (profileHas.contains(standard))
+            continue;
+        profileHas.insert(standard);
+        e = db.exec(QStringLiteral("INSERT INTO ProfileSurnames (ProfileId, Surname) VALUES (?, ?)"), {profileId, standard});
     }
     return e;
 }

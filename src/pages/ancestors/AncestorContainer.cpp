@@ -85,19 +85,31 @@ bool flagOf(const StreamRow& r, int i)
     return !number || v != 0;
 }
 
-// The distinct title-cased surnames of a profile's pedigree.
+// The distinct title-cased surnames of a profile's pedigree: each stored surname is split
+// at its commas, trimmed and kept when not empty, sorted ignoring case, the first of each
+// spelling kept. Callers run it inside their transaction, so it never yields; a pedigree
+// repeats most surnames, and each spelling is split and sorted once.
 DbError pedigreeSurnames(Database& db, qint64 profileId, QStringList* out)
 {
-    QStringList names;
+    QStringList pieces;
+    QSet<QString> seen;
     TextMemo titleCase(&Globals::ToTitleCase);
     const DbError e = db.stream(QStringLiteral("SELECT Surname FROM ProfileAhnentafel WHERE ProfileId = ?"), {profileId},
                                 [&](const StreamRow& r) {
-                                    names << titleCase(r.text(0));
+                                    const QString& name = titleCase(r.text(0));
+                                    if (seen.contains(name))
+                                        return true;
+                                    seen.insert(name);
+                                    for (const QString& p : name.split(QLatin1Char(','))) {
+                                        const QString t = p.trimmed();
+                                        if (!t.isEmpty())
+                                            pieces << t;
+                                    }
                                     return true;
                                 });
     if (e.failed())
         return e;
-    *out = Globals::ToUniqueSortedList(names.join(QLatin1Char(',')), QStringLiteral(","));
+    *out = Globals::SortedUniqueIgnoringCase(std::move(pieces));
     return {};
 }
 
@@ -788,12 +800,14 @@ void AncestorContainer::removeEntry()
     setCursorWait(true);
     const qint64 s = seqOf(row);
     // The entries and the profile's surname list that follows from what is left, all or
-    // none, with one commit.
+    // none, with one commit. The surname map is read again only when the Surnames table
+    // gained a spelling.
+    bool surnamesChanged = false;
     auto surnamesLeft = [&](Database& db) {
         QStringList surnames;
         DbError e = pedigreeSurnames(db, profile, &surnames);
         if (!e.failed())
-            e = PedigreeNames::UpdateProfileSurnames(db, profile, surnames);
+            e = PedigreeNames::UpdateProfileSurnames(db, profile, surnames, &surnamesChanged);
         return e;
     };
     bool removed = false;
@@ -814,7 +828,7 @@ void AncestorContainer::removeEntry()
             return e.failed() ? e : surnamesLeft(db);
         });
     }
-    if (removed)
+    if (removed && surnamesChanged)
         app().LoadMySurnames();
     LoadAncestors();
     if (s < 1)

@@ -13,6 +13,7 @@
 #include "rules/StandardSurnames.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
+#include "shared/RowStream.h"
 #include "shared/RowWriter.h"
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
@@ -49,29 +50,51 @@ int findRow(const QComboBox* box, const QString& text, int from = 0)
     return -1;
 }
 
+// The value of column i as the query layer's row sets hold it, given the column's SQLite
+// type name.
+QVariant storedValue(const StreamRow& r, int i, QByteArrayView type)
+{
+    if (type == "integer")
+        return QVariant::fromValue<qint64>(r.integer(i));
+    if (type == "real")
+        return r.real(i);
+    if (type == "text")
+        return r.text(i);
+    if (type == "blob")
+        return QByteArray(r.utf8(i).data(), r.utf8(i).size());
+    return {};
+}
+
 } // namespace
 
 // --- pedigree, ancestors and groups ---
 
 void MRCAContainer::LoadAncestorList(qint64 profileId)
 {
-    const QueryResult found =
-        app().Query(QStringLiteral("SELECT * FROM ProfileAhnentafel Where ProfileId = ? Order By Name"), {profileId});
-    if (!found.hasRows()) {
+    // Only the columns the choices need, each read as a row set would read it: the
+    // pedigree is reloaded after every change to it, and a heavy one has 10,000 entries.
+    enum { qId, qName, qGeneration, qGroup, qSex, qMaternal, qPaternal, qColumns };
+    QVector<AncestorList> read;
+    const qint64 n = Globals::StreamRows(
+        QStringLiteral("SELECT Id, Name, Generation, GrpName, Sex, isMaternal, isPaternal, typeof(Id), typeof(Name), "
+                       "typeof(Generation), typeof(GrpName), typeof(Sex), typeof(isMaternal), typeof(isPaternal) "
+                       "FROM ProfileAhnentafel Where ProfileId = ? Order By Name"),
+        {profileId}, [&](const StreamRow& r) {
+            const auto value = [&](int i) { return storedValue(r, i, r.utf8(qColumns + i)); };
+            // A root imported with neither flag counts as the father's side.
+            QString side = QStringLiteral("P");
+            if (RowSet::booleanOf(value(qMaternal)))
+                side = RowSet::booleanOf(value(qPaternal)) ? QStringLiteral("B") : QStringLiteral("M");
+            read.append(AncestorList(RowSet::integerOf(value(qId)), RowSet::textOf(value(qName)),
+                                     RowSet::integerOf(value(qGeneration)), side, RowSet::textOf(value(qGroup)),
+                                     RowSet::textOf(value(qSex))));
+        });
+    if (n <= 0) {
         mlist.clear();
         plist.clear();
         return;
     }
-    Ancestors.clear();
-    for (RowSet& r = *found.rows; !r.eof(); r.next()) {
-        // A root imported with neither flag counts as the father's side.
-        QString side = QStringLiteral("P");
-        if (r.boolean(QStringLiteral("isMaternal")))
-            side = r.boolean(QStringLiteral("isPaternal")) ? QStringLiteral("B") : QStringLiteral("M");
-        Ancestors.append(AncestorList(r.integer(QStringLiteral("Id")), r.text(QStringLiteral("Name")),
-                                      r.integer(QStringLiteral("Generation")), side, r.text(QStringLiteral("GrpName")),
-                                      r.text(QStringLiteral("Sex"))));
-    }
+    Ancestors = std::move(read);
     mlist.clear();
     plist.clear();
     m_MaternalMRCA->setEnabled(true);

@@ -377,7 +377,7 @@ void MRCAContainer::ShowAllICWs()
     if (!MutuallyICW) {
         MutualrIds.clear();
         MutuallyICWs.clear();
-        ids = ReadPartners(shownRelative()).inCommonIds();
+        ids = ReadInCommonIds(shownRelative());
         std::sort(ids.begin(), ids.end());
         list.textModel()->setRows(listRows(AllICWRows(ids, main.CurrentProfile->Id, MutualrIds, *app().Options)));
     } else {
@@ -387,10 +387,25 @@ void MRCAContainer::ShowAllICWs()
             return;
         const qint64 sel = list.RowTag(row).toLongLong();
         MutualrIds.append(sel);
-        if (MutuallyICWs.isEmpty())
-            for (int r = 0; r < list.RowCount(); ++r)
-                MutuallyICWs.append(list.RowTag(r).toLongLong());
-        ids = MutualStep(ReadPartners(sel).inCommonIds(), MutuallyICWs);
+        // Each row's relative, read once for the listed set and the rows kept.
+        const TextListModel& m = *list.textModel();
+        QVector<qint64> tags(m.rows());
+        QHash<qint64, int> rowOf;
+        rowOf.reserve(tags.size());
+        for (int r = m.rows() - 1; r >= 0; --r) {
+            tags[r] = m.tag(r).toLongLong();
+            rowOf.insert(tags.at(r), r);
+        }
+        const QVector<qint64> inCommon = ReadInCommonIds(sel);
+        if (MutuallyICWs.isEmpty()) {
+            // The listed relatives are the rows: kept are sel's partners that have one.
+            MutuallyICWs = tags;
+            for (qint64 id : inCommon)
+                if (rowOf.contains(id))
+                    ids.append(id);
+        } else {
+            ids = MutualStep(inCommon, MutuallyICWs);
+        }
         if (ids.size() == 1) {
             Globals::ShowMsg(&mainWindow(), list.Cell(row, ColRelative) + QStringLiteral(" is not ICW with others listed"),
                              QString());
@@ -399,17 +414,19 @@ void MRCAContainer::ShowAllICWs()
         MutuallyICWs = ids;
         // Every id kept is a listed relative: its row is taken as listed, with its place
         // among the chosen relatives, largest share first.
-        const TextListModel& m = *list.textModel();
-        QHash<qint64, int> rowOf;
-        for (int r = m.rows() - 1; r >= 0; --r)
-            rowOf.insert(m.tag(r).toLongLong(), r);
         QVector<OverlapList::Row> kept;
+        kept.reserve(MutuallyICWs.size());
+        const QString minusOne = QStringLiteral("-1");
         for (qint64 id : std::as_const(MutuallyICWs)) {
             const auto found = rowOf.constFind(id);
             if (found == rowOf.cend())
                 continue;
             OverlapList::Row keep{id, m.row(*found).cells};
-            keep.cells[ColMutual] = QString::number(MutualrIds.indexOf(id));
+            const qsizetype mutual = MutualrIds.indexOf(id);
+            QString place = mutual < 0 ? minusOne : QString::number(mutual);
+            // A row that keeps its place text keeps sharing its cells with the listed row.
+            if (keep.cells.at(ColMutual) != place)
+                keep.cells[ColMutual] = std::move(place);
             kept.append(std::move(keep));
         }
         SortLargestShareFirst(kept);

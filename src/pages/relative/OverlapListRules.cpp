@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 #include <set>
@@ -69,11 +70,7 @@ QString shownNote(bool specific, const QString& profileNote, const QString& shor
 
 QStringList emptyCells()
 {
-    QStringList cells;
-    cells.reserve(ColumnCount);
-    for (int c = 0; c < ColumnCount; ++c)
-        cells << QString();
-    return cells;
+    return QStringList(ColumnCount);
 }
 
 double roundedToOneDecimal(double v)
@@ -94,6 +91,37 @@ void orderRows(QVector<Row>& rows, const QVector<double>& keys, bool descending)
     for (int i : order)
         sorted.append(std::move(rows[i]));
     rows = std::move(sorted);
+}
+
+// Globals::CellNumber's value of a cell (0 for a cell that is no number). The shares
+// this list shows are plain decimals ("1200.5"), read here without the general reading's
+// copies; both give the nearest double.
+double cellNumber(const QString& cell)
+{
+    const qsizetype n = cell.size();
+    char digits[32];
+    bool plain = n > 0 && n < qsizetype(sizeof digits);
+    bool point = false;
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const char16_t c = cell.at(i).unicode();
+        if (c >= u'0' && c <= u'9')
+            digits[i] = static_cast<char>(c);
+        else if (c == u'.' && !point && i > 0 && i + 1 < n)
+            digits[i] = '.', point = true;
+        else if (c == u'-' && i == 0 && n > 1)
+            digits[i] = '-';
+        else
+            plain = false;
+    }
+    double v = 0;
+    if (plain) {
+        const std::from_chars_result read = std::from_chars(digits, digits + n, v);
+        if (read.ec == std::errc() && read.ptr == digits + n)
+            return v;
+    }
+    v = 0;
+    Globals::CellNumber(cell, &v);
+    return v;
 }
 
 } // namespace
@@ -193,6 +221,23 @@ Partners ReadPartners(qint64 relativeId)
                             p.rows[other].append({r.integer(2), r.real(3), r.real(4), r.real(5)});
                         });
     return p;
+}
+
+QVector<qint64> ReadInCommonIds(qint64 relativeId)
+{
+    QVector<qint64> ids{relativeId};
+    QSet<qint64> seen{relativeId};
+    Globals::StreamRows(QStringLiteral("SELECT RelativeId1, RelativeId2 FROM Triangulations WHERE RelativeId1 = ?1 OR "
+                                       "RelativeId2 = ?1"),
+                        {relativeId}, [&](const StreamRow& r) {
+                            const qint64 r1 = r.integer(0);
+                            const qint64 other = r1 == relativeId ? r.integer(1) : r1;
+                            if (!seen.contains(other)) {
+                                seen.insert(other);
+                                ids.append(other);
+                            }
+                        });
+    return ids;
 }
 
 SegmentFill SegmentRows(qint64 profileId, qint64 chr, double start, double end, qint64 mode, qint64 shownRelative,
@@ -347,77 +392,104 @@ QVector<Row> AllICWRows(const QVector<qint64>& ids, qint64 profileId, const QVec
                         const UserOptions& options)
 {
     QVector<Row> rows;
-    QJsonArray list;
-    QSet<qint64> seen;
+    // Each id once, in the order given, which is the order of rows of equal share.
+    QHash<qint64, int> place;
+    place.reserve(ids.size());
+    QVector<qint64> order;
+    order.reserve(ids.size());
+    QString list = QStringLiteral("[");
     for (qint64 id : ids)
-        if (!seen.contains(id)) {
-            seen.insert(id);
-            list.append(id);
+        if (!place.contains(id)) {
+            if (!order.isEmpty())
+                list += QLatin1Char(',');
+            list += QString::number(id);
+            place.insert(id, static_cast<int>(order.size()));
+            order.append(id);
         }
-    if (list.isEmpty())
+    list += QLatin1Char(']');
+    if (order.isEmpty())
         return rows;
     const double minimum = static_cast<double>(options.MinimumComparisonCms);
-    const auto json = [](const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); };
-    // The partners' summary rows first (each relative's first row of the profile), and what
-    // the cells need of a relative only for those that share the minimum. Both reads under
-    // one hold of the connection, so they see one state of the database.
-    struct Share
+    // Each relative's first summary row of the profile together with its own row, in one
+    // read; a relative without a Relatives row is not listed. A row's texts are taken only
+    // while it is the relative's first summary row met so far.
+    struct Found
     {
         qint64 rowId = -1;
-        QString side, profileNote;
         double shared = 0;
-        bool specific = false;
+        bool specific = false, tree = false;
+        qint64 source = 0, status = 0;
+        QString side, profileNote, name, group, shortNote;
     };
-    QHash<qint64, Share> shares;
-    std::lock_guard hold(Database::lock());
-    Globals::StreamRows(QStringLiteral("SELECT t.RelativeId, t.Id, t.Side, t.DNA_Shared, t.Specific_Note, t.MRCA_Note "
-                                       "FROM json_each(?1) j JOIN RelativeToProfile t ON t.RelativeId = j.value AND "
-                                       "t.ProfileId = ?2"),
-                        {json(list), profileId}, [&](const StreamRow& r) {
-                            Share& s = shares[r.integer(0)];
-                            const qint64 rowId = r.integer(1);
-                            if (s.rowId >= 0 && s.rowId < rowId)
-                                return;
-                            s = {rowId, r.text(2), r.text(5), r.real(3), r.boolean(4)};
-                        });
-    QJsonArray kept;
-    for (const QJsonValue& id : std::as_const(list)) {
-        const auto s = shares.constFind(static_cast<qint64>(id.toDouble()));
-        if (s != shares.cend() && !(minimum > s->shared))
-            kept.append(id);
-    }
-    if (kept.isEmpty())
-        return rows;
-    enum { qId, qName, qSource, qGroup, qStatus, qShortNote, qTree };
-    Names names;
+    QVector<Found> found(order.size());
+    enum { qId, qRow, qSide, qShared, qSpecific, qProfileNote, qName, qSource, qGroup, qStatus, qShortNote, qTree };
     Globals::StreamRows(
-        QStringLiteral("SELECT r.Id, r.Relative_Name, r.Data_Source, r.FamilyGroup, r.Status, r.Short_Note, "
+        QStringLiteral("SELECT t.RelativeId, t.Id, t.Side, t.DNA_Shared, t.Specific_Note, t.MRCA_Note, r.Relative_Name, "
+                       "r.Data_Source, r.FamilyGroup, r.Status, r.Short_Note, "
                        "EXISTS (SELECT 1 FROM Ahnentafel a WHERE a.RelativeId = r.Id AND a.Sequence = 1) "
-                       "FROM json_each(?1) j JOIN Relatives r ON r.Id = j.value ORDER BY j.key"),
-        {json(kept)}, [&](const StreamRow& r) {
-            const qint64 id = r.integer(qId);
-            const Share& share = shares[id];
-            const double cms = share.shared;
-            Row row;
-            row.tag = id;
-            row.cells = emptyCells();
-            QStringList& c = row.cells;
-            const QString status = Globals::ToStatusName(r.integer(qStatus));
-            c[ColRelative] = names.of(id, r.text(qName));
-            c[ColSide] = share.side;
-            c[ColCMs] = OneDecimal(cms);
-            c[ColRelationship] = Globals::CalcRelationship(cms);
-            c[ColSource] = QString::number(r.integer(qSource));
-            c[ColGroup] = r.text(qGroup);
-            QString note = shownNote(share.specific, share.profileNote, r.text(qShortNote));
-            if (note.trimmed().isEmpty())
-                note = QStringLiteral("- ") + status + QStringLiteral(" -");
-            c[ColNote] = note;
-            c[ColTree] = trueFalse(r.boolean(qTree));
-            c[ColMutual] = QString::number(mutualIds.indexOf(id));
-            c[ColStatus] = status;
-            rows.append(std::move(row));
+                       "FROM json_each(?1) j JOIN RelativeToProfile t ON t.RelativeId = j.value AND t.ProfileId = ?2 "
+                       "JOIN Relatives r ON r.Id = j.value"),
+        {list, profileId}, [&](const StreamRow& r) {
+            const auto at = place.constFind(r.integer(qId));
+            if (at == place.cend())
+                return;
+            Found& f = found[*at];
+            const qint64 rowId = r.integer(qRow);
+            if (f.rowId >= 0 && f.rowId < rowId)
+                return;
+            f = {rowId,          r.real(qShared),  r.boolean(qSpecific), r.boolean(qTree),  r.integer(qSource),
+                 r.integer(qStatus), r.text(qSide), r.text(qProfileNote), r.text(qName), r.text(qGroup),
+                 r.text(qShortNote)};
         });
+
+    // Texts that many rows show are made once and shared by them.
+    const QString minusOne = QStringLiteral("-1");
+    QHash<qint64, QString> statusNames, sourceTexts, emptyNotes;
+    const auto memo = [](QHash<qint64, QString>& memo, qint64 key, const auto& make) {
+        auto it = memo.find(key);
+        if (it == memo.end())
+            it = memo.insert(key, make());
+        return *it;
+    };
+    // The few texts of a column that repeat (relationships, sides), each kept once; a column
+    // of many different texts keeps its own after the first few.
+    const auto shared = [](QStringList& known, QString text) {
+        for (const QString& k : std::as_const(known))
+            if (k == text)
+                return k;
+        if (known.size() < 8)
+            known << text;
+        return text;
+    };
+    QStringList relationships, sides;
+    rows.reserve(order.size());
+    for (int i = 0; i < order.size(); ++i) {
+        Found& f = found[i];
+        if (f.rowId < 0 || minimum > f.shared)
+            continue;
+        const qint64 id = order.at(i);
+        Row row;
+        row.tag = id;
+        row.cells = emptyCells();
+        QStringList& c = row.cells;
+        const QString status = memo(statusNames, f.status, [&] { return Globals::ToStatusName(f.status); });
+        // Each relative is listed once, so its name is disguised once.
+        c[ColRelative] = Globals::ToPrivitizedName(f.name);
+        c[ColSide] = shared(sides, std::move(f.side));
+        c[ColCMs] = OneDecimal(f.shared);
+        c[ColRelationship] = shared(relationships, Globals::CalcRelationship(f.shared));
+        c[ColSource] = memo(sourceTexts, f.source, [&] { return QString::number(f.source); });
+        c[ColGroup] = std::move(f.group);
+        QString note = shownNote(f.specific, f.profileNote, f.shortNote);
+        if (note.trimmed().isEmpty())
+            note = memo(emptyNotes, f.status, [&] { return QStringLiteral("- ") + status + QStringLiteral(" -"); });
+        c[ColNote] = std::move(note);
+        c[ColTree] = trueFalse(f.tree);
+        const qsizetype mutual = mutualIds.indexOf(id);
+        c[ColMutual] = mutual < 0 ? minusOne : QString::number(mutual);
+        c[ColStatus] = status;
+        rows.append(std::move(row));
+    }
     SortLargestShareFirst(rows);
     return rows;
 }
@@ -426,7 +498,7 @@ void SortLargestShareFirst(QVector<Row>& rows)
 {
     QVector<double> share(rows.size(), 0.0);
     for (int i = 0; i < rows.size(); ++i)
-        Globals::CellNumber(rows.at(i).cells.value(ColCMs), &share[i]);
+        share[i] = cellNumber(rows.at(i).cells.value(ColCMs));
     orderRows(rows, share, true);
 }
 

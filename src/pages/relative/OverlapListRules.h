@@ -83,6 +83,10 @@ struct Partners
     QVector<qint64> inCommonIds() const;
 };
 Partners ReadPartners(qint64 relativeId);
+// The relative itself, then every relative a Triangulations row links it with, once each:
+// the ids of ReadPartners(relativeId).inCommonIds(), read without the segments, the others
+// in the order of their first row as read.
+QVector<qint64> ReadInCommonIds(qint64 relativeId);
 
 struct SegmentFill
 {
