@@ -5,6 +5,7 @@
 #include "app/MainWindowSeam.h"
 #include "shared/Globals.h"
 #include "shared/OneTransaction.h"
+#include "shared/Yield.h"
 
 #include <QStringList>
 
@@ -90,9 +91,14 @@ void Vacuum()
     if (!YesNo(QStringLiteral("Defrag Database"), QStringLiteral("Do you want to defrag the database?"),
                QStringLiteral("This will optimize the database but may be lengthy.")))
         return;
-    a.SetPointer(App::Pointer::Wait);
-    const bool done = a.dbExecute(QStringLiteral("Vacuum"));
-    a.SetPointer(App::Pointer::Finger);
+    if (!a.db)
+        return;
+    bool done = false;
+    {
+        // One statement that rewrites the whole file: seconds on a large database.
+        const Yield::StatementProgress command(*a.db, QStringLiteral("Defragmenting the database"));
+        done = a.dbExecute(QStringLiteral("Vacuum"));
+    }
     if (done)
         ShowMsg(a.mainWidget(), QStringLiteral("Defrag complete"), QString());
 }

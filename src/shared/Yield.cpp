@@ -1,15 +1,21 @@
 #include "shared/Yield.h"
 
 #include "app/App.h"
+#include "app/Database.h"
 #include "app/MainWindowSeam.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QHash>
 #include <QLocale>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
+
+#include <exception>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace Yield {
 
@@ -82,8 +88,12 @@ struct Command
     QString caption;
     InputGate gate;
     QElapsedTimer posted;
+    QElapsedTimer started;
 };
 Command* g_command = nullptr;
+// The connections whose statements report, with the reporters alive on each: an inner one
+// on the same connection leaves the handler to the outer.
+QHash<sqlite3*, int> g_reported;
 
 void post(const QString& text)
 {
@@ -91,6 +101,40 @@ void post(const QString& text)
         seam->setStatus(text);
         seam->repaintNow();
     }
+}
+
+// Called by SQLite from inside a statement's step. It only sets and paints the status
+// line: processing events here could run a timer or a queued call that uses the
+// connection while it is in the middle of the statement.
+int reportStatement(void*)
+{
+    if (!onGuiThread() || !g_command)
+        return 0;
+    if (g_everyTime == 0 && g_command->posted.elapsed() < 100)
+        return 0;
+    g_command->posted.restart();
+    QString text = g_command->caption + QStringLiteral(" \u2026");
+    if (const qint64 seconds = g_command->started.elapsed() / 1000; seconds > 0)
+        text += QStringLiteral(" ") + QLocale().toString(seconds) + QStringLiteral(" s");
+    post(text);
+    return 0; // never interrupts the statement
+}
+
+void attach(sqlite3* handle, int steps)
+{
+    // A test's statements are short: under `EveryTime` they report every few steps.
+    if (g_reported[handle]++ == 0)
+        sqlite3_progress_handler(handle, g_everyTime > 0 ? 50 : std::max(1, steps), reportStatement, nullptr);
+}
+
+void detach(sqlite3* handle, bool open)
+{
+    const auto it = g_reported.find(handle);
+    if (it == g_reported.end() || --*it > 0)
+        return;
+    g_reported.erase(it);
+    if (open)
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
 }
 } // namespace
 
@@ -139,7 +183,8 @@ Busy::Busy(const QString& caption)
     if (!onGuiThread() || g_command || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     m_outer = true;
-    g_command = new Command{caption, {}, {}};
+    g_command = new Command{caption, {}, {}, {}};
+    g_command->started.start();
     QCoreApplication::instance()->installEventFilter(&g_command->gate);
     app().SetPointer(App::Pointer::Wait);
     post(caption);
@@ -150,6 +195,11 @@ Busy::~Busy()
 {
     if (!m_outer)
         return;
+    // Input that queued up while a long statement held the event loop off is dropped as
+    // well, rather than run as a new command the moment this one ends. Not while an error
+    // unwinds the command, which is no place to run events.
+    if (std::uncaught_exceptions() == 0)
+        now();
     QCoreApplication::instance()->removeEventFilter(&g_command->gate);
     delete g_command;
     g_command = nullptr;
@@ -160,6 +210,63 @@ Busy::~Busy()
 bool Busy::running()
 {
     return onGuiThread() && g_command;
+}
+
+StatementProgress::StatementProgress(Database& db, const QString& caption, int steps)
+    : m_inner(Busy::running()), m_busy(caption)
+{
+    begin(caption);
+    if (!Busy::running() || !db.handle())
+        return;
+    m_db = &db;
+    m_handle = db.handle();
+    // Under the connection's lock, so the handler never changes under a statement the
+    // import thread is stepping.
+    const std::lock_guard lock(Database::lock());
+    attach(m_handle, steps);
+}
+
+StatementProgress::StatementProgress(sqlite3* handle, const QString& caption, int steps)
+    : m_inner(Busy::running()), m_busy(caption)
+{
+    begin(caption);
+    if (!Busy::running() || !handle)
+        return;
+    m_handle = handle;
+    attach(m_handle, steps);
+}
+
+StatementProgress::~StatementProgress()
+{
+    end();
+    if (!m_handle)
+        return;
+    if (!m_db) {
+        detach(m_handle, true);
+        return;
+    }
+    // A connection closed or opened anew meanwhile has no handler of ours to take off.
+    const std::lock_guard lock(Database::lock());
+    detach(m_handle, m_db->handle() == m_handle);
+}
+
+void StatementProgress::begin(const QString& caption)
+{
+    if (!m_inner || !g_command || caption.isEmpty())
+        return;
+    m_outerCaption = g_command->caption;
+    stage(caption);
+}
+
+void StatementProgress::end()
+{
+    if (m_inner && g_command && !m_outerCaption.isNull())
+        stage(m_outerCaption);
+}
+
+bool StatementProgress::active()
+{
+    return onGuiThread() && !g_reported.isEmpty();
 }
 
 void progress(qint64 done, qint64 total)

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class Database;
+struct sqlite3;
+
 // Long loops on the user-interface thread let the window repaint now and then. The
 // yield is throttled (about every 50 ms) and does nothing on any other thread.
 namespace Yield {
@@ -19,8 +22,10 @@ public:
     Hold& operator=(const Hold&) = delete;
 };
 
-// While one lives, `maybe` yields at every call, as `now` does: a test makes the yields
-// a long loop would make on a large database without waiting on the clock.
+// While one lives, `maybe` yields at every call, as `now` does, and a statement under a
+// `StatementProgress` begun meanwhile reports every few steps: a test makes the yields and
+// reports a long loop or statement would make on a large database without waiting on the
+// clock.
 class EveryTime
 {
 public:
@@ -33,7 +38,8 @@ public:
 // A command that may run for seconds on the user-interface thread, all in one
 // transaction. While one lives the wait pointer shows and the program takes no input: no
 // click, key, wheel or close reaches a window, so nothing can start a second command or end
-// the program half-way, while the window still repaints at every `progress`. A message or
+// the program half-way, while the window still repaints at every `progress`; input that
+// queued up meanwhile is dropped at its end as well. A message or
 // question the work itself opens (a modal window that was not up when the command began)
 // takes its answer as usual. An inner one (a routine calling another) adds nothing; the
 // outer one restores the pointer and the status line's idle text at its end.
@@ -50,6 +56,42 @@ public:
 
 private:
     bool m_outer = false;
+};
+
+// A command whose work is one or a few long statements (a whole-table delete, a defrag, a
+// copy of the file): it runs as a `Busy` of the caption, and while one lives every
+// statement on the connection reports that it is still going, since a single statement
+// gives the event loop no turn of its own. About ten times a second the status line shows
+// the running command's caption with "…" and the seconds so far (the statement's own
+// progress is not known), and the status line alone is repainted. The report processes no
+// events and runs nothing on the connection, as nothing may re-enter a statement that is
+// being stepped. Statements of another thread are not reported. An inner one (a check
+// within a copy) shows its caption as the running command's stage while it lives; on the
+// same connection it leaves the outer one's report in place.
+class StatementProgress
+{
+public:
+    // steps: how many virtual-machine steps between two looks at the clock; each look is
+    // cheap, a report still comes at most about ten times a second.
+    explicit StatementProgress(Database& db, const QString& caption, int steps = 20000);
+    // The same on a private connection of the caller's, which no other thread shares.
+    StatementProgress(sqlite3* handle, const QString& caption, int steps = 20000);
+    ~StatementProgress();
+    StatementProgress(const StatementProgress&) = delete;
+    StatementProgress& operator=(const StatementProgress&) = delete;
+
+    // True while a statement is being reported on this thread.
+    static bool active();
+
+private:
+    void begin(const QString& caption);
+    void end();
+
+    QString m_outerCaption; // a running command's caption, while this one's is shown
+    bool m_inner;
+    Busy m_busy;
+    Database* m_db = nullptr;
+    sqlite3* m_handle = nullptr;
 };
 
 // One step of the running command: done of total (total 0 when it is not known). Puts the

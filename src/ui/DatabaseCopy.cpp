@@ -1,6 +1,7 @@
 #include "ui/DatabaseCopy.h"
 
 #include "app/Database.h"
+#include "shared/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -63,6 +64,7 @@ bool plainIsSound(const QString& file, QString* error)
     QString result;
     if (rc == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
+        const Yield::StatementProgress checking(db, QStringLiteral("Checking the copy"));
         rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
         int rows = 0;
         while (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
@@ -92,7 +94,11 @@ bool isSound(const QString& file, const QByteArray& key, QString* error)
     DbError e;
     if (check.open(file, key, false, &e) != Database::OpenStatus::Ok)
         return setError(error, QStringLiteral("The file is not a database of the program or is damaged: ") + e.message);
-    QueryResult r = check.query(QStringLiteral("PRAGMA integrity_check"));
+    QueryResult r;
+    {
+        const Yield::StatementProgress checking(check, QStringLiteral("Checking the copy"));
+        r = check.query(QStringLiteral("PRAGMA integrity_check"));
+    }
     check.close();
     if (r.failed())
         return setError(error, QStringLiteral("The file is damaged: ") + r.error.message);
@@ -110,9 +116,13 @@ bool copyChecked(const QString& source, const QString& destination, const QByteA
     if (!makeTemporary(temp, destination, error))
         return false;
     QByteArray chunk;
+    const qint64 total = in.size();
+    qint64 written = 0;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
         if (temp.write(chunk) != chunk.size())
             return setError(error, QStringLiteral("The copy could not be written: ") + temp.errorString());
+        written += chunk.size();
+        Yield::progress(written, total);
     }
     if (in.error() != QFileDevice::NoError)
         return setError(error, QStringLiteral("The source cannot be read: ") + in.errorString());
@@ -136,7 +146,11 @@ bool exportDecrypted(Database& open, const QString& destination, QString* error)
         DbError e = open.exec(QStringLiteral("ATTACH DATABASE ? AS kl_plain KEY ''"), {temp.fileName()});
         if (e.failed())
             return setError(error, QStringLiteral("The plain copy could not be started: ") + e.message);
-        QueryResult r = open.query(QStringLiteral("SELECT sqlcipher_export('kl_plain')"));
+        QueryResult r;
+        {
+            const Yield::StatementProgress writing(open, QStringLiteral("Writing the decrypted copy"));
+            r = open.query(QStringLiteral("SELECT sqlcipher_export('kl_plain')"));
+        }
         const DbError detach = open.exec(QStringLiteral("DETACH DATABASE kl_plain"));
         if (r.failed())
             return setError(error, QStringLiteral("The plain copy could not be written: ") + r.error.message);

@@ -13,6 +13,7 @@
 #include "pages/segments/SegmentContainer.h"
 #include "shared/Globals.h"
 #include "shared/Paths.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/DatabaseCopy.h"
 #include "ui/PagePanel.h"
@@ -172,9 +173,12 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
     QString reason;
     if (decrypt) {
         // The export reads the open connection; the live file keeps its key throughout.
-        a.SetPointer(App::Pointer::Wait);
-        const bool ok = DatabaseCopy::exportDecrypted(*a.db, target, &reason);
-        a.SetPointer(App::Pointer::Finger);
+        bool ok = false;
+        {
+            // Seconds on a large database, in statements that give the event loop no turn.
+            const Yield::Busy command(QStringLiteral("Writing the decrypted copy"));
+            ok = DatabaseCopy::exportDecrypted(*a.db, target, &reason);
+        }
         if (!ok) {
             Globals::ShowMsg(this, QStringLiteral("The decrypted copy could not be written.  Nothing was replaced."),
                              reason);
@@ -189,10 +193,16 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
     }
 
     // The file is copied closed, so the copy holds every committed page.
-    a.SetPointer(App::Pointer::Wait);
-    a.db->close();
-    const bool ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason);
-    a.SetPointer(App::Pointer::Finger);
+    bool ok = false;
+    {
+        // While the connection is closed nothing may run that reads it: the copy shows its
+        // progress in the status line but lets no timer or queued call run meanwhile, nor
+        // at its end.
+        const Yield::Hold noYields;
+        const Yield::Busy command(QStringLiteral("Copying the database"));
+        a.db->close();
+        ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason);
+    }
     if (!ok) {
         // The destination is as it was; the database is opened again and work goes on.
         if (!a.isClosing && !reopenAfterCopy(QString()))

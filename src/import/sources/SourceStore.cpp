@@ -6,6 +6,7 @@
 #include "shared/Globals.h"
 #include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
+#include "shared/Yield.h"
 
 #include <algorithm>
 
@@ -149,6 +150,10 @@ bool RemoveSource(qsizetype index, qint64* relativesRemoved)
     const QString name = a.SourceList.at(index).Name;
     const qint64 code = a.SourceList.at(index).SourceCode;
     qint64 removed = 0;
+    if (!a.db)
+        return false;
+    // Seconds for a source of thousands of relatives: progress shows, no other command starts.
+    const Yield::StatementProgress command(*a.db, QStringLiteral("Removing the source"));
     const bool done = Globals::InOneTransaction(QStringLiteral("DeleteSource"), [&](Database& db) -> DbError {
         removed = 0;
         // Templates name their source exactly as it is stored.
@@ -168,6 +173,7 @@ bool RemoveSource(qsizetype index, qint64* relativesRemoved)
             if (!Globals::DeleteRelative(id))
                 return DbError{1, QStringLiteral("relative %1 could not be removed").arg(id)};
             ++removed;
+            Yield::progress(removed, ids.size());
         }
         static const char* const statements[] = {
             "Delete from Matches where Match_Source = ?",        "Delete from MatchKeys where MatchSource = ?",

@@ -410,8 +410,10 @@ bool DatabaseCleanup::InTransaction(const std::function<DbError(Database&)>& wor
         m_failed = true;
         return false;
     }
-    // The work may take many seconds: it shows its progress and takes no input meanwhile.
-    const Yield::Busy command(m_command.isEmpty() ? QStringLiteral("Cleaning up the database") : m_command);
+    // The work may take many seconds: it shows its progress and takes no input meanwhile,
+    // also while a single statement (a whole-table delete) runs.
+    const Yield::StatementProgress command(*a.db, m_command.isEmpty() ? QStringLiteral("Cleaning up the database")
+                                                                      : m_command);
     const DbError e = Globals::RunInOneTransaction(*a.db, work);
     if (e.failed()) {
         Failed(e);

@@ -10,6 +10,7 @@
 #include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -223,7 +224,15 @@ void ProfileContainer::btnDelete_MouseUp(int, int)
     const qint64 id = tagOf(m_Profile_Listbox, row);
     Main& main = mainWindow();
     const bool wasCurrent = main.CurrentProfile && main.CurrentProfile->Id == id;
-    if (!DeleteProfileData(id))
+    if (!app().db)
+        return;
+    bool deleted = false;
+    {
+        // Seconds for a profile of many segments, in single statements.
+        const Yield::StatementProgress command(*app().db, QStringLiteral("Deleting the profile"));
+        deleted = DeleteProfileData(id);
+    }
+    if (!deleted)
         return; // reported; nothing was deleted
     m_btnDelete->setEnabled(false);
     LoadProfileList();

@@ -79,19 +79,20 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdCleanNames(const
     const bool marks = Globals::Contains(command, QStringLiteral("()"));
     app().SetPointer(App::Pointer::Wait);
     const int n = RowCount();
+    const Yield::Busy busy(command);
     for (int row = 0; row < n && row < RowCount(); ++row) {
         const qint64 id = RowTag(row);
         const std::unique_ptr<RowSet> r =
             app().GetData(QStringLiteral("Select Relative_Name from Relatives where Id = ?"), {id});
         if (!r) {
-            Yield::maybe();
+            Yield::progress(row + 1, n);
             continue;
         }
         const QString old = r->text(QStringLiteral("Relative_Name"));
         const QString name = marks ? RemoveMarksFromName(old) : RemoveTitlesFromName(old);
         menuRenameRelative(id, name);
         Model()->SetCellText(row, 0, Globals::ToPrivitizedName(name));
-        Yield::maybe();
+        Yield::progress(row + 1, n);
     }
     return MenuCommandEnd::CommonEnd;
 }
@@ -109,6 +110,7 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdComputeSharedCMs
     // Each relative's summary is its own savepoint; the batches only spare a disk sync per
     // relative. A batch is committed before the window is given a turn, so nothing stays
     // open across a yield.
+    const Yield::Busy command(QStringLiteral("Compute Shared cMs"));
     int next = 0;
     while (next < ids.size()) {
         DbError failure;
@@ -131,7 +133,7 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdComputeSharedCMs
         }
         if (failure.failed())
             throw DbException(failure);
-        Yield::maybe();
+        Yield::progress(next, ids.size());
     }
     ProfileRelatives.clear();
     LoadRelatives();
@@ -172,9 +174,12 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdRemoveAhnentafel
     app().SetPointer(App::Pointer::Wait);
     const QVector<qint64> ids = ListedIds();
     // Relative by relative: a failing statement is reported and the loop goes on.
-    for (qsizetype i = ids.size() - 1; i >= 0; --i) {
-        app().dbExecute(QStringLiteral("Delete from Ahnentafel where RelativeId = ?"), {ids.at(i)});
-        Yield::maybe();
+    {
+        const Yield::Busy command(QStringLiteral("Remove Ahnentafel for Displayed Relatives"));
+        for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+            app().dbExecute(QStringLiteral("Delete from Ahnentafel where RelativeId = ?"), {ids.at(i)});
+            Yield::progress(ids.size() - i, ids.size());
+        }
     }
     Globals::Vacuum();
     return MenuCommandEnd::CommonEnd;

@@ -11,6 +11,8 @@
 #include "shared/RecordAccess.h"
 #include "shared/Yield.h"
 
+#include <memory>
+
 using namespace RelativeListCommands;
 
 RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdDeleteSelected(const QString&)
@@ -19,14 +21,15 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdDeleteSelected(c
                         QStringLiteral("Warning:  Backup first.  This will permanently remove the selected Relatives "
                                        "from the database.")))
         return MenuCommandEnd::NotHandled;
-    app().SetPointer(App::Pointer::Wait);
     // The ids are taken first: each deletion takes its relative's row out of the list.
     QVector<qint64> ids;
     for (int row : SelectedRows())
         ids << RowTag(row);
+    // Seconds for a large selection: no other command may start while the rows go.
+    const Yield::Busy command(QStringLiteral("Delete Selected Relatives"));
     for (qsizetype i = ids.size() - 1; i >= 0; --i) {
         Globals::DeleteRelative(ids.at(i));
-        Yield::maybe();
+        Yield::progress(ids.size() - i, ids.size());
     }
     return MenuCommandEnd::CommonEnd;
 }
@@ -46,24 +49,27 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdRemoveBelowMinim
                        QString());
     const qint64 profileId = Globals::CurrentProfileId();
     const QVector<qint64> ids = ListedIds();
-    for (qsizetype i = ids.size() - 1; i >= 0; --i) {
-        const qint64 id = ids.at(i);
-        const QueryResult summary = queryOrThrow(
-            QStringLiteral("Select DNA_Shared from RelativeToProfile where RelativeId = ? and ProfileId = ? "
-                           "order by Id limit 1"),
-            {id, profileId});
-        if (summary.hasRows() && summary.rows->real(QStringLiteral("DNA_Shared")) < static_cast<double>(threshold)) {
-            DbError error;
-            const bool only = Globals::IsOnlyProfile(id, profileId, &error);
-            // An unreadable membership is not "no other profile": nothing is deleted on it.
-            if (error.failed())
-                throw DbException(error);
-            if (only)
-                Globals::DeleteRelative(id);
-            else if (unlinkShared)
-                RemoveRTP(id);
+    {
+        const Yield::Busy command(QStringLiteral("Remove Relatives < Minimum cMs"));
+        for (qsizetype i = ids.size() - 1; i >= 0; --i) {
+            const qint64 id = ids.at(i);
+            const QueryResult summary = queryOrThrow(
+                QStringLiteral("Select DNA_Shared from RelativeToProfile where RelativeId = ? and ProfileId = ? "
+                               "order by Id limit 1"),
+                {id, profileId});
+            if (summary.hasRows() && summary.rows->real(QStringLiteral("DNA_Shared")) < static_cast<double>(threshold)) {
+                DbError error;
+                const bool only = Globals::IsOnlyProfile(id, profileId, &error);
+                // An unreadable membership is not "no other profile": nothing is deleted on it.
+                if (error.failed())
+                    throw DbException(error);
+                if (only)
+                    Globals::DeleteRelative(id);
+                else if (unlinkShared)
+                    RemoveRTP(id);
+            }
+            Yield::progress(ids.size() - i, ids.size());
         }
-        Yield::maybe();
     }
     Globals::Vacuum();
     LoadRelatives();
@@ -79,12 +85,14 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdDeleteWithoutChr
     app().SetPointer(App::Pointer::Wait);
     const qint64 profileId = Globals::CurrentProfileId();
     qint64 deleted = 0, unlinked = 0;
+    auto command = std::make_unique<Yield::Busy>(QStringLiteral("Delete Relatives without Chromosome Data"));
+    const int rows = RowCount();
     for (int row = RowCount() - 1; row >= 0; --row) {
         if (row >= RowCount())
             continue;
         // Relatives of the Archived source are never touched.
         if (CellText(row, 12) == QLatin1String("5")) {
-            Yield::maybe();
+            Yield::progress(rows - row, rows);
             continue;
         }
         const qint64 id = RowTag(row);
@@ -93,7 +101,7 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdDeleteWithoutChr
         const QueryResult segments =
             app().Query(QStringLiteral("Select ProfileId from Matches where RelativeId = ? order by Id"), {id});
         if (segments.failed()) {
-            Yield::maybe();
+            Yield::progress(rows - row, rows);
             continue;
         }
         if (!segments.hasRows()) {
@@ -110,8 +118,9 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdDeleteWithoutChr
                     RemoveRow(row);
             }
         }
-        Yield::maybe();
+        Yield::progress(rows - row, rows);
     }
+    command.reset();
     LoadRelatives();
     Globals::ShowMsg(app().mainWidget(),
                      QStringLiteral("Deleted %1 Relatives and removed profile association for %2 Relatives")

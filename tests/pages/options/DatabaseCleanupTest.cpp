@@ -11,12 +11,15 @@
 #include "ui/Main.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -310,6 +313,69 @@ TEST_F(DatabaseCleanupTest, ALongApplyShowsItsProgressAndTakesNoOtherCommand)
     // Once it has ended, input is taken again.
     QTest::keyClick(relativePage->Search(), Qt::Key_Return);
     EXPECT_EQ(relativePage->RelativeList()->model()->rowCount() + main->DetailedList()->RowCount(), 1);
+}
+
+// Runs a call at the status line's first paint that shows a running statement.
+class AtStatementPaint : public QObject
+{
+public:
+    AtStatementPaint(QLabel* status, QString caption, std::function<void()> call)
+        : m_status(status), m_caption(std::move(caption)), m_call(std::move(call))
+    {
+        status->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_status && event->type() == QEvent::Paint && !called &&
+            m_status->text().startsWith(m_caption + QStringLiteral(" \u2026"))) {
+            called = true;
+            m_call();
+        }
+        return false;
+    }
+    bool called = false;
+
+private:
+    QLabel* m_status;
+    QString m_caption;
+    std::function<void()> m_call;
+};
+
+TEST_F(DatabaseCleanupTest, RoutineTwelveShowsItsDeletesGoingAndTakesNoInputMeanwhile)
+{
+    const qint64 a = relative(QStringLiteral("Ann")), b = relative(QStringLiteral("Bob"));
+    for (int i = 0; i < 40; ++i) {
+        segment(a, 1 + i % 22, i, i + 5);
+        triangulation(a, b, 1 + i % 22, i, i + 3);
+    }
+    RelativeContainer* relativePage = main->RelativePage();
+    relativePage->btnSearchSelection()->SetListIndex(0); // "Search Names"
+    relativePage->Search()->setText(QStringLiteral("Ann"));
+    showMain();
+    auto searched = [&] { return relativePage->RelativeList()->model()->rowCount() + main->DetailedList()->RowCount(); };
+
+    // The deletes are single statements: only their own reports show them going, and the
+    // event loop gets no turn before they end.
+    const Yield::EveryTime reports;
+    AtStatementPaint during(main->Status(), QStringLiteral("Remove all DNA Segment, Triangulation and ICW data"), [&] {
+        // A Return in another page's search field, sent while the statement runs, would
+        // read the database in the middle of it; one queued meanwhile would start a
+        // search the moment the routine ends.
+        QTest::keyClick(relativePage->Search(), Qt::Key_Return);
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(relativePage->Search(), new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier));
+    });
+    const QStringList said = run(12, {"Yes", "No"}); // the routine's question, then the defrag one
+    QApplication::processEvents();
+
+    EXPECT_TRUE(during.called);
+    EXPECT_EQ(said, QStringList{"DNA Segments, Triangulation and ICW data removed."});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Triangulations")), 0);
+    EXPECT_EQ(searched(), 0);
+    EXPECT_EQ(main->Status()->text(), App::NoticeText());
+    QTest::keyClick(relativePage->Search(), Qt::Key_Return);
+    EXPECT_EQ(searched(), 1);
 }
 
 TEST_F(DatabaseCleanupTest, TheReviewMenuTrimsAndCopies)

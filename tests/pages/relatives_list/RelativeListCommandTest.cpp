@@ -3,12 +3,16 @@
 #include "app/UserOptions.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shared/ListGrid.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDate>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -202,6 +206,45 @@ TEST_F(RelativeListDeleteCommandTest, DeleteSelectedRemovesThemEverywhere)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Triangulations")), 0);
     EXPECT_EQ(tags(), ids({2}));
     EXPECT_EQ(ui.messages.size(), 2) << "the two questions and nothing else";
+}
+
+TEST_F(RelativeListDeleteCommandTest, WhileSelectedRelativesGoNoOtherCommandTakesInput)
+{
+    for (qint64 id = 1; id <= 4; ++id) {
+        relative(id, QStringLiteral("R%1").arg(id));
+        rtp(Alice, id, 30);
+    }
+    showMain();
+    show({1, 2, 3, 4});
+    select({0, 1, 2});
+    RelativeContainer* relativePage = main->RelativePage();
+    relativePage->btnSearchSelection()->SetListIndex(0); // "Search Names"
+    relativePage->Search()->setText(QStringLiteral("R4"));
+    // Found rows go to the Relatives list while the Relative page is not shown.
+    auto found = [&] { return relativePage->RelativeList()->model()->rowCount() + page->RowCount(); };
+
+    // Every deletion lets the window repaint, as on a large selection.
+    const Yield::EveryTime yields;
+    int turns = 0;
+    QString status;
+    bool waiting = false;
+    QTimer::singleShot(0, main.get(), [&] {
+        ++turns;
+        status = main->Status()->text();
+        waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        // A search started here would run between two deletions.
+        QTest::keyClick(relativePage->Search(), Qt::Key_Return);
+    });
+    ui.answers = {QStringLiteral("Yes")};
+    EXPECT_TRUE(run(QStringLiteral("Delete Selected Relatives")));
+
+    EXPECT_EQ(turns, 1);
+    EXPECT_TRUE(status.startsWith(QLatin1String("Delete Selected Relatives"))) << status.toStdString();
+    EXPECT_TRUE(waiting);
+    EXPECT_EQ(tags(), ids({4})) << "the relative left, and no row found by a search";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::keyClick(relativePage->Search(), Qt::Key_Return);
+    EXPECT_EQ(found(), 2);
 }
 
 TEST_F(RelativeListDeleteCommandTest, BelowTheImportMinimum)

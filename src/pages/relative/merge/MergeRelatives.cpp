@@ -116,6 +116,8 @@ bool MergeContainer::MergeTheseTwo()
     App& a = app();
     if (!readyToMerge() || !a.db || !a.isConnected)
         return false;
+    // Seconds on a large database: the status line shows the merge going meanwhile.
+    const Yield::StatementProgress command(*a.db, QStringLiteral("Merging the relatives"));
     const Yield::Hold noYields;
     if (!settlePageEdits())
         return false;
