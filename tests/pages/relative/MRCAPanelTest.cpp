@@ -154,6 +154,36 @@ TEST_F(MRCAPanelTest, OffersEachSidesAncestorsBySex)
         EXPECT_EQ(MRCAContainer::GetGenNum(QLatin1String(g.entry)), g.generation) << g.entry;
 }
 
+TEST_F(MRCAPanelTest, SideFlagsStoredAsTextOrRealsCountAsTheQueryLayerReadsThem)
+{
+    // Profile 7's entries: each maternal flag as stored, the paternal flag always 0; the
+    // generation stored as a real and as text.
+    struct Flag
+    {
+        const char* name;
+        QVariant maternal;
+        QVariant generation;
+        bool onMothersSide;
+    };
+    const Flag flags[] = {
+        {"A true text", QStringLiteral("True"), 1, true},   {"B blank one", QStringLiteral(" 1"), 1, true},
+        {"C false text", QStringLiteral("false"), 1, false}, {"D zero text", QStringLiteral("0"), 1, false},
+        {"E half", 0.5, 2.9, true},                         {"F null", QVariant(), QStringLiteral("3x"), false},
+    };
+    for (const Flag& f : flags)
+        exec(QStringLiteral("INSERT INTO ProfileAhnentafel (ProfileId, Seq, Generation, Name, Sex, isMaternal, "
+                            "isPaternal) VALUES (7, 2, ?, ?, 'F', ?, 0)"),
+             {f.generation, QLatin1String(f.name), f.maternal});
+    panel()->LoadAncestorList(7);
+    QStringList mothers, fathers;
+    for (const AncestorList& a : std::as_const(panel()->mlist))
+        mothers << a.Name + QLatin1Char(' ') + QString::number(a.Generation);
+    for (const AncestorList& a : std::as_const(panel()->plist))
+        fathers << a.Name;
+    EXPECT_EQ(mothers, (QStringList{"A true text 1", "B blank one 1", "E half 2"}));
+    EXPECT_EQ(fathers, (QStringList{"C false text", "D zero text", "F null"}));
+}
+
 TEST_F(MRCAPanelTest, SegmentsShownInTurnLeaveNothingStale)
 {
     // 1001 shows its side and MRCA; 1002 stores an unknown side, no group and an MRCA that

@@ -18,6 +18,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 namespace Mode = Globals::eSelectBy;
@@ -118,6 +121,34 @@ TEST(OverlapListRules, MenuTable)
     };
     for (const Case& c : cases)
         EXPECT_EQ(flat(Menu(c.in)), QString::fromUtf8(c.menu)) << c.what;
+}
+
+TEST(OverlapListRules, LargestShareFirstReadsEachCellAsTheListsNumericComparisonDoes)
+{
+    // Plain decimals, the forms the general reading also takes (sign, commas, blanks, a bare
+    // point) and cells that are no number (0); equal values keep their order.
+    const QStringList cells = {"95",    "1200.5", "-0.5", "-.5",  ".5",   "1,200.5", "",     "abc", "5.",  "+3",
+                               "007.50", "0.0",   "-0.0", "1e3",  "1.2.3", " 12 ",   "12",   "9007199254740993",
+                               "123456789012345678901234567890.5", "0.30000000000000004", "0.3"};
+    QVector<Row> rows;
+    for (int i = 0; i < cells.size(); ++i) {
+        Row r{i, QStringList(ColumnCount)};
+        r.cells[ColCMs] = cells.at(i);
+        rows.append(r);
+    }
+    QVector<int> expected(cells.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        double x = 0, y = 0;
+        Globals::CellNumber(cells.at(a), &x);
+        Globals::CellNumber(cells.at(b), &y);
+        return x > y;
+    });
+    SortLargestShareFirst(rows);
+    QVector<int> got;
+    for (const Row& r : std::as_const(rows))
+        got.append(static_cast<int>(r.tag));
+    EXPECT_EQ(got, expected);
 }
 
 TEST(OverlapListRules, CopyTextPadsAndCuts)
@@ -353,6 +384,25 @@ TEST_F(OverlapListTest, AllICWViewListsEachPartnerOnceByDescendingShare)
     shared(24, 0);
     panel()->ShowRelatives(Mode::AllICW);
     EXPECT_TRUE(cells(ColRelative).contains(QStringLiteral("Too little"))) << "0 cM passes a minimum of 0";
+}
+
+TEST_F(OverlapListTest, InCommonIdsAreThePartnersOfTheStoredRowsOnceEach)
+{
+    link(S, 51, 1, 10, 20, 15);
+    link(51, S, 1, 10, 20, 15);
+    link(52, S);
+    link(S, S);
+    link(53, 54); // not the shown relative's
+    link(S, 52, 2, 5, 30, 40);
+    const QVector<qint64> ids = ReadInCommonIds(S);
+    ASSERT_FALSE(ids.isEmpty());
+    EXPECT_EQ(ids.first(), S);
+    QVector<qint64> sorted = ids, partners = ReadPartners(S).inCommonIds();
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(partners.begin(), partners.end());
+    EXPECT_EQ(sorted, partners);
+    EXPECT_EQ(sorted, QVector<qint64>({51, 52, S}));
+    EXPECT_EQ(ReadInCommonIds(99), QVector<qint64>({99}));
 }
 
 TEST_F(OverlapListTest, MutualStepsNarrowTheList)
