@@ -216,10 +216,22 @@ StatementProgress::StatementProgress(Database& db, const QString& caption, int s
     : m_inner(Busy::running()), m_busy(caption)
 {
     begin(caption);
-    if (!Busy::running() || !db.handle())
+    attachTo(&db, steps);
+}
+
+StatementProgress::StatementProgress(const QString& caption)
+    : m_inner(Busy::running()), m_busy(caption)
+{
+    begin(caption);
+    attachTo(app().db.get(), 20000);
+}
+
+void StatementProgress::attachTo(Database* db, int steps)
+{
+    if (!Busy::running() || !db || !db->handle())
         return;
-    m_db = &db;
-    m_handle = db.handle();
+    m_db = db;
+    m_handle = db->handle();
     // Under the connection's lock, so the handler never changes under a statement the
     // import thread is stepping.
     const std::lock_guard lock(Database::lock());

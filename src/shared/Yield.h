@@ -74,17 +74,20 @@ public:
     // steps: how many virtual-machine steps between two looks at the clock; each look is
     // cheap, a report still comes at most about ten times a second.
     explicit StatementProgress(Database& db, const QString& caption, int steps = 20000);
+    // The same on the program's connection, when one is open.
+    explicit StatementProgress(const QString& caption);
     // The same on a private connection of the caller's, which no other thread shares.
     StatementProgress(sqlite3* handle, const QString& caption, int steps = 20000);
     ~StatementProgress();
     StatementProgress(const StatementProgress&) = delete;
     StatementProgress& operator=(const StatementProgress&) = delete;
 
-    // True while a statement is being reported on this thread.
+    // True while one lives on this thread with a connection to report on.
     static bool active();
 
 private:
     void begin(const QString& caption);
+    void attachTo(Database* db, int steps);
     void end();
 
     QString m_outerCaption; // a running command's caption, while this one's is shown

@@ -19,6 +19,7 @@
 #include "shared/RowWriter.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 
@@ -343,6 +344,8 @@ void OptionsContainer::ApplyGroupName(qint64 groupId)
         return;
     const bool renamed = [&] {
         OptionsWaitCursor wait;
+        // Seconds on a large database: every segment of the group is rewritten.
+        const Yield::StatementProgress command(QStringLiteral("Renaming the group"));
         return GroupCascade::Rename(groupId, oldName, newName);
     }();
     if (!renamed)
@@ -366,6 +369,7 @@ void OptionsContainer::DeleteGroup(const QString& shownName)
         return;
     const bool deleted = [&] {
         OptionsWaitCursor wait;
+        const Yield::StatementProgress command(QStringLiteral("Deleting the group"));
         return GroupCascade::Delete(id, name);
     }();
     if (deleted) {

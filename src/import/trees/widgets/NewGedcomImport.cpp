@@ -240,13 +240,18 @@ void NewGedcomImport::LoadGedcom()
     // The load yields now and then; meanwhile the window's contents take no click.
     m_busy = true;
     m_ContentsBlock->setEnabled(false);
-    GedcomText::Result text = GedcomText::ReadFile(path);
     QString message;
-    bool ok = text.ok;
-    if (ok)
-        ok = m_work.Load(text, &message);
-    else
-        message = text.error; // a refused file keeps the earlier working database
+    bool ok = false;
+    {
+        // Seconds for a large tree: no other window takes a command meanwhile.
+        const Yield::Busy command(QStringLiteral("Loading the GEDCOM file"));
+        GedcomText::Result text = GedcomText::ReadFile(path);
+        ok = text.ok;
+        if (ok)
+            ok = m_work.Load(text, &message);
+        else
+            message = text.error; // a refused file keeps the earlier working database
+    }
     LoadAncestors();
     m_ContentsBlock->setEnabled(true);
     m_busy = false;
@@ -315,7 +320,11 @@ void NewGedcomImport::btnSaveAncestors_MouseUp()
         return;
     }
     DisableWindow();
-    const bool saved = m_work.Save(pId, aId);
+    bool saved = false;
+    {
+        const Yield::Busy command(QStringLiteral("Saving the pedigree"));
+        saved = m_work.Save(pId, aId);
+    }
     EnableWindow();
     if (!saved)
         return; // reported, and rolled back: the profile keeps its pedigree
