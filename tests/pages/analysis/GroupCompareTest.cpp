@@ -74,6 +74,23 @@ TEST_F(GroupCompareTest, SegmentsSortByChromosomeAndPositionsAsNumbers)
     EXPECT_EQ(mainPage(), 3);
 }
 
+TEST_F(GroupCompareTest, SegmentsEqualAsShownKeepTheRelativesOrder)
+{
+    // 12.34 and 12.31 both show "12.3": the tie keeps the selection's order, not the stored
+    // values' order; within one relative the stored order holds.
+    const qint64 a = relative("Ann", 10);
+    const qint64 b = relative("Bob", 10);
+    person(a, 1, QStringLiteral("c"), QStringLiteral("G"));
+    person(b, 1, QStringLiteral("c"), QStringLiteral("G"));
+    exec("INSERT INTO Matches (ProfileId, RelativeId, Chr, Start_Point, End_Point, cMs, Grp) VALUES "
+         "(1, ?, 1, 12.31, 20, 1, 'b1'), (1, ?, 1, 12.34, 20, 1, 'a1'), (1, ?, 1, 12.34, 20.04, 1, 'a2'), "
+         "(1, ?, 1, 5, 6, 1, 'a3')",
+         {b, a, a, a});
+    showGroup(QStringLiteral("G"));
+    selectRows(compare()->RelativeListBox(), {0, 1});
+    EXPECT_EQ(columnOf(compare()->SegmentListModel(), 1), (QStringList{"a3", "a1", "a2", "b1"}));
+}
+
 TEST(AnalysisDecimal, OneDecimalRoundsTheExactValueWithTiesAwayFromZero)
 {
     // The C-locale text of one decimal place: exact binary ties (x.25, x.75) go away from
