@@ -2,7 +2,9 @@
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
+#include "app/Database.h"
 #include "pages/analysis/AdvanceSearch.h"
+#include "pages/analysis/AnalysisData.h"
 #include "pages/analysis/AnalysisList.h"
 #include "pages/analysis/GroupAnalysisContainer.h"
 #include "pages/analysis/GroupCompareContainer.h"
@@ -131,6 +133,7 @@ int main(int argc, char** argv)
     page->ClearList();
     const qint64 profile = HeavyDatabase::ListedProfile;
     std::vector<BareSql::Result> results;
+    std::vector<BareSql::Result> spans;
 
     // ---- advanced search -----------------------------------------------------------------
     const qint64 goal = static_cast<qint64>(5000 * scale);
@@ -321,8 +324,27 @@ int main(int argc, char** argv)
                           {BareSql::Int(profile)});
         });
         results.push_back({QStringLiteral("segment list of the group"), compare->SegmentListModel()->RowCount(), t, b});
+
+        // Where the segment list's time goes, each step beside its bare form: the ids
+        // written, and the rows read and made into cells beside the statement stepped.
+        const QVector<qint64> ids(members.cbegin(), members.cend());
+        spans.push_back({QStringLiteral("ids into the temporary table"), ids.size(),
+                         BareSql::Best(repeat, {}, [&] { Analysis::PutIds("CompareIds", ids); }),
+                         BareSql::Best(repeat, {}, [&] { BareSql::PutIds(QStringLiteral("BareIds"), members); })});
+        spans.push_back({QStringLiteral("segments read into cells"), compare->SegmentListModel()->RowCount(),
+                         BareSql::Best(repeat, {}, [&] { Analysis::ProfileSegments(ids, profile); }),
+                         BareSql::Best(repeat, {}, [&] {
+                             BareSql::Step(QStringLiteral("SELECT m.RelativeId, m.Grp, m.Side, m.Chr, m.Start_Point, "
+                                                          "m.End_Point, m.cMs, r.Relative_Name FROM temp.CompareIds t "
+                                                          "CROSS JOIN Matches m ON m.RelativeId = t.Id AND m.ProfileId "
+                                                          "= ?1 LEFT JOIN Relatives r ON r.Id = m.RelativeId ORDER BY "
+                                                          "t.Pos, m.Id"),
+                                           {BareSql::Int(profile)});
+                         })});
     }
 
     BareSql::PrintResults(results);
+    std::printf("\nsteps of the segment list\n");
+    BareSql::PrintResults(spans);
     return 0;
 }

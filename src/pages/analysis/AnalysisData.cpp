@@ -13,6 +13,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <limits>
 #include <numeric>
 
@@ -67,7 +69,9 @@ DbError PutIds(const char* table, const QVector<qint64>& ids)
         return DbError{21, QStringLiteral("no database is open")};
     Database& db = *a.db;
     const QString name = QLatin1String(table);
-    DbError e = db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (Pos INTEGER, Id INTEGER)").arg(name));
+    // Pos is the row id: a join read in Pos order then needs no sort of its own rows, and
+    // the planner may walk the other table's index in its stored order.
+    DbError e = db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (Pos INTEGER PRIMARY KEY, Id INTEGER)").arg(name));
     if (!e.failed())
         e = db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.%1Id ON %1 (Id)").arg(name));
     if (e.failed())
@@ -396,8 +400,50 @@ QVector<qint64> GroupRelatives(const QString& group, qint64 profileId, bool segm
     return out;
 }
 
+namespace {
+
+// The value in tenths as "##0.0" shows it: the exact binary value rounded, a tie away from
+// zero, the sign kept where a negative value rounds to zero. False where the integer path
+// cannot hold the value exactly (not finite, too large, or no wide enough long double).
+bool roundedTenths(double value, qint64* tenths, bool* negative)
+{
+    if constexpr (std::numeric_limits<long double>::digits < 57)
+        return false;
+    if (!std::isfinite(value) || std::fabs(value) >= 1e13)
+        return false;
+    // 53 bits times ten need 57: the product and its fraction are exact.
+    const long double scaled = std::fabs(10.0L * static_cast<long double>(value));
+    const long double whole = std::floor(scaled);
+    *tenths = static_cast<qint64>(whole) + (scaled - whole >= 0.5L ? 1 : 0);
+    *negative = value < 0;
+    return true;
+}
+
+QString tenthsText(qint64 tenths, bool negative)
+{
+    char16_t buffer[24];
+    char16_t* end = buffer + std::size(buffer);
+    char16_t* at = end;
+    *--at = static_cast<char16_t>(u'0' + tenths % 10);
+    *--at = u'.';
+    qint64 whole = tenths / 10;
+    do {
+        *--at = static_cast<char16_t>(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (negative)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar*>(at), end - at);
+}
+
+} // namespace
+
 QString OneDecimal(double value)
 {
+    qint64 tenths = 0;
+    bool negative = false;
+    if (roundedTenths(value, &tenths, &negative))
+        return tenthsText(tenths, negative);
     return QString::number(value, 'f', 1);
 }
 
@@ -439,6 +485,40 @@ QVector<SegmentRow> ProfileSegments(const QVector<qint64>& relativeIds, qint64 p
     // thousands of segments.
     QHash<qint64, QString> shownNames;
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    // Groups, sides and chromosomes repeat from segment to segment: each text is made once
+    // and shared by the cells that show it, so a long list costs far fewer allocations to
+    // fill and to clear.
+    QVector<QPair<QByteArray, QString>> texts;
+    const auto shared = [&texts](QByteArrayView bytes) {
+        for (const auto& t : std::as_const(texts))
+            if (t.first.isNull() == bytes.isNull() && QByteArrayView(t.first) == bytes)
+                return t.second;
+        QString text = QString::fromUtf8(bytes);
+        if (texts.size() < 32)
+            texts.push_back({bytes.toByteArray(), text});
+        return text;
+    };
+    QString chromosomes[32];
+    const auto chromosome = [&chromosomes](qint64 chr) {
+        if (chr < 0 || chr >= qint64(std::size(chromosomes)))
+            return QString::number(chr);
+        if (chromosomes[chr].isEmpty())
+            chromosomes[chr] = QString::number(chr);
+        return chromosomes[chr];
+    };
+    // A cell of one decimal beside its number, the number as a parse of the cell gives it.
+    const auto decimal = [](double value, double* number) {
+        qint64 tenths = 0;
+        bool negative = false;
+        if (!roundedTenths(value, &tenths, &negative)) {
+            QString text = QString::number(value, 'f', 1);
+            *number = tenthsOf(text);
+            return text;
+        }
+        const double v = static_cast<double>(tenths) / 10.0;
+        *number = negative ? -v : v;
+        return tenthsText(tenths, negative);
+    };
     const DbError e = app().db->stream(
         QStringLiteral("SELECT m.RelativeId, m.Grp, m.Side, m.Chr, m.Start_Point, m.End_Point, m.cMs, r.Relative_Name "
                        "FROM temp.CompareIds t CROSS JOIN Matches m ON m.RelativeId = t.Id AND m.ProfileId = ? LEFT "
@@ -450,10 +530,15 @@ QVector<SegmentRow> ProfileSegments(const QVector<qint64>& relativeIds, qint64 p
             if (name == shownNames.end())
                 name = shownNames.insert(s.relativeId, Globals::ToPrivitizedName(row.text(7)));
             const qint64 chr = row.integer(3);
-            s.cells = {name.value(), row.text(1), row.text(2), QString::number(chr), OneDecimal(row.real(4)),
-                       OneDecimal(row.real(5)), OneDecimal(row.real(6))};
-            s.numbers = {none, none, none, static_cast<double>(chr), tenthsOf(s.cells.at(4)), tenthsOf(s.cells.at(5)),
-                         tenthsOf(s.cells.at(6))};
+            double start = 0, end = 0, cMs = 0;
+            s.cells = {name.value(),
+                       shared(row.utf8(1)),
+                       shared(row.utf8(2)),
+                       chromosome(chr),
+                       decimal(row.real(4), &start),
+                       decimal(row.real(5), &end),
+                       decimal(row.real(6), &cMs)};
+            s.numbers = {none, none, none, static_cast<double>(chr), start, end, cMs};
             out.push_back(std::move(s));
             return true;
         });

@@ -77,7 +77,9 @@ void AnalysisListModel::SortBy(int column, Qt::SortOrder order)
         const int r = c ? *c : a.cells.value(column).compare(b.cells.value(column), Qt::CaseInsensitive);
         return order == Qt::AscendingOrder ? r < 0 : r > 0;
     };
-    std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    // A fill that comes in order keeps it, as a stable sort would leave it.
+    if (!std::is_sorted(m_rows.begin(), m_rows.end(), less))
+        std::stable_sort(m_rows.begin(), m_rows.end(), less);
     computeBands();
     Q_EMIT layoutChanged();
 }

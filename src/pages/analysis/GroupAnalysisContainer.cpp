@@ -29,7 +29,9 @@ namespace {
 
 bool sameText(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Folding maps each code unit to one, so texts of different lengths never compare
+    // equal: the length check spares the folding of most of a long list.
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Reorders both lists by the order of indices.

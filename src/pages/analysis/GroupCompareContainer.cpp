@@ -27,6 +27,10 @@
 #include <QPainter>
 #include <QTableView>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 constexpr int kRelativeIdColumn = 10;
@@ -64,6 +68,38 @@ QColor sourceZeroOrBlack(const QModelIndex& index, const AnalysisListModel* mode
     if (index.column() == 0)
         return Globals::ColorMe(Globals::toInt(model->Cell(index.row(), 8)));
     return app().ColorBlack;
+}
+
+// The segments in chromosome, start and end order, ties in their given order: the list's
+// own sort then finds them in order. The keys are taken apart from the rows, whose numbers
+// lie scattered in memory; a row without all three numbers leaves the order to that sort.
+void orderByPosition(QVector<AnalysisListModel::Row>& rows)
+{
+    struct Key
+    {
+        double chr, start, end;
+        qsizetype at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QVector<double>& n = rows.at(i).numbers;
+        if (n.size() < 6 || std::isnan(n.at(3)) || std::isnan(n.at(4)) || std::isnan(n.at(5)))
+            return;
+        keys.push_back({n.at(3), n.at(4), n.at(5), i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.chr != b.chr)
+            return a.chr < b.chr;
+        if (a.start != b.start)
+            return a.start < b.start;
+        return a.end < b.end;
+    });
+    QVector<AnalysisListModel::Row> sorted;
+    sorted.reserve(rows.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(rows[k.at]));
+    rows = std::move(sorted);
 }
 
 std::optional<int> numbers(const QString& a, const QString& b)
@@ -214,6 +250,7 @@ void GroupCompareContainer::RelativeListBox_Change()
         QVector<AnalysisListModel::Row> rows;
         for (Analysis::SegmentRow& s : Analysis::ProfileSegments(ids, Globals::CurrentProfileId()))
             rows.push_back({s.relativeId, std::move(s.cells), std::move(s.numbers)});
+        orderByPosition(rows);
         m_segments->AddRows(std::move(rows));
     }
     a.SetPointer(App::Pointer::Finger);

@@ -1,8 +1,12 @@
 #include "AnalysisFixture.h"
 
 #include "app/App.h"
+#include "pages/analysis/AnalysisData.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/CustomControls.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -68,6 +72,67 @@ TEST_F(GroupCompareTest, SegmentsSortByChromosomeAndPositionsAsNumbers)
     compare()->SegmentListBox_DoubleClick();
     EXPECT_EQ(main->RelativePage()->RelativeId, s->Tag(3));
     EXPECT_EQ(mainPage(), 3);
+}
+
+TEST_F(GroupCompareTest, SegmentsEqualAsShownKeepTheRelativesOrder)
+{
+    // 12.34 and 12.31 both show "12.3": the tie keeps the selection's order, not the stored
+    // values' order; within one relative the stored order holds.
+    const qint64 a = relative("Ann", 10);
+    const qint64 b = relative("Bob", 10);
+    person(a, 1, QStringLiteral("c"), QStringLiteral("G"));
+    person(b, 1, QStringLiteral("c"), QStringLiteral("G"));
+    exec("INSERT INTO Matches (ProfileId, RelativeId, Chr, Start_Point, End_Point, cMs, Grp) VALUES "
+         "(1, ?, 1, 12.31, 20, 1, 'b1'), (1, ?, 1, 12.34, 20, 1, 'a1'), (1, ?, 1, 12.34, 20.04, 1, 'a2'), "
+         "(1, ?, 1, 5, 6, 1, 'a3')",
+         {b, a, a, a});
+    showGroup(QStringLiteral("G"));
+    selectRows(compare()->RelativeListBox(), {0, 1});
+    EXPECT_EQ(columnOf(compare()->SegmentListModel(), 1), (QStringList{"a3", "a1", "a2", "b1"}));
+}
+
+TEST(AnalysisDecimal, OneDecimalRoundsTheExactValueWithTiesAwayFromZero)
+{
+    // The C-locale text of one decimal place: exact binary ties (x.25, x.75) go away from
+    // zero, a near tie goes the way its binary value lies, a negative value that rounds to
+    // zero keeps its sign and a negative zero does not.
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.25, "0.3"},         {0.75, "0.8"},          {-0.25, "-0.3"},       {2.5, "2.5"},
+        {0.05, "0.1"},         {0.15, "0.1"},          {0.95, "0.9"},         {99.95, "100.0"},
+        {-99.95, "-100.0"},    {-0.04, "-0.0"},        {-0.0, "0.0"},         {1e-300, "0.0"},
+        {123456789.25, "123456789.3"}, {9999999999999.95, "9999999999999.9"}, {1e13, "10000000000000.0"},
+        {4503599627370495.5, "4503599627370495.5"}, {inf, "inf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Analysis::OneDecimal(c.value), QString::fromLatin1(c.text)) << c.value;
+        EXPECT_EQ(Analysis::OneDecimal(c.value), QString::number(c.value, 'f', 1)) << c.value;
+    }
+}
+
+TEST_F(GroupCompareTest, SegmentNumbersAreWhatTheirCellsRead)
+{
+    const qint64 a = relative("Ann", 10);
+    exec("INSERT INTO Matches (ProfileId, RelativeId, Chr, Start_Point, End_Point, cMs, Grp, Side) VALUES "
+         "(1, ?, 7, 12.25, 12.35, 99.95, 'G', 'M'), (1, ?, 7, -0.04, 0.05, 0.15, NULL, 'M'), "
+         "(1, ?, 40, NULL, '7.5', 'x', 'G', '')",
+         {a, a, a});
+    const QVector<Analysis::SegmentRow> rows = Analysis::ProfileSegments({a}, 1);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0).cells, (QStringList{"Ann", "G", "M", "7", "12.3", "12.3", "100.0"}));
+    EXPECT_EQ(rows.at(1).cells, (QStringList{"Ann", "", "M", "7", "-0.0", "0.1", "0.1"}));
+    EXPECT_EQ(rows.at(2).cells, (QStringList{"Ann", "G", "", "40", "0.0", "7.5", "0.0"}));
+    for (const Analysis::SegmentRow& r : rows)
+        for (int c = 3; c <= 6; ++c) {
+            bool ok = false;
+            EXPECT_EQ(r.numbers.at(c), r.cells.at(c).toDouble(&ok)) << qPrintable(r.cells.at(c));
+            EXPECT_TRUE(ok);
+        }
+    EXPECT_TRUE(std::signbit(rows.at(1).numbers.at(4)));
 }
 
 TEST_F(GroupCompareTest, LineOfDescentWalksFromTheCoupleToTheParent)
