@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <unistd.h>
@@ -64,7 +65,9 @@ bool plainIsSound(const QString& file, QString* error)
     QString result;
     if (rc == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        const Yield::StatementProgress checking(db, QStringLiteral("Checking the copy"));
+        std::optional<Yield::StatementProgress> checking;
+        if (Yield::Busy::running())
+            checking.emplace(db, QStringLiteral("Checking the copy"));
         rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
         int rows = 0;
         while (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
@@ -96,7 +99,10 @@ bool isSound(const QString& file, const QByteArray& key, QString* error)
         return setError(error, QStringLiteral("The file is not a database of the program or is damaged: ") + e.message);
     QueryResult r;
     {
-        const Yield::StatementProgress checking(check, QStringLiteral("Checking the copy"));
+        // Reported only within a command of the caller's (the backup made on closing is none).
+        std::optional<Yield::StatementProgress> checking;
+        if (Yield::Busy::running())
+            checking.emplace(check, QStringLiteral("Checking the copy"));
         r = check.query(QStringLiteral("PRAGMA integrity_check"));
     }
     check.close();

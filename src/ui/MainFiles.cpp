@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 QString nativePath(const QString& path)
@@ -199,7 +201,10 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
         // progress in the status line but lets no timer or queued call run meanwhile, nor
         // at its end.
         const Yield::Hold noYields;
-        const Yield::Busy command(QStringLiteral("Copying the database"));
+        // The backup made on closing leaves the shutdown's own text in the status line.
+        std::optional<Yield::Busy> command;
+        if (!a.isClosing)
+            command.emplace(QStringLiteral("Copying the database"));
         a.db->close();
         ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason);
     }
