@@ -429,6 +429,22 @@ TEST_F(SegmentImportTest, OverlapsMergeTouchingSegmentsAddAndAFailedMergeFindsTh
     EXPECT_EQ(tallyText(), "Duplicate:1");
 }
 
+TEST_F(SegmentImportTest, ALineMergesIntoWhatTheLinesBeforeItStoredOrWidened)
+{
+    const qint64 anna = addRelative("Anna", "K1", 2);
+    addSegment(anna, 1, 5.0, 10.0, 12, 900, 2);
+    exec("UPDATE Matches SET Relative_Name = 'Anna'");
+    ImportJob job = jobFor(pasted(), {"K1~Anna~1~9000000~15000000~14~1000", // widens the stored one to 15.0
+                                      "K1~Anna~1~15000000~16000000~9~800",  // touches it: a segment of its own
+                                      "K1~Anna~1~15500000~15600000~8~700",  // within the one before
+                                      "K1~Anna~2~1000000~2000000~8~700", "K1~Anna~2~1000000~2000000~8~700"});
+    RecordingProgress progress;
+    ImportLoops::ImportMatches(job, progress);
+    EXPECT_EQ(segments(), QStringList({"Me|Anna|1|5.0-15.0|14.0|1000|2", "Me|Anna|1|15.0-16.0|9.0|800|2",
+                                       "Me|Anna|2|1.0-2.0|8.0|700|2"}));
+    EXPECT_EQ(tallyText(), "Added:2, Match Merged:3");
+}
+
 TEST_F(SegmentImportTest, ATriangulationWidensTheFirstStoredRowOfItsPairOnTheChromosome)
 {
     addKitKey(profile, "B100", "FTDNA");
