@@ -443,6 +443,22 @@ TEST_F(SegmentImportTest, ALineMergesIntoWhatTheLinesBeforeItStoredOrWidened)
     EXPECT_EQ(segments(), QStringList({"Me|Anna|1|5.0-15.0|14.0|1000|2", "Me|Anna|1|15.0-16.0|9.0|800|2",
                                        "Me|Anna|2|1.0-2.0|8.0|700|2"}));
     EXPECT_EQ(tallyText(), "Added:2, Match Merged:3");
+
+    // Positions given in megabases are compared as shown, with one decimal: 14.96 starts
+    // at 15.0 and 10.04 ends at 10.0, so both only touch the stored 10.0 to 15.0.
+    for (Sources& source : app().SourceList)
+        if (source.Name == QLatin1String("FTDNA"))
+            source.DivideBasePairs = false;
+    addSegment(anna, 3, 10.0, 15.0, 12, 900, 2);
+    exec("UPDATE Matches SET Relative_Name = 'Anna'");
+    app().ErrorMessages.clear();
+    ImportJob shown = jobFor(pasted(), {"K1~Anna~3~14.96~20~9~800", "K1~Anna~3~4~10.04~9~800"});
+    ImportLoops::ImportMatches(shown, progress);
+    EXPECT_EQ(tallyText(), "Added:2");
+    EXPECT_EQ(count("SELECT count(*) FROM Matches WHERE Chr = 3"), 3);
+    for (Sources& source : app().SourceList)
+        if (source.Name == QLatin1String("FTDNA"))
+            source.DivideBasePairs = true;
 }
 
 TEST_F(SegmentImportTest, ATriangulationWidensTheFirstStoredRowOfItsPairOnTheChromosome)
