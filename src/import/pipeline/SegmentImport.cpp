@@ -402,6 +402,29 @@ bool addTriangulation(Triangulation& t, KnownPairs& pairs, const Batch& batch)
     return addSegmentTriangulation(t, *rows);
 }
 
+// The stored names of the relatives met in the batch in hand, which each segment row
+// repeats. The batch holds the connection's lock, so until it ends only this loop writes
+// relatives, and the segment writer drops the name of each relative it writes; the names
+// are dropped when the batch ends.
+class KnownNames
+{
+public:
+    QHash<qint64, QString>* of(qint64 batch)
+    {
+        if (batch < 0)
+            return nullptr;
+        if (batch != m_batch) {
+            m_names.clear();
+            m_batch = batch;
+        }
+        return &m_names;
+    }
+
+private:
+    qint64 m_batch = -1;
+    QHash<qint64, QString> m_names;
+};
+
 QString chromosomeSummary(const QVector<qint64>& counts)
 {
     QString text;
@@ -416,6 +439,7 @@ struct LoopMemory
 {
     KnownRelatives* relatives = nullptr;
     KnownSegments* segments = nullptr;
+    KnownNames* names = nullptr;
     qint64 batch = -1; // the batch's number while one is open, else -1
 };
 
@@ -424,6 +448,7 @@ bool updateMatches(ImportJob& job, Match& m, const QString& line, bool summarize
 {
     KnownRelatives* known = memory.relatives;
     KnownSegments* segments = memory.batch >= 0 ? memory.segments : nullptr;
+    QHash<qint64, QString>* names = memory.names ? memory.names->of(memory.batch) : nullptr;
     const qint64 current = currentProfileIdOf(job);
     // A record stored for a second profile side carries the first side's outcome.
     m.ErrorMsg.clear();
@@ -442,6 +467,8 @@ bool updateMatches(ImportJob& job, Match& m, const QString& line, bool summarize
                 m.RelativeData.PrimaryKey = m.MatchKey;
                 m.RelativeData.ProfileId = m.ProfileId;
                 m.RelativeData.AddRelativeToDatabase(false, job.Options, current);
+                if (names)
+                    names->remove(m.RelativeId);
             }
             logOutcome(m.ErrorMsg, line);
             return false;
@@ -455,7 +482,7 @@ bool updateMatches(ImportJob& job, Match& m, const QString& line, bool summarize
             logOutcome(m.ErrorMsg, line);
             return false;
         }
-        if (m.AddMatchToDatabase(job.Options, current, summarize)) {
+        if (m.AddMatchToDatabase(job.Options, current, summarize, names)) {
             if (segments)
                 segments->added(m, memory.batch);
             if (job.ChrUpdates.size() < 23)
@@ -519,6 +546,7 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
     std::map<qint64, KnownRelatives> known; // by source code
     KnownPairs pairs;
     KnownSegments segments;
+    KnownNames names;
     auto abort = [&]() {
         summaries.settle();
         batch.commit();
@@ -536,7 +564,7 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
                 logOutcome(m.ErrorMsg, line);
             } else {
                 KnownRelatives& relatives = known.try_emplace(m.MatchSource, m.MatchSource).first->second;
-                const LoopMemory memory{&relatives, &segments, batch.open() ? batch.ended() : -1};
+                const LoopMemory memory{&relatives, &segments, &names, batch.open() ? batch.ended() : -1};
                 if (m.ProfileId1 != -1) {
                     m.ProfileId = m.ProfileId1;
                     m.ProfileName = m.ProfileName1;
