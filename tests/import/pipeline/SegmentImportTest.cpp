@@ -461,6 +461,21 @@ TEST_F(SegmentImportTest, ALineMergesIntoWhatTheLinesBeforeItStoredOrWidened)
             source.DivideBasePairs = true;
 }
 
+TEST_F(SegmentImportTest, ASegmentCarriesItsRelativesNameAsTheLineBeforeItLeftIt)
+{
+    // The total cM column makes every line rewrite its relative; replacing data, a later
+    // line's name replaces the stored one, and the segments after it carry the new name.
+    ImportJob job = jobFor(pasted(QStringLiteral("8:1;10:2;12:3;13:4;14:5;15:6;16:7;48:8")),
+                           {"K9~Tove Berg~1~1000000~9000000~12~900~40", "K9~Tove Lindahl~2~1000000~9000000~12~900~40",
+                            "K9~Tove Lindahl~3~1000000~9000000~12~900~40"});
+    job.Options.ReplaceData = true;
+    RecordingProgress progress;
+    ImportLoops::ImportMatches(job, progress);
+    EXPECT_EQ(segments(), QStringList({"Me|Tove Berg|1|1.0-9.0|12.0|900|2", "Me|Tove Lindahl|2|1.0-9.0|12.0|900|2",
+                                       "Me|Tove Lindahl|3|1.0-9.0|12.0|900|2"}));
+    EXPECT_EQ(keys(), QStringList({"K9=Tove Lindahl|2"}));
+}
+
 TEST_F(SegmentImportTest, ATriangulationWidensTheFirstStoredRowOfItsPairOnTheChromosome)
 {
     addKitKey(profile, "B100", "FTDNA");
