@@ -176,6 +176,12 @@ bool Match::AddMatchToDatabase()
 
 bool Match::AddMatchToDatabase(const UserOptions& options, qint64 currentProfileId, bool summarize)
 {
+    return AddMatchToDatabase(options, currentProfileId, summarize, nullptr);
+}
+
+bool Match::AddMatchToDatabase(const UserOptions& options, qint64 currentProfileId, bool summarize,
+                               QHash<qint64, QString>* storedNames)
+{
     using namespace Globals;
     App& a = app();
     if (!isPrimaryKey(MatchKey, MatchSource, options.UsePrimaryKey)) {
@@ -200,6 +206,8 @@ bool Match::AddMatchToDatabase(const UserOptions& options, qint64 currentProfile
             return false;
         }
         RelativeId = RelativeData.AddRelativeToDatabase(false, options, currentProfileId);
+        if (storedNames)
+            storedNames->remove(RelativeId);
         if (RelativeId == -1) {
             // No segment without its relative: the relative writer's reason stands.
             ErrorMsg = RelativeData.ErrorMsg;
@@ -212,6 +220,10 @@ bool Match::AddMatchToDatabase(const UserOptions& options, qint64 currentProfile
         }
         if (RelativeDataChanged) {
             const qint64 id = RelativeData.AddRelativeToDatabase(false, options, currentProfileId);
+            if (storedNames) {
+                storedNames->remove(RelativeId);
+                storedNames->remove(id);
+            }
             if (id == -1) {
                 ErrorMsg = RelativeData.ErrorMsg;
                 return false;
@@ -223,10 +235,21 @@ bool Match::AddMatchToDatabase(const UserOptions& options, qint64 currentProfile
     const QString tag = QStringLiteral("AddMatchToDatabase");
     DbError e;
     // The stored name, as the relative's writer left it; one column, not the whole row.
-    QueryResult stored =
-        Rows::query(QStringLiteral("Select Relative_Name from Relatives where Id = ?"), {RelativeId}, &e);
+    const auto known = storedNames ? storedNames->constFind(RelativeId) : QHash<qint64, QString>::const_iterator();
+    const bool isKnown = storedNames && known != storedNames->cend();
+    QString storedName;
+    if (isKnown) {
+        storedName = *known;
+    } else {
+        QueryResult stored =
+            Rows::query(QStringLiteral("Select Relative_Name from Relatives where Id = ?"), {RelativeId}, &e);
+        if (!e.failed()) {
+            storedName = stored.hasRows() ? stored.rows->text(QStringLiteral("Relative_Name")) : QString();
+            if (storedNames)
+                storedNames->insert(RelativeId, storedName);
+        }
+    }
     if (!e.failed()) {
-        const QString storedName = stored.hasRows() ? stored.rows->text(QStringLiteral("Relative_Name")) : QString();
         // One fixed statement, compiled once for the whole import.
         a.db->insert(QStringLiteral("INSERT INTO Matches (ProfileId, Profile_Name, RelativeId, Relative_Name, Match_Source, "
                                     "Side, Grp, Chr, Start_Point, End_Point, cMs, SNPs, Notes, Maternal_MRCA, "

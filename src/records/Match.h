@@ -3,6 +3,7 @@
 #include "records/Relative.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 class UserOptions;
@@ -29,6 +30,11 @@ public:
     // passes its job's copies). Without summarize the relative's shared-cM summary is left
     // to the caller, which recomputes it once the relative's last segment is in.
     bool AddMatchToDatabase(const UserOptions& options, qint64 currentProfileId, bool summarize);
+    // The same, with the stored names of relatives already read by the caller (by id): a
+    // name found there is not read again, one read is kept there, and a relative written
+    // on the way is read afresh. The caller keeps them only while no one else can write.
+    bool AddMatchToDatabase(const UserOptions& options, qint64 currentProfileId, bool summarize,
+                            QHash<qint64, QString>* storedNames);
     // Folds the segment into the first overlapping stored one, whatever its source.
     bool MatchMerged();
     // The line's two people as a triangulation (or ICW) record.

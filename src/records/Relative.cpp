@@ -10,8 +10,11 @@
 #include "shared/RowWriter.h"
 #include "shared/TextFunctions.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QThread>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -28,6 +31,24 @@ QString linesFromSemicolons(QString s)
 {
     s.replace(QLatin1Char(';'), QLatin1String("\r\n"));
     return s;
+}
+
+// Today's date as Globals::toMMDDYYYY gives it. Reading the local time looks at the time
+// zone every time, too much for every relative of a large import, so the text is kept
+// until the next local midnight (and at most a minute, should the zone itself change).
+QString statusDateText()
+{
+    thread_local QString text;
+    thread_local qint64 validUntil = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now >= validUntil) {
+        // Read before the text: should midnight fall between the two, the text is made
+        // again at the next call.
+        const QDate today = QDate::currentDate();
+        text = Globals::toMMDDYYYY();
+        validUntil = std::min(today.addDays(1).startOfDay().toMSecsSinceEpoch(), now + 60 * 1000);
+    }
+    return text;
 }
 
 } // namespace
@@ -157,7 +178,7 @@ qint64 Relative::AddRelativeToDatabase(bool noSummary, const RelativeWriteContex
              {QStringLiteral("Short_Note"), NoDoubleQuote(Short_Note)},
              {QStringLiteral("Research_Notes"), NoDoubleQuote(Research_Notes)},
              {QStringLiteral("Status"), Status},
-             {QStringLiteral("Status_Date"), toMMDDYYYY()},
+             {QStringLiteral("Status_Date"), statusDateText()},
              {QStringLiteral("Side"), Side},
              {QStringLiteral("Ahnentafel_is_Locked"), false},
              {QStringLiteral("ConvertedLinks"), true},

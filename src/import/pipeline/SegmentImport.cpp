@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -152,6 +153,141 @@ private:
     QHash<QString, qint64> m_ids;
 };
 
+// A stored chromosome as "Chr = ?" compares it with a bound chromosome number; -1 for a
+// value equal to none (empty, text, a fraction).
+qint64 chromosomeOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::LongLong)
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        return d == std::floor(d) && std::abs(d) < 1e9 ? static_cast<qint64>(d) : -1;
+    }
+    return -1;
+}
+
+// The bounds of the stored segments of the relative and profile pairs met in the batch in
+// hand, so that a segment none of them overlaps is added without asking the database for
+// the overlapping ones (Match::MatchMerged) first. The batch holds the connection's lock,
+// so until it ends only this loop writes segments; the bounds are dropped when it ends, and
+// a pair's bounds whenever a merge or a widened duplicate rewrites one of its segments.
+class KnownSegments
+{
+public:
+    // Whether no stored segment can overlap the record, as the merge's lookup compares
+    // them; false when that is not known.
+    bool noneOverlaps(const Match& m, qint64 batch)
+    {
+        const Bounds* bounds = of(m.RelativeId, m.ProfileId, batch);
+        if (!bounds)
+            return false;
+        Rounded start(m.Start_Point);
+        Rounded end(m.End_Point);
+        for (const Segment& s : bounds->segments)
+            if (s.chr == m.Chr && end.above(s.start) && start.below(s.end))
+                return false;
+        return true;
+    }
+    void added(const Match& m, qint64 batch)
+    {
+        if (batch != m_batch)
+            return;
+        const auto it = m_pairs.find({m.RelativeId, m.ProfileId});
+        if (it != m_pairs.end())
+            it->segments.append({m.Chr, m.Start_Point, m.End_Point});
+    }
+    void rewritten(const Match& m) { m_pairs.remove({m.RelativeId, m.ProfileId}); }
+
+private:
+    struct Segment
+    {
+        qint64 chr = 0;
+        double start = 0, end = 0;
+    };
+    struct Bounds
+    {
+        QVector<Segment> segments;
+    };
+
+    // The overlap test compares with the record's bounds rounded to one decimal, as they
+    // are shown. Rounding moves a bound by at most 0.05, so a stored bound farther off
+    // than that compares alike with the bound as it is; the rounding, which costs more than
+    // the rest of the test, is made only for a stored bound near it.
+    class Rounded
+    {
+    public:
+        explicit Rounded(double v) : m_value(v), m_plain(std::abs(v) < 1e6) {}
+        bool above(double stored)
+        {
+            if (m_plain && stored < m_value - kNear)
+                return true;
+            if (m_plain && stored > m_value + kNear)
+                return false;
+            return stored < rounded();
+        }
+        bool below(double stored)
+        {
+            if (m_plain && stored > m_value + kNear)
+                return true;
+            if (m_plain && stored < m_value - kNear)
+                return false;
+            return stored > rounded();
+        }
+
+    private:
+        static constexpr double kNear = 0.0625;
+        double rounded()
+        {
+            if (!m_hasRounded) {
+                m_rounded = QString::number(m_value, 'f', 1).toDouble();
+                m_hasRounded = true;
+            }
+            return m_rounded;
+        }
+        double m_value;
+        bool m_plain; // small enough for the margin to hold
+        bool m_hasRounded = false;
+        double m_rounded = 0;
+    };
+
+    // Null when the pair's segments could not be read or hold a bound that is no number,
+    // which compares otherwise in the database.
+    const Bounds* of(qint64 relative, qint64 profile, qint64 batch)
+    {
+        if (relative == -1)
+            return nullptr;
+        if (batch != m_batch) {
+            m_pairs.clear();
+            m_batch = batch;
+        }
+        const std::pair<qint64, qint64> key{relative, profile};
+        const auto it = m_pairs.constFind(key);
+        if (it != m_pairs.cend())
+            return &*it;
+        DbError e;
+        QueryResult r = Rows::query(
+            QStringLiteral("Select Chr, Start_Point, End_Point from Matches where RelativeId = ? AND ProfileId = ?"),
+            {relative, profile}, &e);
+        if (e.failed() || r.failed())
+            return nullptr;
+        Bounds bounds;
+        for (RowSet& row = *r.rows; !row.eof(); row.next()) {
+            const QVariant start = row.value(QStringLiteral("Start_Point"));
+            const QVariant end = row.value(QStringLiteral("End_Point"));
+            auto number = [](const QVariant& v) {
+                return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+            };
+            if (!number(start) || !number(end))
+                return nullptr;
+            bounds.segments.append({chromosomeOf(row.value(QStringLiteral("Chr"))), start.toDouble(), end.toDouble()});
+        }
+        return &*m_pairs.insert(key, std::move(bounds));
+    }
+
+    qint64 m_batch = -1;
+    QHash<std::pair<qint64, qint64>, Bounds> m_pairs;
+};
+
 // The stored triangulations of the pairs met in the batch in hand, so each pair is read
 // once rather than once for every segment the two share. The batch holds the connection's
 // lock, so until it ends only this loop writes them; the rows are dropped when it ends.
@@ -185,7 +321,7 @@ public:
         QVector<Row> rows;
         for (RowSet& row = *r.rows; !row.eof(); row.next())
             rows.append({row.integer(QStringLiteral("Id")), row.integer(QStringLiteral("RelativeId1")),
-                         row.integer(QStringLiteral("RelativeId2")), row.integer(QStringLiteral("Chr")),
+                         row.integer(QStringLiteral("RelativeId2")), chromosomeOf(row.value(QStringLiteral("Chr"))),
                          row.real(QStringLiteral("Start_Point")), row.real(QStringLiteral("End_Point")),
                          row.real(QStringLiteral("cMs"))});
         return &*m_rows.insert(key, std::move(rows));
@@ -266,6 +402,29 @@ bool addTriangulation(Triangulation& t, KnownPairs& pairs, const Batch& batch)
     return addSegmentTriangulation(t, *rows);
 }
 
+// The stored names of the relatives met in the batch in hand, which each segment row
+// repeats. The batch holds the connection's lock, so until it ends only this loop writes
+// relatives, and the segment writer drops the name of each relative it writes; the names
+// are dropped when the batch ends.
+class KnownNames
+{
+public:
+    QHash<qint64, QString>* of(qint64 batch)
+    {
+        if (batch < 0)
+            return nullptr;
+        if (batch != m_batch) {
+            m_names.clear();
+            m_batch = batch;
+        }
+        return &m_names;
+    }
+
+private:
+    qint64 m_batch = -1;
+    QHash<qint64, QString> m_names;
+};
+
 QString chromosomeSummary(const QVector<qint64>& counts)
 {
     QString text;
@@ -275,9 +434,21 @@ QString chromosomeSummary(const QVector<qint64>& counts)
     return text;
 }
 
-// UpdateMatches with the import's relatives of keys already found, when it keeps them.
-bool updateMatches(ImportJob& job, Match& m, const QString& line, bool summarize, KnownRelatives* known)
+// What the segment loop keeps between its lines, and the batch it is in.
+struct LoopMemory
 {
+    KnownRelatives* relatives = nullptr;
+    KnownSegments* segments = nullptr;
+    KnownNames* names = nullptr;
+    qint64 batch = -1; // the batch's number while one is open, else -1
+};
+
+// UpdateMatches with what the import keeps between lines, when it keeps them.
+bool updateMatches(ImportJob& job, Match& m, const QString& line, bool summarize, const LoopMemory& memory)
+{
+    KnownRelatives* known = memory.relatives;
+    KnownSegments* segments = memory.batch >= 0 ? memory.segments : nullptr;
+    QHash<qint64, QString>* names = memory.names ? memory.names->of(memory.batch) : nullptr;
     const qint64 current = currentProfileIdOf(job);
     // A record stored for a second profile side carries the first side's outcome.
     m.ErrorMsg.clear();
@@ -288,11 +459,16 @@ bool updateMatches(ImportJob& job, Match& m, const QString& line, bool summarize
             logOutcome(m.ErrorMsg, line);
             return false;
         }
-        if (m.MatchMerged()) {
+        const bool mayOverlap = !segments || !segments->noneOverlaps(m, memory.batch);
+        if (mayOverlap && m.MatchMerged()) {
+            if (segments)
+                segments->rewritten(m);
             if (m.RelativeDataChanged) {
                 m.RelativeData.PrimaryKey = m.MatchKey;
                 m.RelativeData.ProfileId = m.ProfileId;
                 m.RelativeData.AddRelativeToDatabase(false, job.Options, current);
+                if (names)
+                    names->remove(m.RelativeId);
             }
             logOutcome(m.ErrorMsg, line);
             return false;
@@ -300,11 +476,15 @@ bool updateMatches(ImportJob& job, Match& m, const QString& line, bool summarize
         // Both look for the same overlapping segments, so the duplicate test can find one
         // only when the merge failed on a database error.
         if (m.ErrorMsg == QLatin1String("Merge Error") && m.IsDuplicate()) {
+            if (segments)
+                segments->rewritten(m);
             m.ErrorMsg = QStringLiteral("Duplicate");
             logOutcome(m.ErrorMsg, line);
             return false;
         }
-        if (m.AddMatchToDatabase(job.Options, current, summarize)) {
+        if (m.AddMatchToDatabase(job.Options, current, summarize, names)) {
+            if (segments)
+                segments->added(m, memory.batch);
             if (job.ChrUpdates.size() < 23)
                 job.ChrUpdates.resize(23);
             ++job.ChrUpdates[m.Chr - 1];
@@ -326,7 +506,7 @@ namespace SegmentImport {
 
 bool UpdateMatches(ImportJob& job, Match& m, const QString& line, bool summarize)
 {
-    return updateMatches(job, m, line, summarize, nullptr);
+    return updateMatches(job, m, line, summarize, LoopMemory{});
 }
 
 Triangulation FormatTriangulation(const Match& m)
@@ -365,6 +545,8 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
     QVector<Triangulation> queue;
     std::map<qint64, KnownRelatives> known; // by source code
     KnownPairs pairs;
+    KnownSegments segments;
+    KnownNames names;
     auto abort = [&]() {
         summaries.settle();
         batch.commit();
@@ -382,12 +564,13 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
                 logOutcome(m.ErrorMsg, line);
             } else {
                 KnownRelatives& relatives = known.try_emplace(m.MatchSource, m.MatchSource).first->second;
+                const LoopMemory memory{&relatives, &segments, &names, batch.open() ? batch.ended() : -1};
                 if (m.ProfileId1 != -1) {
                     m.ProfileId = m.ProfileId1;
                     m.ProfileName = m.ProfileName1;
                     m.RelativeName = m.RelativeData.Relative_Name = m.RelativeName2;
                     m.MatchKey = m.MatchKey2;
-                    if (updateMatches(job, m, line, false, &relatives))
+                    if (updateMatches(job, m, line, false, memory))
                         added.insert(m.RelativeId);
                 }
                 if (m.ProfileId2 != -1) {
@@ -395,7 +578,7 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
                     m.ProfileName = m.ProfileName2;
                     m.RelativeName = m.RelativeData.Relative_Name = m.RelativeName1;
                     m.MatchKey = m.MatchKey1;
-                    if (updateMatches(job, m, line, false, &relatives))
+                    if (updateMatches(job, m, line, false, memory))
                         added.insert(m.RelativeId);
                 }
                 const qint64 r1 = relatives.of(m.MatchKey1);

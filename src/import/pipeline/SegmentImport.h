@@ -3,6 +3,7 @@
 #include "records/Match.h"
 #include "records/Triangulation.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -36,6 +37,11 @@ private:
     QVector<std::pair<qint64, qint64>> m_pairs;
     qint64 m_source = -1;
     std::shared_ptr<const FalsePositiveSnapshot> m_rules;
+    // The profile of each kit key met so far, as its id and name (-1 and "" for none).
+    mutable QHash<QString, std::pair<qint64, QString>> m_profiles;
+
+    void findSide(const QString& key, qint64* id, QString* name) const;
+    void resolveSides(Match& m) const;
 };
 
 // Stores the side the caller prepared (ProfileId, ProfileName, MatchKey, RelativeName):

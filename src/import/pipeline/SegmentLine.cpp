@@ -8,6 +8,7 @@
 #include "records/FalsePositive.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
+#include "shared/RowWriter.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
 
@@ -177,21 +178,45 @@ bool apply(Match& m, const ImportJob& job, const FalsePositiveSnapshot& rules, q
 }
 
 // The profile that owns the kit key at the job's source: its id and name, or -1 and "".
-void findProfile(const QString& key, const QString& sourceName, qint64* id, QString* name)
+// False when the keys could not be read.
+bool findProfile(const QString& key, const QString& sourceName, qint64* id, QString* name)
 {
     *id = -1;
     name->clear();
-    auto rows = app().GetData(QStringLiteral("Select ProfileId from ProfileKeys where lower(ProfileKey) = lower(?) and "
-                                             "lower(SourceName) = lower(?) Order By Id"),
-                              {key, sourceName});
-    if (!rows)
-        return;
-    *id = rows->integer(QStringLiteral("ProfileId"));
+    DbError e;
+    QueryResult r = Rows::query(QStringLiteral("Select ProfileId from ProfileKeys where lower(ProfileKey) = lower(?) and "
+                                               "lower(SourceName) = lower(?) Order By Id"),
+                                {key, sourceName}, &e);
+    if (e.failed() || r.failed())
+        return false;
+    if (!r.hasRows())
+        return true;
+    *id = r.rows->integer(QStringLiteral("ProfileId"));
     *name = Globals::ToProfileName(*id);
+    return true;
 }
 
-void resolveSides(Match& m, const ImportJob& job)
+} // namespace
+
+namespace SegmentImport {
+
+// The lines of a file repeat their kits, so each kit key's profile is looked up once
+// per import, like the rest of what the import reads of the profiles before it starts.
+void SegmentLineReader::findSide(const QString& key, qint64* id, QString* name) const
 {
+    const auto it = m_profiles.constFind(key);
+    if (it != m_profiles.cend()) {
+        *id = it->first;
+        *name = it->second;
+        return;
+    }
+    if (findProfile(key, m_job.MatchSource, id, name))
+        m_profiles.insert(key, {*id, *name});
+}
+
+void SegmentLineReader::resolveSides(Match& m) const
+{
+    const ImportJob& job = m_job;
     if (job.UseCurrentProfile) {
         const Profile& p = *job.CurrentProfile;
         m.ProfileId = m.ProfileId1 = p.Id;
@@ -209,9 +234,13 @@ void resolveSides(Match& m, const ImportJob& job)
         m.ProfileId2 = -1;
         return;
     }
-    findProfile(m.MatchKey1, job.MatchSource, &m.ProfileId1, &m.ProfileName1);
-    findProfile(m.MatchKey2, job.MatchSource, &m.ProfileId2, &m.ProfileName2);
+    findSide(m.MatchKey1, &m.ProfileId1, &m.ProfileName1);
+    findSide(m.MatchKey2, &m.ProfileId2, &m.ProfileName2);
 }
+
+} // namespace SegmentImport
+
+namespace {
 
 void checkCriteria(Match& m, const ImportJob& job, const FalsePositiveSnapshot& rules)
 {
@@ -289,7 +318,7 @@ Match SegmentLineReader::read(const QString& line) const
             m.ErrorMsg = QStringLiteral("No profile selected");
             return m;
         }
-        resolveSides(m, job);
+        resolveSides(m);
         checkCriteria(m, job, *m_rules);
     } catch (...) {
         m.ErrorMsg = QStringLiteral("FormatMatch bad data");

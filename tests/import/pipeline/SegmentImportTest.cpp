@@ -429,6 +429,53 @@ TEST_F(SegmentImportTest, OverlapsMergeTouchingSegmentsAddAndAFailedMergeFindsTh
     EXPECT_EQ(tallyText(), "Duplicate:1");
 }
 
+TEST_F(SegmentImportTest, ALineMergesIntoWhatTheLinesBeforeItStoredOrWidened)
+{
+    const qint64 anna = addRelative("Anna", "K1", 2);
+    addSegment(anna, 1, 5.0, 10.0, 12, 900, 2);
+    exec("UPDATE Matches SET Relative_Name = 'Anna'");
+    ImportJob job = jobFor(pasted(), {"K1~Anna~1~9000000~15000000~14~1000", // widens the stored one to 15.0
+                                      "K1~Anna~1~15000000~16000000~9~800",  // touches it: a segment of its own
+                                      "K1~Anna~1~15500000~15600000~8~700",  // within the one before
+                                      "K1~Anna~2~1000000~2000000~8~700", "K1~Anna~2~1000000~2000000~8~700"});
+    RecordingProgress progress;
+    ImportLoops::ImportMatches(job, progress);
+    EXPECT_EQ(segments(), QStringList({"Me|Anna|1|5.0-15.0|14.0|1000|2", "Me|Anna|1|15.0-16.0|9.0|800|2",
+                                       "Me|Anna|2|1.0-2.0|8.0|700|2"}));
+    EXPECT_EQ(tallyText(), "Added:2, Match Merged:3");
+
+    // Positions given in megabases are compared as shown, with one decimal: 14.96 starts
+    // at 15.0 and 10.04 ends at 10.0, so both only touch the stored 10.0 to 15.0.
+    for (Sources& source : app().SourceList)
+        if (source.Name == QLatin1String("FTDNA"))
+            source.DivideBasePairs = false;
+    addSegment(anna, 3, 10.0, 15.0, 12, 900, 2);
+    exec("UPDATE Matches SET Relative_Name = 'Anna'");
+    app().ErrorMessages.clear();
+    ImportJob shown = jobFor(pasted(), {"K1~Anna~3~14.96~20~9~800", "K1~Anna~3~4~10.04~9~800"});
+    ImportLoops::ImportMatches(shown, progress);
+    EXPECT_EQ(tallyText(), "Added:2");
+    EXPECT_EQ(count("SELECT count(*) FROM Matches WHERE Chr = 3"), 3);
+    for (Sources& source : app().SourceList)
+        if (source.Name == QLatin1String("FTDNA"))
+            source.DivideBasePairs = true;
+}
+
+TEST_F(SegmentImportTest, ASegmentCarriesItsRelativesNameAsTheLineBeforeItLeftIt)
+{
+    // The total cM column makes every line rewrite its relative; replacing data, a later
+    // line's name replaces the stored one, and the segments after it carry the new name.
+    ImportJob job = jobFor(pasted(QStringLiteral("8:1;10:2;12:3;13:4;14:5;15:6;16:7;48:8")),
+                           {"K9~Tove Berg~1~1000000~9000000~12~900~40", "K9~Tove Lindahl~2~1000000~9000000~12~900~40",
+                            "K9~Tove Lindahl~3~1000000~9000000~12~900~40"});
+    job.Options.ReplaceData = true;
+    RecordingProgress progress;
+    ImportLoops::ImportMatches(job, progress);
+    EXPECT_EQ(segments(), QStringList({"Me|Tove Berg|1|1.0-9.0|12.0|900|2", "Me|Tove Lindahl|2|1.0-9.0|12.0|900|2",
+                                       "Me|Tove Lindahl|3|1.0-9.0|12.0|900|2"}));
+    EXPECT_EQ(keys(), QStringList({"K9=Tove Lindahl|2"}));
+}
+
 TEST_F(SegmentImportTest, ATriangulationWidensTheFirstStoredRowOfItsPairOnTheChromosome)
 {
     addKitKey(profile, "B100", "FTDNA");
