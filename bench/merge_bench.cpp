@@ -296,6 +296,18 @@ int main(int argc, char** argv)
         workSegments += p.segments;
     }
     int merged = 0;
+    // The statements the merge's work runs, by their summed time, so a reload or refresh
+    // that dwarfs the merge's own SQL shows by name.
+    static QHash<QString, QPair<double, int>> spent;
+    sqlite3_trace_v2(
+        app().db->handle(), SQLITE_TRACE_PROFILE,
+        [](unsigned, void*, void* statement, void* nanoseconds) -> int {
+            auto& e = spent[QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))];
+            e.first += static_cast<double>(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e9;
+            ++e.second;
+            return 0;
+        },
+        nullptr);
     const double t = BareSql::Seconds([&] {
         for (const auto& [from, to] : rows)
             merged += merge->AutoMerge(*from, *to) ? 1 : 0;
@@ -303,6 +315,19 @@ int main(int argc, char** argv)
     if (merged != static_cast<int>(work.size()))
         std::printf("  note: %d of %zu merges committed\n", merged, work.size());
 
+    sqlite3_trace_v2(app().db->handle(), 0, nullptr, nullptr);
+    {
+        std::vector<std::pair<double, QString>> costliest;
+        double sql = 0;
+        for (auto it = spent.cbegin(); it != spent.cend(); ++it) {
+            sql += it.value().first;
+            costliest.push_back({it.value().first, QStringLiteral("%1x %2").arg(it.value().second).arg(it.key())});
+        }
+        std::sort(costliest.begin(), costliest.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        std::printf("SQL of the merge's work %.3f s; costliest statements:\n", sql);
+        for (size_t i = 0; i < std::min<size_t>(5, costliest.size()); ++i)
+            std::printf("  %.3f s %s\n", costliest[i].first, qPrintable(costliest[i].second.left(160)));
+    }
     Statements statements;
     qint64 bareSegments = 0;
     for (const Pair& p : bare)

@@ -14,14 +14,17 @@ namespace {
 // The columns whose names and places the user writes about: relatives, profiles, the
 // surname lists and both kinds of pedigree.
 const char* const kWordsQuery =
-    "SELECT Relative_Name FROM Relatives UNION SELECT Name FROM Profiles "
-    "UNION SELECT Surname FROM Surnames UNION SELECT Alternate_List FROM Surnames "
-    "UNION SELECT Surname FROM ProfileSurnames "
-    "UNION SELECT Name FROM ProfileAhnentafel UNION SELECT Surname FROM ProfileAhnentafel "
-    "UNION SELECT StandardSurname FROM ProfileAhnentafel UNION SELECT Birth_Location FROM ProfileAhnentafel "
-    "UNION SELECT Marriage_Location FROM ProfileAhnentafel UNION SELECT Death_Location FROM ProfileAhnentafel "
-    "UNION SELECT Name FROM Ahnentafel UNION SELECT Surname FROM Ahnentafel UNION SELECT StdSurname FROM Ahnentafel "
-    "UNION SELECT BirthPlace FROM Ahnentafel UNION SELECT DeathPlace FROM Ahnentafel";
+    "SELECT Relative_Name FROM Relatives UNION ALL SELECT Name FROM Profiles "
+    "UNION ALL SELECT Surname FROM Surnames UNION ALL SELECT Alternate_List FROM Surnames "
+    "UNION ALL SELECT Surname FROM ProfileSurnames "
+    "UNION ALL SELECT Name FROM ProfileAhnentafel UNION ALL SELECT Surname FROM ProfileAhnentafel "
+    "UNION ALL SELECT StandardSurname FROM ProfileAhnentafel UNION ALL SELECT Birth_Location FROM ProfileAhnentafel "
+    "UNION ALL SELECT Marriage_Location FROM ProfileAhnentafel UNION ALL SELECT Death_Location FROM ProfileAhnentafel "
+    "UNION ALL SELECT Name FROM Ahnentafel UNION ALL SELECT Surname FROM Ahnentafel UNION ALL SELECT StdSurname FROM Ahnentafel "
+    "UNION ALL SELECT BirthPlace FROM Ahnentafel UNION ALL SELECT DeathPlace FROM Ahnentafel";
+
+// UNION ALL with the texts told apart here: one hash lookup per row instead of a sorted
+// temporary table of every name and place, which cost seconds on a large database.
 
 // Which database, and how many rows this connection has written to it, when the words were read.
 struct Stamp
@@ -52,10 +55,14 @@ void refreshDatabaseWords(SpellChecker* checker)
     g_read = now;
     QSet<QString> words;
     if (h) {
-        db->stream(QString::fromLatin1(kWordsQuery), {}, [&words](const StreamRow& row) {
+        QSet<QString> texts;
+        db->stream(QString::fromLatin1(kWordsQuery), {}, [&words, &texts](const StreamRow& row) {
             if (row.isNull(0))
                 return true;
             const QString text = row.text(0);
+            if (texts.contains(text))
+                return true;
+            texts.insert(text);
             for (const SpellWord& w : SpellChecker::Words(text))
                 words.insert(text.mid(w.start, w.length));
             return true;
