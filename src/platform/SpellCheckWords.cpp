@@ -2,12 +2,17 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "rules/RowWrites.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <QDir>
+#include <QPair>
+#include <QVector>
 #include <QPointer>
 #include <QStandardPaths>
+
+#include <mutex>
 
 namespace {
 
@@ -26,6 +31,51 @@ const char* const kWordsQuery =
 // UNION ALL with the texts told apart here: one hash lookup per row instead of a sorted
 // temporary table of every name and place, which cost seconds on a large database.
 
+// The same columns by table, to read only the rows written since the last read.
+struct WordTable
+{
+    const char* table;
+    const char* columns;
+};
+const WordTable kWordTables[] = {
+    {"Relatives", "Relative_Name"},
+    {"Profiles", "Name"},
+    {"Surnames", "Surname, Alternate_List"},
+    {"ProfileSurnames", "Surname"},
+    {"ProfileAhnentafel", "Name, Surname, StandardSurname, Birth_Location, Marriage_Location, Death_Location"},
+    {"Ahnentafel", "Name, Surname, StdSurname, BirthPlace, DeathPlace"},
+};
+constexpr int kWordTableCount = int(sizeof kWordTables / sizeof kWordTables[0]);
+
+// Past this many written rows (an import, a clean-up) one full read is cheaper.
+constexpr int kMaxPendingRows = 20000;
+
+// Rows inserted or changed in the word tables since the last read, noted by the update hook
+// on whichever thread wrote them. A deleted name stays known until another database opens.
+std::mutex g_pendingLock;
+QVector<QPair<int, qint64>> g_pending;
+bool g_overflow = false;
+
+void onRowWritten(int op, const char* table, long long rowid)
+{
+    if (op == SQLITE_DELETE)
+        return;
+    for (int t = 0; t < kWordTableCount; ++t) {
+        if (sqlite3_stricmp(table, kWordTables[t].table) != 0)
+            continue;
+        std::lock_guard guard(g_pendingLock);
+        if (g_overflow)
+            return;
+        if (g_pending.size() >= kMaxPendingRows) {
+            g_overflow = true;
+            g_pending.clear();
+        } else {
+            g_pending.append({t, rowid});
+        }
+        return;
+    }
+}
+
 // Which database, and how many rows this connection has written to it, when the words were read.
 struct Stamp
 {
@@ -36,9 +86,59 @@ struct Stamp
 };
 
 Stamp g_read;
+QSet<QString> g_words;
+
+void addWords(const QString& text, QSet<QString>& texts, QSet<QString>& words)
+{
+    if (texts.contains(text))
+        return;
+    texts.insert(text);
+    for (const SpellWord& w : SpellChecker::Words(text))
+        words.insert(text.mid(w.start, w.length));
+}
+
+// Every name and place of the database.
+QSet<QString> readAllWords(Database* db)
+{
+    QSet<QString> words, texts;
+    db->stream(QString::fromLatin1(kWordsQuery), {}, [&](const StreamRow& row) {
+        if (!row.isNull(0))
+            addWords(row.text(0), texts, words);
+        return true;
+    });
+    return words;
+}
+
+// The names and places of the rows written since the last read, added to the known words;
+// false when the rows could not be read.
+bool readWrittenWords(Database* db, const QVector<QPair<int, qint64>>& rows, QSet<QString>& words)
+{
+    QSet<QString> texts;
+    for (int t = 0; t < kWordTableCount; ++t) {
+        QStringList ids;
+        for (const auto& r : rows)
+            if (r.first == t)
+                ids << QString::number(r.second);
+        if (ids.isEmpty())
+            continue;
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (SELECT value FROM json_each(?))")
+                                .arg(QLatin1String(kWordTables[t].columns), QLatin1String(kWordTables[t].table));
+        const QString list = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+        const DbError e = db->stream(sql, {list}, [&](const StreamRow& row) {
+            for (int c = 0; c < row.columnCount(); ++c)
+                if (!row.isNull(c))
+                    addWords(row.text(c), texts, words);
+            return true;
+        });
+        if (e.failed())
+            return false;
+    }
+    return true;
+}
 
 // Brings the checker's known words up to the open database. Counting the connection's
-// writes costs nothing, so this runs before every check and reads only after a change.
+// writes costs nothing, so this runs before every check; after the first read of a
+// database only the rows written since are read, as a large one takes seconds to read whole.
 void refreshDatabaseWords(SpellChecker* checker)
 {
     App& a = app();
@@ -52,23 +152,38 @@ void refreshDatabaseWords(SpellChecker* checker)
     // An import writes all the time; its names are read once it has ended.
     if (h && a.ImportThreadActive() && g_read.changes >= 0)
         return;
+    const bool sameDatabase = h && g_read.changes >= 0 && g_read.handle == now.handle && g_read.path == now.path;
     g_read = now;
-    QSet<QString> words;
-    if (h) {
-        QSet<QString> texts;
-        db->stream(QString::fromLatin1(kWordsQuery), {}, [&words, &texts](const StreamRow& row) {
-            if (row.isNull(0))
-                return true;
-            const QString text = row.text(0);
-            if (texts.contains(text))
-                return true;
-            texts.insert(text);
-            for (const SpellWord& w : SpellChecker::Words(text))
-                words.insert(text.mid(w.start, w.length));
-            return true;
-        });
+    if (!h) {
+        g_words.clear();
+        checker->setKnownWords(g_words);
+        return;
     }
-    checker->setKnownWords(words);
+    RowWrites::addListener(onRowWritten);
+    QVector<QPair<int, qint64>> rows;
+    bool overflow = false;
+    {
+        std::lock_guard guard(g_pendingLock);
+        rows.swap(g_pending);
+        overflow = g_overflow;
+        g_overflow = false;
+    }
+    // The hook hears every row written after it listens; a new connection is read whole.
+    const bool heard = RowWrites::listen();
+    if (sameDatabase && heard && !overflow) {
+        if (rows.isEmpty())
+            return;
+        QSet<QString> words = g_words;
+        if (readWrittenWords(db, rows, words)) {
+            if (words.size() != g_words.size()) {
+                g_words = std::move(words);
+                checker->setKnownWords(g_words);
+            }
+            return;
+        }
+    }
+    g_words = readAllWords(db);
+    checker->setKnownWords(g_words);
 }
 
 } // namespace

@@ -338,6 +338,29 @@ TEST_F(SpellCheckTest, NamesAndPlacesOfTheDatabasePass)
     EXPECT_EQ(shared->personalListPath(), dataFile(QStringLiteral("KLNDictionary.txt")));
 }
 
+// After the first read only the rows written since are read: renamed and added names count,
+// a write too large to note row by row is read whole, and another database starts afresh.
+TEST_F(SpellCheckTest, DatabaseWordsFollowEveryWrite)
+{
+    ASSERT_TRUE(openDatabase(QStringLiteral("Words.sqlite")));
+    SpellChecker* shared = SpellCheck::Shared();
+    ASSERT_TRUE(shared->isAvailable());
+    exec(QStringLiteral("INSERT INTO Relatives (Id, Relative_Name) VALUES (1, 'Quennevillea, Tiburce')"));
+    EXPECT_TRUE(shared->misspelt(QStringLiteral("Tiburce")).isEmpty());
+
+    exec(QStringLiteral("UPDATE Relatives SET Relative_Name = 'Brixtonwald, Tiburce' WHERE Id = 1"));
+    exec(QStringLiteral("INSERT INTO Ahnentafel (RelativeId, Sequence, Name, BirthPlace) VALUES (1, 1, 'Doe, Ottoline', 'Quarnbeck')"));
+    EXPECT_TRUE(shared->misspelt(QStringLiteral("Brixtonwald Ottoline Quarnbeck")).isEmpty());
+
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 25010) "
+                        "INSERT INTO Relatives (Id, Relative_Name) "
+                        "SELECT i, CASE i WHEN 25010 THEN 'Zembrowskiova, Ann' ELSE 'Doe, Ann' END FROM n"));
+    EXPECT_TRUE(shared->misspelt(QStringLiteral("Zembrowskiova")).isEmpty());
+
+    ASSERT_TRUE(openDatabase(QStringLiteral("Other.sqlite")));
+    EXPECT_EQ(shared->misspelt(QStringLiteral("Zembrowskiova Quarnbeck")).size(), 2);
+}
+
 TEST_F(SpellCheckTest, FieldsAskingForSpellCheckingHaveItAndOthersDoNot)
 {
     auto* report = new ConfirmAncestors(main.get());

@@ -10,6 +10,7 @@
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
 #include "rules/ConnectionStamp.h"
+#include "rules/RowWrites.h"
 #include "rules/SegmentRules.h"
 #include "rules/TriangulationRules.h"
 #include "shared/Globals.h"
@@ -52,10 +53,7 @@ enum Q {
 enum FactTable { fRelatives, fAhnentafel, fSummaries, fCount };
 std::atomic<quint64> g_factWrites[fCount];
 
-// The connection the hook listens on (the program sets no other update hook).
-ConnectionStamp g_hooked;
-
-void onRowWritten(void*, int, const char*, const char* table, sqlite3_int64)
+void onRowWritten(int, const char* table, long long)
 {
     static const char* const names[fCount] = {"Relatives", "Ahnentafel", "RelativeToProfile"};
     for (int t = 0; t < fCount; ++t)
@@ -66,18 +64,9 @@ void onRowWritten(void*, int, const char*, const char* table, sqlite3_int64)
 // True once the hook listens on the open connection; only then can a cache trust it.
 bool hookConnection()
 {
-    const ConnectionStamp now = ConnectionStamp::now();
-    if (!now.isValid())
-        return false;
-    if (g_hooked.isValid() && g_hooked.sameConnection(now))
-        return true;
-    std::lock_guard guard(Database::lock());
-    sqlite3* handle = app().db ? app().db->handle() : nullptr;
-    if (!handle)
-        return false;
-    sqlite3_update_hook(handle, onRowWritten, nullptr);
-    g_hooked = now;
-    return true;
+    static const bool added = (RowWrites::addListener(onRowWritten), true);
+    (void)added;
+    return RowWrites::listen();
 }
 
 // The state of the tables a cache was read from: the connection, the writes counted and
