@@ -5,6 +5,7 @@
 #include "records/Triangulation.h"
 #include "rules/NameRules.h"
 #include "rules/Relationship.h"
+#include "shared/DayText.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
 #include "shared/RowWriter.h"
@@ -46,20 +47,11 @@ ColumnValues widened(const RowSet& row, const Match& m)
     return v;
 }
 
-// The local date as stored in Date_Added. Reading the local time looks at the time zone
-// every time, too much for every segment of a large import, so the text is kept until the
-// next local midnight (and at most a minute, should the zone itself change).
+// The local date as stored in Date_Added, for every segment of a large import.
 QString todayText()
 {
-    thread_local QString text;
-    thread_local qint64 validUntil = 0;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now >= validUntil) {
-        const QDate today = QDate::currentDate();
-        text = today.toString(QStringLiteral("yyyy-MM-dd"));
-        validUntil = std::min(today.addDays(1).startOfDay().toMSecsSinceEpoch(), now + 60 * 1000);
-    }
-    return text;
+    thread_local DayText day([](const QDate& today) { return today.toString(QStringLiteral("yyyy-MM-dd")); });
+    return day.text();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/MainWindowSeam.h"
 #include "rules/NameRules.h"
 #include "rules/Relationship.h"
+#include "shared/DayText.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
 #include "shared/RowWriter.h"
@@ -33,22 +34,11 @@ QString linesFromSemicolons(QString s)
     return s;
 }
 
-// Today's date as Globals::toMMDDYYYY gives it. Reading the local time looks at the time
-// zone every time, too much for every relative of a large import, so the text is kept
-// until the next local midnight (and at most a minute, should the zone itself change).
+// Today's date as Globals::toMMDDYYYY gives it, for every relative of a large import.
 QString statusDateText()
 {
-    thread_local QString text;
-    thread_local qint64 validUntil = 0;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now >= validUntil) {
-        // Read before the text: should midnight fall between the two, the text is made
-        // again at the next call.
-        const QDate today = QDate::currentDate();
-        text = Globals::toMMDDYYYY();
-        validUntil = std::min(today.addDays(1).startOfDay().toMSecsSinceEpoch(), now + 60 * 1000);
-    }
-    return text;
+    thread_local DayText day([](const QDate&) { return Globals::toMMDDYYYY(); });
+    return day.text();
 }
 
 } // namespace
