@@ -1,3 +1,4 @@
+#include "SecondaryWindows.h"
 #include "UiTestSupport.h"
 
 #include "import/pipeline/widgets/ImportSummary.h"
@@ -343,28 +344,7 @@ TEST_F(AccessibleNamesTest, EveryControlOfEveryPageAndWindowHasItsRoleAndAName)
     QAccessibleInterface* mainFace = QAccessible::queryAccessibleInterface(main.get());
     EXPECT_EQ(mainFace->role(), QAccessible::Window);
 
-    // The secondary windows, each as it is created: with the main window as parent where the
-    // program gives it one.
-    using Make = std::function<QWidget*()>;
-    const std::pair<const char*, Make> windows[] = {
-        {"ConfirmAncestors", [&] { return new ConfirmAncestors(main.get()); }},
-        {"DocumentAncestor", [&] { return new DocumentAncestor(main.get()); }},
-        {"PedigreeChart", [&] { return new PedigreeChart(main.get()); }},
-        {"UpdateSurnames", [&] { return new UpdateSurnames(main.get()); }},
-        {"NotesReplace", [&] { return new NotesReplace(main.get()); }},
-        {"AdvanceSearch", [&] { return new AdvanceSearch(main.get()); }},
-        {"ResearchProfile", [&] { return new ResearchProfile(main.get()); }},
-        {"SegmentDetails", [&] { return new SegmentDetails(main->SegmentPage(), main.get()); }},
-        {"NewRelativeAdd", [&] { return new NewRelativeAdd(); }},
-        {"ImportSummary", [&] { return new ImportSummary(main.get()); }},
-        {"CopyPaste", [&] { return new CopyPaste(main.get()); }},
-        {"ImportAhnentafel", [&] { return new ImportAhnentafel(main.get()); }},
-        {"NewGedcomImport", [&] {
-             ui.files.push_back(QString()); // it asks for its file when shown; cancelled
-             return new NewGedcomImport(main.get());
-         }},
-        {"EditTemplate", [&] { return new EditTemplate(main.get()); }},
-    };
+    const auto windows = SecondaryWindows(main.get(), &ui);
     for (const auto& [name, make] : windows) {
         std::unique_ptr<QWidget> window(make());
         window->setAttribute(Qt::WA_DeleteOnClose, false);

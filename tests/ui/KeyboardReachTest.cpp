@@ -1,19 +1,7 @@
+#include "SecondaryWindows.h"
 #include "UiTestSupport.h"
 #include "pages/relative/RelativePageSupport.h"
 
-#include "import/pipeline/widgets/ImportSummary.h"
-#include "import/templates/widgets/CopyPaste.h"
-#include "import/templates/widgets/EditTemplate.h"
-#include "import/trees/widgets/ImportAhnentafel.h"
-#include "pages/analysis/AdvanceSearch.h"
-#include "pages/ancestors/ConfirmAncestors.h"
-#include "pages/ancestors/DocumentAncestor.h"
-#include "pages/ancestors/PedigreeChart.h"
-#include "pages/ancestors/UpdateSurnames.h"
-#include "pages/options/NotesReplace.h"
-#include "pages/profiles/ResearchProfile.h"
-#include "pages/relative/NewRelativeAdd.h"
-#include "pages/segments/SegmentDetails.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 #include "ui/TabContainer.h"
@@ -155,22 +143,7 @@ TEST_F(KeyboardReachTest, TabReachesEveryControlOfEveryPageAndInnerPage)
 TEST_F(KeyboardReachTest, TabReachesEveryControlOfEverySecondaryWindow)
 {
     showMain();
-    using Make = std::function<QWidget*()>;
-    const std::pair<const char*, Make> windows[] = {
-        {"ConfirmAncestors", [&] { return new ConfirmAncestors(main.get()); }},
-        {"DocumentAncestor", [&] { return new DocumentAncestor(main.get()); }},
-        {"PedigreeChart", [&] { return new PedigreeChart(main.get()); }},
-        {"UpdateSurnames", [&] { return new UpdateSurnames(main.get()); }},
-        {"NotesReplace", [&] { return new NotesReplace(main.get()); }},
-        {"AdvanceSearch", [&] { return new AdvanceSearch(main.get()); }},
-        {"ResearchProfile", [&] { return new ResearchProfile(main.get()); }},
-        {"SegmentDetails", [&] { return new SegmentDetails(main->SegmentPage(), main.get()); }},
-        {"NewRelativeAdd", [] { return new NewRelativeAdd(); }},
-        {"ImportSummary", [&] { return new ImportSummary(main.get()); }},
-        {"CopyPaste", [&] { return new CopyPaste(main.get()); }},
-        {"ImportAhnentafel", [&] { return new ImportAhnentafel(main.get()); }},
-        {"EditTemplate", [&] { return new EditTemplate(main.get()); }},
-    };
+    const auto windows = SecondaryWindows(main.get());
     for (const auto& [name, make] : windows) {
         std::unique_ptr<QWidget> window(make());
         window->setAttribute(Qt::WA_DeleteOnClose, false);
