@@ -17,21 +17,8 @@
 namespace {
 
 // The columns whose names and places the user writes about: relatives, profiles, the
-// surname lists and both kinds of pedigree.
-const char* const kWordsQuery =
-    "SELECT Relative_Name FROM Relatives UNION ALL SELECT Name FROM Profiles "
-    "UNION ALL SELECT Surname FROM Surnames UNION ALL SELECT Alternate_List FROM Surnames "
-    "UNION ALL SELECT Surname FROM ProfileSurnames "
-    "UNION ALL SELECT Name FROM ProfileAhnentafel UNION ALL SELECT Surname FROM ProfileAhnentafel "
-    "UNION ALL SELECT StandardSurname FROM ProfileAhnentafel UNION ALL SELECT Birth_Location FROM ProfileAhnentafel "
-    "UNION ALL SELECT Marriage_Location FROM ProfileAhnentafel UNION ALL SELECT Death_Location FROM ProfileAhnentafel "
-    "UNION ALL SELECT Name FROM Ahnentafel UNION ALL SELECT Surname FROM Ahnentafel UNION ALL SELECT StdSurname FROM Ahnentafel "
-    "UNION ALL SELECT BirthPlace FROM Ahnentafel UNION ALL SELECT DeathPlace FROM Ahnentafel";
-
-// UNION ALL with the texts told apart here: one hash lookup per row instead of a sorted
-// temporary table of every name and place, which cost seconds on a large database.
-
-// The same columns by table, to read only the rows written since the last read.
+// surname lists and both kinds of pedigree, by table, so the rows written since the last
+// read can be read alone.
 struct WordTable
 {
     const char* table;
@@ -97,11 +84,17 @@ void addWords(const QString& text, QSet<QString>& texts, QSet<QString>& words)
         words.insert(text.mid(w.start, w.length));
 }
 
-// Every name and place of the database.
+// Every name and place of the database, in one column: UNION ALL with the texts told apart
+// here is one hash lookup per row instead of a sorted temporary table of every name and
+// place, which cost seconds on a large database.
 QSet<QString> readAllWords(Database* db)
 {
+    QStringList selects;
+    for (const WordTable& t : kWordTables)
+        for (const QString& column : QString::fromLatin1(t.columns).split(QStringLiteral(", ")))
+            selects << QStringLiteral("SELECT %1 FROM %2").arg(column, QLatin1String(t.table));
     QSet<QString> words, texts;
-    db->stream(QString::fromLatin1(kWordsQuery), {}, [&](const StreamRow& row) {
+    db->stream(selects.join(QStringLiteral(" UNION ALL ")), {}, [&](const StreamRow& row) {
         if (!row.isNull(0))
             addWords(row.text(0), texts, words);
         return true;
