@@ -14,10 +14,42 @@ ResizeMyControls::ResizeMyControls(QWidget* parent) : QWidget(parent)
     hide();
 }
 
+namespace {
+bool g_screenTooSmall = false;
+} // namespace
+
 bool ResizeMyControls::Active()
 {
     const App& a = app();
-    return a.UseResizeMyControls && a.AppLoaded && !a.isClosing;
+    return (a.UseResizeMyControls || g_screenTooSmall) && a.AppLoaded && !a.isClosing;
+}
+
+void ResizeMyControls::SetScreenTooSmall(bool on)
+{
+    g_screenTooSmall = on;
+}
+
+bool ResizeMyControls::ScreenTooSmall()
+{
+    return g_screenTooSmall;
+}
+
+QSize ResizeMyControls::DesignSize(const QWidget* widget)
+{
+    if (!widget)
+        return {};
+    for (const QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
+        for (const ResizeMyControls* kit : above->findChildren<ResizeMyControls*>()) {
+            if (kit->target() != above)
+                continue;
+            for (const Entry& e : kit->m_entries)
+                if (e.widget == widget)
+                    return e.rect.size();
+        }
+        if (above->isWindow())
+            break;
+    }
+    return widget->size();
 }
 
 namespace {
@@ -69,6 +101,10 @@ void ResizeMyControls::Init(QWidget* target, int designWidth, int designHeight)
     // The design is what the kit scales, so the captions are made to fit it first.
     FitText::FitAll(target);
     record(target);
+    // Resized while it was hidden and before it was set up: its children still stand at
+    // their design places.
+    if (target->size() != m_design)
+        SizAll(target);
 }
 
 bool ResizeMyControls::SizAll(QWidget* target)
@@ -98,5 +134,10 @@ bool ResizeMyControls::SizAll(QWidget* target)
             f.setPixelSize(std::max(1, int(std::lround(e.pixelSize * r))));
         w->setFont(f);
     }
+    // Scaled fonts do not keep the exact proportion of their texts, so the captions are
+    // fitted again once every control has its new place.
+    for (const Entry& e : std::as_const(m_entries))
+        if (e.widget)
+            FitText::Fit(e.widget);
     return true;
 }

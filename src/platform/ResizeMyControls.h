@@ -9,9 +9,10 @@
 
 // The window-resizing kit every window and panel embeds. Init fits the captions of the
 // target's descendants to their controls (FitText) and records their design geometry and
-// font size; SizAll scales them to the target's current size. A descendant that embeds a
-// kit of its own is scaled as a whole: its own kit looks after its children when it
-// receives its resize.
+// font size; SizAll scales them to the target's current size and fits their captions again.
+// A descendant that embeds a kit of its own is scaled as a whole: its own kit looks after
+// its children when it receives its resize. A target that has been scaled before its kit
+// was set up (a page first shown after its window was resized) is scaled at Init.
 //
 // The kit is a hidden child widget so that it sits in its window's control list like any
 // other control and goes away with it.
@@ -28,8 +29,18 @@ public:
     // program closes, for a design size without area, or for another target than Init's.
     bool SizAll(QWidget* target);
 
-    // Whether the kit may scale now: the user's option, start-up finished, not closing.
+    // Whether the kit may scale now: the user's option (or a screen too small for the main
+    // window's design), start-up finished, not closing.
     static bool Active();
+    // The main window opened smaller than its design because its screen is: the kits scale
+    // as if the user's option were on.
+    static void SetScreenTooSmall(bool on);
+    static bool ScreenTooSmall();
+
+    // The size the widget was placed at: what the nearest kit above it recorded, else its
+    // current size. A widget that sets up its own kit with its own size asks this, so that
+    // it scales from its design even when its parent scaled it before it was first shown.
+    static QSize DesignSize(const QWidget* widget);
 
     // The current scale, 1.0 at the design size. Positions scale by the width and height
     // ratios separately; fonts and this value by the smaller of the two.

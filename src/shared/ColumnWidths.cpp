@@ -189,6 +189,18 @@ QVector<int> ColumnPixelWidths(const QString& widths, int columns, int totalWidt
         // at the list's edge.
         if (each >= MinimumRestWidth)
             out[last] += left - each * shares;
+        // Sized columns that fit the list but leave the rest less than its narrowest width
+        // (a list scaled down) give way from the widest of them, so all columns still end
+        // at the list's edge; only sized columns wider than the list make it scroll.
+        const int over = MinimumRestWidth * shares - left;
+        if (each < MinimumRestWidth && used <= totalWidth && over > 0) {
+            int widest = -1;
+            for (int c = 0; c < columns; ++c)
+                if (!rest.at(c) && (widest < 0 || out.at(c) > out.at(widest)))
+                    widest = c;
+            if (widest >= 0 && out.at(widest) - over >= MinimumRestWidth)
+                out[widest] -= over;
+        }
     } else {
         for (int c = columns - 1; c >= 0; --c)
             if (out.at(c) > 0) {

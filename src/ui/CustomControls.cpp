@@ -637,7 +637,13 @@ void CustomButton::Open()
     RefreshName();
     m_background->setBorderTopLeftColor(TopLeft);
     m_background->setBorderBottomRightColor(BottomRight);
-    m_kit->Init(this, width(), height());
+    // From the size it was placed at: a button first shown after its page was scaled
+    // scales its caption with it.
+    const QSize design = ResizeMyControls::DesignSize(this);
+    m_kit->Init(this, design.width(), design.height());
+    // The frame and the caption stay fastened to the edges, whatever the kit scaled.
+    m_background->setGeometry(rect());
+    m_caption->setGeometry(m_background->rect());
 }
 
 CustomButton* PlaceButton(QWidget* parent, const char* name, const QRect& place, const QString& caption,

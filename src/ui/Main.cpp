@@ -96,8 +96,10 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 
 Main::~Main()
 {
-    if (g_main == this)
+    if (g_main == this) {
         g_main = nullptr;
+        ResizeMyControls::SetScreenTooSmall(false);
+    }
 }
 
 void Main::buildTab(CustomTab*& frame, CustomLabelAction*& caption, const char* frameName, const char* captionName,
@@ -341,6 +343,9 @@ void Main::Event_Open()
     SetIcon();
     m_MatchPage->ScrollIndex = -1;
     m_ResizeMyControls1->Init(m_content, DesignWidth, DesignHeight);
+    // A screen smaller than the design gets the window at the largest size it holds, and
+    // the pages scaled to it once the program has loaded, whatever the resizing option.
+    ResizeMyControls::SetScreenTooSmall(WindowPlacement::FitIntoScreen(this));
     TabBar.clear();
     TabBar << m_TabHelp << m_TabProfile << m_TabChromsome << m_TabRelativeDetail << m_TabAncestors << m_TabSegmentMap
            << m_TabOptions << m_TabRelativeList;
@@ -431,6 +436,10 @@ void Main::ShutDown()
 void Main::DisplayVersionMsg()
 {
     App& a = app();
+    // The kit waits for the program to load; a window that opened at another size than its
+    // design (a small screen) is scaled now.
+    if (m_content->size() != QSize(DesignWidth, DesignHeight))
+        Event_Resized();
     qint64 page = a.Options->OpeningPage;
     if (page < 0 || page >= PageCount)
         page = AboutIndex;

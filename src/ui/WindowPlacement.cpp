@@ -3,8 +3,10 @@
 #include "app/App.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -62,6 +64,47 @@ void CentreOnFirstShow(QWidget* window)
 {
     if (window)
         window->installEventFilter(new FirstShow(window));
+}
+
+namespace {
+AreaHook g_areaHook;
+} // namespace
+
+void SetAvailableAreaHook(AreaHook hook)
+{
+    g_areaHook = std::move(hook);
+}
+
+QRect AvailableArea(const QWidget* window)
+{
+    if (g_areaHook)
+        return g_areaHook(window);
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+bool FitIntoScreen(QWidget* window)
+{
+    if (!window)
+        return false;
+    const QRect room = AvailableArea(window);
+    if (room.isEmpty())
+        return false;
+    // The frame is known once the platform has made the window; before that it counts as
+    // none, and the window manager keeps the frame on the screen itself.
+    const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    const QSize most(room.width() - frame.left() - frame.right(), room.height() - frame.top() - frame.bottom());
+    const QSize wanted = window->size();
+    const QSize size = wanted.boundedTo(most).expandedTo(window->minimumSize());
+    const bool smaller = size != wanted;
+    if (smaller)
+        window->resize(size);
+    const QSize outer = size + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    window->move(room.topLeft() + QPoint(std::max(0, (room.width() - outer.width()) / 2),
+                                         std::max(0, (room.height() - outer.height()) / 2)));
+    return smaller;
 }
 
 } // namespace WindowPlacement

@@ -33,6 +33,8 @@ TEST(ColumnPixelWidths, SizedColumnsKeepTheirShareAndTheRestFillsTheList)
         {"50%,x", 2, 200, {100, 100}},
         // Sized columns wider than the list leave the rest its narrowest width: the list scrolls.
         {"300,300,*", 3, 400, {300, 300, Globals::MinimumRestWidth}},
+        // Sized columns that fit but leave the rest too little: the widest gives way.
+        {"90%,*", 2, 156, {136, Globals::MinimumRestWidth}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Globals::ColumnPixelWidths(QLatin1String(c.widths), c.columns, c.total), c.expected) << c.widths;

@@ -40,15 +40,6 @@
 
 namespace {
 
-// Where a widget sits, for the failure messages: its object names up to the window.
-QString pathOf(const QWidget* w)
-{
-    QStringList names;
-    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
-        names.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
-    return names.join(QLatin1Char('/'));
-}
-
 QString plain(QString text)
 {
     text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));

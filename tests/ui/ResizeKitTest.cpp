@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "pages/segments/MatchGridContainer.h"
+#include "platform/FitText.h"
 #include "platform/ResizeMyControls.h"
 #include "ui/AboutContainer.h"
 #include "ui/PagePanel.h"
@@ -103,8 +104,13 @@ TEST_F(ResizeKitTest, EveryPageScalesAsAWhole)
         const QRect twice(p.design.topLeft() * 2, p.design.size() * 2);
         const QPoint off = now.topLeft() - twice.topLeft();
         const QSize grown = now.size() - twice.size();
-        EXPECT_TRUE(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2 && std::abs(grown.width()) <= 2 &&
-                    std::abs(grown.height()) <= 2)
+        // A caption that needs more than twice its design width after the fonts scale is
+        // widened to fit, sideways only.
+        const bool widenedToFit = !FitText::Caption(p.control).isEmpty() && FitText::Overflow(p.control) <= 0 &&
+                                  grown.width() > 0 && std::abs(grown.height()) <= 2 &&
+                                  std::abs(off.y()) <= 2 && now.contains(twice.adjusted(2, 2, -2, -2));
+        EXPECT_TRUE(widenedToFit || (std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2 &&
+                                     std::abs(grown.width()) <= 2 && std::abs(grown.height()) <= 2))
             << "page " << p.page << " " << p.control->objectName().toStdString() << ": design " << p.design.x() << ","
             << p.design.y() << " " << p.design.width() << "x" << p.design.height() << ", now " << now.x() << ","
             << now.y() << " " << now.width() << "x" << now.height();

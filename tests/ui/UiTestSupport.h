@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 #include "ui/Main.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QColor>
@@ -15,6 +16,15 @@
 inline void PrintTo(const QColor& c, std::ostream* os)
 {
     *os << c.name().toStdString();
+}
+
+// Where a widget sits, for the failure messages: its object names up to the window.
+inline QString pathOf(const QWidget* w)
+{
+    QStringList names;
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        names.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+    return names.join(QLatin1Char('/'));
 }
 
 // Answers the dialogs like ScriptedDialogs and records the web addresses handed to the
@@ -38,6 +48,9 @@ protected:
     {
         KinloomTest::SetUp();
         setDialogSeam(&ui);
+        // The offscreen screen is smaller than the main window's design; the tests stand in
+        // a screen that holds it, and those about small screens set their own.
+        WindowPlacement::SetAvailableAreaHook([](const QWidget*) { return QRect(0, 0, 1920, 1080); });
         main = std::make_unique<Main>();
         app().setMainSeam(main.get());
     }
@@ -49,6 +62,7 @@ protected:
         app().setMainSeam(&mainSeam);
         app().ConfirmAncestorsWindow = nullptr;
         main.reset();
+        WindowPlacement::SetAvailableAreaHook({});
         setDialogSeam(&dialogsSeam);
         KinloomTest::TearDown();
     }
