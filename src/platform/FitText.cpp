@@ -1,5 +1,6 @@
 #include "platform/FitText.h"
 
+#include "platform/ElidedLabel.h"
 #include "platform/ResizeMyControls.h"
 
 #include <QAbstractButton>
@@ -145,6 +146,9 @@ int comboOverflow(const QComboBox* combo, const QFont& font)
 
 int overflowIn(const QWidget* control, const QFont& font)
 {
+    // A value label elides what does not fit.
+    if (qobject_cast<const ElidedLabel*>(control))
+        return 0;
     if (const auto* label = qobject_cast<const QLabel*>(control))
         return labelOverflow(label, font);
     if (const auto* button = qobject_cast<const QAbstractButton*>(control))
@@ -231,6 +235,8 @@ void shrink(QWidget* control, const std::function<int(const QFont&)>& overflow)
 
 QString Caption(const QWidget* control)
 {
+    if (qobject_cast<const ElidedLabel*>(control))
+        return {};
     if (const auto* label = qobject_cast<const QLabel*>(control))
         return label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(control))

@@ -78,7 +78,12 @@ QFont georgia(bool bold, bool italic)
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& place, const QString& text, const QFont& font,
                    Qt::Alignment align)
 {
-    auto* l = new QLabel(parent);
+    return PlaceLabel(new QLabel(parent), name, place, text, font, align);
+}
+
+QLabel* PlaceLabel(QLabel* l, const char* name, const QRect& place, const QString& text, const QFont& font,
+                   Qt::Alignment align)
+{
     l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
     l->setTextFormat(Qt::PlainText);

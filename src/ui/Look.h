@@ -25,6 +25,9 @@ QFont calibri();
 // the given font. Readers hear its current text.
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QRect& place, const QString& text,
                    const QFont& font = georgia(), Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// The same for a label already made in its parent (a label of a kind of its own).
+QLabel* PlaceLabel(QLabel* label, const char* name, const QRect& place, const QString& text,
+                   const QFont& font = georgia(), Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // A list grid of the program's windows placed at its design place: Georgia, whole rows
 // selected in the given mode, no cell editing, no row headers, rows of the given height,
 // the last column taking the rest of the width.

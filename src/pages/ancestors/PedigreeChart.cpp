@@ -7,6 +7,7 @@
 #include "pages/ancestors/AncestorContainer.h"
 #include "pages/relative/AhnentafelContainer.h"
 #include "pages/relative/RelativeContainer.h"
+#include "platform/ElidedLabel.h"
 #include "platform/ResizeMyControls.h"
 #include "rules/StandardSurnames.h"
 #include "shared/Globals.h"
@@ -104,8 +105,10 @@ PedigreeContainer::PedigreeContainer(Pedigree* chart, QWidget* parent) : QWidget
 {
     resize(190, 26);
     m_Rectangle10 = PlaceFrame(this, "Rectangle10", {0, 0, 190, 26}, QColor(0xE8, 0xE8, 0xE8), kTeal, kLightTeal, 1);
-    m_pname = Look::PlaceLabel(this, "pname", {8, 3, 175, 20}, QString());
-    m_pname->setWordWrap(false);
+    // A long name is cut with a mark and shown whole in the box's tooltip.
+    auto* name = new ElidedLabel(this);
+    name->setToolTipHolder(this);
+    m_pname = Look::PlaceLabel(name, "pname", {8, 3, 175, 20}, QString());
     m_pname->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_Rectangle10->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_ResizeMyControls1 = new ResizeMyControls(this);

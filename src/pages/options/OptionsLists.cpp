@@ -1,11 +1,14 @@
 #include "pages/options/OptionsLists.h"
 
 #include "app/App.h"
+#include "platform/ElidedLabel.h"
 #include "shared/ColumnWidths.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -115,13 +118,37 @@ void SwatchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->fillRect(option.rect, index.row() % 2 == 0 ? a.ColorLightGrey : a.ColorWhite);
     QStyleOptionViewItem o(option);
     initStyleOption(&o, index);
-    const bool selected = o.state & QStyle::State_Selected;
-    o.font.setBold(selected);
+    const QFont font = cellFont(option, index);
+    const QRect room = textRoom(o.rect);
     painter->save();
-    painter->setFont(o.font);
+    painter->setFont(font);
     painter->setPen(a.ColorBlack);
-    painter->drawText(o.rect.adjusted(3, 0, -3, 0), static_cast<int>(o.displayAlignment), o.text);
+    painter->drawText(room, static_cast<int>(o.displayAlignment) | Qt::TextSingleLine,
+                      ElidedText::Fit(o.text, QFontMetrics(font), room.width()));
     painter->restore();
+}
+
+QFont SwatchDelegate::cellFont(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem o(option);
+    initStyleOption(&o, index);
+    o.font.setBold(o.state & QStyle::State_Selected);
+    return o.font;
+}
+
+bool SwatchDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                               const QModelIndex& index)
+{
+    if (index.isValid() && index.column() != 0) {
+        QStyleOptionViewItem o(option);
+        if (view && view->selectionModel() && view->selectionModel()->isSelected(index))
+            o.state |= QStyle::State_Selected;
+        const QFont font = cellFont(o, index);
+        if (ElidedText::ShowWhole(event, view, index.data().toString(), QFontMetrics(font),
+                                  textRoom(option.rect).width()))
+            return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 } // namespace OptionsLists

@@ -45,14 +45,21 @@ private:
 
 // The look of the group-name and source-colour lists: column 0 filled with the colour
 // whose "#RRGGBB" text stands in the hidden colour column, the other columns striped
-// light grey (even rows) and white, the selected row's texts bold.
+// light grey (even rows) and white, the selected row's texts bold; a text wider than its
+// column cut with "…".
 class SwatchDelegate : public QStyledItemDelegate
 {
 public:
     SwatchDelegate(int colourColumn, QObject* parent);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A text cut with "…" is shown whole.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
+    // The font and room a text cell is drawn with.
+    QFont cellFont(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    static QRect textRoom(const QRect& cell) { return cell.adjusted(3, 0, -3, 0); }
     int m_colourColumn;
 };
 

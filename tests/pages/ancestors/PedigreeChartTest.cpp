@@ -7,10 +7,13 @@
 #include "pages/ancestors/AncestorWindows.h"
 #include "pages/ancestors/PedigreeChart.h"
 #include "pages/relative/AhnentafelContainer.h"
+#include "platform/ElidedLabel.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/ListGrid.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 #include <limits>
 
@@ -224,6 +227,45 @@ TEST_F(PedigreeChartTest, SaveWritesOneRowAndAFailureWritesNothing)
     EXPECT_FALSE(p->UpdateBox()->isEnabled());
     EXPECT_EQ(p->BoxTitle()->text(), QStringLiteral("View Ancestor Details"));
     app().Options->Privatize = false;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PedigreeChartTest, ALongNameIsCutWithAMarkAndShownWholeInTheBoxsTooltip)
+{
+    const QString longName = QStringLiteral("Vasquez-Hartmann, Elin Margareta Sofia Lindqvist");
+    AhnentafelContainer* tab = page()->AhnentafelPage();
+    tab->RelativeListBox()->model()->removeRows(0, tab->RelativeListBox()->model()->rowCount());
+    tab->AddARow(1, longName, QStringLiteral("Vasquez-Hartmann"), 1850, QString(), 0, QString(), QString(), 101, false);
+    tab->AddARow(2, QStringLiteral("Ole Berg"), QStringLiteral("Berg"), 1820, QString(), 0, QString(), QString(), 102,
+                 false);
+    tab->RelativeListBox()->selectRow(0);
+    auto chart = relativeChart(1);
+    ASSERT_TRUE(chart);
+    chart->show();
+    QApplication::processEvents();
+
+    const auto tipOver = [](QWidget* box) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), box->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(box, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    PedigreeContainer* first = chart->ThePedigree()->p(1);
+    auto* name = qobject_cast<ElidedLabel*>(first->pname());
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), longName) << "the box keeps the whole value";
+    EXPECT_TRUE(name->shownText().endsWith(QChar(0x2026))) << name->shownText().toStdString();
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->shownText()), name->contentsRect().width());
+    EXPECT_EQ(tipOver(first), longName);
+
+    auto* fits = qobject_cast<ElidedLabel*>(chart->ThePedigree()->p(2)->pname());
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->shownText(), QStringLiteral("Ole Berg"));
+    EXPECT_NE(tipOver(chart->ThePedigree()->p(2)), QStringLiteral("Ole Berg")) << "no tooltip of the name";
+    QToolTip::hideText();
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 #include "pages/segments/SegmentContainer.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
+#include "ui/PagePanel.h"
 #include "rules/SegmentRules.h"
 #include "ui/CustomControls.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 
 #include <QApplication>
 #include <QImage>
@@ -353,6 +356,33 @@ TEST_F(ReferenceTablesTest, SourceColoursAreStoredAndSeenByTheOtherLists)
     page()->LoadOptionsPage();
     EXPECT_NE(list->model()->index(0, 0).data(Globals::RowTagRole).toLongLong(), id);
     EXPECT_FALSE(page()->SourceListBox_CellClick(list->model()->rowCount(), 1));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReferenceTablesTest, AGroupNameTooLongForItsColumnIsShownWholeInItsTooltip)
+{
+    const QString longName = QStringLiteral("Vasquez-Hartmann-Lindqvist-Oyelaran-Bergstrom-Fitzgerald");
+    exec(QStringLiteral("INSERT INTO GroupNames (GroupName, ColorMe) VALUES (?, '#112233'), ('Ames', '#445566')"),
+         {longName});
+    main->myPagePanel()->SetValue(Main::OptionsIndex);
+    page()->OptionPages()->SetValue(OptionsContainer::TablesTab);
+    page()->LoadGroupTable();
+    QApplication::processEvents();
+
+    const auto tipAt = [this](int row) {
+        QToolTip::hideText();
+        const QPoint at = groups()->visualRect(groups()->model()->index(row, 1)).center();
+        QHelpEvent help(QEvent::ToolTip, at, groups()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(groups()->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(groupRow(longName)), longName);
+    // A name that fits shows the list's own tooltip.
+    EXPECT_EQ(tipAt(groupRow(QStringLiteral("Ames"))), groups()->toolTip());
+    QToolTip::hideText();
 }
 
 } // namespace
