@@ -2,11 +2,13 @@
 
 #include "import/trees/widgets/NewGedcomImport.h"
 #include "pages/ancestors/AncestorContainer.h"
+#include "platform/ResizeMyControls.h"
 #include "shared/ListGrid.h"
 #include "shared/ListRowDelegate.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QTableView>
@@ -168,4 +170,46 @@ TEST_F(GedcomWindow, AFailedSaveIsReportedAndTheWindowComesBack)
         w.close();
     });
     EXPECT_FALSE(ui.texts().contains(QStringLiteral("Gedcom load complete")));
+}
+
+TEST_F(GedcomWindow, AFoundPersonIsScrolledFullyIntoView)
+{
+    // Enough people that most of the list lies below its viewport.
+    QString ged = QStringLiteral("0 HEAD\n1 CHAR UTF-8\n");
+    for (int i = 1; i <= 80; ++i)
+        ged += QStringLiteral("0 @I%1@ INDI\n1 NAME Person %2 /Surname%2/\n1 BIRT\n2 DATE %3\n")
+                   .arg(i)
+                   .arg(i, 2, 10, QLatin1Char('0'))
+                   .arg(1800 + i);
+    ged += QStringLiteral("0 TRLR\n");
+    const QString file = home() + QStringLiteral("/many.ged");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(ged.toUtf8());
+    out.close();
+    ui.files = {file};
+    // The window opens at the main window's scale, its list shorter than its design.
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    main->ResizeMyControls1()->ratio = 0.79f;
+    open([&](NewGedcomImport& w) {
+        QTableView* list = w.AncestorList();
+        ASSERT_EQ(list->model()->rowCount(), 80);
+        w.show();
+        QApplication::processEvents();
+        for (const char* wanted : {"Surname61", "Surname80", "Surname30", "Surname01"}) {
+            search(w, QLatin1String(wanted));
+            QApplication::processEvents();
+            const int row = list->currentIndex().row();
+            ASSERT_GE(row, 0) << wanted;
+            EXPECT_TRUE(list->model()->index(row, 0).data().toString().startsWith(QLatin1String(wanted))) << wanted;
+            const QRect shown = list->visualRect(list->model()->index(row, 0));
+            EXPECT_TRUE(list->viewport()->rect().contains(shown))
+                << wanted << ": row at " << shown.y() << " height " << shown.height() << ", viewport "
+                << list->viewport()->height();
+            EXPECT_EQ(shown.left(), 0) << wanted << ": the name's start shows";
+        }
+        ui.answers = {QStringLiteral("No")};
+        w.close();
+    });
 }
