@@ -125,8 +125,12 @@ void enter(const QString& help)
 
 void leave(const QString& help)
 {
-    if (help.isEmpty())
-        return;
+    if (!help.isEmpty())
+        showIdle();
+}
+
+void showIdle()
+{
     if (MainWindowSeam* main = app().mainSeam())
         main->setStatus(idleText());
 }

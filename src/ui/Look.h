@@ -58,5 +58,8 @@ void enter(const QString& help);
 void leave(const QString& help);
 // The status line's text when nothing else is to be said.
 QString idleText();
+// Puts the idle text back into the status line: after a secondary window closed under the
+// pointer, its buttons' hover help never saw the pointer leave.
+void showIdle();
 
 } // namespace HoverHelp
