@@ -193,6 +193,27 @@ TEST_F(MatchGridPageTest, FullDisplayCellsAndHeadings)
     EXPECT_EQ(list()->Cell(0, ColChr), QStringLiteral("23"));
 }
 
+// Names with double quotes (a nickname) or text that looks like markup or SQL show whole,
+// as the plain text they are.
+TEST_F(MatchGridPageTest, QuotedAndMarkupLikeNamesShowWhole)
+{
+    const QString nickname = QStringLiteral("John \"Jack\" Smith");
+    const QString odd = QStringLiteral("x'); DROP TABLE Matches;-- \"quoted\" <b>bold</b>");
+    relative(10, nickname);
+    relative(11, odd);
+    Seg s;
+    segment(s);
+    s.relative = 11;
+    s.start = 40;
+    s.end = 60;
+    segment(s);
+    showChr(1);
+    EXPECT_EQ(column(ColRelative), (QStringList{nickname, odd}));
+    const QAbstractItemModel* shown = list()->model();
+    EXPECT_EQ(shown->index(0, ColRelative).data(Qt::DisplayRole).toString(), nickname);
+    EXPECT_EQ(shown->index(1, ColRelative).data(Qt::DisplayRole).toString(), odd);
+}
+
 TEST_F(MatchGridPageTest, TheCellsFollowEveryWriteToTheRelativesAndTheirTrees)
 {
     relative(10, QStringLiteral("Ann Lee"));
