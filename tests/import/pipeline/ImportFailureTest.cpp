@@ -1,0 +1,197 @@
+#include "LinkImportFixture.h"
+
+#include "import/pipeline/ImportBatch.h"
+#include "import/pipeline/ImportLoops.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Imports on a disk that fills up: the connection may grow only by so many pages, which
+// fails a write with SQLITE_FULL as a full disk does.
+class ImportFailureTest : public LinkImportTest
+{
+protected:
+    void SetUp() override
+    {
+        LinkImportTest::SetUp();
+        // Several batches even in a short import.
+        ImportBatch::LinesStandIn = 50;
+    }
+    void TearDown() override
+    {
+        ImportBatch::LinesStandIn = 0;
+        LinkImportTest::TearDown();
+    }
+
+    void leaveRoom(qint64 pages)
+    {
+        const qint64 used = count(QStringLiteral("PRAGMA page_count"));
+        exec(QStringLiteral("PRAGMA max_page_count = %1").arg(used + pages));
+    }
+    void makeRoom() { exec(QStringLiteral("PRAGMA max_page_count = 1073741823")); }
+
+    void restartLog()
+    {
+        app().AddToLog(QString(), QStringLiteral("Test import"), App::eLogFile::Header);
+    }
+
+    // The lines a failure says were stored; -1 when the text is not a disk-full failure.
+    static qint64 storedLines(const QString& failure)
+    {
+        if (failure == QLatin1String("The disk is full: no lines were stored"))
+            return 0;
+        static const QRegularExpression after(QStringLiteral("^The disk is full: lines after ([0-9,]+) were not stored$"));
+        const QRegularExpressionMatch m = after.match(failure);
+        return m.hasMatch() ? m.captured(1).remove(QLatin1Char(',')).toLongLong() : -1;
+    }
+
+    qint64 loggedAs(const QString& outcome) const
+    {
+        return outcomes().filter(QRegularExpression(QStringLiteral("^\"%1\",").arg(outcome))).size();
+    }
+
+    // A pasted segment template of the current profile: key, name, chromosome, start and
+    // end in base pairs, cM, SNPs.
+    ImportJob segmentJob(const QStringList& lines)
+    {
+        DataTemplate t;
+        t.DataSource = QStringLiteral("FTDNA");
+        t.Description = QStringLiteral("Pasted segments");
+        t.DatabaseTable = QStringLiteral("DNA Segments");
+        t.InputType = QStringLiteral("Paste");
+        t.ProfileLocation = QStringLiteral("Use Current Profile");
+        t.InputColumns = QStringLiteral("8:1;10:2;12:3;13:4;14:5;15:6;16:7");
+        ImportJob job = jobFor(t);
+        job.ImportType = Globals::eImportType::Matches;
+        job.UseCurrentProfile = true;
+        job.Options.ImportAddRelatives = true;
+        job.CurrentProfile = currentProfile();
+        job.Lines = lines;
+        return job;
+    }
+
+    Profile currentProfile() const
+    {
+        Profile p;
+        p.Id = profile;
+        p.ProfileName = QStringLiteral("Me");
+        return p;
+    }
+
+    static QStringList segmentLines(int n)
+    {
+        QStringList lines;
+        for (int i = 0; i < n; ++i)
+            lines << QStringLiteral("K%1~Person number %1 of the test~%2~1000000~9000000~20~1000")
+                         .arg(i, 5, 10, QLatin1Char('0'))
+                         .arg(i % 22 + 1);
+        return lines;
+    }
+};
+
+TEST_F(ImportFailureTest, ASegmentImportStoppedByAFullDiskCountsOnlyWhatItStoredAndAReimportCompletesIt)
+{
+    const QStringList lines = segmentLines(600);
+    leaveRoom(30);
+    ImportJob job = segmentJob(lines);
+    run(ImportLoops::ImportMatches, job);
+
+    const qint64 stored = storedLines(job.Failure);
+    ASSERT_GT(stored, 0) << job.Failure.toStdString();
+    EXPECT_LT(stored, lines.size()) << "the disk filled half-way";
+    // Each line holds one relative's one segment: the lines stored are the rows stored, and
+    // what the summary, the log and the history count.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), stored);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), stored);
+    EXPECT_EQ(tally(QStringLiteral("Added")), 2 * stored); // the relative and its segment
+    EXPECT_EQ(app().RecordsAdded, 2 * stored);
+    EXPECT_EQ(loggedAs(QStringLiteral("Added")), 2 * stored);
+    qint64 perChromosome = 0;
+    for (qint64 n : std::as_const(job.ChrUpdates))
+        perChromosome += n;
+    EXPECT_EQ(perChromosome, stored);
+    // The refused writes are not each an outcome: the failure is said once.
+    EXPECT_EQ(tally(QStringLiteral("Import Failed")), 1);
+    EXPECT_TRUE(outcomes().filter(QStringLiteral("Database Error")).isEmpty());
+    EXPECT_TRUE(outcomes().contains(QStringLiteral("\"Import Failed\",\"%1\",").arg(job.Failure)));
+    EXPECT_TRUE(outcomes().last().startsWith(QStringLiteral("Chromosomes Updated:  ")));
+
+    makeRoom();
+    restartLog();
+    ImportJob again = segmentJob(lines);
+    run(ImportLoops::ImportMatches, again);
+    EXPECT_TRUE(again.Failure.isEmpty()) << again.Failure.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), lines.size());
+    EXPECT_EQ(tally(QStringLiteral("Match Merged")), stored); // the segments stored before
+    EXPECT_EQ(tally(QStringLiteral("Added")), 2 * (lines.size() - stored));
+}
+
+// Every import kind that commits in batches stops at the first refused write with what
+// its committed batches stored, and nothing of the batch in hand.
+TEST_F(ImportFailureTest, EveryBatchedImportStopsAtAFullDiskWithOnlyItsCommittedRows)
+{
+    const qint64 ftdna = 2;
+    constexpr int kLines = 300;
+    QStringList keys;
+    for (int i = 0; i <= kLines; ++i)
+        keys << QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0'));
+    const qint64 first = addRelative(QStringLiteral("First"), keys.first(), ftdna);
+    for (int i = 1; i <= kLines; ++i)
+        addRelative(QStringLiteral("Relative ") + keys.at(i), keys.at(i), ftdna);
+
+    struct Case
+    {
+        const char* name;
+        Globals::eImportType type;
+        const char* map;
+        std::function<QString(int)> line;
+        const char* table;
+        std::function<void(ImportJob&, ImportProgress&)> loop;
+    };
+    const QString longName = QStringLiteral("a name long enough to fill the free room of a page soon");
+    const std::vector<Case> cases = {
+        {"relatives", Globals::eImportType::Relatives, "26:1;27:2",
+         [&](int i) { return QStringLiteral("N%1~%2 %1").arg(i).arg(longName); }, "Relatives",
+         ImportLoops::ImportRelatives},
+        {"segment triangulations", Globals::eImportType::Triangulations, "20:1;21:2;22:3;23:4;24:5;25:6",
+         [&](int i) { return keys.at(i - 1) + QLatin1Char('~') + keys.at(i) + QStringLiteral("~5~10~20~8"); },
+         "Triangulations", ImportLoops::ImportTriangulations},
+        {"ICWs", Globals::eImportType::ICWs, "18:1;19:2",
+         [&](int i) { return keys.at(i - 1) + QLatin1Char('~') + keys.at(i); }, "Triangulations",
+         ImportLoops::ImportTriangulations},
+        {"one relative's pasted triangulations", Globals::eImportType::RelativeTriangulations, "21:1;22:3;23:4;24:5;25:6",
+         [&](int i) { return keys.at(i) + QStringLiteral("~x~5~10~20~8"); }, "Triangulations",
+         ImportLoops::ImportRelativeTriangulations},
+        {"relatives' trees", Globals::eImportType::Ahnentafels, "1:1;2:2;3:3;6:4",
+         [&](int i) { return keys.at(i) + QStringLiteral("~1~") + longName + QStringLiteral("~Oslo"); }, "Ahnentafel",
+         ImportLoops::ImportAhnentafels},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRoom();
+        restartLog();
+        const QString countRows = QStringLiteral("SELECT count(*) FROM ") + QLatin1String(c.table);
+        const qint64 before = count(countRows);
+        QStringList lines;
+        for (int i = 1; i <= kLines; ++i)
+            lines << c.line(i);
+        ImportJob job = mapJob(QStringLiteral("FTDNA"), QString::fromLatin1(c.map), lines);
+        job.ImportType = c.type;
+        job.RelativeId = first;
+        job.CurrentProfile = currentProfile();
+        job.Options.ImportAddRelatives = true;
+        leaveRoom(0);
+        run(c.loop, job);
+
+        const qint64 stored = storedLines(job.Failure);
+            ASSERT_GE(stored, 0) << "failure: " << job.Failure.toStdString() << ", rows: " << count(countRows) - before;
+        EXPECT_LT(stored, kLines);
+        EXPECT_EQ(count(countRows) - before, stored);
+        EXPECT_EQ(tally(QStringLiteral("Added")), stored);
+        EXPECT_EQ(loggedAs(QStringLiteral("Added")), stored);
+        EXPECT_EQ(tally(QStringLiteral("Import Failed")), 1);
+    }
+}
+
+} // namespace
