@@ -36,12 +36,13 @@ protected:
         app().AddToLog(QString(), QStringLiteral("Test import"), App::eLogFile::Header);
     }
 
-    // The lines a failure says were stored; -1 when the text is not a disk-full failure.
-    static qint64 storedLines(const QString& failure)
+    // The lines a failure of that cause says were stored; -1 when the text is none.
+    static qint64 storedLines(const QString& failure, const QString& cause = QStringLiteral("The disk is full"))
     {
-        if (failure == QLatin1String("The disk is full: no lines were stored"))
+        if (failure == cause + QStringLiteral(": no lines were stored"))
             return 0;
-        static const QRegularExpression after(QStringLiteral("^The disk is full: lines after ([0-9,]+) were not stored$"));
+        const QRegularExpression after(QStringLiteral("^%1: lines after ([0-9,]+) were not stored$")
+                                           .arg(QRegularExpression::escape(cause)));
         const QRegularExpressionMatch m = after.match(failure);
         return m.hasMatch() ? m.captured(1).remove(QLatin1Char(',')).toLongLong() : -1;
     }
@@ -192,6 +193,31 @@ TEST_F(ImportFailureTest, EveryBatchedImportStopsAtAFullDiskWithOnlyItsCommitted
         EXPECT_EQ(loggedAs(QStringLiteral("Added")), stored);
         EXPECT_EQ(tally(QStringLiteral("Import Failed")), 1);
     }
+}
+
+// A commit that fails (here a deferred key check, as a disk that fills only at the commit
+// would) takes back the batch's rows and the outcomes already reported for them.
+TEST_F(ImportFailureTest, AFailedCommitTakesBackTheBatchAndItsOutcomes)
+{
+    exec(QStringLiteral("CREATE TABLE Parent (Id INTEGER PRIMARY KEY)"));
+    exec(QStringLiteral("CREATE TABLE Child (ParentId INTEGER REFERENCES Parent(Id) DEFERRABLE INITIALLY DEFERRED)"));
+    exec(QStringLiteral("CREATE TRIGGER orphan AFTER INSERT ON Relatives WHEN (SELECT count(*) FROM Relatives) > 75 "
+                        "BEGIN INSERT INTO Child VALUES (-1); END"));
+    QStringList lines;
+    for (int i = 0; i < 120; ++i)
+        lines << QStringLiteral("N%1~Person %1").arg(i);
+    ImportJob job = mapJob(QStringLiteral("FTDNA"), QStringLiteral("26:1;27:2"), lines);
+    job.CurrentProfile = currentProfile();
+    run(ImportLoops::ImportRelatives, job);
+
+    const qint64 stored = storedLines(job.Failure, QStringLiteral("The database could not be written (FOREIGN KEY "
+                                                                  "constraint failed)"));
+    ASSERT_GT(stored, 0) << job.Failure.toStdString();
+    EXPECT_LE(stored, 75);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), stored);
+    EXPECT_EQ(tally(QStringLiteral("Added")), stored);
+    EXPECT_EQ(loggedAs(QStringLiteral("Added")), stored);
+    EXPECT_EQ(app().CheckForErrors(), 1) << "only the failure itself";
 }
 
 } // namespace
