@@ -56,19 +56,12 @@ protected:
     // end in base pairs, cM, SNPs.
     ImportJob segmentJob(const QStringList& lines)
     {
-        DataTemplate t;
-        t.DataSource = QStringLiteral("FTDNA");
-        t.Description = QStringLiteral("Pasted segments");
-        t.DatabaseTable = QStringLiteral("DNA Segments");
-        t.InputType = QStringLiteral("Paste");
-        t.ProfileLocation = QStringLiteral("Use Current Profile");
-        t.InputColumns = QStringLiteral("8:1;10:2;12:3;13:4;14:5;15:6;16:7");
-        ImportJob job = jobFor(t);
+        ImportJob job = mapJob(QStringLiteral("FTDNA"), QStringLiteral("8:1;10:2;12:3;13:4;14:5;15:6;16:7"), lines);
+        job.CurrentTemplate.ProfileLocation = QStringLiteral("Use Current Profile");
         job.ImportType = Globals::eImportType::Matches;
         job.UseCurrentProfile = true;
         job.Options.ImportAddRelatives = true;
         job.CurrentProfile = currentProfile();
-        job.Lines = lines;
         return job;
     }
 
