@@ -53,6 +53,8 @@ bool ImportBatch::commit()
         return false;
     if (!m_inBatch)
         return true;
+    if (m_beforeCommit)
+        m_beforeCommit();
     m_inBatch = false;
     // A refused statement leaves the batch without part of its lines: none of it is kept.
     if (refused())

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 struct ImportJob;
@@ -39,6 +40,10 @@ public:
     // the failure ("triangulations"); false when the import has failed.
     [[nodiscard]] bool countAs(const QString& items);
 
+    // Work that belongs in every batch before it is committed (summaries that wait for
+    // later lines), so a rolled-back batch never leaves a stored batch without it.
+    void setBeforeCommit(std::function<void()> work) { m_beforeCommit = std::move(work); }
+
     bool failed() const { return m_failed; }
     // Whether a transaction is open, and how many batches have ended: what was read inside
     // one batch stays true only until it ends.
@@ -71,6 +76,7 @@ private:
     qint64 m_failuresAtBegin = 0;  // the connection's storage refusals when the batch began
     QVector<qint64> m_chrAtBegin;  // the job's segment counts when the batch began
     QString m_items = QStringLiteral("lines");
+    std::function<void()> m_beforeCommit;
     bool m_inBatch = false;        // between a begin and the batch's end
     bool m_failed = false;
 };

@@ -479,11 +479,13 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
 
     QString inHand; // the line last taken, logged with an abort
     const SegmentLineReader reader(job);
+    PendingSummaries summaries; // before the batch, whose last commit settles it
     // One disk sync per batch instead of one per statement. Whatever ends the import, the
     // batch in hand is committed, so every line logged as stored stays stored; a refused
     // write rolls it back and ends the import.
     ImportBatch batch(job, kLoopTag, 10000, 500);
-    PendingSummaries summaries;
+    // A relative's summary waits for its last line, which may come in the next batch.
+    batch.setBeforeCommit([&summaries] { summaries.settle(); });
     QVector<Triangulation> queue;
     std::map<qint64, KnownRelatives> known; // by source code
     KnownPairs pairs;

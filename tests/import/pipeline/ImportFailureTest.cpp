@@ -73,14 +73,24 @@ protected:
         return p;
     }
 
+    // Three segments of each relative, on chromosomes 1 to 3: batches of 50 lines end
+    // inside a relative's lines.
     static QStringList segmentLines(int n)
     {
         QStringList lines;
         for (int i = 0; i < n; ++i)
             lines << QStringLiteral("K%1~Person number %1 of the test~%2~1000000~9000000~20~1000")
-                         .arg(i, 5, 10, QLatin1Char('0'))
-                         .arg(i % 22 + 1);
+                         .arg(i / 3, 5, 10, QLatin1Char('0'))
+                         .arg(i % 3 + 1);
         return lines;
+    }
+
+    // Relatives whose shared-cM summary does not count their stored segments.
+    qint64 staleSummaries()
+    {
+        return count(QStringLiteral(
+            "SELECT count(*) FROM (SELECT RelativeId, count(*) AS n FROM Matches GROUP BY RelativeId) m "
+            "LEFT JOIN RelativeToProfile p ON p.RelativeId = m.RelativeId WHERE p.Segments IS NOT m.n"));
     }
 };
 
@@ -94,13 +104,15 @@ TEST_F(ImportFailureTest, ASegmentImportStoppedByAFullDiskCountsOnlyWhatItStored
     const qint64 stored = storedLines(job.Failure);
     ASSERT_GT(stored, 0) << job.Failure.toStdString();
     EXPECT_LT(stored, lines.size()) << "the disk filled half-way";
-    // Each line holds one relative's one segment: the lines stored are the rows stored, and
-    // what the summary, the log and the history count.
+    // The lines stored are the segments stored, and with the relatives they added what the
+    // summary, the log and the history count.
+    const qint64 relatives = count(QStringLiteral("SELECT count(*) FROM Relatives"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), stored);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), stored);
-    EXPECT_EQ(tally(QStringLiteral("Added")), 2 * stored); // the relative and its segment
-    EXPECT_EQ(app().RecordsAdded, 2 * stored);
-    EXPECT_EQ(loggedAs(QStringLiteral("Added")), 2 * stored);
+    EXPECT_EQ(relatives, (stored + 2) / 3);
+    EXPECT_EQ(tally(QStringLiteral("Added")), stored + relatives);
+    EXPECT_EQ(app().RecordsAdded, stored + relatives);
+    EXPECT_EQ(loggedAs(QStringLiteral("Added")), stored + relatives);
+    EXPECT_EQ(staleSummaries(), 0);
     qint64 perChromosome = 0;
     for (qint64 n : std::as_const(job.ChrUpdates))
         perChromosome += n;
@@ -118,7 +130,8 @@ TEST_F(ImportFailureTest, ASegmentImportStoppedByAFullDiskCountsOnlyWhatItStored
     EXPECT_TRUE(again.Failure.isEmpty()) << again.Failure.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), lines.size());
     EXPECT_EQ(tally(QStringLiteral("Match Merged")), stored); // the segments stored before
-    EXPECT_EQ(tally(QStringLiteral("Added")), 2 * (lines.size() - stored));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), lines.size() / 3);
+    EXPECT_EQ(staleSummaries(), 0);
 }
 
 // Every import kind that commits in batches stops at the first refused write with what
