@@ -177,6 +177,15 @@ public:
     bool LogsOutcome(const QString& message) const;
     qint64 CheckForErrors();
     void WriteImportList(const QString& templateName, qint64 added);
+    // An import's batch holds back the outcomes reported while it is open: they are
+    // counted and written once the batch is committed, or dropped with a batch that was
+    // rolled back, so the tally and the log count only what was stored.
+    void HoldOutcomes();
+    void ReleaseOutcomes();
+    void DropOutcomes();
+    // Tells the user, on the user-interface thread, that the import log could not be
+    // written; any thread may call it.
+    void TellLogWriteFailure(const QString& reason);
     static QString LogFilePath();
 
     // --- surnames (the dictionary) ---

@@ -173,7 +173,34 @@ DbError Database::lastError(int rc) const
     DbError e;
     e.code = rc == SQLITE_OK ? SQLITE_ERROR : rc;
     e.message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (isStorageFailure(e.code)) {
+        ++m_storageFailures;
+        m_lastStorageFailure = e;
+    }
     return e;
+}
+
+bool Database::isStorageFailure(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN: return true;
+    default: return false;
+    }
+}
+
+qint64 Database::storageFailures() const
+{
+    std::lock_guard guard(lock());
+    return m_storageFailures;
+}
+
+DbError Database::lastStorageFailure() const
+{
+    std::lock_guard guard(lock());
+    return m_lastStorageFailure;
 }
 
 void Database::registerFunctions()

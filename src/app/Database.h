@@ -106,6 +106,13 @@ public:
 
     bool inTransaction() const;
     int transactionDepth() const { return m_depth; }
+
+    // Refusals of the storage under the connection (a full disk, an I/O error, a read-only
+    // file or folder), counted on every statement whichever writer ran it, so a batch can
+    // tell whether any of its own writes was refused since it began.
+    static bool isStorageFailure(int code);
+    qint64 storageFailures() const;
+    DbError lastStorageFailure() const;
     sqlite3* handle() const { return m_db; }
     // Statements compiled so far and kept for the next run of the same text.
     int cachedStatements() const;
@@ -139,6 +146,8 @@ private:
     QString m_path;
     int m_depth = 0;
     int m_busyTimeout = 5000;
+    mutable qint64 m_storageFailures = 0;
+    mutable DbError m_lastStorageFailure;
 };
 
 // All-or-nothing work on the connection: BEGIN, or a savepoint when a transaction is
