@@ -170,11 +170,9 @@ void App::SetInMemoryJournaling(bool enable, bool quiet)
     Q_UNUSED(quiet);
     if (!db)
         return;
-    const QString mode = enable ? QStringLiteral("PRAGMA journal_mode = MEMORY") : QStringLiteral("PRAGMA journal_mode = DELETE");
-    const QString sync = enable ? QStringLiteral("PRAGMA synchronous = OFF") : QStringLiteral("PRAGMA synchronous = FULL");
-    DbError e = db->exec(mode);
-    if (!e.failed())
-        e = db->exec(sync);
+    // The fast journal keeps its caption but not the unsynced memory journal, after which
+    // a killed program left a malformed database.
+    const DbError e = db->setJournal(enable);
     if (e.failed()) {
         Globals::ShowMsg(mainWidget(), QStringLiteral("Database Error: ") + e.message, QString());
         return;
