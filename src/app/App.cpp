@@ -2,6 +2,7 @@
 
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
+#include "app/TemporaryCopy.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/Yield.h"
@@ -149,6 +150,8 @@ bool App::Startup()
     GetBackupFolder();
     if (m_quitRequested)
         return false;
+    // What a killed copy left, before anything else is written.
+    TemporaryCopy::RemoveLeftovers();
     CreateOptionsFile();
     LoadOptions();
     if (m_quitRequested)
