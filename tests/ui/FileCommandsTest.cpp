@@ -149,6 +149,45 @@ TEST_F(FileCommandsTest, DecryptedCopyOpensWithoutAKeyAndTheOriginalKeepsIt)
     EXPECT_EQ(ui.messages.size(), 1) << "cancelled after Yes: no message";
 }
 
+TEST_F(FileCommandsTest, CopiesWithTheFastJournalHoldWhatItsLogHolds)
+{
+    app().SetInMemoryJournaling(true, true);
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    EXPECT_EQ(countIn(backup, App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles")), 2);
+    // A backup is one file, whatever journal the database had.
+    EXPECT_FALSE(QFile::exists(backup + QStringLiteral("-wal")));
+    {
+        Database check;
+        ASSERT_EQ(check.open(backup, App::DatabaseKey(), false), Database::OpenStatus::Ok);
+        EXPECT_EQ(check.query(QStringLiteral("PRAGMA journal_mode")).rows->value(0).toString(), QStringLiteral("delete"));
+    }
+
+    const QString plain = dataFile(QStringLiteral("Family_Decrypted.db"));
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (3, 'Cy', 3)"));
+    ui.answers = {QStringLiteral("Yes")};
+    ui.files = {plain};
+    main->_DecryptDatabase_Action();
+    EXPECT_EQ(plainCount(plain, "SELECT count(*) FROM Profiles"), 3);
+
+    // A restore source whose committed rows are still in its log (its program was killed).
+    Database other;
+    ASSERT_EQ(other.open(backup, App::DatabaseKey(), false), Database::OpenStatus::Ok);
+    ASSERT_FALSE(other.setJournal(true).failed());
+    ASSERT_FALSE(other.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")).failed());
+    ASSERT_FALSE(other.exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (4, 'Di', 4)")).failed());
+    ASSERT_GT(QFileInfo(backup + QStringLiteral("-wal")).size(), 0);
+    ui.messages.clear();
+    ui.files = {backup};
+    main->_RestoreDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"Database restored"});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles WHERE Id = 4")), 1);
+    other.close();
+}
+
 TEST_F(FileCommandsTest, SaveAsOpensTheCopyWithoutTheAutomaticBackup)
 {
     app().Options->BackupLocation = QDir::toNativeSeparators(dataFile(QStringLiteral("Auto.sqlite")));
