@@ -532,6 +532,21 @@ int Database::cachedStatements() const
     return static_cast<int>(m_statements.size());
 }
 
+DbError Database::setJournal(bool fast)
+{
+    std::lock_guard guard(lock());
+    DbError e = exec(fast ? QStringLiteral("PRAGMA journal_mode = WAL") : QStringLiteral("PRAGMA journal_mode = DELETE"));
+    if (!e.failed())
+        e = exec(fast ? QStringLiteral("PRAGMA synchronous = NORMAL") : QStringLiteral("PRAGMA synchronous = FULL"));
+    return e;
+}
+
+bool Database::isReadOnly() const
+{
+    std::lock_guard guard(lock());
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
+
 bool Database::inTransaction() const
 {
     std::lock_guard guard(lock());

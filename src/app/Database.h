@@ -104,6 +104,13 @@ public:
 
     void execOrThrow(const QString& sql, const QVariantList& params = {});
 
+    // The journal of the main file. The fast one is write-ahead logging, synced only at
+    // its checkpoints: a killed program leaves the database whole (a power cut may lose
+    // its last transactions); the other is the rollback journal, synced at every commit.
+    DbError setJournal(bool fast);
+    // Whether the file could be opened for reading only (a read-only file or medium).
+    bool isReadOnly() const;
+
     bool inTransaction() const;
     int transactionDepth() const { return m_depth; }
 
