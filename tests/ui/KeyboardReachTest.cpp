@@ -8,6 +8,7 @@
 #include "ui/WindowRules.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
@@ -254,6 +255,86 @@ TEST_F(KeyboardReachTest, APageTabShowsAFocusMarkWhileTabHasItsFocus)
     tab->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(tab->hasFocus());
     EXPECT_EQ(tab->grab().toImage(), plain);
+}
+
+// --- no nameless stops ---
+
+// The Tab stops of the window within `root` as it shows now that a reader would hear
+// without a name; an editable popup's field, where the caret stands, is heard too.
+QStringList namelessStops(QWidget* root)
+{
+    const auto heard = [](QWidget* w) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        return face ? face->text(QAccessible::Name).trimmed() : QString();
+    };
+    const auto describe = [](const QWidget* w) {
+        return QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+    };
+    QStringList faults;
+    for (const QWidget* stop : tabStops(root->window())) {
+        auto* w = const_cast<QWidget*>(stop);
+        if (!w->isVisible() || !w->isEnabled() || (w != root && !root->isAncestorOf(w)))
+            continue;
+        if (heard(w).isEmpty())
+            faults << describe(w);
+        else if (auto* popup = qobject_cast<QComboBox*>(w); popup && popup->lineEdit() && heard(popup->lineEdit()).isEmpty())
+            faults << describe(w) + QStringLiteral(": its field");
+    }
+    return faults;
+}
+
+// The faults of the page as shown and of each inner page its own tabs show, in turn.
+QStringList namelessInAllItsPages(QWidget* page)
+{
+    QStringList faults = namelessStops(page);
+    for (PagePanel* inner : page->findChildren<PagePanel*>()) {
+        const int shown = inner->Value();
+        for (int i = 0; i < inner->PanelCount(); ++i) {
+            inner->SetValue(i);
+            QApplication::processEvents();
+            for (const QString& fault : namelessStops(page))
+                if (!faults.contains(fault))
+                    faults << fault;
+        }
+        inner->SetValue(shown);
+    }
+    return faults;
+}
+
+TEST_F(KeyboardReachTest, EveryTabStopOfEveryPageAndWindowHasAName)
+{
+    showMain();
+    for (int index = 0; index < main->myPagePanel()->PanelCount(); ++index) {
+        main->myPagePanel()->SetValue(index);
+        QApplication::processEvents();
+        QWidget* page = main->myPagePanel()->Page(index);
+        ASSERT_NE(page, nullptr) << index;
+        const QStringList faults = namelessInAllItsPages(page);
+        EXPECT_TRUE(faults.isEmpty()) << page->objectName().toStdString() << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    const QStringList own = namelessStops(main.get());
+    EXPECT_TRUE(own.isEmpty()) << own.join(QLatin1Char('\n')).toStdString();
+
+    for (const auto& [name, make] : SecondaryWindows(main.get())) {
+        std::unique_ptr<QWidget> window(make());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QApplication::processEvents();
+        const QStringList faults = namelessInAllItsPages(window.get());
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        window->hide();
+    }
+}
+
+TEST_F(KeyboardReachRecordTest, EveryTabStopOfARelativesRecordHasAName)
+{
+    relative(1, QStringLiteral("Carol Smith"));
+    showMain();
+    page()->LoadRelativeRecord(1, -1);
+    QApplication::processEvents();
+    const QStringList faults = namelessInAllItsPages(page());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -294,6 +294,7 @@ void RelativeContainer::buildTabs()
     m_FamilyGroup->setCurrentIndex(-1);
     m_FamilyGroup->setFocusPolicy(Qt::StrongFocus);
     m_FamilyGroup->setAccessibleName(QStringLiteral("Family Group"));
+    m_FamilyGroup->lineEdit()->setAccessibleName(m_FamilyGroup->accessibleName()); // where the caret stands
     m_FamilyGroup->lineEdit()->installEventFilter(this);
     m_FamilyGroup->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
 
