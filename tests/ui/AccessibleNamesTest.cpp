@@ -18,6 +18,7 @@
 #include "pages/relative/MRCAContainer.h"
 #include "pages/relative/NewRelativeAdd.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MatchGridContainer.h"
 #include "pages/segments/SegmentDetails.h"
 #include "ui/AboutContainer.h"
 #include "ui/CustomControls.h"
@@ -505,9 +506,15 @@ QStringList tabOrderOf(QWidget* root, const QStringList& names)
 }
 
 // The links of the Help page and the help links of the source set-up are links to readers,
-// and Tab takes them, with their neighbours, in the order they stand on the screen.
+// and Tab takes them, with their neighbours, in the order they stand on the screen; so it
+// takes the segment grid's filter row, check boxes included.
 TEST_F(AccessibleNamesTest, LinksAreLinksThatTabTakesInTheirScreenOrder)
 {
+    const QStringList gridOrder{"btnChr",    "SearchBox", "btnSurnamesSearch", "btnMaternal", "btnPaternal",
+                                "btnUnknown", "btnHidden", "btncMs",            "btnMaxCMS",   "SourceList",
+                                "ShowGen",   "MatchListBox"};
+    EXPECT_EQ(tabOrderOf(main->MatchPage(), gridOrder), gridOrder);
+
     AboutContainer about;
     SourceSetup sources;
     for (QWidget* link : {about.findChild<QWidget*>(QStringLiteral("LinkWebsite")),

@@ -96,18 +96,18 @@ QStringList unreached(QWidget* page)
     return faults;
 }
 
-// The faults of the page as shown and of each inner page its own tabs show, in turn; `walked`
-// counts the states looked at.
-QStringList unreachedInAllItsPages(QWidget* page, int* walked)
+// The faults `faultsNow` finds in the page as shown and in each inner page its own tabs
+// show, in turn; `walked` counts the states looked at.
+QStringList inAllItsPages(QWidget* page, const std::function<QStringList(QWidget*)>& faultsNow, int* walked)
 {
-    QStringList faults = unreached(page);
+    QStringList faults = faultsNow(page);
     ++*walked;
     for (PagePanel* inner : page->findChildren<PagePanel*>()) {
         const int shown = inner->Value();
         for (int i = 0; i < inner->PanelCount(); ++i) {
             inner->SetValue(i);
             QApplication::processEvents();
-            for (const QString& fault : unreached(page))
+            for (const QString& fault : faultsNow(page))
                 if (!faults.contains(fault))
                     faults << fault;
             ++*walked;
@@ -115,6 +115,11 @@ QStringList unreachedInAllItsPages(QWidget* page, int* walked)
         inner->SetValue(shown);
     }
     return faults;
+}
+
+QStringList unreachedInAllItsPages(QWidget* page, int* walked)
+{
+    return inAllItsPages(page, unreached, walked);
 }
 
 TEST_F(KeyboardReachTest, TabReachesEveryControlOfEveryPageAndInnerPage)
@@ -283,22 +288,10 @@ QStringList namelessStops(QWidget* root)
     return faults;
 }
 
-// The faults of the page as shown and of each inner page its own tabs show, in turn.
 QStringList namelessInAllItsPages(QWidget* page)
 {
-    QStringList faults = namelessStops(page);
-    for (PagePanel* inner : page->findChildren<PagePanel*>()) {
-        const int shown = inner->Value();
-        for (int i = 0; i < inner->PanelCount(); ++i) {
-            inner->SetValue(i);
-            QApplication::processEvents();
-            for (const QString& fault : namelessStops(page))
-                if (!faults.contains(fault))
-                    faults << fault;
-        }
-        inner->SetValue(shown);
-    }
-    return faults;
+    int walked = 0;
+    return inAllItsPages(page, namelessStops, &walked);
 }
 
 TEST_F(KeyboardReachTest, EveryTabStopOfEveryPageAndWindowHasAName)
@@ -317,10 +310,7 @@ TEST_F(KeyboardReachTest, EveryTabStopOfEveryPageAndWindowHasAName)
     EXPECT_TRUE(own.isEmpty()) << own.join(QLatin1Char('\n')).toStdString();
 
     for (const auto& [name, make] : SecondaryWindows(main.get())) {
-        std::unique_ptr<QWidget> window(make());
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->show();
-        QApplication::processEvents();
+        const std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
         const QStringList faults = namelessInAllItsPages(window.get());
         EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
         window->hide();

@@ -72,10 +72,7 @@ TEST_F(WindowsStayTest, EveryWindowKeepsItsNameThroughAMinimiseAndRestore)
     showMain();
     const auto windows = SecondaryWindows(main.get(), &ui);
     for (const auto& [name, make] : windows) {
-        std::unique_ptr<QWidget> window(make());
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->show();
-        QApplication::processEvents();
+        const std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
         const QString title = window->windowTitle();
         window->setWindowState(Qt::WindowMinimized);
         QApplication::processEvents();

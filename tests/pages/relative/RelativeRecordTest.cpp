@@ -13,10 +13,12 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSet>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -475,7 +477,7 @@ TEST_F(RelativeRecordTest, ATabOnlyPassThroughThePageMarksNothingChanged)
         return from;
     };
     p->Search()->setFocus(Qt::TabFocusReason);
-    QSet<QWidget*> passed;
+    QList<QWidget*> passed; // in the order first reached
     for (int i = 0; i < 300; ++i) {
         QWidget* from = QApplication::focusWidget();
         ASSERT_NE(from, nullptr);
@@ -485,10 +487,20 @@ TEST_F(RelativeRecordTest, ATabOnlyPassThroughThePageMarksNothingChanged)
             QTest::keyPress(from, Qt::Key_Tab);
         QWidget* to = QApplication::focusWidget();
         QTest::keyRelease(to, Qt::Key_Tab);
-        passed << to;
+        if (!passed.contains(to))
+            passed << to;
     }
     EXPECT_TRUE(passed.contains(p->Links()->FamilyTree()));
-    EXPECT_TRUE(passed.contains(p->FamilyGroup()) || passed.contains(p->FamilyGroup()->lineEdit()));
+    // The About tab is passed as it stands: its left column, the DNA summary, the MRCA note
+    // box, then the links.
+    QList<qsizetype> at;
+    QStringList shown;
+    for (QWidget* w : std::initializer_list<QWidget*>{p->UserDefined(), p->FamilyGroup(), p->Ethnicity(), p->ProfileMRCA(),
+                                                      p->Note(), p->Links()->Email()}) {
+        at << passed.indexOf(w);
+        shown << QString::number(at.last());
+    }
+    EXPECT_TRUE(std::is_sorted(at.cbegin(), at.cend()) && !at.contains(-1)) << "reached as " << shown.join(',').toStdString();
     EXPECT_FALSE(p->isDataChanged);
     EXPECT_FALSE(p->Links()->FTChanged);
     EXPECT_FALSE(p->Links()->ProfileLinkChanged);
