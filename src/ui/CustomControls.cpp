@@ -33,14 +33,25 @@ QPoint at(const QMouseEvent* e)
 // Remembers the name Follow gave a control, to tell it from a name a window gave.
 const char* const kFollowedName = "followedAccessibleName";
 
+// The caret of an editable popup stands in its text field, which a reader announces: the
+// field is heard by the popup's name.
+void nameField(QWidget* control)
+{
+    if (auto* popup = qobject_cast<QComboBox*>(control); popup && popup->lineEdit() &&
+                                                          popup->lineEdit()->accessibleName() != popup->accessibleName())
+        popup->lineEdit()->setAccessibleName(popup->accessibleName());
+}
+
 void giveName(QWidget* control, const QString& name)
 {
     control->setProperty(kFollowedName, name);
     if (control->accessibleName() != name)
         control->setAccessibleName(name);
+    nameField(control);
 }
 
 const char* const kPressable = "pressableControl";
+const char* const kLink = "pressableLink";
 // Set while the control has a focus the keyboard gave it: only that focus is marked, not the
 // one a window hands its first control when it opens.
 const char* const kKeyFocus = "keyboardFocus";
@@ -94,12 +105,12 @@ protected:
     }
 };
 
-// A pressable control as a push button. Its frame and caption label are its look, so the
-// reader sees no children.
+// A pressable control as a push button, or as a link. Its frame and caption label are its
+// look, so the reader sees no children.
 class PushButtonInterface : public QAccessibleWidget
 {
 public:
-    explicit PushButtonInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+    PushButtonInterface(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
 
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
@@ -115,6 +126,14 @@ public:
         return s;
     }
 
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (role() == QAccessible::Link)
+            s.linked = true;
+        return s;
+    }
+
     QStringList actionNames() const override
     {
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
@@ -126,6 +145,22 @@ public:
             Pressable::Press(widget());
         else
             QAccessibleWidget::doAction(action);
+    }
+};
+
+// A window that is a plain widget or a dialog, named by its title. Qt names a minimised
+// window by its icon text, which the program never sets, so a reader would find it
+// nameless from the minimise on.
+class WindowInterface : public QAccessibleWidget
+{
+public:
+    WindowInterface(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
     }
 };
 
@@ -212,15 +247,17 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
         return nullptr;
     auto* w = static_cast<QWidget*>(object);
     if (Pressable::Is(w))
-        return new PushButtonInterface(w);
+        return new PushButtonInterface(w, Pressable::IsLink(w) ? QAccessible::Link : QAccessible::Button);
     if (className == QLatin1String("QComboBox"))
         return new PopupInterface(w);
+    if (className == QLatin1String("QDialog") && w->isWindow())
+        return new WindowInterface(w, QAccessible::Dialog);
     // Asked last for a window that derives from the plain widget; Qt would report it as a
     // filler.
     if (className == QLatin1String("QWidget") && w->isWindow() &&
         (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
         const bool dialog = w->windowType() == Qt::Dialog || w->windowModality() != Qt::NonModal;
-        return new QAccessibleWidget(w, dialog ? QAccessible::Dialog : QAccessible::Window);
+        return new WindowInterface(w, dialog ? QAccessible::Dialog : QAccessible::Window);
     }
     return nullptr;
 }
@@ -246,6 +283,18 @@ void Install()
 
 namespace Pressable {
 
+namespace {
+
+// An interface Qt made while the control was being built has the plain widget's role;
+// dropped, the next query makes the one the control has now.
+void dropStaleInterface(QWidget* control, QAccessible::Role role)
+{
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control); face && face->role() != role)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+}
+
+} // namespace
+
 void Make(QWidget* control)
 {
     if (!control || Is(control))
@@ -254,16 +303,26 @@ void Make(QWidget* control)
     control->setProperty(kPressable, true);
     control->setFocusPolicy(Qt::TabFocus);
     control->installEventFilter(new PressKeys(control));
-    // An interface Qt made while the control was being built has the plain widget's role;
-    // dropped, the next query makes the button's.
-    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
-        face && face->role() != QAccessible::Button)
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+    dropStaleInterface(control, QAccessible::Button);
+}
+
+void MakeLink(QWidget* control)
+{
+    if (!control)
+        return;
+    Make(control);
+    control->setProperty(kLink, true);
+    dropStaleInterface(control, QAccessible::Link);
 }
 
 bool Is(const QWidget* control)
 {
     return control && control->property(kPressable).toBool();
+}
+
+bool IsLink(const QWidget* control)
+{
+    return Is(control) && control->property(kLink).toBool();
 }
 
 void Press(QWidget* control)
@@ -302,8 +361,10 @@ void FromLabel(QLabel* label, QWidget* field)
 void Follow(QWidget* control, const QString& name)
 {
     const QString current = control->accessibleName();
-    if (!current.isEmpty() && current != control->property(kFollowedName).toString())
+    if (!current.isEmpty() && current != control->property(kFollowedName).toString()) {
+        nameField(control);
         return;
+    }
     giveName(control, name);
 }
 

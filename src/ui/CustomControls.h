@@ -44,7 +44,11 @@ QString WithoutMnemonic(const QString& text);
 namespace Pressable {
 // Makes `control`, which has a MouseUp(int, int) signal, such a button.
 void Make(QWidget* control);
+// The same for a control that is a link (it opens a page or a help text): readers see a
+// link with the press action.
+void MakeLink(QWidget* control);
 bool Is(const QWidget* control);
+bool IsLink(const QWidget* control);
 // Presses the control as Space does; a disabled or hidden control ignores it.
 void Press(QWidget* control);
 // Called from the control's focusInEvent; KeyFocused then tells whether the keyboard gave

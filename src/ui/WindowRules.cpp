@@ -119,4 +119,39 @@ void LeaveByControlTab(QWidget* field)
         new ControlTab(field);
 }
 
+namespace {
+
+// Watches the window itself, so Escape reaches it only when the control with the focus
+// left the key alone, as a dialog's does (a list's cell editor keeps its own Escape).
+class EscapeCloses final : public QObject
+{
+public:
+    EscapeCloses(QWidget* window, std::function<void()> close) : QObject(window), m_close(std::move(close))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || watched != parent())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)))
+            return false;
+        m_close();
+        return true;
+    }
+
+private:
+    std::function<void()> m_close;
+};
+
+} // namespace
+
+void CloseByEscape(QWidget* window, std::function<void()> close)
+{
+    if (window && close)
+        new EscapeCloses(window, std::move(close));
+}
+
 } // namespace WindowRules

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CustomButton;
 class QComboBox;
 class QLineEdit;
@@ -32,5 +34,9 @@ void CloseOnRelease(QPushButton* button);
 // by Ctrl+Tab for the next control of its window and Ctrl+Shift+Tab for the one before, so
 // the keyboard can go on past it.
 void LeaveByControlTab(QWidget* field);
+
+// Escape closes a window that is not a dialog as it closes a dialog: `close` is the
+// window's own way out (its Close button's question when it has unsaved changes).
+void CloseByEscape(QWidget* window, std::function<void()> close);
 
 } // namespace WindowRules

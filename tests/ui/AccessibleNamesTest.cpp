@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include "import/pipeline/widgets/ImportSummary.h"
+#include "import/sources/widgets/SourceSetup.h"
 #include "import/templates/widgets/CopyPaste.h"
 #include "import/templates/widgets/EditTemplate.h"
 #include "import/trees/widgets/ImportAhnentafel.h"
@@ -17,6 +18,7 @@
 #include "pages/relative/MRCAContainer.h"
 #include "pages/relative/NewRelativeAdd.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MatchGridContainer.h"
 #include "pages/segments/SegmentDetails.h"
 #include "ui/AboutContainer.h"
 #include "ui/CustomControls.h"
@@ -248,6 +250,8 @@ struct Kind
 
 std::optional<Kind> kindOf(QWidget* w)
 {
+    if (Pressable::IsLink(w))
+        return Kind{"link", QAccessible::Link};
     if (Pressable::Is(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w))
         return Kind{"button", QAccessible::Button};
     if (qobject_cast<QCheckBox*>(w))
@@ -483,6 +487,55 @@ TEST_F(AccessibleNamesTest, TabReachesAPagesButtonsAndSpaceOrReturnPressesThem)
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTest::keyClick(target, Qt::Key_Space);
     EXPECT_EQ(pressed.count(), 4);
+}
+
+// The order Tab takes through `names` of `root`'s window: the named children as the focus
+// chain meets them.
+QStringList tabOrderOf(QWidget* root, const QStringList& names)
+{
+    QStringList order;
+    QWidget* w = root;
+    for (int i = 0; i < 100000; ++i) {
+        w = w->nextInFocusChain();
+        if (!w || w == root)
+            break;
+        if (names.contains(w->objectName()) && root->isAncestorOf(w) && !order.contains(w->objectName()))
+            order << w->objectName();
+    }
+    return order;
+}
+
+// The links of the Help page and the help links of the source set-up are links to readers,
+// and Tab takes them, with their neighbours, in the order they stand on the screen; so it
+// takes the segment grid's filter row, check boxes included.
+TEST_F(AccessibleNamesTest, LinksAreLinksThatTabTakesInTheirScreenOrder)
+{
+    const QStringList gridOrder{"btnChr",    "SearchBox", "btnSurnamesSearch", "btnMaternal", "btnPaternal",
+                                "btnUnknown", "btnHidden", "btncMs",            "btnMaxCMS",   "SourceList",
+                                "ShowGen",   "MatchListBox"};
+    EXPECT_EQ(tabOrderOf(main->MatchPage(), gridOrder), gridOrder);
+
+    AboutContainer about;
+    SourceSetup sources;
+    for (QWidget* link : {about.findChild<QWidget*>(QStringLiteral("LinkWebsite")),
+                          about.findChild<QWidget*>(QStringLiteral("LinkNewRelease")),
+                          sources.findChild<QWidget*>(QStringLiteral("CustomLabelAction1")),
+                          sources.findChild<QWidget*>(QStringLiteral("CustomLabelAction2"))}) {
+        ASSERT_NE(link, nullptr);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(link);
+        EXPECT_EQ(face->role(), QAccessible::Link) << link->objectName().toStdString();
+        EXPECT_TRUE(face->state().linked);
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        EXPECT_TRUE(link->focusPolicy() & Qt::TabFocus);
+    }
+    const QStringList aboutOrder{"LinkWebsite", "LinkWebsite1", "LinkVideo", "LinkUserGroup", "LinkNewRelease",
+                                 "btnDonate"};
+    EXPECT_EQ(tabOrderOf(&about, aboutOrder), aboutOrder);
+    const QStringList sourcesOrder{"CustomLabelAction1", "SourceList",      "SourceName",          "Shortname",
+                                   "SetColor",           "InputType",       "DataType",            "ProfileLocation",
+                                   "IncludeRelativeData", "DivideBasePairs", "btnSave",            "ProviderName",
+                                   "btnAdd",             "CustomLabelAction2", "DeleteSource",     "DeleteProvider"};
+    EXPECT_EQ(tabOrderOf(&sources, sourcesOrder), sourcesOrder);
 }
 
 } // namespace

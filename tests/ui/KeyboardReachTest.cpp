@@ -8,6 +8,7 @@
 #include "ui/WindowRules.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
@@ -95,18 +96,18 @@ QStringList unreached(QWidget* page)
     return faults;
 }
 
-// The faults of the page as shown and of each inner page its own tabs show, in turn; `walked`
-// counts the states looked at.
-QStringList unreachedInAllItsPages(QWidget* page, int* walked)
+// The faults `faultsNow` finds in the page as shown and in each inner page its own tabs
+// show, in turn; `walked` counts the states looked at.
+QStringList inAllItsPages(QWidget* page, const std::function<QStringList(QWidget*)>& faultsNow, int* walked)
 {
-    QStringList faults = unreached(page);
+    QStringList faults = faultsNow(page);
     ++*walked;
     for (PagePanel* inner : page->findChildren<PagePanel*>()) {
         const int shown = inner->Value();
         for (int i = 0; i < inner->PanelCount(); ++i) {
             inner->SetValue(i);
             QApplication::processEvents();
-            for (const QString& fault : unreached(page))
+            for (const QString& fault : faultsNow(page))
                 if (!faults.contains(fault))
                     faults << fault;
             ++*walked;
@@ -114,6 +115,11 @@ QStringList unreachedInAllItsPages(QWidget* page, int* walked)
         inner->SetValue(shown);
     }
     return faults;
+}
+
+QStringList unreachedInAllItsPages(QWidget* page, int* walked)
+{
+    return inAllItsPages(page, unreached, walked);
 }
 
 TEST_F(KeyboardReachTest, TabReachesEveryControlOfEveryPageAndInnerPage)
@@ -254,6 +260,71 @@ TEST_F(KeyboardReachTest, APageTabShowsAFocusMarkWhileTabHasItsFocus)
     tab->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(tab->hasFocus());
     EXPECT_EQ(tab->grab().toImage(), plain);
+}
+
+// --- no nameless stops ---
+
+// The Tab stops of the window within `root` as it shows now that a reader would hear
+// without a name; an editable popup's field, where the caret stands, is heard too.
+QStringList namelessStops(QWidget* root)
+{
+    const auto heard = [](QWidget* w) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        return face ? face->text(QAccessible::Name).trimmed() : QString();
+    };
+    const auto describe = [](const QWidget* w) {
+        return QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+    };
+    QStringList faults;
+    for (const QWidget* stop : tabStops(root->window())) {
+        auto* w = const_cast<QWidget*>(stop);
+        if (!w->isVisible() || !w->isEnabled() || (w != root && !root->isAncestorOf(w)))
+            continue;
+        if (heard(w).isEmpty())
+            faults << describe(w);
+        else if (auto* popup = qobject_cast<QComboBox*>(w); popup && popup->lineEdit() && heard(popup->lineEdit()).isEmpty())
+            faults << describe(w) + QStringLiteral(": its field");
+    }
+    return faults;
+}
+
+QStringList namelessInAllItsPages(QWidget* page)
+{
+    int walked = 0;
+    return inAllItsPages(page, namelessStops, &walked);
+}
+
+TEST_F(KeyboardReachTest, EveryTabStopOfEveryPageAndWindowHasAName)
+{
+    showMain();
+    for (int index = 0; index < main->myPagePanel()->PanelCount(); ++index) {
+        main->myPagePanel()->SetValue(index);
+        QApplication::processEvents();
+        QWidget* page = main->myPagePanel()->Page(index);
+        ASSERT_NE(page, nullptr) << index;
+        const QStringList faults = namelessInAllItsPages(page);
+        EXPECT_TRUE(faults.isEmpty()) << page->objectName().toStdString() << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    const QStringList own = namelessStops(main.get());
+    EXPECT_TRUE(own.isEmpty()) << own.join(QLatin1Char('\n')).toStdString();
+
+    for (const auto& [name, make] : SecondaryWindows(main.get())) {
+        const std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
+        const QStringList faults = namelessInAllItsPages(window.get());
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        window->hide();
+    }
+}
+
+TEST_F(KeyboardReachRecordTest, EveryTabStopOfARelativesRecordHasAName)
+{
+    relative(1, QStringLiteral("Carol Smith"));
+    showMain();
+    page()->LoadRelativeRecord(1, -1);
+    QApplication::processEvents();
+    const QStringList faults = namelessInAllItsPages(page());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
