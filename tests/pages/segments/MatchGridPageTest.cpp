@@ -850,6 +850,39 @@ TEST_F(MatchGridPageTest, RightClickSelectsThePointedRowAndDoubleClickOpensIt)
     EXPECT_EQ(list()->RowTag(1), tag(second));
 }
 
+// The keyboard opens a segment's relative as the double click does, and the mouse's
+// double click still opens it once.
+TEST_F(MatchGridPageTest, ReturnOnASegmentRowOpensItAsTheDoubleClickDoes)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    relative(11, QStringLiteral("Bo Ray"));
+    segment(Seg{});
+    Seg s;
+    s.relative = 11;
+    s.start = 40;
+    segment(s);
+    showMain();
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    showChr(1);
+    ASSERT_EQ(list()->RowCount(), 2);
+    int opened = 0;
+    const std::function<void()> open = list()->doubleClick;
+    list()->doubleClick = [&] {
+        ++opened;
+        open();
+    };
+    list()->setFocus();
+    list()->setCurrentIndex(list()->listModel()->index(1, 1));
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
+    EXPECT_EQ(grid()->ScrollIndex, 1);
+
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, overRow(0));
+    EXPECT_EQ(opened, 2);
+}
+
 TEST_F(MatchGridPageTest, PaintingReadsTheCells)
 {
     relative(10, QStringLiteral("Ann Lee"));
