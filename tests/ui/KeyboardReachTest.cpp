@@ -102,18 +102,18 @@ QStringList unreached(QWidget* page)
     return faults;
 }
 
-// The faults of the page as shown and of each inner page its own tabs show, in turn; `walked`
-// counts the states looked at.
-QStringList unreachedInAllItsPages(QWidget* page, int* walked)
+// The faults `faultsOf` finds in the page as shown and in each inner page its own tabs show, in
+// turn; `walked` counts the states looked at.
+QStringList inAllItsPages(QWidget* page, const std::function<QStringList(QWidget*)>& faultsOf, int* walked)
 {
-    QStringList faults = unreached(page);
+    QStringList faults = faultsOf(page);
     ++*walked;
     for (PagePanel* inner : page->findChildren<PagePanel*>()) {
         const int shown = inner->Value();
         for (int i = 0; i < inner->PanelCount(); ++i) {
             inner->SetValue(i);
             QApplication::processEvents();
-            for (const QString& fault : unreached(page))
+            for (const QString& fault : faultsOf(page))
                 if (!faults.contains(fault))
                     faults << fault;
             ++*walked;
@@ -121,6 +121,11 @@ QStringList unreachedInAllItsPages(QWidget* page, int* walked)
         inner->SetValue(shown);
     }
     return faults;
+}
+
+QStringList unreachedInAllItsPages(QWidget* page, int* walked)
+{
+    return inAllItsPages(page, unreached, walked);
 }
 
 TEST_F(KeyboardReachTest, TabReachesEveryControlOfEveryPageAndInnerPage)
@@ -218,22 +223,10 @@ QStringList trappingLists(QWidget* page)
     return faults;
 }
 
-// The traps of the page as shown and of each inner page its own tabs show, in turn.
 QStringList trapsInAllItsPages(QWidget* page)
 {
-    QStringList faults = trappingLists(page);
-    for (PagePanel* inner : page->findChildren<PagePanel*>()) {
-        const int shown = inner->Value();
-        for (int i = 0; i < inner->PanelCount(); ++i) {
-            inner->SetValue(i);
-            QApplication::processEvents();
-            for (const QString& fault : trappingLists(page))
-                if (!faults.contains(fault))
-                    faults << fault;
-        }
-        inner->SetValue(shown);
-    }
-    return faults;
+    int walked = 0;
+    return inAllItsPages(page, trappingLists, &walked);
 }
 
 void activate(QWidget* window)

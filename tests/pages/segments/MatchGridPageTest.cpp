@@ -124,6 +124,22 @@ protected:
         return out;
     }
 
+    // Ann Lee's segment and then Bo Ray's on chromosome 1, shown in the grid; the second's id.
+    qint64 showTwoSegments()
+    {
+        relative(10, QStringLiteral("Ann Lee"));
+        relative(11, QStringLiteral("Bo Ray"));
+        segment(Seg{});
+        Seg s;
+        s.relative = 11;
+        s.start = 40;
+        const qint64 second = segment(s);
+        showMain();
+        main->myPagePanel()->SetValue(Main::MatchIndex);
+        showChr(1);
+        return second;
+    }
+
     QPoint overRow(int row) const
     {
         list()->resize(list()->size());
@@ -820,16 +836,7 @@ namespace {
 
 TEST_F(MatchGridPageTest, RightClickSelectsThePointedRowAndDoubleClickOpensIt)
 {
-    relative(10, QStringLiteral("Ann Lee"));
-    relative(11, QStringLiteral("Bo Ray"));
-    segment(Seg{});
-    Seg s;
-    s.relative = 11;
-    s.start = 40;
-    const qint64 second = segment(s);
-    showMain();
-    main->myPagePanel()->SetValue(Main::MatchIndex);
-    showChr(1);
+    const qint64 second = showTwoSegments();
     ASSERT_EQ(list()->RowCount(), 2);
     list()->SetListIndex(0);
     int selectedWhenBuilt = -2;
@@ -854,16 +861,7 @@ TEST_F(MatchGridPageTest, RightClickSelectsThePointedRowAndDoubleClickOpensIt)
 // double click still opens it once.
 TEST_F(MatchGridPageTest, ReturnOnASegmentRowOpensItAsTheDoubleClickDoes)
 {
-    relative(10, QStringLiteral("Ann Lee"));
-    relative(11, QStringLiteral("Bo Ray"));
-    segment(Seg{});
-    Seg s;
-    s.relative = 11;
-    s.start = 40;
-    segment(s);
-    showMain();
-    main->myPagePanel()->SetValue(Main::MatchIndex);
-    showChr(1);
+    showTwoSegments();
     ASSERT_EQ(list()->RowCount(), 2);
     int opened = 0;
     const std::function<void()> open = list()->doubleClick;
