@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/MainWindowSeam.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WindowRules.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -64,6 +65,7 @@ QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAb
     if (rowHeight > 0)
         list->verticalHeader()->setDefaultSectionSize(rowHeight);
     list->horizontalHeader()->setStretchLastSection(true);
+    WindowRules::ListKeys(list);
     return list;
 }
 

@@ -120,6 +120,7 @@ void Main::buildTab(CustomTab*& frame, CustomLabelAction*& caption, const char* 
     caption->setPalette(pal);
     caption->setText(text);
     caption->Help = help;
+    PageTab::Make(caption);
 }
 
 void Main::buildControls()
