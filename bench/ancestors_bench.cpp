@@ -1,3 +1,4 @@
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -5,7 +6,6 @@
 #include "app/RowSet.h"
 #include "pages/ancestors/AncestorContainer.h"
 #include "pages/ancestors/AncestorListModel.h"
-#include "shared/DialogSeam.h"
 #include "ui/Main.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,17 +44,6 @@ void must(bool ok, const char* what)
         std::exit(1);
     }
 }
-
-// Answers every question "Yes" and shows no window.
-class Unattended : public DialogSeam
-{
-public:
-    int message(const MessageRequest& r) override { return r.buttons.isEmpty() ? -1 : 0; }
-    QString file(const FileRequest&) override { return {}; }
-    void beep() override {}
-    void showModal(QWidget*) override {}
-    void setClipboardText(const QString&) override {}
-};
 
 // The pedigree numbers: generations 0 to 12 whole, then three generations more above 600
 // of generation 13's places: 10,000 entries, numbers below 65536.
@@ -255,16 +243,9 @@ void line(const char* what, double seconds, double bare)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    must(home.isValid(), "making a home folder");
-    HeavyDatabase::UseHome(home.path());
-    int qtArgc = 1;
-    App application(qtArgc, argv);
-    application.InitializeApp();
-    Unattended answers;
-    setDialogSeam(&answers);
-
-    HeavyDatabase::OpenNew(home.path(), QStringLiteral("Ancestors.sqlite"));
+    BenchSession session(argc, argv);
+    App& application = session.application();
+    session.openNew(QStringLiteral("Ancestors.sqlite"));
     sqlite3* db = application.db->handle();
     QElapsedTimer made;
     made.start();
@@ -273,9 +254,7 @@ int main(int argc, char** argv)
                 secondsOf(made), kProfiles, kRelatives, kSegments, pedigreeNumbers().size());
     application.LoadMySurnames();
 
-    Main main;
-    application.setMainSeam(&main);
-    main.SetCurrentProfile(1);
+    Main& main = session.window(1);
     AncestorContainer* page = main.AncestorPage();
     page->resize(1240, 570);
 
@@ -398,7 +377,5 @@ int main(int argc, char** argv)
     std::printf("(its surname list of %lld standard surnames and MRCA choices, bare: %.3f s)\n",
                 static_cast<long long>(standards), refreshBare);
     line("Remove Entry with its refreshes", remove, removeBare + refreshBare);
-    application.setMainSeam(nullptr);
-    setDialogSeam(nullptr);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -121,19 +121,15 @@ double secondsOf(const QElapsedTimer& clock)
 int main(int argc, char** argv)
 {
     const int persons = argc > 1 ? std::max(kPedigree + 10, std::atoi(argv[1])) : 100000;
-    QTemporaryDir home;
-    must(home.isValid(), "making a home folder");
-    HeavyDatabase::UseHome(home.path());
-    int qtArgc = 1;
-    App application(qtArgc, argv);
-    application.InitializeApp();
-
-    HeavyDatabase::OpenNew(home.path(), QStringLiteral("Gedcom.sqlite"));
+    BenchSession session(argc, argv);
+    App& application = session.application();
+    const QString home = session.home();
+    session.openNew(QStringLiteral("Gedcom.sqlite"));
     must(!application.db->exec(QStringLiteral("INSERT INTO Profiles (Id, Name) VALUES (1, 'Anna Lindahl')")).failed(),
          "adding the profile");
 
     int families = 0;
-    const QString file = home.path() + QStringLiteral("/family.ged");
+    const QString file = home + QStringLiteral("/family.ged");
     {
         QFile f(file);
         must(f.open(QIODevice::WriteOnly), "writing the file");
@@ -173,7 +169,7 @@ int main(int argc, char** argv)
     const BareSql::StoredRows saved = BareSql::Stored(QStringLiteral("ProfileAhnentafel"));
     const qint64 entries = static_cast<qint64>(saved.values.size());
     const double bareSeconds =
-        BareSql::InsertIntoFreshFile(home.path() + QStringLiteral("/Bare.sqlite"), QStringLiteral("ProfileAhnentafel"), saved);
+        BareSql::InsertIntoFreshFile(home + QStringLiteral("/Bare.sqlite"), QStringLiteral("ProfileAhnentafel"), saved);
 
     std::printf("GEDCOM file            %d persons, %d families, %lld lines, %.1f MB\n", persons, families, lineCount,
                 static_cast<double>(bytes) / 1e6);
