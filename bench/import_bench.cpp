@@ -140,8 +140,8 @@ ImportJob jobFor(const QStringList& lines, qint64 profile)
 
 int main(int argc, char** argv)
 {
-    const int lines = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     BenchSession session(argc, argv);
+    const int lines = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     App& application = session.application();
     const QString home = session.home();
     session.openNew(QStringLiteral("Import.sqlite"));
