@@ -27,7 +27,7 @@
 // - the group names, the summaries, the MRCA names of one group and "Remove Entry" of a
 //   5,000-entry branch against their reads and prepared writes in one transaction.
 //
-//     bench_ancestors
+//     bench_ancestors [--repeat=N]      ("Remove Entry" the best of N runs, 3 by default)
 
 namespace {
 
@@ -298,22 +298,39 @@ int main(int argc, char** argv)
                     "UPDATE Matches SET Paternal_MRCA = ?, Maternal_MRCA = Maternal_MRCA WHERE Id = ?", 1);
     line("UpdateMRCAs (5,000 segments)", mrcas, mrcasBare);
 
-    // "Remove Entry" of the father's branch of profile 1 (about half of the pedigree).
-    page->LoadAncestors();
+    // "Remove Entry" of the father's branch of profile 1 (about half of the pedigree), and
+    // its bare SQL, the best of three runs each, side by side: one run of either swings with
+    // the machine's load. Before each run the pedigrees of profiles 1 and 2 and their surname
+    // lists are put back as they were, untimed.
+    sql.exec("CREATE TEMP TABLE KeptPedigrees AS SELECT * FROM ProfileAhnentafel WHERE ProfileId IN (1, 2)");
+    sql.exec("CREATE TEMP TABLE KeptSurnames AS SELECT * FROM ProfileSurnames WHERE ProfileId IN (1, 2)");
+    const auto restore = [&] {
+        sql.exec("BEGIN");
+        sql.exec("DELETE FROM ProfileAhnentafel WHERE ProfileId IN (1, 2)");
+        sql.exec("INSERT INTO ProfileAhnentafel SELECT * FROM temp.KeptPedigrees");
+        sql.exec("DELETE FROM ProfileSurnames WHERE ProfileId IN (1, 2)");
+        sql.exec("INSERT INTO ProfileSurnames SELECT * FROM temp.KeptSurnames");
+        sql.exec("COMMIT");
+    };
     QTableView* list = page->AncestorList();
-    int fatherRow = -1;
-    for (int r = 0; r < page->AncestorRows()->rowCount() && fatherRow < 0; ++r)
-        if (page->AncestorRows()->cell(r, 0) == QLatin1String("2"))
-            fatherRow = r;
-    list->selectRow(fatherRow);
-    const qint64 before = application.GetData(QStringLiteral("SELECT count(*) AS n FROM ProfileAhnentafel WHERE "
-                                                             "ProfileId = 1"))->integer(QStringLiteral("n"));
-    const double remove = timed([&] { page->AncestorList_ContextualMenuAction(QStringLiteral("Remove Entry")); });
-    const qint64 after = application.GetData(QStringLiteral("SELECT count(*) AS n FROM ProfileAhnentafel WHERE "
-                                                            "ProfileId = 1"))->integer(QStringLiteral("n"));
-    // The bare deletes of as many entries of profile 2 by Id, committed as the page's are (a
-    // rolled-back delete never writes a page), and the reload's SELECT.
-    const double removeBare = timed([&] {
+    const auto count = [&] {
+        return application.GetData(QStringLiteral("SELECT count(*) AS n FROM ProfileAhnentafel WHERE ProfileId = 1"))
+            ->integer(QStringLiteral("n"));
+    };
+    const qint64 before = count();
+    double remove = 1e9, removeBare = 1e9;
+    for (int i = 0; i < session.repeat; ++i) {
+        restore();
+        page->LoadAncestors();
+        int fatherRow = -1;
+        for (int r = 0; r < page->AncestorRows()->rowCount() && fatherRow < 0; ++r)
+            if (page->AncestorRows()->cell(r, 0) == QLatin1String("2"))
+                fatherRow = r;
+        list->selectRow(fatherRow);
+        remove = std::min(remove, timed([&] { page->AncestorList_ContextualMenuAction(QStringLiteral("Remove Entry")); }));
+        // The bare deletes of as many entries of profile 2 by Id, committed as the page's are
+        // (a rolled-back delete never writes a page), and the reload's SELECT.
+        removeBare = std::min(removeBare, timed([&] {
                                   sql.exec("BEGIN");
                                   sqlite3_stmt* ids = sql.prepare("SELECT Id FROM ProfileAhnentafel WHERE ProfileId = 2 "
                                                                   "ORDER BY Seq LIMIT 5000");
@@ -325,8 +342,9 @@ int main(int argc, char** argv)
                                   sqlite3_finalize(ids);
                                   sqlite3_finalize(del);
                                   sql.exec("COMMIT");
-                              }) +
-                              loadBare;
+                              }) + loadBare);
+    }
+    const qint64 after = count();
     std::printf("(Remove Entry deleted %lld entries)\n", before - after);
     line("Remove Entry (father's branch)", remove, removeBare);
     // The command also rebuilds the profile's surname list from the entries left and reloads
