@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <cstring>
 
@@ -89,8 +90,13 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, likeMatch(pattern, text, escape, hasEscape) ? 1 : 0);
 }
 
-bool bindAll(sqlite3_stmt* stmt, const QVariantList& params)
+// The UTF-8 of a statement's text values, kept by its caller until the statement has been
+// reset or finalized, so SQLite binds them without a copy of its own.
+using BoundTexts = QVarLengthArray<QByteArray, 24>;
+
+bool bindAll(sqlite3_stmt* stmt, const QVariantList& params, BoundTexts& texts)
 {
+    texts.reserve(params.size());
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params.at(i);
         const int idx = i + 1;
@@ -122,8 +128,9 @@ bool bindAll(sqlite3_stmt* stmt, const QVariantList& params)
                 break;
             }
             default: {
-                const QByteArray utf8 = v.toString().toUtf8();
-                rc = sqlite3_bind_text(stmt, idx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+                texts.append(v.toString().toUtf8());
+                const QByteArray& utf8 = texts.last();
+                rc = sqlite3_bind_text(stmt, idx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
                 break;
             }
             }
@@ -305,7 +312,8 @@ DbError Database::exec(const QString& sql, const QVariantList& params)
         return lastError(rc);
     if (!stmt)
         return {};
-    if (!bindAll(stmt, params)) {
+    BoundTexts texts;
+    if (!bindAll(stmt, params, texts)) {
         DbError e = lastError(SQLITE_RANGE);
         done(stmt);
         return e;
@@ -371,7 +379,8 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
         result.error = rc != SQLITE_OK ? lastError(rc) : DbError{SQLITE_MISUSE, QStringLiteral("empty query")};
         return result;
     }
-    if (!bindAll(stmt, params)) {
+    BoundTexts texts;
+    if (!bindAll(stmt, params, texts)) {
         result.error = lastError(SQLITE_RANGE);
         done(stmt);
         return result;
@@ -458,7 +467,8 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
         return e;
     }
     DbError e;
-    if (!bindAll(stmt, params)) {
+    BoundTexts texts;
+    if (!bindAll(stmt, params, texts)) {
         e = lastError(SQLITE_RANGE);
     } else {
         const StreamRow row(stmt);

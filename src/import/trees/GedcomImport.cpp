@@ -14,6 +14,7 @@
 #include "shared/Yield.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -755,34 +756,60 @@ DbError GedcomImport::MarkAncestors(qint64* root)
     });
 }
 
-QString GedcomImport::AddEvent(eEventType kind, const QString& a, const QString& b)
+namespace {
+
+// The event's summary line, put straight onto the summary: a pedigree's save makes some
+// hundred thousand of them.
+void appendEvent(QString& out, eEventType kind, const QString& a, const QString& b)
 {
     if (blank(a) && blank(b))
-        return {};
-    QString line;
+        return;
     switch (kind) {
     case eEventType::Birth:
-        line = QStringLiteral("- Birth:  ") + a + QStringLiteral(" in ") + b;
+        out += QLatin1String("- Birth:  ");
+        out += a;
+        out += QLatin1String(" in ");
+        out += b;
         break;
     case eEventType::Marriage:
-        line = QStringLiteral("- Marriage:  ") + a + QStringLiteral(" in ") + b;
+        out += QLatin1String("- Marriage:  ");
+        out += a;
+        out += QLatin1String(" in ");
+        out += b;
         break;
     case eEventType::Residence:
-        line = QStringLiteral("- ") + a;
+        out += QLatin1String("- ");
+        out += a;
         break;
     case eEventType::Death:
-        line = QStringLiteral("- Death:  ") + a + QStringLiteral(" in ") + b;
+        out += QLatin1String("- Death:  ");
+        out += a;
+        out += QLatin1String(" in ");
+        out += b;
         break;
     case eEventType::Parents:
-        line = QStringLiteral("- Parents:  ") + a + QStringLiteral(" and ") + b;
+        out += QLatin1String("- Parents:  ");
+        out += a;
+        out += QLatin1String(" and ");
+        out += b;
         break;
     case eEventType::Spouse:
-        line = QStringLiteral("- Spouse:  ") + a;
+        out += QLatin1String("- Spouse:  ");
+        out += a;
         break;
     default:
-        return {};
+        return;
     }
-    return line + App::CRLF();
+    out += QLatin1String("\r\n");
+}
+
+} // namespace
+
+QString GedcomImport::AddEvent(eEventType kind, const QString& a, const QString& b)
+{
+    QString line;
+    appendEvent(line, kind, a, b);
+    return line;
 }
 
 DbError GedcomImport::CollectPedigree(qint64* root)
@@ -920,14 +947,21 @@ DbError GedcomImport::CollectPedigree(qint64* root)
         Facts& f = facts[i];
         if (n.generation > 15)
             continue;
-        QString summary = nameOfFacts(f) + App::CRLF();
-        summary += AddEvent(eEventType::Parents, nameOf(n.father), nameOf(n.mother));
-        summary += AddEvent(eEventType::Birth, f.birthDate, f.birthPlace);
-        summary += AddEvent(eEventType::Spouse, nameOf(f.spouse), QString());
-        summary += AddEvent(eEventType::Marriage, f.marriageDate, f.marriagePlace);
-        for (const QString& note : Globals::ToSortedList(f.residences))
-            summary += AddEvent(eEventType::Residence, note, QString());
-        summary += AddEvent(eEventType::Death, f.deathDate, f.deathPlace);
+        QString summary;
+        summary.reserve(256);
+        summary += f.given;
+        summary += QLatin1Char(' ');
+        summary += f.surname;
+        summary += QLatin1String("\r\n");
+        appendEvent(summary, eEventType::Parents, nameOf(n.father), nameOf(n.mother));
+        appendEvent(summary, eEventType::Birth, f.birthDate, f.birthPlace);
+        appendEvent(summary, eEventType::Spouse, nameOf(f.spouse), QString());
+        appendEvent(summary, eEventType::Marriage, f.marriageDate, f.marriagePlace);
+        if (!f.residences.isEmpty())
+            for (const QString& note : Globals::ToSortedList(f.residences))
+                appendEvent(summary, eEventType::Residence, note, QString());
+        appendEvent(summary, eEventType::Death, f.deathDate, f.deathPlace);
+        summary.squeeze();
         Rows << QVariantList{pId,        n.gedcom,     n.father,       n.mother,     n.generation, f.surname,
                              f.given,    n.sex,        f.birthDate,    f.birthPlace, f.spouse,     f.marriageDate,
                              f.marriagePlace, f.deathDate, f.deathPlace, n.maternal, n.paternal,   n.xm,
@@ -956,6 +990,7 @@ DbError GedcomImport::SaveAncestorsToDisk(Database& main, bool* surnamesChanged)
     staged.reserve(Rows.size());
     int rootIndex = -1;
     QStringList surnames;
+    QSet<QString> seenSurnames;
     TextMemo titleCase(&Globals::ToTitleCase);
     for (const QVariantList& row : std::as_const(Rows)) {
         StagingRow s;
@@ -981,7 +1016,12 @@ DbError GedcomImport::SaveAncestorsToDisk(Database& main, bool* surnamesChanged)
         if (s.Generation == 0 && rootIndex < 0)
             rootIndex = staged.size();
         staged << std::move(s);
-        surnames << titleCase(staged.last().Surname);
+        // A pedigree repeats its surnames: each spelling goes to the sorted list once.
+        const QString& surname = titleCase(staged.last().Surname);
+        if (!seenSurnames.contains(surname)) {
+            seenSurnames.insert(surname);
+            surnames << surname;
+        }
     }
     QVector<qint64> seqNum(staged.size(), 0);
     DbError e;
@@ -991,7 +1031,8 @@ DbError GedcomImport::SaveAncestorsToDisk(Database& main, bool* surnamesChanged)
             e = numberPedigree(main, staged, rootIndex, &seqNum);
     }
     for (int i = 0; i < Rows.size() && !e.failed(); ++i) {
-        QVariantList row = Rows.at(i);
+        // The rows are cleared below: each takes its number in place.
+        QVariantList& row = Rows[i];
         row << (seqNum.at(i) > 0 ? QVariant(seqNum.at(i)) : QVariant());
         e = main.exec(QStringLiteral("INSERT INTO Ancestors (ProfileId, GedcomId, FatherId, MotherId, Generation, "
                                      "Surname, Given_Name, Sex, Birth_Date, Birth_Location, SpouseId, Marriage_Date, "
