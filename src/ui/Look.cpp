@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/MainWindowSeam.h"
+#include "shared/Yield.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -117,7 +118,8 @@ QString idleText()
 
 void enter(const QString& help)
 {
-    if (help.isEmpty())
+    // While a command runs the status line shows its progress.
+    if (help.isEmpty() || Yield::Busy::running())
         return;
     if (MainWindowSeam* main = app().mainSeam())
         main->setStatus(help);
@@ -125,7 +127,7 @@ void enter(const QString& help)
 
 void leave(const QString& help)
 {
-    if (help.isEmpty())
+    if (help.isEmpty() || Yield::Busy::running())
         return;
     if (MainWindowSeam* main = app().mainSeam())
         main->setStatus(idleText());
