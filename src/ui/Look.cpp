@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/MainWindowSeam.h"
+#include "shared/Yield.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WindowRules.h"
 
@@ -119,7 +120,8 @@ QString idleText()
 
 void enter(const QString& help)
 {
-    if (help.isEmpty())
+    // While a command runs the status line shows its progress.
+    if (help.isEmpty() || Yield::Busy::running())
         return;
     if (MainWindowSeam* main = app().mainSeam())
         main->setStatus(help);
@@ -127,8 +129,9 @@ void enter(const QString& help)
 
 void leave(const QString& help)
 {
-    if (!help.isEmpty())
-        showIdle();
+    if (help.isEmpty() || Yield::Busy::running())
+        return;
+    showIdle();
 }
 
 void showIdle()

@@ -1,7 +1,9 @@
 #include "UiTestSupport.h"
+#include "WindowPaint.h"
 
 #include "ui/CustomControls.h"
 #include "ui/ImportThread.h"
+#include "shared/Yield.h"
 #include "ui/PagePanel.h"
 
 #include <QDir>
@@ -82,6 +84,45 @@ TEST_F(FileCommandsTest, BackupWritesACheckedCopyAndTheDatabaseStaysOpen)
     main->_BackupDatabase_Action();
     EXPECT_EQ(ui.texts(), QStringList{"Source and destination file cannot have the same name."});
     EXPECT_EQ(profiles(), 1);
+}
+
+TEST_F(FileCommandsTest, ALongBackupShowsItsPercentageThenItsCheckOverAPaintedWindow)
+{
+    // Some megabytes: the file is copied in several steps.
+    exec(QStringLiteral("CREATE TABLE Filler (Data BLOB)"));
+    for (int i = 0; i < 3; ++i)
+        exec(QStringLiteral("INSERT INTO Filler VALUES (randomblob(1048576))"));
+    showMain();
+    const QRect tab = WindowPaint::partOf(main->btnProfiles());
+    ASSERT_TRUE(main->rect().contains(tab));
+    const QImage intact = WindowPaint::onScreen(main.get(), tab);
+    // The file dialog hides the window; a patch of it spoiled meanwhile must be drawn again
+    // before the copy begins.
+    WindowPaint::spoil(main.get(), tab);
+    bool paintedAtStart = false;
+    WindowPaint::StatusTexts status(main->Status(), [&](const QString& text) {
+        if (text == QLatin1String("Copying the database"))
+            paintedAtStart = WindowPaint::onScreen(main.get(), tab) == intact;
+    });
+    WindowPaint::Probe probe(main.get(), main->Status());
+    ui.files = {dataFile(QStringLiteral("Family_Backup.sqlite"))};
+    {
+        const Yield::EveryTime reports;
+        main->_BackupDatabase_Action();
+    }
+    EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
+    EXPECT_TRUE(paintedAtStart);
+    // The percentage, then the check; the connection is closed meanwhile and no event runs,
+    // yet the whole window is painted again while each of them shows.
+    const qsizetype copying = status.first(QStringLiteral("Copying the database: ")),
+                    checking = status.first(QStringLiteral("Checking the copy \u2026"));
+    EXPECT_GE(copying, 0) << status.texts.join(u'|').toStdString();
+    EXPECT_GT(checking, copying) << status.texts.join(u'|').toStdString();
+    EXPECT_GE(probe.showing(QStringLiteral("Copying the database: ")).size(), 2) << probe.paints.join(u'|').toStdString();
+    EXPECT_FALSE(probe.showing(QStringLiteral("Checking the copy \u2026")).isEmpty()) << probe.paints.join(u'|').toStdString();
+    EXPECT_EQ(countIn(dataFile(QStringLiteral("Family_Backup.sqlite")), App::DatabaseKey(),
+                      QStringLiteral("SELECT count(*) FROM Filler")),
+              3);
 }
 
 TEST_F(FileCommandsTest, RestoreReplacesTheDatabaseOnlyWithASoundCopy)
