@@ -9,15 +9,11 @@
 // groups and map segments. The file is made once per generator version and scale and kept
 // (generating the full size takes a while); a benchmark that writes works on a copy.
 //
-// A benchmark's main:
+// A benchmark's main sets it up through its session (BenchSession.h):
 //
-//     const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-//     QTemporaryDir home;
-//     HeavyDatabase::UseHome(home.path());      // before the application object exists
-//     App application(argc, argv);
-//     application.InitializeApp();
-//     const QString file = HeavyDatabase::Ensure(scale);
-//     HeavyDatabase::Open(HeavyDatabase::FreshCopy(file, home.path()));
+//     BenchSession session(argc, argv);         // scale, repeat, home, application, answers
+//     session.openHeavyCopy();
+//     Main& window = session.window(HeavyDatabase::ListedProfile);
 //
 // The file lives in $KINLOOM_BENCH_DATA, or in "kinloom-bench" under the temporary folder.
 // BareSql.h has the bare SQL and timing helpers to set beside the program's work.

@@ -1,4 +1,5 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -10,7 +11,6 @@
 #include "pages/analysis/GroupCompareContainer.h"
 #include "pages/analysis/SurnameAnalysisContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
-#include "shared/DialogSeam.h"
 #include "shared/RecordAccess.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,19 +41,6 @@ namespace {
     std::fprintf(stderr, "bench_analysis: %s\n", what);
     std::exit(1);
 }
-
-class Answers : public DialogSeam
-{
-public:
-    int message(const MessageRequest& request) override
-    {
-        if (request.buttons.size() <= 1)
-            std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
-        return 0;
-    }
-    QString file(const FileRequest&) override { return {}; }
-    void beep() override {}
-};
 
 // The rows a Relatives list row shows, for the ids in temp.BareIds.
 qint64 bareListRows()
@@ -110,25 +96,12 @@ const char* kNoteColumns =
 
 int main(int argc, char** argv)
 {
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-    const int repeat = BareSql::RepeatFromArguments(&argc, argv, 3);
-    QTemporaryDir home;
-    if (!home.isValid())
-        fail("no temporary folder");
-    HeavyDatabase::UseHome(home.path());
-    int qtArgc = 1;
-    App application(qtArgc, argv);
-    application.InitializeApp();
-    Answers answers;
-    setDialogSeam(&answers);
-    const QString generated = HeavyDatabase::Ensure(scale);
+    BenchSession session(argc, argv);
+    const double scale = session.scale;
+    const int repeat = session.repeat;
     // The surname collection stores missing standard surnames: a copy.
-    const QString file = HeavyDatabase::FreshCopy(generated, home.path());
-
-    Main window;
-    application.setMainSeam(&window);
-    HeavyDatabase::Open(file);
-    window.SetCurrentProfile(HeavyDatabase::ListedProfile);
+    session.openHeavyCopy();
+    Main& window = session.window(HeavyDatabase::ListedProfile);
     RelativeListContainer* page = window.DetailedList();
     page->ClearList();
     const qint64 profile = HeavyDatabase::ListedProfile;

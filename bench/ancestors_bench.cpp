@@ -1,3 +1,4 @@
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -5,7 +6,6 @@
 #include "app/RowSet.h"
 #include "pages/ancestors/AncestorContainer.h"
 #include "pages/ancestors/AncestorListModel.h"
-#include "shared/DialogSeam.h"
 #include "ui/Main.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +27,7 @@
 // - the group names, the summaries, the MRCA names of one group and "Remove Entry" of a
 //   5,000-entry branch against their reads and prepared writes in one transaction.
 //
-//     bench_ancestors
+//     bench_ancestors [--repeat=N]      ("Remove Entry" the best of N runs, 3 by default)
 
 namespace {
 
@@ -45,17 +44,6 @@ void must(bool ok, const char* what)
         std::exit(1);
     }
 }
-
-// Answers every question "Yes" and shows no window.
-class Unattended : public DialogSeam
-{
-public:
-    int message(const MessageRequest& r) override { return r.buttons.isEmpty() ? -1 : 0; }
-    QString file(const FileRequest&) override { return {}; }
-    void beep() override {}
-    void showModal(QWidget*) override {}
-    void setClipboardText(const QString&) override {}
-};
 
 // The pedigree numbers: generations 0 to 12 whole, then three generations more above 600
 // of generation 13's places: 10,000 entries, numbers below 65536.
@@ -255,16 +243,9 @@ void line(const char* what, double seconds, double bare)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    must(home.isValid(), "making a home folder");
-    HeavyDatabase::UseHome(home.path());
-    int qtArgc = 1;
-    App application(qtArgc, argv);
-    application.InitializeApp();
-    Unattended answers;
-    setDialogSeam(&answers);
-
-    HeavyDatabase::OpenNew(home.path(), QStringLiteral("Ancestors.sqlite"));
+    BenchSession session(argc, argv);
+    App& application = session.application();
+    session.openNew(QStringLiteral("Ancestors.sqlite"));
     sqlite3* db = application.db->handle();
     QElapsedTimer made;
     made.start();
@@ -273,9 +254,7 @@ int main(int argc, char** argv)
                 secondsOf(made), kProfiles, kRelatives, kSegments, pedigreeNumbers().size());
     application.LoadMySurnames();
 
-    Main main;
-    application.setMainSeam(&main);
-    main.SetCurrentProfile(1);
+    Main& main = session.window(1);
     AncestorContainer* page = main.AncestorPage();
     page->resize(1240, 570);
 
@@ -319,22 +298,39 @@ int main(int argc, char** argv)
                     "UPDATE Matches SET Paternal_MRCA = ?, Maternal_MRCA = Maternal_MRCA WHERE Id = ?", 1);
     line("UpdateMRCAs (5,000 segments)", mrcas, mrcasBare);
 
-    // "Remove Entry" of the father's branch of profile 1 (about half of the pedigree).
-    page->LoadAncestors();
+    // "Remove Entry" of the father's branch of profile 1 (about half of the pedigree), and
+    // its bare SQL, the best of three runs each, side by side: one run of either swings with
+    // the machine's load. Before each run the pedigrees of profiles 1 and 2 and their surname
+    // lists are put back as they were, untimed.
+    sql.exec("CREATE TEMP TABLE KeptPedigrees AS SELECT * FROM ProfileAhnentafel WHERE ProfileId IN (1, 2)");
+    sql.exec("CREATE TEMP TABLE KeptSurnames AS SELECT * FROM ProfileSurnames WHERE ProfileId IN (1, 2)");
+    const auto restore = [&] {
+        sql.exec("BEGIN");
+        sql.exec("DELETE FROM ProfileAhnentafel WHERE ProfileId IN (1, 2)");
+        sql.exec("INSERT INTO ProfileAhnentafel SELECT * FROM temp.KeptPedigrees");
+        sql.exec("DELETE FROM ProfileSurnames WHERE ProfileId IN (1, 2)");
+        sql.exec("INSERT INTO ProfileSurnames SELECT * FROM temp.KeptSurnames");
+        sql.exec("COMMIT");
+    };
     QTableView* list = page->AncestorList();
-    int fatherRow = -1;
-    for (int r = 0; r < page->AncestorRows()->rowCount() && fatherRow < 0; ++r)
-        if (page->AncestorRows()->cell(r, 0) == QLatin1String("2"))
-            fatherRow = r;
-    list->selectRow(fatherRow);
-    const qint64 before = application.GetData(QStringLiteral("SELECT count(*) AS n FROM ProfileAhnentafel WHERE "
-                                                             "ProfileId = 1"))->integer(QStringLiteral("n"));
-    const double remove = timed([&] { page->AncestorList_ContextualMenuAction(QStringLiteral("Remove Entry")); });
-    const qint64 after = application.GetData(QStringLiteral("SELECT count(*) AS n FROM ProfileAhnentafel WHERE "
-                                                            "ProfileId = 1"))->integer(QStringLiteral("n"));
-    // The bare deletes of as many entries of profile 2 by Id, committed as the page's are (a
-    // rolled-back delete never writes a page), and the reload's SELECT.
-    const double removeBare = timed([&] {
+    const auto count = [&] {
+        return application.GetData(QStringLiteral("SELECT count(*) AS n FROM ProfileAhnentafel WHERE ProfileId = 1"))
+            ->integer(QStringLiteral("n"));
+    };
+    const qint64 before = count();
+    double remove = 1e9, removeBare = 1e9;
+    for (int i = 0; i < session.repeat; ++i) {
+        restore();
+        page->LoadAncestors();
+        int fatherRow = -1;
+        for (int r = 0; r < page->AncestorRows()->rowCount() && fatherRow < 0; ++r)
+            if (page->AncestorRows()->cell(r, 0) == QLatin1String("2"))
+                fatherRow = r;
+        list->selectRow(fatherRow);
+        remove = std::min(remove, timed([&] { page->AncestorList_ContextualMenuAction(QStringLiteral("Remove Entry")); }));
+        // The bare deletes of as many entries of profile 2 by Id, committed as the page's are
+        // (a rolled-back delete never writes a page), and the reload's SELECT.
+        removeBare = std::min(removeBare, timed([&] {
                                   sql.exec("BEGIN");
                                   sqlite3_stmt* ids = sql.prepare("SELECT Id FROM ProfileAhnentafel WHERE ProfileId = 2 "
                                                                   "ORDER BY Seq LIMIT 5000");
@@ -346,8 +342,9 @@ int main(int argc, char** argv)
                                   sqlite3_finalize(ids);
                                   sqlite3_finalize(del);
                                   sql.exec("COMMIT");
-                              }) +
-                              loadBare;
+                              }) + loadBare);
+    }
+    const qint64 after = count();
     std::printf("(Remove Entry deleted %lld entries)\n", before - after);
     line("Remove Entry (father's branch)", remove, removeBare);
     // The command also rebuilds the profile's surname list from the entries left and reloads
@@ -398,7 +395,5 @@ int main(int argc, char** argv)
     std::printf("(its surname list of %lld standard surnames and MRCA choices, bare: %.3f s)\n",
                 static_cast<long long>(standards), refreshBare);
     line("Remove Entry with its refreshes", remove, removeBare + refreshBare);
-    application.setMainSeam(nullptr);
-    setDialogSeam(nullptr);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -9,7 +10,6 @@
 #include "shared/OneTransaction.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -143,22 +143,17 @@ const char* kListColumns = "SELECT Id, Profile_Name, Relative_Name, Chr, Start_P
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-    const int repeat = BareSql::RepeatFromArguments(&argc, argv, 3);
-    QTemporaryDir home;
-    g_home = home.path();
-    HeavyDatabase::UseHome(home.path());
-    App application(argc, argv);
-    application.InitializeApp();
-    const QString file = HeavyDatabase::Ensure(scale);
-    HeavyDatabase::Open(HeavyDatabase::FreshCopy(file, home.path()));
+    BenchSession session(argc, argv);
+    const double scale = session.scale;
+    const int repeat = session.repeat;
+    g_home = session.home();
+    session.openHeavyCopy();
     prepare(scale);
     HeavyDatabase::PrintCounts();
     g_prepared = app().db->path();
     app().db->close();
     {
-        const QString kept = home.path() + QStringLiteral("/prepared.sqlite");
+        const QString kept = g_home + QStringLiteral("/prepared.sqlite");
         QFile::rename(g_prepared, kept);
         g_prepared = kept;
     }

@@ -1,11 +1,11 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
 #include "app/RowSet.h"
 #include "pages/analysis/AnalysisList.h"
 #include "pages/ancestors/ConfirmAncestors.h"
-#include "shared/DialogSeam.h"
 #include "shared/RecordAccess.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
@@ -15,7 +15,6 @@
 #include <QItemSelectionModel>
 #include <QSet>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,19 +38,6 @@ namespace {
     std::fprintf(stderr, "bench_confirm: %s\n", what);
     std::exit(1);
 }
-
-class Answers : public DialogSeam
-{
-public:
-    int message(const MessageRequest& request) override
-    {
-        if (request.buttons.size() <= 1)
-            std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
-        return 0;
-    }
-    QString file(const FileRequest&) override { return {}; }
-    void beep() override {}
-};
 
 std::vector<qint64> ids(const QString& sql, const std::vector<BareSql::Bind>& binds = {})
 {
@@ -95,24 +81,11 @@ int rowOf(const AnalysisListModel* m, qint64 tag)
 
 int main(int argc, char** argv)
 {
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-    const int repeat = BareSql::RepeatFromArguments(&argc, argv, 3);
-    QTemporaryDir home;
-    if (!home.isValid())
-        fail("no temporary folder");
-    HeavyDatabase::UseHome(home.path());
-    int qtArgc = 1;
-    App application(qtArgc, argv);
-    application.InitializeApp();
-    Answers answers;
-    setDialogSeam(&answers);
-    const QString generated = HeavyDatabase::Ensure(scale);
-    const QString file = HeavyDatabase::FreshCopy(generated, home.path());
-
-    Main window;
-    application.setMainSeam(&window);
-    HeavyDatabase::Open(file);
-    window.SetCurrentProfile(HeavyDatabase::ListedProfile);
+    BenchSession session(argc, argv);
+    const double scale = session.scale;
+    const int repeat = session.repeat;
+    session.openHeavyCopy();
+    session.window(HeavyDatabase::ListedProfile);
     const qint64 profile = HeavyDatabase::ListedProfile;
     const auto P = BareSql::Int(profile);
 

@@ -1,4 +1,5 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +24,7 @@
 // - the save of the tested person's pedigree into a fresh encrypted database against a
 //   bare prepared insert of as many ProfileAhnentafel rows in one transaction.
 //
-//     bench_gedcom [persons]      (100000 by default)
+//     bench_gedcom [--repeat=N] [persons]      (100000 by default; the best of 3 runs)
 
 namespace {
 
@@ -120,20 +120,16 @@ double secondsOf(const QElapsedTimer& clock)
 
 int main(int argc, char** argv)
 {
+    BenchSession session(argc, argv);
     const int persons = argc > 1 ? std::max(kPedigree + 10, std::atoi(argv[1])) : 100000;
-    QTemporaryDir home;
-    must(home.isValid(), "making a home folder");
-    HeavyDatabase::UseHome(home.path());
-    int qtArgc = 1;
-    App application(qtArgc, argv);
-    application.InitializeApp();
-
-    HeavyDatabase::OpenNew(home.path(), QStringLiteral("Gedcom.sqlite"));
+    App& application = session.application();
+    const QString home = session.home();
+    session.openNew(QStringLiteral("Gedcom.sqlite"));
     must(!application.db->exec(QStringLiteral("INSERT INTO Profiles (Id, Name) VALUES (1, 'Anna Lindahl')")).failed(),
          "adding the profile");
 
     int families = 0;
-    const QString file = home.path() + QStringLiteral("/family.ged");
+    const QString file = home + QStringLiteral("/family.ged");
     {
         QFile f(file);
         must(f.open(QIODevice::WriteOnly), "writing the file");
@@ -165,15 +161,29 @@ int main(int argc, char** argv)
     auto tested = work.GetData(QStringLiteral("SELECT Id FROM Ancestors WHERE GedcomId = 1"));
     must(tested && tested->rowCount() == 1, "finding the tested person");
     const qint64 root = tested->integer(QStringLiteral("Id"));
-    clock.restart();
-    must(work.Save(1, root), "saving the pedigree");
-    const double saveSeconds = secondsOf(clock);
+    // The save and its bare insert, the best of as many runs each, side by side: one run of
+    // either swings with the machine's load. Every save starts from the state the first met,
+    // the profile's rows removed untimed.
+    double saveSeconds = 1e9;
+    double bareSeconds = 1e9;
+    qint64 entries = 0;
+    for (int i = 0; i < session.repeat; ++i) {
+        must(!application.db->execScript(QStringLiteral("DELETE FROM ProfileAhnentafel WHERE ProfileId = 1; "
+                                                        "DELETE FROM Ancestors WHERE ProfileId = 1; "
+                                                        "DELETE FROM ProfileSurnames WHERE ProfileId = 1;"))
+                  .failed(),
+             "clearing the saved pedigree");
+        clock.restart();
+        must(work.Save(1, root), "saving the pedigree");
+        saveSeconds = std::min(saveSeconds, secondsOf(clock));
 
-    // The saved pedigree rows put again into a fresh encrypted file.
-    const BareSql::StoredRows saved = BareSql::Stored(QStringLiteral("ProfileAhnentafel"));
-    const qint64 entries = static_cast<qint64>(saved.values.size());
-    const double bareSeconds =
-        BareSql::InsertIntoFreshFile(home.path() + QStringLiteral("/Bare.sqlite"), QStringLiteral("ProfileAhnentafel"), saved);
+        // The saved pedigree rows put again into a fresh encrypted file.
+        const BareSql::StoredRows saved = BareSql::Stored(QStringLiteral("ProfileAhnentafel"));
+        entries = static_cast<qint64>(saved.values.size());
+        const QString bare = home + QStringLiteral("/Bare%1.sqlite").arg(i);
+        QFile::remove(bare);
+        bareSeconds = std::min(bareSeconds, BareSql::InsertIntoFreshFile(bare, QStringLiteral("ProfileAhnentafel"), saved));
+    }
 
     std::printf("GEDCOM file            %d persons, %d families, %lld lines, %.1f MB\n", persons, families, lineCount,
                 static_cast<double>(bytes) / 1e6);

@@ -1,4 +1,5 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -140,15 +140,11 @@ ImportJob jobFor(const QStringList& lines, qint64 profile)
 
 int main(int argc, char** argv)
 {
+    BenchSession session(argc, argv);
     const int lines = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    QTemporaryDir home;
-    must(home.isValid(), "making a home folder");
-    HeavyDatabase::UseHome(home.path());
-    int qtArgc = 1;
-    App application(qtArgc, argv);
-    application.InitializeApp();
-
-    HeavyDatabase::OpenNew(home.path(), QStringLiteral("Import.sqlite"));
+    App& application = session.application();
+    const QString home = session.home();
+    session.openNew(QStringLiteral("Import.sqlite"));
 
     // The tested person, with the kit key of the file's source and a relative record of her
     // own, as the Profiles page leaves them; the built-in false-positive regions are hers.
@@ -168,7 +164,7 @@ int main(int argc, char** argv)
     }
 
     // The file is read as the import reads it, its title row dropped.
-    const QString file = home.path() + QStringLiteral("/chromosome_browser.csv");
+    const QString file = home + QStringLiteral("/chromosome_browser.csv");
     {
         QFile f(file);
         must(f.open(QIODevice::WriteOnly), "writing the export");
@@ -195,7 +191,7 @@ int main(int argc, char** argv)
     // The bare SQL: the stored segment rows put again into a fresh encrypted Matches table.
     const BareSql::StoredRows rows = BareSql::Stored(QStringLiteral("Matches"));
     const double bareSeconds =
-        BareSql::InsertIntoFreshFile(home.path() + QStringLiteral("/Bare.sqlite"), QStringLiteral("Matches"), rows);
+        BareSql::InsertIntoFreshFile(home + QStringLiteral("/Bare.sqlite"), QStringLiteral("Matches"), rows);
 
     // What bounds the import besides its segments: it stores a triangulation of the tested
     // person and the relative for every segment, and each relative with its key and its
@@ -207,7 +203,7 @@ int main(int argc, char** argv)
         const BareSql::StoredRows stored = BareSql::Stored(QLatin1String(table));
         everyRow += static_cast<qint64>(stored.values.size());
         everyRowSeconds += BareSql::InsertIntoFreshFile(
-            home.path() + QStringLiteral("/Bare%1.sqlite").arg(++fresh), QLatin1String(table), stored);
+            home + QStringLiteral("/Bare%1.sqlite").arg(++fresh), QLatin1String(table), stored);
     }
 
     std::printf("segment lines          %d (%lld relatives, %lld segments stored, %lld triangulations, %lld rejected)\n",

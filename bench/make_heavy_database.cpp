@@ -1,10 +1,10 @@
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
 #include "app/Database.h"
 #include "app/RowSet.h"
 
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -15,12 +15,9 @@
 
 int main(int argc, char** argv)
 {
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-    QTemporaryDir home;
-    HeavyDatabase::UseHome(home.path());
-    App application(argc, argv);
-    application.InitializeApp();
-    const QString file = HeavyDatabase::Ensure(scale);
+    BenchSession session(argc, argv);
+    App& application = session.application();
+    const QString file = HeavyDatabase::Ensure(session.scale);
     HeavyDatabase::Open(file);
     std::printf("%s\n", qPrintable(file));
     if (argc < 2) {

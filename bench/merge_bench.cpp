@@ -1,4 +1,5 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -6,7 +7,6 @@
 #include "app/RowSet.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relative/merge/MergeContainer.h"
-#include "shared/DialogSeam.h"
 #include "shared/RecordAccess.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
@@ -17,7 +17,6 @@
 #include <QHash>
 #include <QStringList>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,20 +42,6 @@ namespace {
     std::fprintf(stderr, "bench_merge: %s\n", what);
     std::exit(1);
 }
-
-class Answers : public DialogSeam
-{
-public:
-    int message(const MessageRequest& request) override
-    {
-        ++messages;
-        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
-        return 0;
-    }
-    QString file(const FileRequest&) override { return {}; }
-    void beep() override {}
-    int messages = 0;
-};
 
 struct Pair
 {
@@ -241,26 +226,14 @@ void bareMerge(Statements& st, const Pair& p)
 
 int main(int argc, char** argv)
 {
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
+    BenchSession session(argc, argv);
+    BenchAnswers& answers = session.answers;
     int pairs = 200;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--pairs=", 8) == 0)
             pairs = std::max(1, std::atoi(argv[i] + 8));
-    QTemporaryDir home;
-    if (!home.isValid())
-        fail("no temporary folder");
-    HeavyDatabase::UseHome(home.path());
-    int qtArgc = 1;
-    App application(qtArgc, argv);
-    application.InitializeApp();
-    Answers answers;
-    setDialogSeam(&answers);
-    const QString file = HeavyDatabase::FreshCopy(HeavyDatabase::Ensure(scale), home.path());
-
-    Main window;
-    application.setMainSeam(&window);
-    HeavyDatabase::Open(file);
-    window.SetCurrentProfile(HeavyDatabase::ListedProfile);
+    session.openHeavyCopy();
+    Main& window = session.window(HeavyDatabase::ListedProfile);
     window.myPagePanel()->SetValue(Main::RelativeIndex);
     RelativeContainer* page = window.RelativePage();
     page->LoadRelativeListOptions();
@@ -340,9 +313,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(bareSegments));
     BareSql::PrintResults({{QStringLiteral("AutoMerge of like pairs"), static_cast<qint64>(work.size()), t,
                             b * static_cast<double>(workSegments) / static_cast<double>(std::max<qint64>(bareSegments, 1))}});
-    if (answers.messages > 0)
-        std::printf("(%d messages were shown)\n", answers.messages);
-    application.setMainSeam(nullptr);
-    setDialogSeam(nullptr);
+    if (answers.messages + answers.questions > 0)
+        std::printf("(%d messages and %d questions were shown)\n", answers.messages, answers.questions);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -8,7 +9,6 @@
 #include "pages/options/TableExport.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -146,14 +146,10 @@ void bareDelete(qint64 id, const QString& name)
 
 int main(int argc, char** argv)
 {
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-    const int repeat = BareSql::RepeatFromArguments(&argc, argv, 3);
-    QTemporaryDir home;
-    HeavyDatabase::UseHome(home.path());
-    App application(argc, argv);
-    application.InitializeApp();
-    const QString file = HeavyDatabase::Ensure(scale);
-    HeavyDatabase::Open(HeavyDatabase::FreshCopy(file, home.path()));
+    BenchSession session(argc, argv);
+    const double scale = session.scale;
+    const int repeat = session.repeat;
+    session.openHeavyCopy();
     prepare(scale);
     HeavyDatabase::PrintCounts();
 
@@ -172,7 +168,7 @@ int main(int argc, char** argv)
         const QString sql = TableExport::query(kind);
         // The export's own query, every column of every row read.
         r.bare = BareSql::Best(repeat, {}, [&] { r.rows = BareSql::Step(sql); });
-        const QString out = home.path() + QLatin1Char('/') + TableExport::spec(kind).fileName;
+        const QString out = session.home() + QLatin1Char('/') + TableExport::spec(kind).fileName;
         TableExport::Result written = TableExport::Result::Failed;
         r.work = BareSql::Best(repeat, {}, [&] { written = TableExport::Write(kind, out); });
         if (written == TableExport::Result::Failed) {

@@ -1,4 +1,5 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -6,7 +7,6 @@
 #include "pages/relative/MRCAContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segments/MatchListBox.h"
-#include "shared/DialogSeam.h"
 #include "shared/SelectBy.h"
 #include "ui/Main.h"
 
@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,20 +38,6 @@ namespace {
     std::exit(1);
 }
 
-// Answers the first button; a clean run shows no message.
-class Answers : public DialogSeam
-{
-public:
-    int message(const MessageRequest& request) override
-    {
-        if (request.buttons.size() <= 1)
-            std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
-        return 0;
-    }
-    QString file(const FileRequest&) override { return {}; }
-    void beep() override {}
-};
-
 qint64 integer(const QString& sql, const QVariantList& params = {})
 {
     auto r = app().GetData(sql, params);
@@ -63,17 +48,10 @@ qint64 integer(const QString& sql, const QVariantList& params = {})
 
 int main(int argc, char** argv)
 {
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-    const int repeat = BareSql::RepeatFromArguments(&argc, argv, 5);
-    QTemporaryDir home;
-    HeavyDatabase::UseHome(home.path());
-    App application(argc, argv);
-    application.InitializeApp();
-    const QString file = HeavyDatabase::Ensure(scale);
+    BenchSession session(argc, argv, 5);
+    const int repeat = session.repeat;
     // This benchmark adds triangulations: a private copy.
-    HeavyDatabase::Open(HeavyDatabase::FreshCopy(file, home.path()));
-    Answers answers;
-    setDialogSeam(&answers);
+    session.openHeavyCopy();
 
     const qint64 profile = HeavyDatabase::ListedProfile;
     const double start = 60.0, end = 100.0;
@@ -102,14 +80,12 @@ int main(int argc, char** argv)
                                   "cMs, MatchSource) VALUES (?, ?, ?, ?, ?, ?, 2)"),
                    rows);
 
-    Main window;
-    application.setMainSeam(&window);
-    window.SetCurrentProfile(profile);
+    Main& window = session.window(profile);
     RelativeContainer* page = window.RelativePage();
     MRCAContainer* panel = page->AssignMRCAs();
     page->RelativeId = hub;
     page->RelativeName()->setText(QStringLiteral("Hub"));
-    application.Options->CalcRelationship = true;
+    session.application().Options->CalcRelationship = true;
     MatchListBox* list = panel->OverlappingSegmentList();
     namespace Mode = Globals::eSelectBy;
 
@@ -195,7 +171,5 @@ int main(int argc, char** argv)
     results.push_back({QStringLiteral("one mutual ICW step"), list->RowCount(), step, bareStep});
 
     BareSql::PrintResults(results);
-    application.setMainSeam(nullptr);
-    setDialogSeam(nullptr);
     return 0;
 }

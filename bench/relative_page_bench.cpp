@@ -1,11 +1,11 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
 #include "app/RowSet.h"
 #include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
-#include "shared/DialogSeam.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
@@ -14,7 +14,6 @@
 
 #include <QStringList>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,24 +38,6 @@ namespace {
     std::fprintf(stderr, "bench_relative_page: %s\n", what);
     std::exit(1);
 }
-
-// Answers the first button to every question; counts the messages, which a clean run
-// shows none of.
-class Answers : public DialogSeam
-{
-public:
-    int message(const MessageRequest& request) override
-    {
-        if (request.buttons.size() <= 1) {
-            ++messages;
-            std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
-        }
-        return 0;
-    }
-    QString file(const FileRequest&) override { return {}; }
-    void beep() override {}
-    int messages = 0;
-};
 
 // The columns the list shows and tests, of the current profile's relatives.
 const QString kMine = QStringLiteral("Select Id, Relative_Name, Contact_Email, Data_Source, Status, Status_Date from "
@@ -198,8 +179,9 @@ int rowOfText(CustomPopupMenu* popup, const QString& text)
 
 int main(int argc, char** argv)
 {
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-    const int repeat = BareSql::RepeatFromArguments(&argc, argv, 3);
+    BenchSession session(argc, argv);
+    const int repeat = session.repeat;
+    BenchAnswers& answers = session.answers;
     // "--only=NAME" runs one of all, status, names and save, for a profiler.
     QString only;
     for (int i = 1; i < argc; ++i)
@@ -207,23 +189,9 @@ int main(int argc, char** argv)
             only = QString::fromLocal8Bit(argv[i] + 7);
     auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
 
-    QTemporaryDir home;
-    if (!home.isValid())
-        fail("no temporary folder");
-    HeavyDatabase::UseHome(home.path());
-    int qtArgc = 1;
-    App application(qtArgc, argv);
-    application.InitializeApp();
-    Answers answers;
-    setDialogSeam(&answers);
-    const QString generated = HeavyDatabase::Ensure(scale);
     // Opening a relative may write its summary and the save renames one: a copy.
-    const QString file = HeavyDatabase::FreshCopy(generated, home.path());
-
-    Main window;
-    application.setMainSeam(&window);
-    HeavyDatabase::Open(file);
-    window.SetCurrentProfile(HeavyDatabase::ListedProfile);
+    session.openHeavyCopy();
+    Main& window = session.window(HeavyDatabase::ListedProfile);
     window.myPagePanel()->SetValue(Main::RelativeIndex);
     RelativeContainer* page = window.RelativePage();
     page->LoadRelativeListOptions();
@@ -328,7 +296,5 @@ int main(int argc, char** argv)
     BareSql::PrintResults(results);
     if (answers.messages > 0)
         std::printf("(%d messages were shown)\n", answers.messages);
-    application.setMainSeam(nullptr);
-    setDialogSeam(nullptr);
     return 0;
 }

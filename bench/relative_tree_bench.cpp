@@ -1,11 +1,11 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
 #include "pages/relative/AhnentafelContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relative/ahnentafel/AhnentafelListModel.h"
-#include "shared/DialogSeam.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
 
@@ -16,7 +16,6 @@
 #include <QHash>
 #include <QStringList>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,23 +43,6 @@ namespace {
     std::fprintf(stderr, "bench_relative_tree: %s\n", what);
     std::exit(1);
 }
-
-// Answers the first button of every question and the save dialog with the export's file;
-// counts the messages.
-class Answers : public DialogSeam
-{
-public:
-    int message(const MessageRequest& request) override
-    {
-        if (request.buttons.size() <= 1)
-            lastMessage = request.text;
-        return 0;
-    }
-    QString file(const FileRequest&) override { return exportFile; }
-    void beep() override {}
-    QString exportFile;
-    QString lastMessage;
-};
 
 QString columnText(sqlite3_stmt* s, int c)
 {
@@ -274,8 +256,12 @@ qint64 lineCount(const QString& path)
 
 int main(int argc, char** argv)
 {
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-    const int repeat = BareSql::RepeatFromArguments(&argc, argv, 3);
+    BenchSession session(argc, argv);
+    const double scale = session.scale;
+    const int repeat = session.repeat;
+    BenchAnswers& answers = session.answers;
+    // The export's message is read at its end, not printed.
+    answers.quiet = true;
     QString only;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--only=", 7) == 0)
@@ -283,22 +269,8 @@ int main(int argc, char** argv)
     auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     const auto scaled = [&](qint64 n) { return std::max<qint64>(1, static_cast<qint64>(n * scale)); };
 
-    QTemporaryDir home;
-    if (!home.isValid())
-        fail("no temporary folder");
-    HeavyDatabase::UseHome(home.path());
-    int qtArgc = 1;
-    App application(qtArgc, argv);
-    application.InitializeApp();
-    Answers answers;
-    setDialogSeam(&answers);
-    const QString generated = HeavyDatabase::Ensure(scale);
-    const QString file = HeavyDatabase::FreshCopy(generated, home.path());
-
-    Main window;
-    application.setMainSeam(&window);
-    HeavyDatabase::Open(file);
-    window.SetCurrentProfile(HeavyDatabase::ListedProfile);
+    session.openHeavyCopy();
+    Main& window = session.window(HeavyDatabase::ListedProfile);
     window.myPagePanel()->SetValue(Main::RelativeIndex);
     RelativeContainer* page = window.RelativePage();
     AhnentafelContainer* tab = page->AhnentafelPage();
@@ -335,10 +307,10 @@ int main(int argc, char** argv)
         if (row < 0)
             fail("the export relative has no GedMatch key row");
         const QString key = keys->index(row, 2).data().toString();
-        answers.exportFile = home.filePath(QStringLiteral("Segments.csv"));
+        answers.fileAnswer = session.home() + QStringLiteral("/Segments.csv");
         const double t = BareSql::Best(repeat, {}, [&] { page->ExportSegments(row); });
-        const qint64 written = std::max<qint64>(0, lineCount(answers.exportFile) - 1);
-        const QString bareFile = home.filePath(QStringLiteral("BareSegments.csv"));
+        const qint64 written = std::max<qint64>(0, lineCount(answers.fileAnswer) - 1);
+        const QString bareFile = session.home() + QStringLiteral("/BareSegments.csv");
         qint64 lines = 0;
         const double b = BareSql::Best(repeat, {}, [&] { lines = bareExport(relative, key, bareFile); });
         std::printf("export: relative %lld, %lld segments, %lld triangulations; %lld lines written, %lld by the bare "
@@ -368,7 +340,5 @@ int main(int argc, char** argv)
     }
 
     BareSql::PrintResults(results);
-    application.setMainSeam(nullptr);
-    setDialogSeam(nullptr);
     return 0;
 }

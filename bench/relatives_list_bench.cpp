@@ -1,9 +1,9 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
 #include "pages/relatives_list/RelativeListContainer.h"
-#include "shared/DialogSeam.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 
@@ -11,7 +11,6 @@
 
 #include <QItemSelectionModel>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,30 +34,6 @@ namespace {
     std::fprintf(stderr, "bench_relatives_list: %s\n", what);
     std::exit(1);
 }
-
-// Answers "No" to "Include X cMs?" and the first button to every other question; counts
-// the messages, which a clean run shows none of.
-class Answers : public DialogSeam
-{
-public:
-    int message(const MessageRequest& request) override
-    {
-        const QString asked = request.title + request.text + request.informative;
-        if (asked.contains(QLatin1String("Include X"))) {
-            const int no = static_cast<int>(request.buttons.indexOf(QStringLiteral("No")));
-            if (no >= 0)
-                return no;
-        }
-        if (request.buttons.size() <= 1) {
-            ++messages;
-            std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
-        }
-        return 0;
-    }
-    QString file(const FileRequest&) override { return {}; }
-    void beep() override {}
-    int messages = 0;
-};
 
 // Everything a row of the list shows, for the relatives the condition picks: the relative,
 // its summary for the profile, its profiles' initials in order, its tree root and note.
@@ -184,8 +159,10 @@ void selectFirstRow(RelativeListContainer* page)
 
 int main(int argc, char** argv)
 {
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-    const int repeat = BareSql::RepeatFromArguments(&argc, argv, 3);
+    BenchSession session(argc, argv);
+    const int repeat = session.repeat;
+    BenchAnswers& answers = session.answers;
+    answers.answer(QStringLiteral("Include X"), QStringLiteral("No"));
     // "--only=NAME" runs one of fill, source, side, search, icw and compute, for a profiler.
     QString only;
     for (int i = 1; i < argc; ++i)
@@ -193,26 +170,12 @@ int main(int argc, char** argv)
             only = QString::fromLocal8Bit(argv[i] + 7);
     auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
 
-    QTemporaryDir home;
-    if (!home.isValid())
-        fail("no temporary folder");
-    HeavyDatabase::UseHome(home.path());
-    int qtArgc = 1;
-    App application(qtArgc, argv);
-    application.InitializeApp();
-    Answers answers;
-    setDialogSeam(&answers);
-    const QString generated = HeavyDatabase::Ensure(scale);
     // The fill recomputes stale summaries and "Compute Shared cMs" rewrites them: a copy.
-    const QString file = HeavyDatabase::FreshCopy(generated, home.path());
-
-    Main window;
-    application.setMainSeam(&window);
-    HeavyDatabase::Open(file);
-    window.SetCurrentProfile(HeavyDatabase::ListedProfile);
+    session.openHeavyCopy();
+    Main& window = session.window(HeavyDatabase::ListedProfile);
     RelativeListContainer* page = window.DetailedList();
     page->ClearList();
-    const double minimum = static_cast<double>(application.Options->MinimumTotalCMS);
+    const double minimum = static_cast<double>(session.application().Options->MinimumTotalCMS);
 
     CustomPopupMenu* sources = page->SourceList();
     const int all = rowOfText(sources, QStringLiteral("All Sources"));
@@ -317,7 +280,5 @@ int main(int argc, char** argv)
     BareSql::PrintResults(results);
     if (answers.messages > 0)
         std::printf("(%d messages were shown)\n", answers.messages);
-    application.setMainSeam(nullptr);
-    setDialogSeam(nullptr);
     return 0;
 }

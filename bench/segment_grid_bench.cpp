@@ -1,4 +1,5 @@
 #include "BareSql.h"
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -9,7 +10,6 @@
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 
-#include <QTemporaryDir>
 
 #include <vector>
 
@@ -23,19 +23,12 @@
 
 int main(int argc, char** argv)
 {
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
-    const int repeat = BareSql::RepeatFromArguments(&argc, argv, 5);
-    QTemporaryDir home;
-    HeavyDatabase::UseHome(home.path());
-    App application(argc, argv);
-    application.InitializeApp();
-    const QString file = HeavyDatabase::Ensure(scale);
+    BenchSession session(argc, argv, 5);
+    const int repeat = session.repeat;
+    App& application = session.application();
     // The schema step of the open adds the program's newest indexes: a private copy.
-    HeavyDatabase::Open(HeavyDatabase::FreshCopy(file, home.path()));
-
-    Main window;
-    application.setMainSeam(&window);
-    window.SetCurrentProfile(HeavyDatabase::ListedProfile);
+    session.openHeavyCopy();
+    Main& window = session.window(HeavyDatabase::ListedProfile);
     MatchGridContainer* grid = window.MatchPage();
     grid->btnChr()->SetListIndex(0); // chromosome 1, and a first reload that warms the cache
     MatchListBox* list = grid->MatchListBox();
@@ -78,6 +71,5 @@ int main(int argc, char** argv)
     reload("overlap 60.0-160.0 on chromosome 1", Mode::Overlapping, false, {}, bareOverlap, read);
 
     BareSql::PrintResults(results);
-    application.setMainSeam(nullptr);
     return 0;
 }

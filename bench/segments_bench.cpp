@@ -1,3 +1,4 @@
+#include "BenchSession.h"
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
@@ -11,7 +12,6 @@
 #include "ui/Main.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,14 +63,10 @@ void report(const char* what, double work, double bare)
 
 int main(int argc, char** argv)
 {
-    const double scale = HeavyDatabase::ScaleFromArguments(&argc, argv);
+    BenchSession session(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    QTemporaryDir home;
-    HeavyDatabase::UseHome(home.path());
-    App application(argc, argv);
-    application.InitializeApp();
-    const QString file = HeavyDatabase::Ensure(scale);
-    HeavyDatabase::Open(HeavyDatabase::FreshCopy(file, home.path()));
+    App& application = session.application();
+    session.openHeavyCopy();
 
     // The shared database gives the listed profile about half a million DNA segments; the
     // copy here gets a million, the extra ones beside the relatives' own (shifted by 0.05
@@ -97,8 +93,7 @@ int main(int argc, char** argv)
         t.commit();
     }
 
-    Main main;
-    application.setMainSeam(&main);
+    Main& main = session.window();
     main.LoadProfileNames();
     main.SetProfile(HeavyDatabase::ListedProfile);
     const qint64 profile = HeavyDatabase::ListedProfile;
@@ -135,6 +130,5 @@ int main(int argc, char** argv)
     const double bareChr = best(runs * 4, [&] { bareSelects(profile, 1); });
     const double chrMap = best(runs * 4, [&] { map->AddMapSegments(); });
     report("ChrMap on chromosome 1", chrMap, bareChr);
-    application.setMainSeam(nullptr);
     return 0;
 }

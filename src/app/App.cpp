@@ -2,6 +2,7 @@
 
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
+#include "app/TemporaryCopy.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/Yield.h"
@@ -149,6 +150,8 @@ bool App::Startup()
     GetBackupFolder();
     if (m_quitRequested)
         return false;
+    // What a killed copy left, before anything else is written.
+    TemporaryCopy::RemoveLeftovers();
     CreateOptionsFile();
     LoadOptions();
     if (m_quitRequested)
@@ -169,10 +172,11 @@ bool App::Startup()
                 m_main->installMenuBar();
             break;
         }
+        const QString closing = QStringLiteral("If No then KLN will close.");
         const bool again = YesNoQuit(QStringLiteral("Database Open Issue"),
                                      QStringLiteral("Unable to open or create database.  Do you want to try again?"),
-                                     QStringLiteral("If No then KLN will close."), QStringLiteral("Yes"),
-                                     QStringLiteral("Quit"), QString());
+                                     OpenRefusal.isEmpty() ? closing : OpenRefusal + QStringLiteral("\n\n") + closing,
+                                     QStringLiteral("Yes"), QStringLiteral("Quit"), QString());
         if (m_quitRequested)
             return false;
         if (again) {
@@ -218,9 +222,11 @@ bool App::YesNoQuit(const QString& title, const QString& message, const QString&
     return false;
 }
 
-QString App::AskUser()
+QString App::AskUser(bool afterRefusal)
 {
-    const bool open = YesNoQuit(QStringLiteral("KLN Database"), QStringLiteral("A KLN database could not be found."),
+    const bool open = YesNoQuit(QStringLiteral("KLN Database"),
+                                afterRefusal ? QStringLiteral("Select another KLN database.")
+                                             : QStringLiteral("A KLN database could not be found."),
                                 QStringLiteral("Select Open to find an existing database or New to create a new database."),
                                 QStringLiteral("Open"), QStringLiteral("New"), QStringLiteral("Quit"));
     if (m_quitRequested)

@@ -102,8 +102,9 @@ public:
     void StartTimers();
     bool YesNoQuit(const QString& title, const QString& message, const QString& explanation, const QString& first,
                    const QString& second, const QString& third);
-    // The chosen database file's path, or empty.
-    QString AskUser();
+    // The chosen database file's path, or empty. After a refused file the question asks
+    // for another rather than saying that none could be found.
+    QString AskUser(bool afterRefusal = false);
     // An error that no handler caught: tell the user, forget the database, quit.
     void FatalError(const QString& message);
     // Ends the program with the code; Startup() and exec() both honour it.
@@ -114,6 +115,10 @@ public:
 
     // --- database ---
     bool OpenDatabase();
+    // Why the file cannot be the open database (told in the user's terms), or empty when
+    // it can or does not exist yet. Reads the file through a connection of its own and
+    // changes nothing in it.
+    QString CheckDatabaseFile(const QString& file);
     bool CreateKLNDatabase(const QString& file);
     bool CreateDatabaseTables();
     bool AddColumn(const QString& column, const QString& table, const QString& type);
@@ -177,6 +182,15 @@ public:
     bool LogsOutcome(const QString& message) const;
     qint64 CheckForErrors();
     void WriteImportList(const QString& templateName, qint64 added);
+    // An import's batch holds back the outcomes reported while it is open: they are
+    // counted and written once the batch is committed, or dropped with a batch that was
+    // rolled back, so the tally and the log count only what was stored.
+    void HoldOutcomes();
+    void ReleaseOutcomes();
+    void DropOutcomes();
+    // Tells the user, on the user-interface thread, that the import log could not be
+    // written; any thread may call it.
+    void TellLogWriteFailure(const QString& reason);
     static QString LogFilePath();
 
     // --- surnames (the dictionary) ---
@@ -225,6 +239,9 @@ public:
     std::unique_ptr<Database> db;
     bool isConnected = false;
     bool isClosing = false;
+    // Why the last open, or the last pick of a file to open, was refused; empty when it
+    // was not (a cancel, or no refusal).
+    QString OpenRefusal;
     bool AppLoaded = false;
     std::unique_ptr<UserOptions> Options;
     bool UseResizeMyControls = false;
@@ -281,6 +298,9 @@ protected:
 
 private:
     bool OpenDatabaseSteps();
+    // A connection to the file when it opens under the key and may be worked in; none,
+    // with the reason, when not.
+    std::unique_ptr<Database> OpenChecked(const QString& file, QString* refusal);
     bool ReloadAfterOpen();
     bool ConvertSettingsColumns();
     bool RebuildTemplates();

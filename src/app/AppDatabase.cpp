@@ -3,8 +3,93 @@
 #include "app/MainWindowSeam.h"
 #include "shared/Globals.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <utility>
+
+namespace {
+
+QString shown(const QString& file)
+{
+    return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+}
+
+// Why a file that exists could not be opened as a database under the key, in the user's
+// terms. An encrypted file is random bytes to anyone without its key, so a wrong key is
+// told from other files only by its whole pages.
+QString openFailure(const QString& file, Database::OpenStatus status, const DbError& e)
+{
+    const QFileInfo info(file);
+    QFile f(file);
+    if (!info.isReadable() || !f.open(QIODevice::ReadOnly))
+        return QStringLiteral("You have no permission to read %1.").arg(shown(file));
+    if (f.read(16) == QByteArray("SQLite format 3\0", 16))
+        return QStringLiteral("%1 is a plain SQLite database without the encryption of KLN, not a KLN database.")
+            .arg(shown(file));
+    const int code = e.code & 0xff;
+    constexpr qint64 page = 4096;
+    if (status == Database::OpenStatus::NotADatabase && info.size() >= page && info.size() % page == 0)
+        return QStringLiteral("%1 does not open under the database key: it was encrypted under another key, or it "
+                              "is damaged.")
+            .arg(shown(file));
+    if (status == Database::OpenStatus::NotADatabase || code == SQLITE_CORRUPT)
+        return QStringLiteral("%1 is not a KLN database, or it is damaged.").arg(shown(file));
+    return QStringLiteral("%1 could not be opened: %2").arg(shown(file), e.message);
+}
+
+// Why an open database is not to be worked in: the program writes to it from the first
+// moment (its settings), so a read-only one would give a box for every write; and one of
+// a newer release would be brought down to this release's layout and version.
+QString workRefusal(Database& conn, const QString& file)
+{
+    if (conn.isReadOnly())
+        return QStringLiteral("%1 is read-only, and KLN must write to its database.").arg(shown(file));
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isWritable())
+        return QStringLiteral("%1 is in a read-only folder, where KLN cannot keep the journal of its changes.")
+            .arg(shown(file));
+    // A database without the table or the row has no version yet.
+    const QueryResult r = conn.query(QStringLiteral("SELECT Version FROM Settings ORDER BY Id LIMIT 1"));
+    if (!r.failed() && r.hasRows()) {
+        const qint64 version = r.rows->integer(QStringLiteral("Version"));
+        if (version > App::ReleaseNumber)
+            return QStringLiteral("%1 comes from a newer release of KLN (release %2) than this one (release %3).  It "
+                                  "was left as it is.")
+                .arg(shown(file))
+                .arg(version)
+                .arg(App::ReleaseNumber);
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<Database> App::OpenChecked(const QString& file, QString* refusal)
+{
+    auto conn = std::make_unique<Database>();
+    DbError e;
+    const Database::OpenStatus status = conn->open(file, DatabaseKey(), false, &e);
+    if (status != Database::OpenStatus::Ok) {
+        *refusal = openFailure(file, status, e);
+        return nullptr;
+    }
+    *refusal = workRefusal(*conn, file);
+    if (!refusal->isEmpty())
+        return nullptr;
+    return conn;
+}
+
+QString App::CheckDatabaseFile(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return {};
+    QString refusal;
+    OpenChecked(file, &refusal);
+    return refusal;
+}
 
 bool App::CreateKLNDatabase(const QString& file)
 {
@@ -28,11 +113,12 @@ bool App::CreateKLNDatabase(const QString& file)
 bool App::OpenDatabase()
 {
     AppLoaded = false;
+    const bool refusedBefore = !std::exchange(OpenRefusal, QString()).isEmpty();
     QString file;
     if (!Options->CurrentDatabase.isEmpty())
         file = QDir::fromNativeSeparators(Options->dbFolder);
     else
-        file = AskUser();
+        file = AskUser(refusedBefore);
     if (file.isEmpty() || m_quitRequested)
         return false;
 
@@ -63,10 +149,9 @@ bool App::OpenDatabase()
 bool App::OpenDatabaseSteps()
 {
     const QString file = QDir::fromNativeSeparators(Options->dbFolder);
-    auto conn = std::make_unique<Database>();
-    if (conn->open(file, DatabaseKey(), false) != Database::OpenStatus::Ok) {
+    auto conn = OpenChecked(file, &OpenRefusal);
+    if (!conn)
         return false;
-    }
     db = std::move(conn);
     isConnected = true;
 
@@ -170,11 +255,9 @@ void App::SetInMemoryJournaling(bool enable, bool quiet)
     Q_UNUSED(quiet);
     if (!db)
         return;
-    const QString mode = enable ? QStringLiteral("PRAGMA journal_mode = MEMORY") : QStringLiteral("PRAGMA journal_mode = DELETE");
-    const QString sync = enable ? QStringLiteral("PRAGMA synchronous = OFF") : QStringLiteral("PRAGMA synchronous = FULL");
-    DbError e = db->exec(mode);
-    if (!e.failed())
-        e = db->exec(sync);
+    // The fast journal keeps its caption but not the unsynced memory journal, after which
+    // a killed program left a malformed database.
+    const DbError e = db->setJournal(enable);
     if (e.failed()) {
         Globals::ShowMsg(mainWidget(), QStringLiteral("Database Error: ") + e.message, QString());
         return;

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <cstring>
 
@@ -89,8 +90,13 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, likeMatch(pattern, text, escape, hasEscape) ? 1 : 0);
 }
 
-bool bindAll(sqlite3_stmt* stmt, const QVariantList& params)
+// The UTF-8 of a statement's text values, kept by its caller until the statement has been
+// reset or finalized, so SQLite binds them without a copy of its own.
+using BoundTexts = QVarLengthArray<QByteArray, 24>;
+
+bool bindAll(sqlite3_stmt* stmt, const QVariantList& params, BoundTexts& texts)
 {
+    texts.reserve(params.size());
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params.at(i);
         const int idx = i + 1;
@@ -122,8 +128,9 @@ bool bindAll(sqlite3_stmt* stmt, const QVariantList& params)
                 break;
             }
             default: {
-                const QByteArray utf8 = v.toString().toUtf8();
-                rc = sqlite3_bind_text(stmt, idx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+                texts.append(v.toString().toUtf8());
+                const QByteArray& utf8 = texts.last();
+                rc = sqlite3_bind_text(stmt, idx, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
                 break;
             }
             }
@@ -173,7 +180,34 @@ DbError Database::lastError(int rc) const
     DbError e;
     e.code = rc == SQLITE_OK ? SQLITE_ERROR : rc;
     e.message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (isStorageFailure(e.code)) {
+        ++m_storageFailures;
+        m_lastStorageFailure = e;
+    }
     return e;
+}
+
+bool Database::isStorageFailure(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN: return true;
+    default: return false;
+    }
+}
+
+qint64 Database::storageFailures() const
+{
+    std::lock_guard guard(lock());
+    return m_storageFailures;
+}
+
+DbError Database::lastStorageFailure() const
+{
+    std::lock_guard guard(lock());
+    return m_lastStorageFailure;
 }
 
 void Database::registerFunctions()
@@ -278,7 +312,8 @@ DbError Database::exec(const QString& sql, const QVariantList& params)
         return lastError(rc);
     if (!stmt)
         return {};
-    if (!bindAll(stmt, params)) {
+    BoundTexts texts;
+    if (!bindAll(stmt, params, texts)) {
         DbError e = lastError(SQLITE_RANGE);
         done(stmt);
         return e;
@@ -344,7 +379,8 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
         result.error = rc != SQLITE_OK ? lastError(rc) : DbError{SQLITE_MISUSE, QStringLiteral("empty query")};
         return result;
     }
-    if (!bindAll(stmt, params)) {
+    BoundTexts texts;
+    if (!bindAll(stmt, params, texts)) {
         result.error = lastError(SQLITE_RANGE);
         done(stmt);
         return result;
@@ -431,7 +467,8 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
         return e;
     }
     DbError e;
-    if (!bindAll(stmt, params)) {
+    BoundTexts texts;
+    if (!bindAll(stmt, params, texts)) {
         e = lastError(SQLITE_RANGE);
     } else {
         const StreamRow row(stmt);
@@ -503,6 +540,21 @@ int Database::cachedStatements() const
 {
     std::lock_guard guard(lock());
     return static_cast<int>(m_statements.size());
+}
+
+DbError Database::setJournal(bool fast)
+{
+    std::lock_guard guard(lock());
+    DbError e = exec(fast ? QStringLiteral("PRAGMA journal_mode = WAL") : QStringLiteral("PRAGMA journal_mode = DELETE"));
+    if (!e.failed())
+        e = exec(fast ? QStringLiteral("PRAGMA synchronous = NORMAL") : QStringLiteral("PRAGMA synchronous = FULL"));
+    return e;
+}
+
+bool Database::isReadOnly() const
+{
+    std::lock_guard guard(lock());
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
 }
 
 bool Database::inTransaction() const

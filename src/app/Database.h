@@ -104,8 +104,22 @@ public:
 
     void execOrThrow(const QString& sql, const QVariantList& params = {});
 
+    // The journal of the main file. The fast one is write-ahead logging, synced only at
+    // its checkpoints: a killed program leaves the database whole (a power cut may lose
+    // its last transactions); the other is the rollback journal, synced at every commit.
+    DbError setJournal(bool fast);
+    // Whether the file could be opened for reading only (a read-only file or medium).
+    bool isReadOnly() const;
+
     bool inTransaction() const;
     int transactionDepth() const { return m_depth; }
+
+    // Refusals of the storage under the connection (a full disk, an I/O error, a read-only
+    // file or folder), counted on every statement whichever writer ran it, so a batch can
+    // tell whether any of its own writes was refused since it began.
+    static bool isStorageFailure(int code);
+    qint64 storageFailures() const;
+    DbError lastStorageFailure() const;
     sqlite3* handle() const { return m_db; }
     // Statements compiled so far and kept for the next run of the same text.
     int cachedStatements() const;
@@ -139,6 +153,8 @@ private:
     QString m_path;
     int m_depth = 0;
     int m_busyTimeout = 5000;
+    mutable qint64 m_storageFailures = 0;
+    mutable DbError m_lastStorageFailure;
 };
 
 // All-or-nothing work on the connection: BEGIN, or a savepoint when a transaction is

@@ -57,6 +57,7 @@ QString App::SuggestedDecryptedName(const QString& databaseName)
 
 QString App::SelectDatabaseDialog(const QString& action, bool makeCurrent)
 {
+    OpenRefusal.clear();
     SaveSettings();
     if (!is(action, "Backup") && m_main)
         m_main->copyDatabase(QString(), QString(), QString(), false);
@@ -113,6 +114,14 @@ QString App::SelectDatabaseDialog(const QString& action, bool makeCurrent)
     if (is(action, "Backup")) {
         Options->BackupDirectory = QDir::toNativeSeparators(QFileInfo(chosen).absolutePath());
         SaveSettings();
+    }
+
+    // A file that cannot be opened is refused before it replaces the remembered database,
+    // so the open one stays open and the options file as it was; the caller tells why.
+    if (makeCurrent && is(action, "Open")) {
+        OpenRefusal = CheckDatabaseFile(chosen);
+        if (!OpenRefusal.isEmpty())
+            return {};
     }
 
     if (makeCurrent && (is(action, "New") || is(action, "Open") || is(action, "Restore"))) {

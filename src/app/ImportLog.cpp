@@ -65,6 +65,19 @@ OutcomeLine outcomeLine(const QString& message, const UserOptions& o)
     return OutcomeLine::Own;
 }
 
+// Outcomes an open import batch holds back; guarded by the tally lock.
+struct HeldOutcomes
+{
+    bool on = false;
+    QVector<std::pair<QString, QString>> outcomes; // message and text, in order
+};
+
+HeldOutcomes& held()
+{
+    static HeldOutcomes h;
+    return h;
+}
+
 } // namespace
 
 void ErrorMessage::AddError(const QString& desc)
@@ -114,6 +127,10 @@ void App::AddToLog(const QString& message, const QString& text, eLogFile kind)
             bool write = false;
             {
                 std::lock_guard guard(TallyLock);
+                if (held().on) {
+                    held().outcomes.append({message, text});
+                    break;
+                }
                 const OutcomeLine kind = outcomeLine(message, *Options);
                 if (kind == OutcomeLine::Updates) {
                     WriteToLog(QStringLiteral("Chromosomes Updated:  ") + text, eLogFile::Outcome);
@@ -149,6 +166,12 @@ void App::AddToLog(const QString& message, const QString& text, eLogFile kind)
                        eLogFile::EndOfImport);
             SetPointer(Pointer::Finger);
             dialogs().beep();
+            // An import stopped by a failed write says why and how far it got, before the
+            // summary of what it stored.
+            if (!message.isEmpty())
+                Globals::ShowMsg(mainWidget(), message,
+                                 QStringLiteral("Import the same data again once this is fixed: what was stored stays, "
+                                                "and the rest is added."));
             bool anyOutcome;
             {
                 std::lock_guard guard(TallyLock);
@@ -157,7 +180,7 @@ void App::AddToLog(const QString& message, const QString& text, eLogFile kind)
             if (anyOutcome) {
                 if (m_main)
                     m_main->showImportSummary(ImportTitle, LogFileAvailable);
-            } else if (!(m_main && m_main->isImportRunning())) {
+            } else if (message.isEmpty() && !(m_main && m_main->isImportRunning())) {
                 if (text == QLatin1String("Completed"))
                     Globals::ShowMsg(mainWidget(), QStringLiteral("Import complete"), QString());
                 else if (text == QLatin1String("Aborted"))
@@ -186,6 +209,10 @@ struct OpenLog
     QByteArray pending;
     QElapsedTimer sinceWrite;
     int batches = 0;
+    // The first refusal of the file since the log was made anew, and whether the user is
+    // still to hear of it: told once, however many lines are lost after it.
+    bool refused = false;
+    QString toTell;
 
     void close()
     {
@@ -199,6 +226,33 @@ struct OpenLog
         const QFileInfo onDisk(path);
         return onDisk.exists() && onDisk.size() == file.size();
     }
+    void refuse(const QString& reason)
+    {
+        if (refused)
+            return;
+        refused = true;
+        toTell = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+    }
+    // Appends the bytes; a file that takes them only in part or cannot flush them (a full
+    // disk) has refused them.
+    void put(const QByteArray& bytes)
+    {
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            refuse(file.errorString());
+    }
+    // Opens the existing file to append; a missing file is not made here.
+    bool reopen(const QString& path)
+    {
+        close();
+        file.setFileName(path);
+        if (!file.exists())
+            return false;
+        if (!file.open(QIODevice::Append)) {
+            refuse(file.errorString());
+            return false;
+        }
+        return true;
+    }
     // Appends the gathered lines to the log file as it is now; without one they are lost,
     // as a line written alone would be.
     void writeOut()
@@ -210,14 +264,9 @@ struct OpenLog
         const QString path = App::LogFilePath();
         if (path.isEmpty())
             return;
-        if (!isCurrent(path)) {
-            close();
-            file.setFileName(path);
-            if (!file.exists() || !file.open(QIODevice::Append))
-                return;
-        }
-        file.write(lines);
-        file.flush(); // readable at once, as if it had been closed
+        if (!isCurrent(path) && !reopen(path))
+            return;
+        put(lines); // flushed: readable at once, as if it had been closed
     }
 };
 
@@ -241,8 +290,29 @@ ImportLogBatch::ImportLogBatch()
         log.sinceWrite.start();
 }
 
+namespace {
+
+// Tells a refusal of the log file once the file lock is released: telling it posts to the
+// user-interface thread, which must never wait for that lock. Declared before the lock.
+struct TellRefusalAfter
+{
+    ~TellRefusalAfter()
+    {
+        QString reason;
+        {
+            std::lock_guard guard(fileLock());
+            reason = std::exchange(openLog().toTell, QString());
+        }
+        if (!reason.isEmpty())
+            app().TellLogWriteFailure(reason);
+    }
+};
+
+} // namespace
+
 ImportLogBatch::~ImportLogBatch()
 {
+    const TellRefusalAfter tell;
     std::lock_guard guard(fileLock());
     OpenLog& log = openLog();
     if (--log.batches == 0)
@@ -260,6 +330,7 @@ void App::WriteToLog(const QString& line, eLogFile kind)
         return;
     // The log is a CSV file for spreadsheet programs: CR LF line ends on every platform.
     const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
+    const TellRefusalAfter tell;
     std::lock_guard guard(fileLock());
     OpenLog& log = openLog();
     if (kind == eLogFile::Outcome) {
@@ -276,22 +347,64 @@ void App::WriteToLog(const QString& line, eLogFile kind)
         return;
     QFile& f = log.file;
     if (kind == eLogFile::Header) {
+        // A new log: its refusals are told anew.
+        log.refused = false;
+        log.toTell.clear();
         log.close();
         f.setFileName(path);
         if (f.exists())
             f.remove();
-        if (!f.open(QIODevice::WriteOnly))
+        if (!f.open(QIODevice::WriteOnly)) {
+            log.refuse(f.errorString());
             return;
-    } else if (!log.isCurrent(path)) {
-        log.close();
-        f.setFileName(path);
-        if (!f.exists() || !f.open(QIODevice::Append))
-            return;
+        }
+    } else if (!log.isCurrent(path) && !log.reopen(path)) {
+        return;
     }
-    f.write(bytes);
-    f.flush();
+    log.put(bytes);
     if (kind == eLogFile::EndOfImport)
         log.close();
+}
+
+void App::TellLogWriteFailure(const QString& reason)
+{
+    const QString message = QStringLiteral("The import log could not be written (") + reason + QStringLiteral(").");
+    const QString explanation =
+        QStringLiteral("The import goes on and its summary counts every record, but the log file lacks the lines "
+                       "from here on.");
+    // Queued to the user-interface thread: the import thread never shows a message.
+    QMetaObject::invokeMethod(
+        this,
+        [this, message, explanation] {
+            if (!(m_main && m_main->showImportNotice(message, explanation)))
+                Globals::ShowMsg(mainWidget(), message, explanation);
+        },
+        Qt::QueuedConnection);
+}
+
+void App::HoldOutcomes()
+{
+    std::lock_guard guard(TallyLock);
+    held().on = true;
+}
+
+void App::ReleaseOutcomes()
+{
+    QVector<std::pair<QString, QString>> outcomes;
+    {
+        std::lock_guard guard(TallyLock);
+        held().on = false;
+        outcomes = std::exchange(held().outcomes, {});
+    }
+    for (const auto& [message, text] : std::as_const(outcomes))
+        AddToLog(message, text, eLogFile::Outcome);
+}
+
+void App::DropOutcomes()
+{
+    std::lock_guard guard(TallyLock);
+    held().on = false;
+    held().outcomes.clear();
 }
 
 qint64 App::CheckForErrors()

@@ -75,6 +75,9 @@ public:
     virtual bool isImportRunning() { return false; }
     // Shows the import summary modally; disables its show-log button without a log file.
     virtual void showImportSummary(const QString& /*title*/, bool /*logAvailable*/) {}
+    // Shows a notice about the running import on the user-interface thread, in turn with
+    // the import's own questions; false when the caller is to show it itself.
+    virtual bool showImportNotice(const QString& /*message*/, const QString& /*explanation*/) { return false; }
 
     // The Relatives list page drops the first row tagged with the relative's id (a deleted
     // relative) and the Relative page forgets it; it touches no database row.

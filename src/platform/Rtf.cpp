@@ -71,6 +71,19 @@ void appendEscaped(QString& out, const QString& text)
     }
 }
 
+// A font name as its table entry: a ";" would end the entry and a tab or line word would
+// be no character there, so those and every control character go as "\uN", which the
+// reader takes as a character of the name.
+void appendFontName(QString& out, const QString& name)
+{
+    for (const QChar c : name) {
+        if (c == QLatin1Char(';') || c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1 ").arg(c.unicode());
+        else
+            appendEscaped(out, QString(c));
+    }
+}
+
 QString alignmentWord(Qt::Alignment a)
 {
     const Qt::Alignment h = a & Qt::AlignHorizontal_Mask;
@@ -95,6 +108,18 @@ QChar fromCp1252(int byte)
     if (byte >= 0x80 && byte < 0xA0)
         return QChar(kCp1252[byte - 0x80]);
     return QChar(static_cast<ushort>(byte));
+}
+
+// A font table entry without the blanks around it; a tab or other control character read
+// from "\uN" belongs to the name.
+QString trimBlanks(const QString& s)
+{
+    qsizetype from = 0, to = s.size();
+    while (from < to && s.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && s.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return s.mid(from, to - from);
 }
 
 enum class Destination { Text, FontTable, ColorTable, Skip };
@@ -264,7 +289,12 @@ private:
         // Unicode characters are read alike in text and in font names.
         if (w == QLatin1String("u") && p) {
             const int v = *p < 0 ? *p + 65536 : *p;
-            addChar(QChar(static_cast<ushort>(v & 0xFFFF)));
+            const QChar c(static_cast<ushort>(v & 0xFFFF));
+            // In a font name a written character is part of the name, a ";" too.
+            if (m_state.dest == Destination::FontTable && m_skip == 0)
+                m_entryText += c;
+            else
+                addChar(c);
             m_skip = m_state.uc;
             return;
         }
@@ -360,7 +390,7 @@ private:
         case Destination::FontTable:
             if (c == QLatin1Char(';')) {
                 if (m_entryFont >= 0)
-                    m_fonts.insert(m_entryFont, m_entryText.trimmed());
+                    m_fonts.insert(m_entryFont, trimBlanks(m_entryText));
                 m_entryText.clear();
             } else {
                 m_entryText += c;
@@ -382,8 +412,8 @@ private:
     // A font entry closed by its group's end without a ";".
     void endDestinationEntry()
     {
-        if (m_state.dest == Destination::FontTable && m_entryFont >= 0 && !m_entryText.trimmed().isEmpty()) {
-            m_fonts.insert(m_entryFont, m_entryText.trimmed());
+        if (m_state.dest == Destination::FontTable && m_entryFont >= 0 && !trimBlanks(m_entryText).isEmpty()) {
+            m_fonts.insert(m_entryFont, trimBlanks(m_entryText));
             m_entryText.clear();
         }
     }
@@ -531,10 +561,8 @@ QString write(const QTextDocument& document)
 
     QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0{\\fonttbl");
     for (int i = 0; i < fonts.size(); ++i) {
-        QString name = fonts.at(i);
-        name.remove(QLatin1Char(';'));
         out += QStringLiteral("{\\f%1\\fnil ").arg(i);
-        appendEscaped(out, name);
+        appendFontName(out, fonts.at(i));
         out += QLatin1String(";}");
     }
     out += QLatin1String("}{\\colortbl;");

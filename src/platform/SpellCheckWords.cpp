@@ -17,8 +17,8 @@
 namespace {
 
 // The columns whose names and places the user writes about: relatives, profiles, the
-// surname lists and both kinds of pedigree, by table, so the rows written since the last
-// read can be read alone.
+// surname lists, both kinds of pedigree and the data sources, by table, so the rows
+// written since the last read can be read alone.
 struct WordTable
 {
     const char* table;
@@ -31,6 +31,7 @@ const WordTable kWordTables[] = {
     {"ProfileSurnames", "Surname"},
     {"ProfileAhnentafel", "Name, Surname, StandardSurname, Birth_Location, Marriage_Location, Death_Location"},
     {"Ahnentafel", "Name, Surname, StdSurname, BirthPlace, DeathPlace"},
+    {"Sources", "SourceName, ShortName"},
 };
 constexpr int kWordTableCount = int(sizeof kWordTables / sizeof kWordTables[0]);
 

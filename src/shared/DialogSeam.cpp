@@ -170,7 +170,8 @@ QString DialogSeam::chooseColor(const QString& initial, const QString& title, QW
 namespace {
 
 // Ends a local event loop when the watched window is hidden (a close that was accepted
-// hides it too).
+// hides it too). A minimise sends a hide as well, but leaves the window shown: it comes
+// back with what was typed in it.
 class ModalWatcher final : public QObject
 {
 public:
@@ -179,7 +180,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide && !static_cast<QWidget*>(watched)->isVisible())
             m_loop.quit();
         return QObject::eventFilter(watched, event);
     }

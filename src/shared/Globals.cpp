@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <exception>
 
 namespace Globals {
 
@@ -46,6 +47,10 @@ HiddenMainWindow::~HiddenMainWindow()
     // so the main window's count of hides stays balanced.
     if (m_main && m_main == app().mainSeam())
         m_main->showWindow();
+    // The work the box asked about often follows at once and gives the event loop no turn:
+    // the windows the box hid or covered are drawn again first. Not while an error unwinds.
+    if (std::uncaught_exceptions() == 0)
+        Yield::afterModal();
 }
 
 namespace {

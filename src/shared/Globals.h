@@ -21,7 +21,8 @@ namespace Globals {
 
 // While it lives, the main window is off the screen when the option HideWindow is on as it
 // is created. Guards nest: the main window counts them, and the outermost one brings it
-// back, also when the option was switched off meanwhile.
+// back, also when the option was switched off meanwhile. At its end the program's windows
+// are on the screen and painted again (Yield::afterModal), hidden or not.
 class HiddenMainWindow
 {
 public:

@@ -5,14 +5,18 @@
 #include "app/MainWindowSeam.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 
 #include <sqlcipher/sqlite3.h>
@@ -75,11 +79,24 @@ public:
         // own modality keeps the input from every other window meanwhile.
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != m_modalAtStart)
             return false;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            unlight(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         event->ignore();
         return true;
     }
 
 private:
+    // The control pressed loses its hover look (a tab, a button of the program's own): lit,
+    // it would look as if the dropped click were being taken, and on some window systems no
+    // leave follows a press the program did not take.
+    static void unlight(const QPoint& global)
+    {
+        if (QWidget* pressed = QApplication::widgetAt(global); pressed && pressed->underMouse()) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(pressed, &leave);
+        }
+    }
+
     QPointer<QWidget> m_modalAtStart;
 };
 
@@ -89,6 +106,8 @@ struct Command
     InputGate gate;
     QElapsedTimer posted;
     QElapsedTimer started;
+    QElapsedTimer painted;
+    int reportsUnpainted = 0;
 };
 Command* g_command = nullptr;
 // The connections whose statements report, with the reporters alive on each: an inner one
@@ -103,9 +122,33 @@ void post(const QString& text)
     }
 }
 
-// Called by SQLite from inside a statement's step. It only sets and paints the status
-// line: processing events here could run a timer or a queued call that uses the
-// connection while it is in the middle of the statement.
+// Work that lets no event run repaints the windows itself, about twice a second; under
+// `EveryTime` at the first report and then at every nth.
+void paintWindowsWhenDue(int nth)
+{
+    if (g_everyTime > 0 ? g_command->reportsUnpainted++ % nth != 0
+                        : g_command->painted.isValid() && g_command->painted.elapsed() < 500)
+        return;
+    g_command->painted.start();
+    paintWindows();
+}
+
+bool g_painting = false;
+
+// A window on the screen that Qt has not drawn since it was shown: it cannot be painted
+// before the window system has mapped it, and that takes a turn of the event loop.
+bool anyUnmapped()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* w) {
+        return w->isVisible() && !w->isMinimized() && !w->testAttribute(Qt::WA_DontShowOnScreen) &&
+               !w->testAttribute(Qt::WA_Mapped);
+    });
+}
+
+// Called by SQLite from inside a statement's step. It only paints (the status line, and now
+// and then every window): processing events here could run a timer or a queued call that
+// uses the connection while it is in the middle of the statement.
 int reportStatement(void*)
 {
     if (!onGuiThread() || !g_command)
@@ -117,6 +160,8 @@ int reportStatement(void*)
     if (const qint64 seconds = g_command->started.elapsed() / 1000; seconds > 0)
         text += QStringLiteral(" ") + QLocale().toString(seconds) + QStringLiteral(" s");
     post(text);
+    // A statement reports every few steps under `EveryTime`: thousands of times in a test.
+    paintWindowsWhenDue(10);
     return 0; // never interrupts the statement
 }
 
@@ -183,7 +228,7 @@ Busy::Busy(const QString& caption)
     if (!onGuiThread() || g_command || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     m_outer = true;
-    g_command = new Command{caption, {}, {}, {}};
+    g_command = new Command{caption, {}, {}, {}, {}, 0};
     g_command->started.start();
     QCoreApplication::instance()->installEventFilter(&g_command->gate);
     app().SetPointer(App::Pointer::Wait);
@@ -296,7 +341,10 @@ void progress(qint64 done, qint64 total)
     else if (done >= 0)
         text += QStringLiteral(": ") + locale.toString(done);
     post(text);
-    maybe();
+    if (g_holds > 0)
+        paintWindowsWhenDue(1);
+    else
+        maybe();
 }
 
 void stage(const QString& caption)
@@ -305,6 +353,47 @@ void stage(const QString& caption)
         return;
     g_command->caption = caption;
     post(caption);
+}
+
+void paintWindows()
+{
+    if (!onGuiThread() || g_painting || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // A paint that ran a statement would report from inside itself: that report paints nothing.
+    g_painting = true;
+    struct Done
+    {
+        ~Done() { g_painting = false; }
+    } done;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->isMinimized() || !w->testAttribute(Qt::WA_Mapped))
+            continue;
+        // Paints what changed and the window's own ground; the parts Qt holds as still good
+        // (whole panels that did not change) it leaves out, so the whole window is then put
+        // on the screen again from what Qt holds: a window system that keeps no copy of a
+        // covered window has lost them when it is uncovered.
+        w->repaint();
+        if (QBackingStore* store = w->backingStore(); store && w->windowHandle())
+            store->flush(QRegion(w->rect()), w->windowHandle());
+    }
+}
+
+void afterModal()
+{
+    if (!onGuiThread() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (g_holds == 0 && anyUnmapped()) {
+        // The window system maps a window shown again only through the event loop; the wait
+        // is bounded, as a window may stay unmapped (another desktop, no window manager).
+        QTimer wake; // each tick ends one wait below, so none blocks for long
+        wake.start(10);
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        while (anyUnmapped() && waited.elapsed() < 500);
+    }
+    paintWindows();
 }
 
 } // namespace Yield

@@ -63,9 +63,9 @@ private:
 // statement on the connection reports that it is still going, since a single statement
 // gives the event loop no turn of its own. About ten times a second the status line shows
 // the running command's caption with "…" and the seconds so far (the statement's own
-// progress is not known), and the status line alone is repainted. The report processes no
-// events and runs nothing on the connection, as nothing may re-enter a statement that is
-// being stepped. Statements of another thread are not reported. An inner one (a check
+// progress is not known) and is repainted; about twice a second every window is repainted
+// whole (`paintWindows`). The report processes no events and runs nothing on the
+// connection, as nothing may re-enter a statement that is being stepped. Statements of another thread are not reported. An inner one (a check
 // within a copy) shows its caption as the running command's stage while it lives; on the
 // same connection it leaves the outer one's report in place.
 class StatementProgress
@@ -99,9 +99,24 @@ private:
 
 // One step of the running command: done of total (total 0 when it is not known). Puts the
 // command's caption and its progress into the status line, at most about ten times a
-// second, and yields as `maybe` does. Costs a clock check at most when no command runs, so
+// second, and yields as `maybe` does; under a `Hold`, which lets no event run, it repaints
+// every window about twice a second instead. Costs a clock check at most when no command runs, so
 // the work calls it as often as it likes (also from a streamed read, which yields safely).
 void progress(qint64 done, qint64 total);
 // A new caption for the running command's steps (a routine with several stages).
 void stage(const QString& caption);
+
+// Repaints every window of the program that is on the screen, whole and at once. Paint
+// only: it runs no event, takes no input and nothing it paints reads the database, so it
+// is safe inside a statement being stepped and while the connection is closed. What
+// changed is painted and the whole window put on the screen again, so a window uncovered
+// meanwhile is drawn again. Does nothing from inside its own paint.
+void paintWindows();
+
+// A modal window (a message, a question, a file dialog, a window of the program's own) has
+// just closed, and the work it asked about may start at once: lets the window system take
+// it off the screen and bring back the windows it hid or covered, then paints them all, so
+// the work never begins over a blank window. Runs no input (it stays queued); under a
+// `Hold` it only paints.
+void afterModal();
 } // namespace Yield

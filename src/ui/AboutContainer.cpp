@@ -55,6 +55,7 @@ CustomLabelAction* link(QWidget* parent, const char* name, const QRect& place, c
     l->setPalette(pal);
     l->setText(text);
     l->Help = help;
+    Pressable::MakeLink(l);
     return l;
 }
 
@@ -157,6 +158,13 @@ AboutContainer::AboutContainer(QWidget* parent) : QWidget(parent)
                           QStringLiteral("Click to open KLN User Guide"));
     m_linkNewRelease = link(this, "LinkNewRelease", {520, 224, 160, 22}, QStringLiteral("Check for New Release"),
                             QStringLiteral("Click to open website download page"));
+
+    // Tab goes down the page as the links stand, the donation button last.
+    setTabOrder(m_linkWebsite, m_linkWebsite1);
+    setTabOrder(m_linkWebsite1, m_linkVideo);
+    setTabOrder(m_linkVideo, m_linkUserGroup);
+    setTabOrder(m_linkUserGroup, m_linkNewRelease);
+    setTabOrder(m_linkNewRelease, m_btnDonate);
 
     connect(m_linkUserGroup, &CustomLabelAction::MouseUp, this, &AboutContainer::LinkUserGroup_MouseUp);
     connect(m_linkVideo, &CustomLabelAction::MouseUp, this, &AboutContainer::LinkVideo_MouseUp);

@@ -6,13 +6,16 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QWindow>
 
 namespace {
 
@@ -33,14 +36,28 @@ QPoint at(const QMouseEvent* e)
 // Remembers the name Follow gave a control, to tell it from a name a window gave.
 const char* const kFollowedName = "followedAccessibleName";
 
+// The caret of an editable popup stands in its text field, which a reader announces: the
+// field is heard by the popup's name.
+void nameField(QWidget* control)
+{
+    if (auto* popup = qobject_cast<QComboBox*>(control); popup && popup->lineEdit() &&
+                                                          popup->lineEdit()->accessibleName() != popup->accessibleName())
+        popup->lineEdit()->setAccessibleName(popup->accessibleName());
+}
+
 void giveName(QWidget* control, const QString& name)
 {
     control->setProperty(kFollowedName, name);
     if (control->accessibleName() != name)
         control->setAccessibleName(name);
+    nameField(control);
 }
 
 const char* const kPressable = "pressableControl";
+const char* const kLink = "pressableLink";
+const char* const kPageTab = "pageTab";
+const char* const kCurrentPageTab = "currentPageTab";
+const char* const kShownRowWatched = "shownRowWatched";
 // Set while the control has a focus the keyboard gave it: only that focus is marked, not the
 // one a window hands its first control when it opens.
 const char* const kKeyFocus = "keyboardFocus";
@@ -94,12 +111,12 @@ protected:
     }
 };
 
-// A pressable control as a push button. Its frame and caption label are its look, so the
-// reader sees no children.
+// A pressable control as a push button, or as a link. Its frame and caption label are its
+// look, so the reader sees no children.
 class PushButtonInterface : public QAccessibleWidget
 {
 public:
-    explicit PushButtonInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+    PushButtonInterface(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
 
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
@@ -112,6 +129,14 @@ public:
         if (t == QAccessible::Name && s.isEmpty())
             if (const auto* label = qobject_cast<const QLabel*>(widget()))
                 s = label->text();
+        return s;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (role() == QAccessible::Link)
+            s.linked = true;
         return s;
     }
 
@@ -129,20 +154,114 @@ public:
     }
 };
 
-// A popup: named by its caption label or hint, its selected row as its value. Qt on this
-// platform would read the selected row as its name and leave the caption to a relation.
-class PopupInterface : public QAccessibleWidget
+// A window that is a plain widget or a dialog, named by its title. Qt names a minimised
+// window by its icon text, which the program never sets, so a reader would find it
+// nameless from the minimise on.
+class WindowInterface : public QAccessibleWidget
 {
 public:
-    explicit PopupInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+    WindowInterface(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A page caption as a page tab, selected while its page is shown; pressing it shows that page.
+class PageTabInterface : public PushButtonInterface
+{
+public:
+    explicit PageTabInterface(QWidget* w) : PushButtonInterface(w, QAccessible::PageTab) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = PushButtonInterface::state();
+        s.selectable = true;
+        s.selected = PageTab::IsCurrent(widget());
+        return s;
+    }
+};
+
+// Qt selects the shown row in a popup's list only when the list opens; a reader that looks
+// into the closed popup finds it selected there too. An open list is left to the user.
+void selectShownRow(QComboBox* combo)
+{
+    QAbstractItemView* list = combo->view();
+    QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+    if (!selection || !combo->model() || list->isVisible())
+        return;
+    const QModelIndex shown = combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+    if (!shown.isValid()) {
+        if (selection->hasSelection())
+            selection->clearSelection();
+        return;
+    }
+    if (!selection->isSelected(shown) || selection->selectedIndexes().size() != 1)
+        selection->select(shown, QItemSelectionModel::ClearAndSelect);
+}
+
+// A popup: named by its caption label or hint, the row it shows as its value and as its
+// read-only text, that row selected in its list. Qt on this platform would read the row as
+// its name and leave the caption to a relation; here the name stays the caption that finds
+// the control, and a reader hears the row through the text and the list.
+class PopupInterface : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit PopupInterface(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox)
+    {
+        if (!combo()->property(kShownRowWatched).toBool()) {
+            combo()->setProperty(kShownRowWatched, true);
+            QObject::connect(combo(), &QComboBox::currentIndexChanged, combo(), [box = combo()] { selectShownRow(box); });
+        }
+        selectShownRow(combo());
+    }
 
     QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        // An editable popup's text is its field's, a child of its own.
+        if (t == QAccessible::TextInterface && !combo()->isEditable())
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // --- the text: the shown row, read only, with no selection and the caret at its start
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString shown = value();
+        startOffset = qBound(0, startOffset, int(shown.size()));
+        endOffset = qBound(startOffset, endOffset, int(shown.size()));
+        return shown.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(value().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
 
     int childCount() const override { return combo()->isEditable() ? 2 : 1; }
     QAccessibleInterface* child(int index) const override
     {
-        if (index == 0)
+        if (index == 0) {
+            selectShownRow(combo());
             return QAccessible::queryAccessibleInterface(combo()->view());
+        }
         if (index == 1 && combo()->isEditable())
             return QAccessible::queryAccessibleInterface(combo()->lineEdit());
         return nullptr;
@@ -206,21 +325,88 @@ private:
     QString value() const { return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText(); }
 };
 
+// A context menu is a popup window, which Qt leaves out of the program's windows: open, it
+// could be found by no reader walking from the program. This is the program as Qt shows
+// it, with the menus that are open among its windows.
+class ApplicationInterface : public QAccessibleObject
+{
+public:
+    ApplicationInterface() : QAccessibleObject(qApp) {}
+
+    QAccessibleInterface* parent() const override { return nullptr; }
+    int childCount() const override { return int(windows().size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(windows().indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QObjectList all = windows();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all.at(index)) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        QWindow* focused = QGuiApplication::focusWindow();
+        return focused ? focused->accessibleRoot() : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return QGuiApplication::applicationName();
+        case QAccessible::Description:
+            return QGuiApplication::applicationFilePath();
+        default:
+            return {};
+        }
+    }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    static QObjectList windows()
+    {
+        QObjectList all;
+        const QWindowList top = QGuiApplication::topLevelWindows();
+        for (QWindow* w : top) {
+            if (w->type() == Qt::Desktop)
+                continue;
+            QAccessibleInterface* root = w->accessibleRoot();
+            QObject* shown = root ? root->object() : nullptr;
+            if (!shown)
+                continue;
+            if (w->type() == Qt::Popup) {
+                const auto* menu = qobject_cast<const QMenu*>(shown);
+                if (!menu || !menu->isVisible())
+                    continue;
+            }
+            all << shown;
+        }
+        return all;
+    }
+};
+
 QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
 {
+    if (object && object == QCoreApplication::instance())
+        return new ApplicationInterface;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* w = static_cast<QWidget*>(object);
+    if (PageTab::Is(w))
+        return new PageTabInterface(w);
     if (Pressable::Is(w))
-        return new PushButtonInterface(w);
+        return new PushButtonInterface(w, Pressable::IsLink(w) ? QAccessible::Link : QAccessible::Button);
     if (className == QLatin1String("QComboBox"))
         return new PopupInterface(w);
+    if (className == QLatin1String("QDialog") && w->isWindow())
+        return new WindowInterface(w, QAccessible::Dialog);
     // Asked last for a window that derives from the plain widget; Qt would report it as a
     // filler.
     if (className == QLatin1String("QWidget") && w->isWindow() &&
         (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) {
         const bool dialog = w->windowType() == Qt::Dialog || w->windowModality() != Qt::NonModal;
-        return new QAccessibleWidget(w, dialog ? QAccessible::Dialog : QAccessible::Window);
+        return new WindowInterface(w, dialog ? QAccessible::Dialog : QAccessible::Window);
     }
     return nullptr;
 }
@@ -240,11 +426,27 @@ void Install()
         return;
     installed = true;
     QAccessible::installFactory(controlsFactory);
+    // Qt's own interface of the program, if made already, gives way to the one above.
+    if (QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+        program && !dynamic_cast<ApplicationInterface*>(program))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(program));
 }
 
 } // namespace AccessibleControls
 
 namespace Pressable {
+
+namespace {
+
+// An interface Qt made while the control was being built has the plain widget's role;
+// dropped, the next query makes the one the control has now.
+void dropStaleInterface(QWidget* control, QAccessible::Role role)
+{
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control); face && face->role() != role)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+}
+
+} // namespace
 
 void Make(QWidget* control)
 {
@@ -254,16 +456,26 @@ void Make(QWidget* control)
     control->setProperty(kPressable, true);
     control->setFocusPolicy(Qt::TabFocus);
     control->installEventFilter(new PressKeys(control));
-    // An interface Qt made while the control was being built has the plain widget's role;
-    // dropped, the next query makes the button's.
-    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
-        face && face->role() != QAccessible::Button)
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+    dropStaleInterface(control, QAccessible::Button);
+}
+
+void MakeLink(QWidget* control)
+{
+    if (!control)
+        return;
+    Make(control);
+    control->setProperty(kLink, true);
+    dropStaleInterface(control, QAccessible::Link);
 }
 
 bool Is(const QWidget* control)
 {
     return control && control->property(kPressable).toBool();
+}
+
+bool IsLink(const QWidget* control)
+{
+    return Is(control) && control->property(kLink).toBool();
 }
 
 void Press(QWidget* control)
@@ -287,6 +499,48 @@ bool KeyFocused(const QWidget* control)
 
 } // namespace Pressable
 
+namespace PageTab {
+
+void Make(QWidget* tab)
+{
+    if (!tab || Is(tab))
+        return;
+    Pressable::Make(tab);
+    tab->setProperty(kPageTab, true);
+    // The interface made as a push button gives way to the page tab's.
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(tab); face && face->role() != QAccessible::PageTab)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+}
+
+bool Is(const QWidget* tab)
+{
+    return tab && tab->property(kPageTab).toBool();
+}
+
+void MarkCurrent(const QList<QWidget*>& tabs, qsizetype current)
+{
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        QWidget* tab = tabs.at(i);
+        if (!tab)
+            continue;
+        const bool shown = i == current;
+        if (IsCurrent(tab) == shown)
+            continue;
+        tab->setProperty(kCurrentPageTab, shown);
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(tab, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+bool IsCurrent(const QWidget* tab)
+{
+    return tab && tab->property(kCurrentPageTab).toBool();
+}
+
+} // namespace PageTab
+
 // --- accessible names ---
 
 namespace AccessibleName {
@@ -302,8 +556,10 @@ void FromLabel(QLabel* label, QWidget* field)
 void Follow(QWidget* control, const QString& name)
 {
     const QString current = control->accessibleName();
-    if (!current.isEmpty() && current != control->property(kFollowedName).toString())
+    if (!current.isEmpty() && current != control->property(kFollowedName).toString()) {
+        nameField(control);
         return;
+    }
     giveName(control, name);
 }
 

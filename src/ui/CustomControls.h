@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVariant>
@@ -44,7 +45,11 @@ QString WithoutMnemonic(const QString& text);
 namespace Pressable {
 // Makes `control`, which has a MouseUp(int, int) signal, such a button.
 void Make(QWidget* control);
+// The same for a control that is a link (it opens a page or a help text): readers see a
+// link with the press action.
+void MakeLink(QWidget* control);
 bool Is(const QWidget* control);
+bool IsLink(const QWidget* control);
 // Presses the control as Space does; a disabled or hidden control ignores it.
 void Press(QWidget* control);
 // Called from the control's focusInEvent; KeyFocused then tells whether the keyboard gave
@@ -54,11 +59,26 @@ void NoteFocus(QWidget* control, const QFocusEvent* event);
 bool KeyFocused(const QWidget* control);
 } // namespace Pressable
 
+// The captions that choose which page of several is shown (the main window's tabs, the
+// tabs inside pages): pressable controls that readers see as page tabs, the one of the
+// shown page selected.
+namespace PageTab {
+// Makes the pressable `tab` a page tab.
+void Make(QWidget* tab);
+bool Is(const QWidget* tab);
+// Marks tabs[current] as the tab of the shown page and every other tab as not; an index
+// outside the list marks none. Readers are told of each tab whose mark changes.
+void MarkCurrent(const QList<QWidget*>& tabs, qsizetype current);
+bool IsCurrent(const QWidget* tab);
+} // namespace PageTab
+
 // What assistive technology sees of the program's controls and windows, installed once,
-// after the application object: the pressable controls above as push buttons; popups
-// named by their caption (their selected row is their value, not their name); and windows
-// that are plain widgets as windows, or dialogs when modal, named by their title. Every
-// control of the program's own installs it when created.
+// after the application object: the pressable controls above as push buttons, or page
+// tabs; popups named by their caption, the row they show being their value and their
+// text, and selected in their list also while it is closed; windows that are plain
+// widgets as windows, or dialogs when modal, named by their title; and the program itself,
+// whose windows include a context menu while it is open. Every control of the program's
+// own installs it when created.
 namespace AccessibleControls {
 void Install();
 } // namespace AccessibleControls

@@ -1,6 +1,7 @@
 #include "ui/DatabaseCopy.h"
 
 #include "app/Database.h"
+#include "app/TemporaryCopy.h"
 #include "shared/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -8,11 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include <unistd.h>
 
@@ -27,27 +25,33 @@ bool setError(QString* error, const QString& text)
     return false;
 }
 
-// Replaces the destination by the checked temporary file in one step.
-bool moveIntoPlace(QTemporaryFile& temp, const QString& destination, QString* error)
+// A source in write-ahead mode may still hold committed pages in its "-wal" file (a
+// program killed with the fast journal on, or a connection that could not checkpoint at
+// its close): the file goes along under the copy's name, and the copy's first open plays
+// it in.
+bool copyWriteAheadLog(const QString& source, const QString& copy, QString* error)
 {
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
-                            QFile::encodeName(QFileInfo(destination).absoluteFilePath()).toStdString(), ec);
-    if (ec)
-        return setError(error, QStringLiteral("The copy could not be moved into place: ") + QString::fromStdString(ec.message()));
-    temp.setAutoRemove(false); // it is the destination now
+    const QString wal = source + QStringLiteral("-wal");
+    if (QFileInfo(wal).size() <= 0)
+        return true;
+    QFile::remove(copy + QStringLiteral("-wal"));
+    if (!QFile::copy(wal, copy + QStringLiteral("-wal")))
+        return setError(error, QStringLiteral("The write-ahead log of the source could not be copied."));
     return true;
 }
 
-bool makeTemporary(QTemporaryFile& temp, const QString& destination, QString* error)
+// Leaves the copy in the rollback journal's mode: a copy in write-ahead mode would need
+// files beside it to be read, and a backup must be whole in one file.
+bool settle(const QString& file, const QByteArray& key, QString* error)
 {
-    const QFileInfo info(destination);
-    if (!info.absoluteDir().exists())
-        return setError(error, QStringLiteral("The folder of the destination does not exist."));
-    temp.setFileTemplate(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX.tmp")));
-    temp.setAutoRemove(true);
-    if (!temp.open())
-        return setError(error, QStringLiteral("No temporary file could be made beside the destination: ") + temp.errorString());
+    Database copy;
+    DbError e;
+    if (copy.open(file, key, false, &e) != Database::OpenStatus::Ok)
+        return setError(error, QStringLiteral("The file is not a database of the program or is damaged: ") + e.message);
+    e = copy.setJournal(false);
+    copy.close();
+    if (e.failed())
+        return setError(error, QStringLiteral("The copy could not be finished: ") + e.message);
     return true;
 }
 
@@ -115,37 +119,43 @@ bool isSound(const QString& file, const QByteArray& key, QString* error)
 
 bool copyChecked(const QString& source, const QString& destination, const QByteArray& key, QString* error)
 {
+    TemporaryCopy::RemoveLeftovers();
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return setError(error, QStringLiteral("The source cannot be read: ") + in.errorString());
-    QTemporaryFile temp;
-    if (!makeTemporary(temp, destination, error))
+    TemporaryCopy temp;
+    if (!temp.create(destination, error))
         return false;
+    QFile& out = temp.file();
     QByteArray chunk;
     const qint64 total = in.size();
     qint64 written = 0;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (temp.write(chunk) != chunk.size())
-            return setError(error, QStringLiteral("The copy could not be written: ") + temp.errorString());
+        if (out.write(chunk) != chunk.size())
+            return setError(error, QStringLiteral("The copy could not be written: ") + out.errorString());
         written += chunk.size();
         Yield::progress(written, total);
     }
     if (in.error() != QFileDevice::NoError)
         return setError(error, QStringLiteral("The source cannot be read: ") + in.errorString());
-    if (!temp.flush() || ::fsync(temp.handle()) != 0)
+    if (!out.flush() || ::fsync(out.handle()) != 0)
         return setError(error, QStringLiteral("The copy could not be written to the disk."));
-    temp.close();
-    if (!isSound(temp.fileName(), key, error))
+    out.close();
+    if (!copyWriteAheadLog(QFileInfo(source).absoluteFilePath(), temp.fileName(), error) ||
+        !settle(temp.fileName(), key, error) || !isSound(temp.fileName(), key, error))
         return false;
-    return moveIntoPlace(temp, destination, error);
+    return temp.moveOver(destination, error);
 }
 
 bool exportDecrypted(Database& open, const QString& destination, QString* error)
 {
-    QTemporaryFile temp;
-    if (!makeTemporary(temp, destination, error))
+    TemporaryCopy::RemoveLeftovers();
+    // Should the export fail or the program be killed, the plain copy and its journal go:
+    // here at once, or at the next start.
+    TemporaryCopy temp;
+    if (!temp.create(destination, error))
         return false;
-    temp.close();
+    temp.file().close();
     {
         // No other statement may slip in between the attach and the detach.
         std::lock_guard guard(Database::lock());
@@ -165,7 +175,7 @@ bool exportDecrypted(Database& open, const QString& destination, QString* error)
     }
     if (!isSound(temp.fileName(), QByteArray(), error))
         return false;
-    return moveIntoPlace(temp, destination, error);
+    return temp.moveOver(destination, error);
 }
 
 } // namespace DatabaseCopy

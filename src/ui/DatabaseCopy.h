@@ -10,7 +10,8 @@ class Database;
 // over it. A failed copy leaves the destination as it was. Needs no widget.
 namespace DatabaseCopy {
 
-// Copies the (closed) source file. The copy must open under the key and pass
+// Copies the (closed) source file, with the committed pages its write-ahead log may still
+// hold, into one self-contained file. The copy must open under the key and pass
 // PRAGMA integrity_check, so a restore source that is no database of the program, or a
 // damaged one, never replaces anything. The reason of a failure goes to error.
 bool copyChecked(const QString& source, const QString& destination, const QByteArray& key, QString* error);

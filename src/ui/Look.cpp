@@ -2,7 +2,9 @@
 
 #include "app/App.h"
 #include "app/MainWindowSeam.h"
+#include "shared/Yield.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WindowRules.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -64,6 +66,7 @@ QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAb
     if (rowHeight > 0)
         list->verticalHeader()->setDefaultSectionSize(rowHeight);
     list->horizontalHeader()->setStretchLastSection(true);
+    WindowRules::ListKeys(list);
     return list;
 }
 
@@ -122,7 +125,8 @@ QString idleText()
 
 void enter(const QString& help)
 {
-    if (help.isEmpty())
+    // While a command runs the status line shows its progress.
+    if (help.isEmpty() || Yield::Busy::running())
         return;
     if (MainWindowSeam* main = app().mainSeam())
         main->setStatus(help);
@@ -130,8 +134,13 @@ void enter(const QString& help)
 
 void leave(const QString& help)
 {
-    if (help.isEmpty())
+    if (help.isEmpty() || Yield::Busy::running())
         return;
+    showIdle();
+}
+
+void showIdle()
+{
     if (MainWindowSeam* main = app().mainSeam())
         main->setStatus(idleText());
 }

@@ -30,7 +30,8 @@ QLabel* PlaceLabel(QLabel* label, const char* name, const QRect& place, const QS
                    const QFont& font = georgia(), Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // A list grid of the program's windows placed at its design place: Georgia, whole rows
 // selected in the given mode, no cell editing, no row headers, rows of the given height,
-// the last column taking the rest of the width.
+// the last column taking the rest of the width, and the keys of every list grid
+// (WindowRules::ListKeys).
 QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,
                       QAbstractItemView::SelectionMode mode, int rowHeight);
 // A dialog of the program's windows set up at its design size: named, titled, modal, with
@@ -61,5 +62,8 @@ void enter(const QString& help);
 void leave(const QString& help);
 // The status line's text when nothing else is to be said.
 QString idleText();
+// Puts the idle text back into the status line: after a secondary window closed under the
+// pointer, its buttons' hover help never saw the pointer leave.
+void showIdle();
 
 } // namespace HoverHelp

@@ -122,6 +122,7 @@ void Main::buildTab(CustomTab*& frame, CustomLabelAction*& caption, const char* 
     caption->setPalette(pal);
     caption->setText(text);
     caption->Help = help;
+    PageTab::Make(caption);
 }
 
 void Main::buildControls()
@@ -288,6 +289,9 @@ void Main::placePages()
     m_DetailedList->setObjectName(QStringLiteral("DetailedList"));
     m_DetailedList->setToolTip(QStringLiteral("Search matches for entered text"));
     m_DetailedList->setFocusPolicy(Qt::StrongFocus);
+    // The page takes the focus itself, so a reader hears it as the page of its tab (the tab
+    // keeps the caption alone, by which it is found).
+    m_DetailedList->setAccessibleName(QStringLiteral("Relative List page"));
     m_DetailedList->ScrollIndex = 0;
     m_DetailedList->SourceIndex = 0;
     m_DetailedList->LastSideIndx = 0;

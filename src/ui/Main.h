@@ -150,11 +150,13 @@ public:
     bool StartImport();
     void ImportData_Run();
     void ImportData_UserInterfaceUpdate(const QVariantMap& record);
-    // The end of an import on the user-interface thread: "Completed" or "Aborted".
-    void ProgressEnd(const QString& outcome, const QString& typeText);
+    // The end of an import on the user-interface thread: "Completed", "Aborted" or, with
+    // the failure told to the user, "Failed".
+    void ProgressEnd(const QString& outcome, const QString& typeText, const QString& failure = QString());
     // True while an import is active, after telling the user so.
     bool isImportRunning() override;
     void showImportSummary(const QString& title, bool logAvailable) override;
+    bool showImportNotice(const QString& message, const QString& explanation) override;
 
     // --- Import menu and the start of an import (MainImportMenu.cpp) ---
     void AddImportMenu();

@@ -254,7 +254,10 @@ void Main::_OpenMenu_Action()
     App& a = app();
     const QString file = a.SelectDatabaseDialog(QStringLiteral("Open"), true);
     if (file.isEmpty()) {
-        Globals::ShowMsg(this, QStringLiteral("Open database cancelled"), QString());
+        if (!a.OpenRefusal.isEmpty())
+            Globals::ShowMsg(this, a.OpenRefusal, QStringLiteral("The open database stays open."));
+        else
+            Globals::ShowMsg(this, QStringLiteral("Open database cancelled"), QString());
         return;
     }
     SwitchDatabases(file);

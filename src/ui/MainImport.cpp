@@ -26,6 +26,9 @@ const QString kPause = QStringLiteral("PauseImport");
 const QString kProgress = QStringLiteral("MainProgressBar");
 const QString kUpdateType = QStringLiteral("UpdateType");
 const QString kFinish = QStringLiteral("Finish");
+const QString kFailed = QStringLiteral("Failed");
+const QString kNotice = QStringLiteral("Notice");
+const QString kExplanation = QStringLiteral("Explanation");
 
 ImportRun& runOf(std::unique_ptr<ImportRun>& slot, ImportThread* thread)
 {
@@ -92,6 +95,12 @@ void dropPauseChecks(ImportRun& run)
 
 void handleUpdate(Main& main, ImportRun& run, const QVariantMap& record)
 {
+    // A notice belongs to no one import: it may come from the log's header or closing
+    // line, before the import starts or after it ended.
+    if (record.contains(kNotice)) {
+        Globals::ShowMsg(&main, record.value(kNotice).toString(), record.value(kExplanation).toString());
+        return;
+    }
     // Records of another import, or of this one after its end, are passed over, so every
     // import ends once.
     if (run.Ended || record.value(kGeneration, run.Generation).toLongLong() != run.Generation)
@@ -118,7 +127,11 @@ void handleUpdate(Main& main, ImportRun& run, const QVariantMap& record)
                                              main.Progress, main.ProgressMax, app().CheckForErrors()));
         main.repaintNow();
     } else if (record.contains(kFinish)) {
-        main.ProgressEnd(QStringLiteral("Completed"), record.value(kUpdateType).toString());
+        if (record.contains(kFailed))
+            main.ProgressEnd(QStringLiteral("Failed"), record.value(kUpdateType).toString(),
+                             record.value(kFailed).toString());
+        else
+            main.ProgressEnd(QStringLiteral("Completed"), record.value(kUpdateType).toString());
     }
 }
 
@@ -258,7 +271,10 @@ void Main::ImportData_Run()
     const QString typeText =
         job.ImportType == Globals::eImportType::Ahnentafels ? QStringLiteral("Ahnentafel") : QString();
     job.Lines.clear();
-    progress.post({{kFinish, true}, {kUpdateType, typeText}});
+    QVariantMap finish{{kFinish, true}, {kUpdateType, typeText}};
+    if (!job.Failure.isEmpty())
+        finish.insert(kFailed, job.Failure);
+    progress.post(finish);
 }
 
 void Main::ImportData_UserInterfaceUpdate(const QVariantMap& record)
@@ -279,7 +295,7 @@ void Main::ImportData_UserInterfaceUpdate(const QVariantMap& record)
         handleUpdate(*this, run, run.Pending.takeFirst());
 }
 
-void Main::ProgressEnd(const QString& outcome, const QString& typeText)
+void Main::ProgressEnd(const QString& outcome, const QString& typeText, const QString& failure)
 {
     App& a = app();
     ImportRun& run = runOf(m_importRun, m_ImportData);
@@ -293,7 +309,7 @@ void Main::ProgressEnd(const QString& outcome, const QString& typeText)
 
     // Waits for the worker, closes the log, shows the message or the summary and records
     // the import in the history.
-    a.AddToLog(QString(), outcome, App::eLogFile::EndOfImport);
+    a.AddToLog(failure, outcome, App::eLogFile::EndOfImport);
 
     Progress = run.Progress.load();
     ProgressMax = run.ProgressMax.load();
@@ -319,6 +335,13 @@ bool Main::isImportRunning()
     if (!m_ImportData->isActive() && !app().ImportThreadActive())
         return false;
     Globals::ShowMsg(this, QStringLiteral("An import is already running, try again when it finishes"), QString());
+    return true;
+}
+
+bool Main::showImportNotice(const QString& message, const QString& explanation)
+{
+    // In turn with the import's records, so it never opens inside one of its questions.
+    ImportData_UserInterfaceUpdate({{kNotice, message}, {kExplanation, explanation}});
     return true;
 }
 

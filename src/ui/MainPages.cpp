@@ -112,6 +112,10 @@ void Main::myPagePanel_Change()
         tab->setFillColor(a.ColorLightGrey);
     if (CustomTab* current = TabBar.value(m_myPagePanel->Value()))
         current->setFillColor(a.ColorGrid);
+    QList<QWidget*> captions;
+    for (CustomTab* tab : std::as_const(TabBar))
+        captions << tab->findChild<CustomLabelAction*>(QString(), Qt::FindDirectChildrenOnly);
+    PageTab::MarkCurrent(captions, m_myPagePanel->Value());
     notifyPage(m_myPagePanel->Value(), false);
     LastPage = m_myPagePanel->Value();
     a.Options->OpeningPage = m_myPagePanel->Value();

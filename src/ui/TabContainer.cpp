@@ -53,7 +53,7 @@ QColor TabContainer::leftColor()
 
 TabContainer::TabContainer(QWidget* parent) : SelfNaming<QWidget>(parent)
 {
-    Pressable::Make(this);
+    PageTab::Make(this);
     resize(120, 25);
     m_background = new RectangleShape(this);
     m_background->setObjectName(QStringLiteral("CaptionBackground"));

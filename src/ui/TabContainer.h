@@ -10,9 +10,9 @@ class ResizeMyControls;
 
 // The clickable tab caption used inside pages: one or two words on a coloured ground that
 // darkens while the pointer is over it. It keeps no selected state; the page that holds it
-// switches its inner pages on MouseUp and marks the chosen tab by the caption's colour.
-// Its accessible name is the caption it shows; a dotted frame inside its edge shows that
-// the keyboard is on it.
+// switches its inner pages on MouseUp and marks the chosen tab by the caption's colour and
+// for readers by PageTab::MarkCurrent. Its accessible name is the caption it shows; a dotted
+// frame inside its edge shows that the keyboard is on it.
 class TabContainer : public SelfNaming<QWidget>
 {
     Q_OBJECT

@@ -3,7 +3,11 @@
 #include "shared/TextFunctions.h"
 #include "ui/CustomControls.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -111,12 +115,92 @@ public:
     }
 };
 
+// Return on a row does the row's double click; Shift+F10 sends the list the keyboard's
+// context-menu event the Menu key brings, at the current row.
+class ListKeyFilter final : public QObject
+{
+public:
+    explicit ListKeyFilter(QAbstractItemView* list) : QObject(list) { list->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* list = static_cast<QAbstractItemView*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+        if (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+            const QPoint at = list->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, list->viewport()->mapToGlobal(at), key->modifiers());
+            QCoreApplication::sendEvent(list, &menu);
+            return true;
+        }
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
+            return false;
+        const QModelIndex row = list->currentIndex();
+        if (!row.isValid())
+            return false;
+        if (key->isAutoRepeat())
+            return true;
+        // A double click selects the row it lands on, alone, before the list answers it.
+        if (QItemSelectionModel* selection = list->selectionModel();
+            selection && list->selectionMode() != QAbstractItemView::NoSelection)
+            selection->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Q_EMIT list->doubleClicked(row);
+        return true;
+    }
+};
+
 } // namespace
+
+void ListKeys(QAbstractItemView* list)
+{
+    if (!list)
+        return;
+    list->setTabKeyNavigation(false);
+    LeaveByControlTab(list);
+    new ListKeyFilter(list);
+}
 
 void LeaveByControlTab(QWidget* field)
 {
     if (field)
         new ControlTab(field);
+}
+
+namespace {
+
+// Watches the window itself, so Escape reaches it only when the control with the focus
+// left the key alone, as a dialog's does (a list's cell editor keeps its own Escape).
+class EscapeCloses final : public QObject
+{
+public:
+    EscapeCloses(QWidget* window, std::function<void()> close) : QObject(window), m_close(std::move(close))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || watched != parent())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)))
+            return false;
+        m_close();
+        return true;
+    }
+
+private:
+    std::function<void()> m_close;
+};
+
+} // namespace
+
+void CloseByEscape(QWidget* window, std::function<void()> close)
+{
+    if (window && close)
+        new EscapeCloses(window, std::move(close));
 }
 
 } // namespace WindowRules

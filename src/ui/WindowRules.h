@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class CustomButton;
+class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,5 +35,16 @@ void CloseOnRelease(QPushButton* button);
 // by Ctrl+Tab for the next control of its window and Ctrl+Shift+Tab for the one before, so
 // the keyboard can go on past it.
 void LeaveByControlTab(QWidget* field);
+
+// Escape closes a window that is not a dialog as it closes a dialog: `close` is the
+// window's own way out (its Close button's question when it has unsaved changes).
+void CloseByEscape(QWidget* window, std::function<void()> close);
+
+// The keys of a list grid: arrows move inside it, Tab, Shift+Tab and Ctrl+Tab move on to
+// the next control or back (never from cell to cell); Return or Enter on a row does what a
+// double click on it does (the row is selected, then the list's doubleClicked is raised);
+// Shift+F10 opens the list's menu as the Menu key does. Every list grid of the program is
+// given them once, where it is made.
+void ListKeys(QAbstractItemView* list);
 
 } // namespace WindowRules

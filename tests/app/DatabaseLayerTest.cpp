@@ -78,15 +78,16 @@ TEST_F(DatabaseLayerTest, JournalFollowsTheStoredChoiceAtEveryOpen)
     EXPECT_EQ(mode(), QStringLiteral("delete"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Settings")), 0);
 
+    // The fast journal: write-ahead logging, synced at its checkpoints.
     app().SetInMemoryJournaling(true, true);
-    EXPECT_EQ(mode(), QStringLiteral("memory"));
-    EXPECT_EQ(count(QStringLiteral("PRAGMA synchronous")), 0);
+    EXPECT_EQ(mode(), QStringLiteral("wal"));
+    EXPECT_EQ(count(QStringLiteral("PRAGMA synchronous")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Settings")), 1);
 
     resetApp();
     ASSERT_TRUE(openDatabase());
     EXPECT_TRUE(app().Options->UseMemoryJournal);
-    EXPECT_EQ(mode(), QStringLiteral("memory"));
+    EXPECT_EQ(mode(), QStringLiteral("wal"));
 
     app().SetInMemoryJournaling(false, true);
     resetApp();

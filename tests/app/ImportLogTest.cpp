@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -138,6 +139,62 @@ TEST_F(ImportLogTest, LinesGatheredByABatchKeepTheirPlaceAroundTheEnd)
     EXPECT_EQ(lines.at(3), QStringLiteral("\"Bad Template\",\"b\","));
     EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("-----   Finished at 20")));
     EXPECT_EQ(lines.at(5), QStringLiteral("\"Invalid Chromosome\",\"c\","));
+}
+
+TEST_F(ImportLogTest, OutcomesHeldByABatchCountOnlyOnceItIsCommitted)
+{
+    app().Options->LogSuccesses = true;
+    app().AddToLog(QString(), QStringLiteral("T"), App::eLogFile::Header);
+    app().HoldOutcomes();
+    log("Added", "rolled back");
+    log("Too few columns", "rolled back");
+    app().DropOutcomes();
+    app().HoldOutcomes();
+    log("Added", "kept");
+    EXPECT_TRUE(app().ErrorMessages.isEmpty()) << "nothing counts before the commit";
+    app().ReleaseOutcomes();
+    log("Bad Template", "after");
+    EXPECT_EQ(app().RecordsAdded, 1);
+    EXPECT_EQ(app().CheckForErrors(), 1);
+    EXPECT_EQ(logLines().mid(1), (QStringList{"\"Added\",\"kept\",", "\"Bad Template\",\"after\","}));
+
+    // An import stopped by a refused write says so once, in place of the end's own
+    // message, and still lists what it stored.
+    app().AddToLog(QStringLiteral("The disk is full: lines after 12,000 were not stored"), QStringLiteral("Failed"),
+                   App::eLogFile::EndOfImport);
+    EXPECT_EQ(dialogsSeam.texts(), QStringList{QStringLiteral("The disk is full: lines after 12,000 were not stored")});
+    EXPECT_TRUE(mainSeam.calls.contains(QStringLiteral("summary T log")));
+    EXPECT_EQ(count(QStringLiteral("SELECT Added FROM ImportList")), 1);
+}
+
+TEST_F(ImportLogTest, ALogFileThatRefusesItsLinesIsToldOnceAndTheTallyGoesOn)
+{
+    app().AddToLog(QString(), QStringLiteral("T"), App::eLogFile::Header);
+    // The log's place now takes nothing, as a full disk would.
+    ASSERT_TRUE(QFile::remove(App::LogFilePath()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), App::LogFilePath()));
+    log("Too few columns", "a");
+    {
+        const ImportLogBatch batch;
+        for (int i = 0; i < 50; ++i)
+            log("Bad Template", "b");
+    }
+    app().AddToLog(QString(), QStringLiteral("Completed"), App::eLogFile::EndOfImport);
+    QCoreApplication::processEvents();
+
+    const QStringList told = dialogsSeam.texts().filter(QStringLiteral("The import log could not be written ("));
+    EXPECT_EQ(told.size(), 1) << dialogsSeam.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(app().CheckForErrors(), 51);
+    EXPECT_TRUE(mainSeam.calls.contains(QStringLiteral("summary T log")));
+
+    // Once the log takes its lines again there is nothing to tell.
+    QFile::remove(App::LogFilePath());
+    dialogsSeam.messages.clear();
+    app().AddToLog(QString(), QStringLiteral("T"), App::eLogFile::Header);
+    log("Too few columns", "a");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogsSeam.messages.isEmpty());
+    EXPECT_EQ(logLines().size(), 2);
 }
 
 } // namespace

@@ -4,6 +4,15 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <functional>
+#include <iostream>
+#include <optional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
 
 class StartupTest : public KinloomTest
@@ -72,8 +81,13 @@ TEST_F(StartupTest, FailedOpenAsksAgainAndYesLetsTheUserPickAnother)
     dialogsSeam.files = {good};
     ASSERT_TRUE(app().Startup());
     EXPECT_EQ(dialogsSeam.messages.at(0).text, QStringLiteral("Unable to open or create database.  Do you want to try again?"));
-    EXPECT_EQ(dialogsSeam.messages.at(0).informative, QStringLiteral("If No then KLN will close."));
+    EXPECT_EQ(dialogsSeam.messages.at(0).informative,
+              QDir::toNativeSeparators(dataFile(QStringLiteral("Broken.sqlite"))) +
+                  QStringLiteral(" does not open under the database key: it was encrypted under another key, or it is "
+                                 "damaged.\n\nIf No then KLN will close."));
     EXPECT_EQ(dialogsSeam.messages.at(0).buttons, (QStringList{"Yes", "Quit"}));
+    // The file is there: the next question asks for another rather than saying none was found.
+    EXPECT_EQ(dialogsSeam.messages.at(1).text, QStringLiteral("Select another KLN database."));
     EXPECT_EQ(mainSeam.title, QStringLiteral("KLN 2020r13 (Good.sqlite)"));
     EXPECT_EQ(calls(QStringLiteral("displayVersionMsg")), 1);
     EXPECT_EQ(calls(QStringLiteral("upgradeAncestors")), 1);
@@ -89,6 +103,141 @@ TEST_F(StartupTest, FailedOpenAndQuitRemovesTheOptionsFile)
     EXPECT_TRUE(app().quitRequested());
     EXPECT_FALSE(QFile::exists(optionsFile()));
     EXPECT_EQ(calls(QStringLiteral("displayVersionMsg")), 0);
+}
+
+// Makes a file or folder read-only for as long as it lives, also for the superuser (who
+// writes through permissions, but not into an immutable file); false when it cannot.
+class ReadOnly
+{
+public:
+    ReadOnly(const QString& path, QFileDevice::Permissions permissions) : m_path(path)
+    {
+        m_old = QFile::permissions(path);
+        QFile::setPermissions(path, permissions);
+        if (::geteuid() == 0)
+            m_immutable = setImmutable(true);
+    }
+    ~ReadOnly()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        QFile::setPermissions(m_path, m_old);
+    }
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
+
+private:
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return ok;
+    }
+
+    QString m_path;
+    QFileDevice::Permissions m_old;
+    bool m_immutable = false;
+};
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(StartupTest, AFileThatCannotBeOpenedIsRefusedWithItsReasonAndLeftAsItIs)
+{
+    const QString folder = dataFolder() + QStringLiteral("/Shelf");
+    const QString file = folder + QStringLiteral("/Family.sqlite");
+    // A database of the program, made in place and closed again.
+    auto realDatabase = [&] {
+        ASSERT_TRUE(openDatabase(QStringLiteral("Shelf/Family.sqlite")));
+        resetApp();
+    };
+    const QString readOnlyFile = QStringLiteral(" is read-only, and KLN must write to its database.");
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+        QString reason; // after the file's path
+        QFileDevice::Permissions fileMode, folderMode;
+    } cases[] = {
+        {"random bytes", [&] { writeFile(file, QByteArray(5000, 'x')); },
+         QStringLiteral(" is not a KLN database, or it is damaged."), {}, {}},
+        {"another key",
+         [&] {
+             Database other;
+             ASSERT_EQ(other.open(file, QByteArrayLiteral("not the key"), true), Database::OpenStatus::Ok);
+             ASSERT_FALSE(other.exec(QStringLiteral("CREATE TABLE Kept (Id INTEGER)")).failed());
+         },
+         QStringLiteral(" does not open under the database key: it was encrypted under another key, or it is damaged."),
+         {}, {}},
+        {"read-only file", realDatabase, readOnlyFile, QFileDevice::ReadOwner | QFileDevice::ReadUser, {}},
+        {"read-only folder", realDatabase,
+         QStringLiteral(" is in a read-only folder, where KLN cannot keep the journal of its changes."), {},
+         QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser},
+        {"no permission to read", realDatabase, QStringLiteral("You have no permission to read "), {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        c.make();
+        const bool unreadable = c.reason.startsWith(QLatin1String("You"));
+        if (unreadable && ::geteuid() == 0)
+            continue; // the superuser reads every file
+        remember(QStringLiteral("Shelf/Family.sqlite"));
+        const QByteArray before = bytesOf(file);
+        {
+            std::optional<ReadOnly> fileMode, folderMode;
+            if (c.fileMode.toInt() != 0 || unreadable)
+                fileMode.emplace(file, c.fileMode);
+            if (c.folderMode.toInt() != 0)
+                folderMode.emplace(folder, c.folderMode);
+            if ((c.fileMode.toInt() != 0 && QFileInfo(file).isWritable()) ||
+                (c.folderMode.toInt() != 0 && QFileInfo(folder).isWritable())) {
+                std::cout << "skipped: " << c.name << " cannot be made read-only here\n";
+                continue;
+            }
+            dialogsSeam.messages.clear();
+            dialogsSeam.answers = {QStringLiteral("Quit")};
+            EXPECT_FALSE(app().Startup());
+            ASSERT_EQ(dialogsSeam.messages.size(), 1) << dialogsSeam.texts().join('|').toStdString();
+            EXPECT_EQ(dialogsSeam.messages.first().title, QStringLiteral("Database Open Issue"));
+            const QString expected = unreadable ? c.reason + QDir::toNativeSeparators(file) + QLatin1Char('.')
+                                                : QDir::toNativeSeparators(file) + c.reason;
+            EXPECT_EQ(dialogsSeam.messages.first().informative,
+                      expected + QStringLiteral("\n\nIf No then KLN will close."));
+            EXPECT_EQ(calls(QStringLiteral("displayVersionMsg")), 0);
+        }
+        EXPECT_EQ(bytesOf(file), before);
+        resetApp();
+    }
+}
+
+TEST_F(StartupTest, ADatabaseOfANewerReleaseIsRefusedAndLeftAsItIs)
+{
+    ASSERT_TRUE(openDatabase(QStringLiteral("Newer.sqlite")));
+    ASSERT_TRUE(app().SaveSettings());
+    exec(QStringLiteral("UPDATE Settings SET Version = ?"), {App::ReleaseNumber + 1});
+    resetApp();
+    remember(QStringLiteral("Newer.sqlite"));
+    const QByteArray before = bytesOf(dataFile(QStringLiteral("Newer.sqlite")));
+
+    dialogsSeam.answers = {QStringLiteral("Quit")};
+    EXPECT_FALSE(app().Startup());
+    ASSERT_EQ(dialogsSeam.messages.size(), 1);
+    EXPECT_EQ(dialogsSeam.messages.first().informative,
+              QDir::toNativeSeparators(dataFile(QStringLiteral("Newer.sqlite"))) +
+                  QStringLiteral(" comes from a newer release of KLN (release 14) than this one (release 13).  It was "
+                                 "left as it is.\n\nIf No then KLN will close."));
+    EXPECT_EQ(bytesOf(dataFile(QStringLiteral("Newer.sqlite"))), before);
 }
 
 TEST_F(StartupTest, FatalErrorTellsTheUserForgetsTheDatabaseAndQuitsWithAFailureCode)

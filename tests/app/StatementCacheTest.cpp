@@ -75,3 +75,35 @@ TEST_F(StatementCache, TheCacheIsBoundedAndDroppedWithTheConnection)
     ASSERT_TRUE(openDatabase());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Kept")), 0);
 }
+
+TEST_F(StatementCache, TextValuesHoldThroughTheirRunAndNoLonger)
+{
+    // More texts than one statement usually takes, of every length, beyond ASCII too:
+    // each one is read back as given, by the query, the stream and the write.
+    QStringList marks, texts;
+    QVariantList values;
+    for (int i = 0; i < 40; ++i) {
+        marks << QStringLiteral("?");
+        texts << QStringLiteral("Sø%1").arg(QString(i * 7, QLatin1Char('x')));
+        values << texts.last();
+    }
+    const QString select = QStringLiteral("SELECT %1").arg(marks.join(QLatin1Char(',')));
+    QueryResult read = db().query(select, values);
+    ASSERT_TRUE(read.hasRows());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(read.rows->value(i).toString(), texts.at(i)) << i;
+    QStringList streamed;
+    ASSERT_FALSE(db().stream(select, values, [&](const StreamRow& r) {
+                        for (int i = 0; i < r.columnCount(); ++i)
+                            streamed << r.text(i);
+                        return true;
+                    }).failed());
+    EXPECT_EQ(streamed, texts);
+    ASSERT_FALSE(db().exec(QStringLiteral("INSERT INTO Kept (Name) VALUES (?)"), {texts.last()}).failed());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Kept")), texts.last());
+
+    // The same kept statement run again without a value sees none of the last run's text.
+    const QString named = QStringLiteral("SELECT count(*) FROM Kept WHERE Name IS ?");
+    EXPECT_EQ(db().query(named, {texts.last()}).rows->value(0).toInt(), 1);
+    EXPECT_EQ(db().query(named).rows->value(0).toInt(), 0);
+}

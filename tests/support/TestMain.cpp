@@ -1,3 +1,4 @@
+#include "support/TestChild.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@ int main(int argc, char** argv)
     App application(argc, argv);
     // Tests without the common fixture draw seeded values too.
     application.SeedRandomizer(TestRandomSeed);
+    // A child that a test started to kill it half-way runs its piece instead of the tests.
+    if (const std::optional<int> code = TestChild::runIfChild(application.arguments()))
+        return *code;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

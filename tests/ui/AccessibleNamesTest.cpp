@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include "import/pipeline/widgets/ImportSummary.h"
+#include "import/sources/widgets/SourceSetup.h"
 #include "import/templates/widgets/CopyPaste.h"
 #include "import/templates/widgets/EditTemplate.h"
 #include "import/trees/widgets/ImportAhnentafel.h"
@@ -12,11 +13,13 @@
 #include "pages/ancestors/PedigreeChart.h"
 #include "pages/ancestors/UpdateSurnames.h"
 #include "pages/options/NotesReplace.h"
+#include "pages/options/OptionsContainer.h"
 #include "pages/profiles/ProfileContainer.h"
 #include "pages/profiles/ResearchProfile.h"
 #include "pages/relative/MRCAContainer.h"
 #include "pages/relative/NewRelativeAdd.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MatchGridContainer.h"
 #include "pages/segments/SegmentDetails.h"
 #include "ui/AboutContainer.h"
 #include "ui/CustomControls.h"
@@ -27,7 +30,9 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -35,6 +40,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -238,6 +244,141 @@ TEST_F(AccessibleNamesTest, FieldsTakeTheirLabelOrHintAndCaptionsFollowTheirText
     EXPECT_EQ(keyLabel->buddy(), captioned);
 }
 
+// What a reader finds of a popup without opening it: its caption as name, the row it shows
+// as value and as text, and that row selected in the popup's list.
+struct PopupHeard
+{
+    QString name;
+    QString value;
+    QString text;
+    QStringList selectedInList;
+};
+
+PopupHeard heardOfPopup(QComboBox* popup)
+{
+    PopupHeard h;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(popup);
+    if (!face)
+        return h;
+    h.name = face->text(QAccessible::Name);
+    h.value = face->text(QAccessible::Value);
+    if (QAccessibleTextInterface* text = face->textInterface())
+        h.text = text->text(0, text->characterCount());
+    else
+        h.text = QStringLiteral("(no text)");
+    QAccessibleInterface* list = face->childCount() > 0 ? face->child(0) : nullptr;
+    if (QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr)
+        for (QAccessibleInterface* cell : table->selectedCells())
+            h.selectedInList << cell->text(QAccessible::Name);
+    return h;
+}
+
+TEST_F(AccessibleNamesTest, APopupIsHeardByItsCaptionAndTheRowItShowsWithoutOpening)
+{
+    QWidget holder;
+    auto* sources = new CustomPopupMenu(&holder);
+    AccessibleName::FromLabel(new QLabel(QStringLiteral("Source:"), &holder), sources);
+    sources->AddRow(QStringLiteral("All Sources"));
+    sources->AddRow(QStringLiteral("Ancestry"));
+    sources->AddRow(QStringLiteral("MyHeritage"));
+    auto* hinted = new CustomPopupMenu(&holder);
+    hinted->setPlaceholderText(QStringLiteral("Choose a side"));
+    hinted->AddRow(QStringLiteral("Paternal"));
+    hinted->setCurrentIndex(-1);
+    auto* plain = new QComboBox(&holder);
+    plain->setAccessibleName(QStringLiteral("Sex"));
+    plain->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
+    holder.show();
+    QApplication::processEvents();
+
+    const auto expectHeard = [](QComboBox* popup, const QString& name, const QString& row, const char* when) {
+        const PopupHeard h = heardOfPopup(popup);
+        EXPECT_EQ(h.name, name) << when;
+        EXPECT_EQ(h.value, row) << when;
+        EXPECT_EQ(h.text, row) << when;
+        EXPECT_EQ(h.selectedInList, row.isEmpty() ? QStringList() : QStringList{row}) << when;
+        EXPECT_FALSE(popup->view()->isVisible()) << when << ": read without opening";
+    };
+    // Filled with its signals blocked, the popup shows its first row.
+    expectHeard(sources, QStringLiteral("Source:"), QStringLiteral("All Sources"), "filled");
+    sources->SetListIndex(2);
+    expectHeard(sources, QStringLiteral("Source:"), QStringLiteral("MyHeritage"), "chosen by code");
+    QTest::keyClick(sources, Qt::Key_Up);
+    expectHeard(sources, QStringLiteral("Source:"), QStringLiteral("Ancestry"), "chosen by the arrow key");
+    {
+        const QSignalBlocker quiet(sources);
+        sources->setCurrentIndex(0);
+    }
+    expectHeard(sources, QStringLiteral("Source:"), QStringLiteral("All Sources"), "chosen with signals blocked");
+    sources->RemoveAllRows();
+    expectHeard(sources, QStringLiteral("Source:"), QString(), "emptied");
+
+    expectHeard(hinted, QStringLiteral("Choose a side"), QString(), "no row chosen");
+    hinted->SetListIndex(0);
+    expectHeard(hinted, QStringLiteral("Choose a side"), QStringLiteral("Paternal"), "a row chosen");
+    expectHeard(plain, QStringLiteral("Sex"), QStringLiteral("Male"), "a plain popup");
+
+    // While the list is open, its selection is the user's.
+    plain->showPopup();
+    QApplication::processEvents();
+    plain->view()->selectionModel()->select(plain->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(heardOfPopup(plain).selectedInList, QStringList{QStringLiteral("Female")});
+    plain->hidePopup();
+}
+
+TEST_F(AccessibleNamesTest, PageTabsTellWhichPageIsShown)
+{
+    showMain();
+    RelativeContainer* relative = main->RelativePage();
+    OptionsContainer* options = main->OptionsPage();
+    const QList<QWidget*> mainTabs{main->btnHelp(),      main->btnProfiles(), main->btnChrBrowser(),
+                                   main->btnRelativeDetail(), main->btnAncestors(), main->btnSegmentMap(),
+                                   main->btnOptions(),   main->btnRelativeList()};
+    const QList<QWidget*> relativeTabs{relative->btnAbout(), relative->btnCompare(), relative->btnDNACompare(),
+                                       relative->btnMergePage(), relative->btnAhnentafel()};
+    QList<QWidget*> optionTabs;
+    for (int i = 0; i < 4; ++i)
+        optionTabs << options->TabCaption(i);
+    const auto selected = [](const QList<QWidget*>& tabs) {
+        QStringList names;
+        for (QWidget* tab : tabs) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(tab);
+            EXPECT_EQ(face->role(), QAccessible::PageTab) << tab->objectName().toStdString();
+            EXPECT_TRUE(face->state().selectable) << tab->objectName().toStdString();
+            if (face->state().selected)
+                names << face->text(QAccessible::Name);
+        }
+        return names;
+    };
+    const auto press = [](QWidget* tab) {
+        QAccessible::queryAccessibleInterface(tab)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QApplication::processEvents();
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> choose;
+        const QList<QWidget*>* tabs;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"main: Profiles", [&] { press(main->btnProfiles()); }, &mainTabs, {QStringLiteral("Profiles")}},
+        {"main: Options", [&] { press(main->btnOptions()); }, &mainTabs, {QStringLiteral("Options")}},
+        {"options: Tables", [&] { press(options->TabCaption(3)); }, &optionTabs, {QStringLiteral("Tables")}},
+        {"options: App Settings", [&] { press(options->TabCaption(1)); }, &optionTabs,
+         {QStringLiteral("App Settings")}},
+        {"main: Relative Detail", [&] { main->myPagePanel()->SetValue(Main::RelativeIndex); }, &mainTabs,
+         {QStringLiteral("Relative Detail")}},
+        {"relative: DNA Comparison", [&] { relative->SetTabs(2); }, &relativeTabs, {QStringLiteral("DNA Comparison")}},
+        {"relative: About", [&] { relative->SetTabs(0); }, &relativeTabs, {QStringLiteral("About")}},
+        {"relative: none", [&] { relative->SetTabs(-1); }, &relativeTabs, {}},
+    };
+    for (const Case& c : cases) {
+        c.choose();
+        EXPECT_EQ(selected(*c.tabs), c.shown) << c.what;
+    }
+}
+
 // The kind of control a reader must find and the role it must report; none for frames,
 // labels and the other widgets a reader is not asked to operate.
 struct Kind
@@ -248,6 +389,10 @@ struct Kind
 
 std::optional<Kind> kindOf(QWidget* w)
 {
+    if (PageTab::Is(w))
+        return Kind{"page tab", QAccessible::PageTab};
+    if (Pressable::IsLink(w))
+        return Kind{"link", QAccessible::Link};
     if (Pressable::Is(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w))
         return Kind{"button", QAccessible::Button};
     if (qobject_cast<QCheckBox*>(w))
@@ -483,6 +628,55 @@ TEST_F(AccessibleNamesTest, TabReachesAPagesButtonsAndSpaceOrReturnPressesThem)
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTest::keyClick(target, Qt::Key_Space);
     EXPECT_EQ(pressed.count(), 4);
+}
+
+// The order Tab takes through `names` of `root`'s window: the named children as the focus
+// chain meets them.
+QStringList tabOrderOf(QWidget* root, const QStringList& names)
+{
+    QStringList order;
+    QWidget* w = root;
+    for (int i = 0; i < 100000; ++i) {
+        w = w->nextInFocusChain();
+        if (!w || w == root)
+            break;
+        if (names.contains(w->objectName()) && root->isAncestorOf(w) && !order.contains(w->objectName()))
+            order << w->objectName();
+    }
+    return order;
+}
+
+// The links of the Help page and the help links of the source set-up are links to readers,
+// and Tab takes them, with their neighbours, in the order they stand on the screen; so it
+// takes the segment grid's filter row, check boxes included.
+TEST_F(AccessibleNamesTest, LinksAreLinksThatTabTakesInTheirScreenOrder)
+{
+    const QStringList gridOrder{"btnChr",    "SearchBox", "btnSurnamesSearch", "btnMaternal", "btnPaternal",
+                                "btnUnknown", "btnHidden", "btncMs",            "btnMaxCMS",   "SourceList",
+                                "ShowGen",   "MatchListBox"};
+    EXPECT_EQ(tabOrderOf(main->MatchPage(), gridOrder), gridOrder);
+
+    AboutContainer about;
+    SourceSetup sources;
+    for (QWidget* link : {about.findChild<QWidget*>(QStringLiteral("LinkWebsite")),
+                          about.findChild<QWidget*>(QStringLiteral("LinkNewRelease")),
+                          sources.findChild<QWidget*>(QStringLiteral("CustomLabelAction1")),
+                          sources.findChild<QWidget*>(QStringLiteral("CustomLabelAction2"))}) {
+        ASSERT_NE(link, nullptr);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(link);
+        EXPECT_EQ(face->role(), QAccessible::Link) << link->objectName().toStdString();
+        EXPECT_TRUE(face->state().linked);
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        EXPECT_TRUE(link->focusPolicy() & Qt::TabFocus);
+    }
+    const QStringList aboutOrder{"LinkWebsite", "LinkWebsite1", "LinkVideo", "LinkUserGroup", "LinkNewRelease",
+                                 "btnDonate"};
+    EXPECT_EQ(tabOrderOf(&about, aboutOrder), aboutOrder);
+    const QStringList sourcesOrder{"CustomLabelAction1", "SourceList",      "SourceName",          "Shortname",
+                                   "SetColor",           "InputType",       "DataType",            "ProfileLocation",
+                                   "IncludeRelativeData", "DivideBasePairs", "btnSave",            "ProviderName",
+                                   "btnAdd",             "CustomLabelAction2", "DeleteSource",     "DeleteProvider"};
+    EXPECT_EQ(tabOrderOf(&sources, sourcesOrder), sourcesOrder);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 #include "ui/TabContainer.h"
@@ -136,6 +137,44 @@ TEST_F(CustomControlsTest, TabCaptionDarkensWhileHoveredAndKeepsItsOpenCaption)
     tab->hide();
     tab->show();
     EXPECT_EQ(tab->lblCaption()->text(), QStringLiteral("Notes"));
+}
+
+TEST_F(CustomControlsTest, ATabClickedWhileACommandRunsDropsTheClickAndItsHoverLook)
+{
+    QWidget holder;
+    holder.resize(400, 200);
+    auto* tab = new TabContainer(&holder);
+    tab->move(50, 50);
+    tab->Help = QStringLiteral("Show the notes");
+    auto* label = new CustomLabelAction(&holder);
+    label->setText(QStringLiteral("Options"));
+    label->Help = QStringLiteral("Show the options");
+    label->setGeometry(50, 120, 120, 25);
+    holder.show();
+    QApplication::processEvents();
+    QSignalSpy tabClicks(tab, &TabContainer::MouseUp), labelClicks(label, &CustomLabelAction::MouseUp);
+
+    const auto lit = [&](QWidget* w) {
+        return w == tab ? tab->CaptionBackground()->fillColor() == TabContainer::hoverColor() : label->font().bold();
+    };
+    for (QWidget* w : {static_cast<QWidget*>(tab), static_cast<QWidget*>(label)}) {
+        QTest::mouseMove(w, w->rect().center());
+        ASSERT_TRUE(lit(w));
+        {
+            const Yield::Busy command(QStringLiteral("Working"));
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+            EXPECT_FALSE(lit(w));
+            // The status line keeps the command's caption; no hover help replaces it.
+            EXPECT_EQ(status(), QStringLiteral("Working"));
+        }
+        QTest::mouseMove(&holder, QPoint(5, 5));
+    }
+    EXPECT_EQ(tabClicks.count() + labelClicks.count(), 0);
+    // Once the command has ended a hover lights the tab and a click is taken again.
+    QTest::mouseMove(tab, tab->rect().center());
+    EXPECT_TRUE(lit(tab));
+    QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+    EXPECT_EQ(tabClicks.count(), 1);
 }
 
 TEST_F(CustomControlsTest, SelectingFromCodeRaisesChangeEvenForTheSameRow)

@@ -1,11 +1,14 @@
 #include "UiTestSupport.h"
+#include "WindowPaint.h"
 
 #include "ui/CustomControls.h"
 #include "ui/ImportThread.h"
+#include "shared/Yield.h"
 #include "ui/PagePanel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <sqlcipher/sqlite3.h>
@@ -35,6 +38,12 @@ qint64 plainCount(const QString& file, const char* sql)
     }
     sqlite3_close_v2(db);
     return n;
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class FileCommandsTest : public MainWindowTest
@@ -75,6 +84,45 @@ TEST_F(FileCommandsTest, BackupWritesACheckedCopyAndTheDatabaseStaysOpen)
     main->_BackupDatabase_Action();
     EXPECT_EQ(ui.texts(), QStringList{"Source and destination file cannot have the same name."});
     EXPECT_EQ(profiles(), 1);
+}
+
+TEST_F(FileCommandsTest, ALongBackupShowsItsPercentageThenItsCheckOverAPaintedWindow)
+{
+    // Some megabytes: the file is copied in several steps.
+    exec(QStringLiteral("CREATE TABLE Filler (Data BLOB)"));
+    for (int i = 0; i < 3; ++i)
+        exec(QStringLiteral("INSERT INTO Filler VALUES (randomblob(1048576))"));
+    showMain();
+    const QRect tab = WindowPaint::partOf(main->btnProfiles());
+    ASSERT_TRUE(main->rect().contains(tab));
+    const QImage intact = WindowPaint::onScreen(main.get(), tab);
+    // The file dialog hides the window; a patch of it spoiled meanwhile must be drawn again
+    // before the copy begins.
+    WindowPaint::spoil(main.get(), tab);
+    bool paintedAtStart = false;
+    WindowPaint::StatusTexts status(main->Status(), [&](const QString& text) {
+        if (text == QLatin1String("Copying the database"))
+            paintedAtStart = WindowPaint::onScreen(main.get(), tab) == intact;
+    });
+    WindowPaint::Probe probe(main.get(), main->Status());
+    ui.files = {dataFile(QStringLiteral("Family_Backup.sqlite"))};
+    {
+        const Yield::EveryTime reports;
+        main->_BackupDatabase_Action();
+    }
+    EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
+    EXPECT_TRUE(paintedAtStart);
+    // The percentage, then the check; the connection is closed meanwhile and no event runs,
+    // yet the whole window is painted again while each of them shows.
+    const qsizetype copying = status.first(QStringLiteral("Copying the database: ")),
+                    checking = status.first(QStringLiteral("Checking the copy \u2026"));
+    EXPECT_GE(copying, 0) << status.texts.join(u'|').toStdString();
+    EXPECT_GT(checking, copying) << status.texts.join(u'|').toStdString();
+    EXPECT_GE(probe.showing(QStringLiteral("Copying the database: ")).size(), 2) << probe.paints.join(u'|').toStdString();
+    EXPECT_FALSE(probe.showing(QStringLiteral("Checking the copy \u2026")).isEmpty()) << probe.paints.join(u'|').toStdString();
+    EXPECT_EQ(countIn(dataFile(QStringLiteral("Family_Backup.sqlite")), App::DatabaseKey(),
+                      QStringLiteral("SELECT count(*) FROM Filler")),
+              3);
 }
 
 TEST_F(FileCommandsTest, RestoreReplacesTheDatabaseOnlyWithASoundCopy)
@@ -142,6 +190,45 @@ TEST_F(FileCommandsTest, DecryptedCopyOpensWithoutAKeyAndTheOriginalKeepsIt)
     EXPECT_EQ(ui.messages.size(), 1) << "cancelled after Yes: no message";
 }
 
+TEST_F(FileCommandsTest, CopiesWithTheFastJournalHoldWhatItsLogHolds)
+{
+    app().SetInMemoryJournaling(true, true);
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    EXPECT_EQ(countIn(backup, App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles")), 2);
+    // A backup is one file, whatever journal the database had.
+    EXPECT_FALSE(QFile::exists(backup + QStringLiteral("-wal")));
+    {
+        Database check;
+        ASSERT_EQ(check.open(backup, App::DatabaseKey(), false), Database::OpenStatus::Ok);
+        EXPECT_EQ(check.query(QStringLiteral("PRAGMA journal_mode")).rows->value(0).toString(), QStringLiteral("delete"));
+    }
+
+    const QString plain = dataFile(QStringLiteral("Family_Decrypted.db"));
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (3, 'Cy', 3)"));
+    ui.answers = {QStringLiteral("Yes")};
+    ui.files = {plain};
+    main->_DecryptDatabase_Action();
+    EXPECT_EQ(plainCount(plain, "SELECT count(*) FROM Profiles"), 3);
+
+    // A restore source whose committed rows are still in its log (its program was killed).
+    Database other;
+    ASSERT_EQ(other.open(backup, App::DatabaseKey(), false), Database::OpenStatus::Ok);
+    ASSERT_FALSE(other.setJournal(true).failed());
+    ASSERT_FALSE(other.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")).failed());
+    ASSERT_FALSE(other.exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (4, 'Di', 4)")).failed());
+    ASSERT_GT(QFileInfo(backup + QStringLiteral("-wal")).size(), 0);
+    ui.messages.clear();
+    ui.files = {backup};
+    main->_RestoreDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"Database restored"});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles WHERE Id = 4")), 1);
+    other.close();
+}
+
 TEST_F(FileCommandsTest, SaveAsOpensTheCopyWithoutTheAutomaticBackup)
 {
     app().Options->BackupLocation = QDir::toNativeSeparators(dataFile(QStringLiteral("Auto.sqlite")));
@@ -194,15 +281,47 @@ TEST_F(FileCommandsTest, NewAndOpenSwitchTheWholeWindow)
     EXPECT_EQ(ui.texts(), (QStringList{"Open database cancelled", "New database cancelled"}));
 }
 
-TEST_F(FileCommandsTest, OpeningAFileThatIsNoDatabaseEndsTheProgram)
+TEST_F(FileCommandsTest, AFileThatIsNoDatabaseIsRefusedAndTheOpenOneStays)
 {
-    const QString junk = dataFile(QStringLiteral("Junk.sqlite"));
-    writeFile(junk, QByteArray(8192, 'x'));
-    ui.files = {junk};
-    main->_OpenMenu_Action();
-    EXPECT_EQ(ui.texts(), QStringList{"Invalid database file.  Please restart"});
-    EXPECT_TRUE(app().quitRequested());
-    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("KLNOptions.txt"))));
+    const QString options = readFile(dataFile(QStringLiteral("KLNOptions.txt")));
+    ASSERT_FALSE(options.isEmpty());
+    const QString plain = dataFile(QStringLiteral("Plain.sqlite"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(plain).constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE Profiles (Id INTEGER PRIMARY KEY, Name TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const QString random = dataFile(QStringLiteral("Random.sqlite"));
+    QByteArray bytes(8192, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    writeFile(random, bytes);
+    const QString truncated = dataFile(QStringLiteral("Truncated.sqlite"));
+    writeFile(truncated, readFileBytes(family()).left(3 * 4096 + 100));
+
+    const struct
+    {
+        QString file, reason;
+    } cases[] = {
+        {plain, QStringLiteral(" is a plain SQLite database without the encryption of KLN, not a KLN database.")},
+        {random, QStringLiteral(" does not open under the database key: it was encrypted under another key, or it is "
+                                "damaged.")},
+        {truncated, QStringLiteral(" is not a KLN database, or it is damaged.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QByteArray before = readFileBytes(c.file);
+        ui.messages.clear();
+        ui.files = {c.file};
+        main->_OpenMenu_Action();
+        ASSERT_EQ(ui.messages.size(), 1) << ui.texts().join('|').toStdString();
+        EXPECT_EQ(ui.messages.first().text, QDir::toNativeSeparators(c.file) + c.reason);
+        EXPECT_EQ(ui.messages.first().informative, QStringLiteral("The open database stays open."));
+        EXPECT_FALSE(app().quitRequested());
+        EXPECT_TRUE(app().isConnected);
+        EXPECT_EQ(profiles(), 1);
+        EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("(Family.sqlite)")));
+        EXPECT_EQ(readFile(dataFile(QStringLiteral("KLNOptions.txt"))), options);
+        EXPECT_EQ(readFileBytes(c.file), before);
+    }
 }
 
 TEST_F(FileCommandsTest, CommandsRefuseWhileAnImportRuns)

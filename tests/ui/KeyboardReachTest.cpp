@@ -3,23 +3,31 @@
 #include "pages/relative/RelativePageSupport.h"
 
 #include "ui/CustomControls.h"
+#include "ui/Look.h"
 #include "ui/PagePanel.h"
 #include "ui/TabContainer.h"
 #include "ui/WindowRules.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -95,18 +103,18 @@ QStringList unreached(QWidget* page)
     return faults;
 }
 
-// The faults of the page as shown and of each inner page its own tabs show, in turn; `walked`
-// counts the states looked at.
-QStringList unreachedInAllItsPages(QWidget* page, int* walked)
+// The faults `faultsNow` finds in the page as shown and in each inner page its own tabs
+// show, in turn; `walked` counts the states looked at.
+QStringList inAllItsPages(QWidget* page, const std::function<QStringList(QWidget*)>& faultsNow, int* walked)
 {
-    QStringList faults = unreached(page);
+    QStringList faults = faultsNow(page);
     ++*walked;
     for (PagePanel* inner : page->findChildren<PagePanel*>()) {
         const int shown = inner->Value();
         for (int i = 0; i < inner->PanelCount(); ++i) {
             inner->SetValue(i);
             QApplication::processEvents();
-            for (const QString& fault : unreached(page))
+            for (const QString& fault : faultsNow(page))
                 if (!faults.contains(fault))
                     faults << fault;
             ++*walked;
@@ -114,6 +122,11 @@ QStringList unreachedInAllItsPages(QWidget* page, int* walked)
         inner->SetValue(shown);
     }
     return faults;
+}
+
+QStringList unreachedInAllItsPages(QWidget* page, int* walked)
+{
+    return inAllItsPages(page, unreached, walked);
 }
 
 TEST_F(KeyboardReachTest, TabReachesEveryControlOfEveryPageAndInnerPage)
@@ -172,6 +185,171 @@ TEST_F(KeyboardReachRecordTest, TabReachesEveryControlOfARelativesRecordAndItsPa
     const QStringList faults = unreachedInAllItsPages(page(), &walked);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(walked, 3);
+}
+
+// The lists of the page as it shows now that Tab, Shift+Tab or Ctrl+Tab does not leave: a list
+// that steps from cell to cell keeps the keyboard, and nothing after it can be reached. A
+// list without rows is lent two rows of two cells for the look, so it shows a trap too.
+QStringList trappingLists(QWidget* page)
+{
+    struct Key
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    };
+    const Key keys[] = {{Qt::Key_Tab, Qt::NoModifier, "Tab"},
+                        {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+                        {Qt::Key_Tab, Qt::ControlModifier, "Ctrl+Tab"}};
+    QStringList faults;
+    for (QAbstractItemView* list : page->findChildren<QAbstractItemView*>()) {
+        if (!list->isVisible() || !list->isEnabled() || !operable(list, page))
+            continue;
+        QAbstractItemModel* own = list->model();
+        QStandardItemModel standIn(2, 2);
+        const bool lent = !own || own->rowCount() == 0 || own->columnCount() == 0;
+        if (lent)
+            list->setModel(&standIn);
+        for (const Key& k : keys) {
+            list->setFocus(Qt::TabFocusReason);
+            list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+            QTest::keyClick(list, k.key, k.modifiers);
+            const QWidget* now = QApplication::focusWidget();
+            if (now == list || list->isAncestorOf(now))
+                faults << QStringLiteral("%1 keeps %2").arg(list->objectName(), QLatin1String(k.name));
+        }
+        if (lent)
+            list->setModel(own);
+    }
+    return faults;
+}
+
+QStringList trapsInAllItsPages(QWidget* page)
+{
+    int walked = 0;
+    return inAllItsPages(page, trappingLists, &walked);
+}
+
+void activate(QWidget* window)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+}
+
+TEST_F(KeyboardReachTest, TabShiftTabAndCtrlTabLeaveEveryListOfEveryPageAndWindow)
+{
+    showMain();
+    activate(main.get());
+    int lists = 0;
+    for (int index = 0; index < main->myPagePanel()->PanelCount(); ++index) {
+        main->myPagePanel()->SetValue(index);
+        QApplication::processEvents();
+        QWidget* page = main->myPagePanel()->Page(index);
+        lists += int(page->findChildren<QAbstractItemView*>().size());
+        const QStringList faults = trapsInAllItsPages(page);
+        EXPECT_TRUE(faults.isEmpty()) << page->objectName().toStdString() << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_GT(lists, 10) << "the pages' lists were walked";
+
+    const auto windows = SecondaryWindows(main.get());
+    for (const auto& [name, make] : windows) {
+        std::unique_ptr<QWidget> window(make());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        activate(window.get());
+        const QStringList faults = trapsInAllItsPages(window.get());
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        window->hide();
+    }
+}
+
+TEST_F(KeyboardReachRecordTest, TabLeavesEveryListOfARelativesRecordWithItsRows)
+{
+    relative(1, QStringLiteral("Carol Smith"));
+    relative(2, QStringLiteral("Dan Smith"));
+    showMain();
+    activate(main.get());
+    page()->LoadRelativeRecord(1, -1);
+    QApplication::processEvents();
+    const QStringList faults = trapsInAllItsPages(page());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Return on a row is the row's double click: the row is selected alone, then the list
+// answers as it answers the mouse.
+TEST_F(KeyboardReachTest, ReturnOnAListRowDoesItsDoubleClick)
+{
+    QWidget window;
+    window.resize(400, 300);
+    QStandardItemModel rows(3, 2);
+    for (int r = 0; r < 3; ++r)
+        rows.setItem(r, 0, new QStandardItem(QStringLiteral("row %1").arg(r)));
+    QTableView* list = Look::PlaceList(&window, "List", {0, 0, 400, 200}, &rows,
+                                       QAbstractItemView::ExtendedSelection, 20);
+    window.show();
+    activate(&window);
+    QList<int> opened;
+    QObject::connect(list, &QAbstractItemView::doubleClicked, list, [&](const QModelIndex& at) {
+        opened << at.row();
+        EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+        EXPECT_TRUE(list->selectionModel()->isRowSelected(at.row(), QModelIndex()));
+    });
+    list->setFocus();
+    list->selectionModel()->select(rows.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->setCurrentIndex(rows.index(2, 1), QItemSelectionModel::NoUpdate);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(opened, (QList<int>{2, 2}));
+}
+
+TEST_F(KeyboardReachTest, ShiftF10OpensAListsMenuAndReadersFindTheMenuWhileItIsOpen)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("Window"));
+    window.resize(400, 300);
+    QStandardItemModel rows(3, 2);
+    QTableView* list =
+        Look::PlaceList(&window, "List", {0, 0, 400, 200}, &rows, QAbstractItemView::SingleSelection, 20);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    window.show();
+    activate(&window);
+    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(program, nullptr);
+    ASSERT_EQ(program->role(), QAccessible::Application);
+
+    // The page builds its menu when it opens, as the program's lists do.
+    QPoint asked(-1, -1);
+    QStringList itemsHeard;
+    bool menuIsAWindowOfTheProgram = false;
+    bool menuLeadsBackToTheProgram = false;
+    QObject::connect(list, &QWidget::customContextMenuRequested, list, [&](const QPoint& at) {
+        asked = at;
+        QMenu menu(list);
+        menu.addAction(QStringLiteral("Copy"));
+        menu.addAction(QStringLiteral("Delete"));
+        QTimer::singleShot(0, &menu, [&] {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&menu);
+            for (int i = 0; i < program->childCount(); ++i)
+                menuIsAWindowOfTheProgram |= program->child(i) == face;
+            menuLeadsBackToTheProgram = face->parent() == program && program->indexOfChild(face) >= 0;
+            for (int i = 0; i < face->childCount(); ++i)
+                itemsHeard << face->child(i)->text(QAccessible::Name);
+            menu.close();
+        });
+        menu.exec(list->viewport()->mapToGlobal(at));
+    });
+    list->setFocus();
+    list->setCurrentIndex(rows.index(1, 0));
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(asked, list->visualRect(rows.index(1, 0)).center()) << "at the current row, in the list's own place";
+    EXPECT_TRUE(menuIsAWindowOfTheProgram);
+    EXPECT_TRUE(menuLeadsBackToTheProgram);
+    EXPECT_EQ(itemsHeard, (QStringList{QStringLiteral("Copy"), QStringLiteral("Delete")}));
+    // Closed, the menu is gone from the program's windows.
+    for (int i = 0; i < program->childCount(); ++i)
+        EXPECT_NE(program->child(i)->role(), QAccessible::PopupMenu);
 }
 
 TEST_F(KeyboardReachTest, SpaceTogglesACheckBoxThatTabReached)
@@ -254,6 +432,71 @@ TEST_F(KeyboardReachTest, APageTabShowsAFocusMarkWhileTabHasItsFocus)
     tab->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(tab->hasFocus());
     EXPECT_EQ(tab->grab().toImage(), plain);
+}
+
+// --- no nameless stops ---
+
+// The Tab stops of the window within `root` as it shows now that a reader would hear
+// without a name; an editable popup's field, where the caret stands, is heard too.
+QStringList namelessStops(QWidget* root)
+{
+    const auto heard = [](QWidget* w) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        return face ? face->text(QAccessible::Name).trimmed() : QString();
+    };
+    const auto describe = [](const QWidget* w) {
+        return QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+    };
+    QStringList faults;
+    for (const QWidget* stop : tabStops(root->window())) {
+        auto* w = const_cast<QWidget*>(stop);
+        if (!w->isVisible() || !w->isEnabled() || (w != root && !root->isAncestorOf(w)))
+            continue;
+        if (heard(w).isEmpty())
+            faults << describe(w);
+        else if (auto* popup = qobject_cast<QComboBox*>(w); popup && popup->lineEdit() && heard(popup->lineEdit()).isEmpty())
+            faults << describe(w) + QStringLiteral(": its field");
+    }
+    return faults;
+}
+
+QStringList namelessInAllItsPages(QWidget* page)
+{
+    int walked = 0;
+    return inAllItsPages(page, namelessStops, &walked);
+}
+
+TEST_F(KeyboardReachTest, EveryTabStopOfEveryPageAndWindowHasAName)
+{
+    showMain();
+    for (int index = 0; index < main->myPagePanel()->PanelCount(); ++index) {
+        main->myPagePanel()->SetValue(index);
+        QApplication::processEvents();
+        QWidget* page = main->myPagePanel()->Page(index);
+        ASSERT_NE(page, nullptr) << index;
+        const QStringList faults = namelessInAllItsPages(page);
+        EXPECT_TRUE(faults.isEmpty()) << page->objectName().toStdString() << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    const QStringList own = namelessStops(main.get());
+    EXPECT_TRUE(own.isEmpty()) << own.join(QLatin1Char('\n')).toStdString();
+
+    for (const auto& [name, make] : SecondaryWindows(main.get())) {
+        const std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
+        const QStringList faults = namelessInAllItsPages(window.get());
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        window->hide();
+    }
+}
+
+TEST_F(KeyboardReachRecordTest, EveryTabStopOfARelativesRecordHasAName)
+{
+    relative(1, QStringLiteral("Carol Smith"));
+    showMain();
+    page()->LoadRelativeRecord(1, -1);
+    QApplication::processEvents();
+    const QStringList faults = namelessInAllItsPages(page());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

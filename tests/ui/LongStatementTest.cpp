@@ -1,7 +1,9 @@
 #include "UiTestSupport.h"
+#include "WindowPaint.h"
 
 #include "app/Database.h"
 #include "shared/Yield.h"
+#include "ui/CustomControls.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -81,6 +83,20 @@ TEST_F(LongStatementTest, ALongStatementPaintsItsCaptionInTheStatusLineAndRunsNo
     paints.texts.clear();
     EXPECT_EQ(longCount(), 20000);
     EXPECT_TRUE(paints.texts.isEmpty());
+}
+
+TEST_F(LongStatementTest, ALongStatementPaintsTheWindowAgainBetweenItsReports)
+{
+    WindowPaint::Probe probe(main.get(), main->Status());
+    QApplication::processEvents(); // the patch's own first paint
+    const Yield::EveryTime reports;
+    {
+        const Yield::StatementProgress command(*app().db, QStringLiteral("Counting"));
+        EXPECT_EQ(longCount(), 20000);
+    }
+    // No event ran until the statement ended: the patch was painted from inside it, more
+    // than once, with the statement's report in the status line.
+    EXPECT_GE(probe.showing(QStringLiteral("Counting \u2026")).size(), 2) << probe.paints.join(u'|').toStdString();
 }
 
 TEST_F(LongStatementTest, AnInnerReporterShowsItsStageAndLeavesTheOuterOneReporting)

@@ -167,3 +167,21 @@ TEST(RtfLayer, SkipsWhatItDoesNotCarryAndReadsNonRtfAsEmpty)
         EXPECT_TRUE(plain.isEmpty()) << text.toStdString();
     }
 }
+
+// A ";" ends a font table entry and a tab word is no character there: font names holding
+// either, or another control character, come back whole and keep their runs apart.
+TEST(RtfLayer, FontNamesWithSemicolonsAndControlCharacters)
+{
+    using P = QPair<Qt::Alignment, QVector<TextRun>>;
+    QTextDocument doc;
+    build(doc, {P{Qt::AlignLeft,
+                  {TextRun{QStringLiteral("one "), false, false, false, QStringLiteral("Semi;Colon"), 12},
+                   TextRun{QStringLiteral("two "), false, false, false, QStringLiteral("Tab\tbed"), 12},
+                   TextRun{QStringLiteral("three"), false, false, false, QStringLiteral("Bell\x07;"), 12}}}});
+    const QString once = Rtf::write(doc);
+    QTextDocument back;
+    Rtf::read(once, back);
+    EXPECT_EQ(describe(back),
+              QStringLiteral("L|[ Semi;Colon 12 ]one [ Tab\tbed 12 ]two [ Bell\x07; 12 ]three"));
+    EXPECT_EQ(Rtf::write(back), once);
+}

@@ -17,6 +17,8 @@
 #include "pages/relative/NewRelativeAdd.h"
 #include "pages/segments/SegmentDetails.h"
 
+#include <QApplication>
+
 std::vector<std::pair<const char*, MakeWindow>> SecondaryWindows(Main* main, UiDialogs* gedcomDialogs)
 {
     std::vector<std::pair<const char*, MakeWindow>> windows = {
@@ -40,4 +42,13 @@ std::vector<std::pair<const char*, MakeWindow>> SecondaryWindows(Main* main, UiD
                            }});
     windows.push_back({"EditTemplate", [main] { return new EditTemplate(main); }});
     return windows;
+}
+
+std::unique_ptr<QWidget> ShowSecondaryWindow(const MakeWindow& make)
+{
+    std::unique_ptr<QWidget> window(make());
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    QApplication::processEvents();
+    return window;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,3 +16,6 @@ class UiDialogs;
 // so it is listed only with the dialogs that cancel that question.
 using MakeWindow = std::function<QWidget*()>;
 std::vector<std::pair<const char*, MakeWindow>> SecondaryWindows(Main* main, UiDialogs* gedcomDialogs = nullptr);
+
+// Makes the window, kept by the test (it is not deleted when closed), and shows it.
+std::unique_ptr<QWidget> ShowSecondaryWindow(const MakeWindow& make);

@@ -338,6 +338,19 @@ TEST_F(SpellCheckTest, NamesAndPlacesOfTheDatabasePass)
     EXPECT_EQ(shared->personalListPath(), dataFile(QStringLiteral("KLNDictionary.txt")));
 }
 
+// The data sources' names are the database's words too: the built-in ones and one added later.
+TEST_F(SpellCheckTest, SourceNamesOfTheDatabasePass)
+{
+    EXPECT_EQ(checker->misspelt(QStringLiteral("MyHeritage")).size(), 1);
+    ASSERT_TRUE(openDatabase());
+    SpellChecker* shared = SpellCheck::Shared();
+    ASSERT_TRUE(shared->isAvailable());
+    EXPECT_TRUE(shared->misspelt(QStringLiteral("Matches from MyHeritage")).isEmpty());
+    EXPECT_EQ(shared->misspelt(QStringLiteral("Kinvortex")).size(), 1);
+    exec(QStringLiteral("INSERT INTO Sources (Id, SourceCode, SourceName, ShortName) VALUES (99, 99, 'Kinvortex', 'KV')"));
+    EXPECT_TRUE(shared->misspelt(QStringLiteral("Kinvortex")).isEmpty());
+}
+
 // After the first read only the rows written since are read: renamed and added names count,
 // a write too large to note row by row is read whole, and another database starts afresh.
 TEST_F(SpellCheckTest, DatabaseWordsFollowEveryWrite)

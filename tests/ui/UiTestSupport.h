@@ -4,12 +4,17 @@
 #include "ui/Main.h"
 #include "ui/WindowPlacement.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -39,6 +44,26 @@ public:
         return true;
     }
 };
+
+// Presses the keyboard's Menu key in the window of `focused`, which has the focus, as the
+// platform delivers it: a keyboard context-menu event to the window, which Qt hands to the
+// focus widget. Gives the items of the menu that opened ("-" for a separator), closed
+// with nothing chosen; none when no menu opened.
+inline QStringList menuKeyItems(QWidget* focused)
+{
+    QStringList items;
+    QTimer::singleShot(0, [&items] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            menu->close();
+        }
+    });
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(focused->window()->windowHandle(), &menuKey);
+    QApplication::processEvents(); // the timer's turn, when no menu held the loop
+    return items;
+}
 
 // Builds the real main window and makes it the window the application core talks to.
 class MainWindowTest : public KinloomTest

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Database.h"
+#include "import/pipeline/ImportBatch.h"
 #include "import/pipeline/ImportFields.h"
 #include "import/pipeline/ImportJob.h"
 #include "import/pipeline/ImportLoops.h"
@@ -63,7 +64,7 @@ void ImportAhnentafels(ImportJob& job, ImportProgress& progress)
     const qint64 source = LinkImport::sourceCode(job);
     const QString tag = QStringLiteral("ImportAhnentafels");
 
-    LinkImport::Batch batch;
+    ImportBatch batch(job, tag, LinkImport::kBatchLines, LinkImport::kBatchMilliseconds);
     for (const QString& line : job.Lines) {
         if (progress.StopRequested()) {
             log(QStringLiteral("Import Aborted"), line);
@@ -73,6 +74,9 @@ void ImportAhnentafels(ImportJob& job, ImportProgress& progress)
         const QStringList fields = ImportFields::Split(line);
         if (fields.size() < minimum) {
             log(QStringLiteral("Too few columns"), line);
+            // Counted all the same, so a failure tells how far the input was stored.
+            if (!batch.step())
+                return;
             continue;
         }
 
@@ -123,7 +127,8 @@ void ImportAhnentafels(ImportJob& job, ImportProgress& progress)
         // counted as added or updated.
 
         progress.ProgressUpdate(QStringLiteral("Ahnentafels"));
-        batch.step();
+        if (!batch.step())
+            return;
     }
     batch.finish();
 }

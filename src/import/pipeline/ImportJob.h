@@ -62,4 +62,7 @@ struct ImportJob
 
     // Written by the segment loop: segments added per chromosome 1 to 23 (index 0 to 22).
     QVector<qint64> ChrUpdates;
+    // Set when a refused write stopped the import: what the user is told of the cause and
+    // of how far the import was stored. Empty otherwise.
+    QString Failure;
 };

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "import/pipeline/ImportBatch.h"
 #include "import/pipeline/ImportFields.h"
 #include "import/pipeline/ImportJob.h"
 #include "import/pipeline/ImportLoops.h"
@@ -12,12 +13,10 @@
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
 
-#include <QElapsedTimer>
 
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -302,54 +301,6 @@ Relative formatGuarded(const Mapping& m, const QString& line)
     }
 }
 
-// The import's writes, committed in batches: one disk sync per batch instead of per line,
-// and a batch short enough that the user-interface thread never waits long for the
-// connection, which an open batch holds. What is committed stays when the import stops or
-// fails later.
-class Batch
-{
-public:
-    ~Batch() { commit(); }
-
-    void ensureOpen()
-    {
-        App& a = app();
-        if (m_work || !a.db || !a.isConnected)
-            return;
-        m_work.emplace(*a.db);
-        if (!m_work->ok()) {
-            Globals::myDatabaseException(QStringLiteral("ImportRelatives"), m_work->beginError(), false);
-            m_work.reset();
-            return;
-        }
-        m_lines = 0;
-        m_clock.start();
-    }
-
-    void lineDone()
-    {
-        if (m_work && (++m_lines >= kLines || m_clock.elapsed() >= kMilliseconds))
-            commit();
-    }
-
-    void commit()
-    {
-        if (!m_work)
-            return;
-        const DbError e = m_work->commit();
-        m_work.reset();
-        if (e.failed())
-            Globals::myDatabaseException(QStringLiteral("ImportRelatives"), e, false);
-    }
-
-private:
-    static constexpr qint64 kLines = 500;
-    static constexpr qint64 kMilliseconds = 200;
-    std::optional<Transaction> m_work;
-    qint64 m_lines = 0;
-    QElapsedTimer m_clock;
-};
-
 } // namespace
 
 namespace ImportLoops {
@@ -371,10 +322,12 @@ void ImportRelatives(ImportJob& job, ImportProgress& progress)
     }
     const RelativeWriteContext context{&job.Options, job.CurrentProfile ? job.CurrentProfile->Id : -1};
     const QString typeText = QStringLiteral("Relatives");
-    Batch batch;
+    // Batches short enough that the user-interface thread never waits long for the
+    // connection, which an open batch holds.
+    ImportBatch batch(job, QStringLiteral("ImportRelatives"), 500, 200);
     QString cleaned;
     auto abort = [&] {
-        batch.commit();
+        batch.finish();
         a.AddToLog(QStringLiteral("Import Aborted"), cleaned, App::eLogFile::Outcome);
     };
     for (const QString& line : std::as_const(job.Lines)) {
@@ -383,7 +336,6 @@ void ImportRelatives(ImportJob& job, ImportProgress& progress)
         if (progress.StopRequested())
             return abort();
         try {
-            batch.ensureOpen();
             Relative record = formatGuarded(mapping, cleaned);
             // A stop that came while the line was mapped: the line is not stored.
             if (progress.StopRequested())
@@ -397,9 +349,10 @@ void ImportRelatives(ImportJob& job, ImportProgress& progress)
             return abort();
         }
         progress.ProgressUpdate(typeText);
-        batch.lineDone();
+        if (!batch.step())
+            return;
     }
-    batch.commit();
+    batch.finish();
 }
 
 } // namespace ImportLoops

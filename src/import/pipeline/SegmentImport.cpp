@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "import/pipeline/ImportBatch.h"
 #include "import/pipeline/ImportJob.h"
 #include "import/pipeline/ImportLoops.h"
 #include "import/templates/TemplateLine.h"
@@ -12,14 +13,12 @@
 #include "shared/RecordAccess.h"
 #include "shared/RowWriter.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <optional>
 
 namespace {
 
@@ -43,66 +42,6 @@ void logOutcomeOf(const QString& message, MakeText makeText)
     App& a = app();
     a.AddToLog(message, a.LogsOutcome(message) ? makeText() : QString(), App::eLogFile::Outcome);
 }
-
-// The import's writes go in batches: one disk sync per batch instead of one per
-// statement, and between batches the connection's lock is free for the user-interface
-// thread. Whatever ends the import, the batch in hand is committed, so every line logged
-// as stored stays stored.
-class Batch
-{
-public:
-    Batch() { begin(); }
-    ~Batch() { commit(); }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-    // After each record: a batch ends after so many records or so much time.
-    void step()
-    {
-        if (++m_records < kRecords && m_clock.elapsed() < kMilliseconds)
-            return;
-        commit();
-        begin();
-    }
-    // Whether the batch's transaction is open, and how many batches have ended so far:
-    // what was read inside one batch stays true only until it ends.
-    bool open() const { return m_transaction.has_value(); }
-    qint64 ended() const { return m_ended; }
-
-    void commit()
-    {
-        if (!m_transaction)
-            return;
-        ++m_ended;
-        const DbError e = m_transaction->commit();
-        m_transaction.reset();
-        if (e.failed())
-            Globals::myDatabaseException(kLoopTag, e, false);
-    }
-
-private:
-    static constexpr int kRecords = 10000;
-    static constexpr qint64 kMilliseconds = 500;
-
-    void begin()
-    {
-        m_records = 0;
-        m_clock.start();
-        App& a = app();
-        if (!a.db || !a.db->isOpen())
-            return;
-        m_transaction.emplace(*a.db);
-        if (!m_transaction->ok()) {
-            Globals::myDatabaseException(kLoopTag, m_transaction->beginError(), false);
-            m_transaction.reset();
-        }
-    }
-
-    std::optional<Transaction> m_transaction;
-    qint64 m_ended = 0;
-    int m_records = 0;
-    QElapsedTimer m_clock;
-};
 
 // Relatives whose segments were added but whose shared-cM summary waits: the lines come
 // sorted by relative, so it is recomputed once the loop has moved on to other relatives,
@@ -385,7 +324,7 @@ bool addSegmentTriangulation(Triangulation& t, QVector<KnownPairs::Row>& rows)
 
 // A queued triangulation stored: through the pair's known rows while a batch is open,
 // else as Triangulation::AddToDatabase stores it.
-bool addTriangulation(Triangulation& t, KnownPairs& pairs, const Batch& batch)
+bool addTriangulation(Triangulation& t, KnownPairs& pairs, const ImportBatch& batch)
 {
     if (!batch.open() || t.Chr == 0)
         return t.AddToDatabase();
@@ -540,8 +479,13 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
 
     QString inHand; // the line last taken, logged with an abort
     const SegmentLineReader reader(job);
-    Batch batch;
-    PendingSummaries summaries;
+    PendingSummaries summaries; // before the batch, whose last commit settles it
+    // One disk sync per batch instead of one per statement. Whatever ends the import, the
+    // batch in hand is committed, so every line logged as stored stays stored; a refused
+    // write rolls it back and ends the import.
+    ImportBatch batch(job, kLoopTag, 10000, 500);
+    // A relative's summary waits for its last line, which may come in the next batch.
+    batch.setBeforeCommit([&summaries] { summaries.settle(); });
     QVector<Triangulation> queue;
     std::map<qint64, KnownRelatives> known; // by source code
     KnownPairs pairs;
@@ -549,8 +493,14 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
     KnownNames names;
     auto abort = [&]() {
         summaries.settle();
-        batch.commit();
+        batch.finish();
         logOutcome(QStringLiteral("Import Aborted"), inHand);
+    };
+    // The segments per chromosome stored, also when a refused write ended the import.
+    auto logUpdates = [&job]() {
+        const QString updates = chromosomeSummary(job.ChrUpdates);
+        if (!updates.isEmpty())
+            logOutcome(QStringLiteral("Updates"), updates);
     };
 
     try {
@@ -595,12 +545,16 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
             summaries.settle(added);
             summaries.add(added);
             progress.ProgressUpdate(QStringLiteral("DNA Segments"));
-            batch.step();
+            if (!batch.step())
+                return logUpdates();
         }
         summaries.settle();
 
-        if (!queue.isEmpty())
+        if (!queue.isEmpty()) {
             progress.ProgressRestart(queue.size());
+            if (!batch.countAs(QStringLiteral("triangulations")))
+                return logUpdates();
+        }
         for (Triangulation& t : queue) {
             if (progress.StopRequested())
                 return abort();
@@ -614,17 +568,15 @@ void ImportMatches(ImportJob& job, ImportProgress& progress)
             else if (!t.ErrorMsg.isEmpty())
                 logOutcomeOf(t.ErrorMsg, line);
             progress.ProgressUpdate(QStringLiteral("Triangulations"));
-            batch.step();
+            if (!batch.step())
+                return logUpdates();
         }
         queue.clear();
-        batch.commit();
+        batch.finish();
     } catch (...) {
         return abort();
     }
-
-    const QString updates = chromosomeSummary(job.ChrUpdates);
-    if (!updates.isEmpty())
-        logOutcome(QStringLiteral("Updates"), updates);
+    logUpdates();
 }
 
 } // namespace ImportLoops

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "import/pipeline/ImportBatch.h"
 #include "import/pipeline/ImportFields.h"
 #include "import/pipeline/ImportJob.h"
 #include "import/pipeline/ImportLoops.h"
@@ -16,10 +17,6 @@
 namespace LinkImport {
 
 namespace {
-
-// A batch ends after this many lines or this much time, whichever comes first.
-constexpr qint64 kBatchLines = 500;
-constexpr qint64 kBatchMilliseconds = 100;
 
 // Field codes of the import field catalogue that the triangulation loops read.
 enum Code : qint64 {
@@ -57,51 +54,6 @@ qint64 sourceCode(const ImportJob& job)
     return -1;
 }
 
-Batch::Batch()
-{
-    begin();
-}
-
-Batch::~Batch()
-{
-    finish();
-}
-
-void Batch::begin()
-{
-    m_lines = 0;
-    m_clock.start();
-    App& a = app();
-    if (!a.db || !a.isConnected)
-        return;
-    auto t = std::make_unique<Transaction>(*a.db);
-    if (!t->ok()) {
-        // The lines are still written, each on its own.
-        Globals::myDatabaseException(QStringLiteral("Import"), t->beginError(), false);
-        return;
-    }
-    m_transaction = std::move(t);
-}
-
-void Batch::step()
-{
-    ++m_lines;
-    if (m_lines >= kBatchLines || m_clock.elapsed() >= kBatchMilliseconds) {
-        finish();
-        begin();
-    }
-}
-
-void Batch::finish()
-{
-    if (!m_transaction)
-        return;
-    const DbError e = m_transaction->commit();
-    m_transaction.reset();
-    if (e.failed())
-        Globals::myDatabaseException(QStringLiteral("Import"), e, false);
-}
-
 void importLinks(ImportJob& job, ImportProgress& progress, bool fromRelativePage)
 {
     const QString& map = job.CurrentTemplate.InputColumns;
@@ -123,7 +75,7 @@ void importLinks(ImportJob& job, ImportProgress& progress, bool fromRelativePage
         return fromRelativePage ? code >= TriangulationKey2 && code <= CMs : code >= IcwKey && code <= CMs;
     };
 
-    Batch batch;
+    ImportBatch batch(job, tag, kBatchLines, kBatchMilliseconds);
     for (const QString& line : job.Lines) {
         if (progress.StopRequested()) {
             log(QStringLiteral("Import Aborted"), line);
@@ -134,6 +86,9 @@ void importLinks(ImportJob& job, ImportProgress& progress, bool fromRelativePage
             field = Globals::RemoveDoubleSpaces(field);
         if (fields.size() < minimum) {
             log(QStringLiteral("Too few columns"), line);
+            // Counted all the same, so a failure tells how far the input was stored.
+            if (!batch.step())
+                return;
             continue;
         }
 
@@ -195,7 +150,8 @@ void importLinks(ImportJob& job, ImportProgress& progress, bool fromRelativePage
 
         const bool segment = fromRelativePage || namesChromosome || t.Chr != 0;
         progress.ProgressUpdate(segment ? QStringLiteral("Triangulations") : QStringLiteral("ICWs"));
-        batch.step();
+        if (!batch.step())
+            return;
     }
     batch.finish();
 }

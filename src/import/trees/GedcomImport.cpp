@@ -14,6 +14,7 @@
 #include "shared/Yield.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -174,7 +175,8 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
 {
     QVector<Individual> persons;
     QVector<Family> families;
-    XrefNumbers numbers;
+    // Persons and families are numbered apart: I1 and F1 are no clash.
+    XrefNumbers numbers, familyNumbers;
     enum class Mode { None, Person, Family } mode = Mode::None;
     Fact* event = nullptr;
     int eventLevel = -1;
@@ -239,7 +241,7 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
         }
         if (kind == FamilyHead) {
             families.append(Family());
-            families.last().FamilyId = numbers.Number(g.xref);
+            families.last().FamilyId = familyNumbers.Number(g.xref);
             mode = Mode::Family;
             event = nullptr;
             return;
@@ -295,7 +297,7 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
                 break;
             default:
                 if (g.level == 1 && g.isTag("FAMC")) {
-                    linkNumber = numbers.Number(g.Pointer());
+                    linkNumber = familyNumbers.Number(g.Pointer());
                     link = linkNumber == XrefNumbers::Nobody ? Link::None : Link::Famc;
                 }
                 break;
@@ -366,11 +368,18 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
     // Cross-references without a number of their own get theirs now that every numeric
     // one is known.
     numbers.Finish();
+    familyNumbers.Finish();
+    if (familyNumbers.otherCount() > 0) {
+        for (Family& f : families)
+            f.FamilyId = familyNumbers.Resolve(f.FamilyId);
+        for (Individual& p : persons)
+            for (qint64& family : p.NonBirthFamilies)
+                family = familyNumbers.Resolve(family);
+    }
     if (numbers.otherCount() > 0) {
         for (Individual& p : persons)
             p.GedcomId = numbers.Resolve(p.GedcomId);
         for (Family& f : families) {
-            f.FamilyId = numbers.Resolve(f.FamilyId);
             f.FatherId = numbers.Resolve(f.FatherId);
             f.MotherId = numbers.Resolve(f.MotherId);
             for (qint64& c : f.ChildIds)
@@ -380,9 +389,6 @@ QVector<Family> GedcomImport::Step1(QStringList& lines)
                 others.insert(numbers.Resolve(c));
             f.NonBirthChildIds = std::move(others);
         }
-        for (Individual& p : persons)
-            for (qint64& family : p.NonBirthFamilies)
-                family = numbers.Resolve(family);
     }
 
     // The families learn which of their children a FAMC line names as adopted, fostered or
@@ -593,10 +599,55 @@ DbError readMarkNodes(Database& db, QVector<MarkNode>* nodes)
                      });
 }
 
-// Marks the pedigree of the person whose working row is rootId, breadth first from the
-// root; a person reached again is walked again up to ten times. The root's index, or -1
-// when there is no such person (nothing is marked then).
-int markPedigree(QVector<MarkNode>& nodes, qint64 rootId)
+// The parent links that close a loop, where a person is among their own ancestors (a
+// looped file, or a slip in data entry). A depth-first walk from the root, the mother
+// before the father, cuts each link that leads back to a person on the line being walked;
+// what is left is the loop-free pedigree. Per node the cut links (1 the mother's, 2 the
+// father's); the nodes that repeat, in the order met.
+struct LoopCuts
+{
+    QVector<quint8> cut;
+    QVector<int> repeats;
+};
+
+LoopCuts findLoops(const QVector<MarkNode>& nodes, const QHash<qint64, int>& byNumber, int root)
+{
+    LoopCuts loops;
+    loops.cut.fill(0, nodes.size());
+    enum : quint8 { Unseen, OnLine, Done };
+    QVector<quint8> state(nodes.size(), Unseen);
+    QVector<std::pair<int, int>> stack{{root, 0}}; // node, and the next of its two links
+    state[root] = OnLine;
+    while (!stack.isEmpty()) {
+        const int node = stack.last().first;
+        const int link = stack.last().second++;
+        if (link == 2) {
+            state[node] = Done;
+            stack.removeLast();
+            continue;
+        }
+        const qint64 number = link == 0 ? nodes.at(node).mother : nodes.at(node).father;
+        const auto it = number >= 0 ? byNumber.constFind(number) : byNumber.cend();
+        if (it == byNumber.cend())
+            continue;
+        if (state.at(*it) == OnLine) {
+            loops.cut[node] |= quint8(1 << link);
+            if (!loops.repeats.contains(*it))
+                loops.repeats << *it;
+        } else if (state.at(*it) == Unseen) {
+            state[*it] = OnLine;
+            stack.append({*it, 0});
+        }
+    }
+    return loops;
+}
+
+// Marks the loop-free pedigree of the person whose working row is rootId, breadth first
+// from the root. Each person keeps the generation at which the walk first reaches them,
+// the lowest; one reached again by another line (cousins who married) is walked again, up
+// to ten times, for the sides it adds. The root's index, or -1 when there is no such
+// person (nothing is marked then); repeats takes the persons who are their own ancestors.
+int markPedigree(QVector<MarkNode>& nodes, qint64 rootId, QVector<int>* repeats = nullptr)
 {
     QHash<qint64, int> byNumber;
     byNumber.reserve(nodes.size());
@@ -609,6 +660,9 @@ int markPedigree(QVector<MarkNode>& nodes, qint64 rootId)
     }
     if (rootIndex < 0)
         return -1;
+    const LoopCuts loops = findLoops(nodes, byNumber, rootIndex);
+    if (repeats)
+        *repeats = loops.repeats;
     MarkNode& r = nodes[rootIndex];
     r.marked = true;
     r.generation = 0;
@@ -620,8 +674,9 @@ int markPedigree(QVector<MarkNode>& nodes, qint64 rootId)
     }
     QVector<qint64> queue{r.gedcom};
     auto visit = [&](MarkNode& parent, const MarkNode& child, bool mother, qint64 number) {
+        if (!parent.marked)
+            parent.generation = child.generation + 1;
         parent.marked = true;
-        parent.generation = child.generation + 1;
         if (child.generation == 0) {
             if (mother)
                 parent.maternal = true;
@@ -652,12 +707,13 @@ int markPedigree(QVector<MarkNode>& nodes, qint64 rootId)
         if (it == byNumber.cend())
             break;
         const MarkNode child = nodes.at(*it); // the child as it stood when taken from the queue
-        if (child.mother >= 0) {
+        const quint8 cut = loops.cut.at(*it);
+        if (child.mother >= 0 && !(cut & 1)) {
             const auto m = byNumber.constFind(child.mother);
             if (m != byNumber.cend())
                 visit(nodes[*m], child, true, child.mother);
         }
-        if (child.father >= 0) {
+        if (child.father >= 0 && !(cut & 2)) {
             const auto f = byNumber.constFind(child.father);
             if (f != byNumber.cend())
                 visit(nodes[*f], child, false, child.father);
@@ -700,40 +756,67 @@ DbError GedcomImport::MarkAncestors(qint64* root)
     });
 }
 
-QString GedcomImport::AddEvent(eEventType kind, const QString& a, const QString& b)
+namespace {
+
+// The event's summary line, put straight onto the summary: a pedigree's save makes some
+// hundred thousand of them.
+void appendEvent(QString& out, eEventType kind, const QString& a, const QString& b)
 {
     if (blank(a) && blank(b))
-        return {};
-    QString line;
+        return;
     switch (kind) {
     case eEventType::Birth:
-        line = QStringLiteral("- Birth:  ") + a + QStringLiteral(" in ") + b;
+        out += QLatin1String("- Birth:  ");
+        out += a;
+        out += QLatin1String(" in ");
+        out += b;
         break;
     case eEventType::Marriage:
-        line = QStringLiteral("- Marriage:  ") + a + QStringLiteral(" in ") + b;
+        out += QLatin1String("- Marriage:  ");
+        out += a;
+        out += QLatin1String(" in ");
+        out += b;
         break;
     case eEventType::Residence:
-        line = QStringLiteral("- ") + a;
+        out += QLatin1String("- ");
+        out += a;
         break;
     case eEventType::Death:
-        line = QStringLiteral("- Death:  ") + a + QStringLiteral(" in ") + b;
+        out += QLatin1String("- Death:  ");
+        out += a;
+        out += QLatin1String(" in ");
+        out += b;
         break;
     case eEventType::Parents:
-        line = QStringLiteral("- Parents:  ") + a + QStringLiteral(" and ") + b;
+        out += QLatin1String("- Parents:  ");
+        out += a;
+        out += QLatin1String(" and ");
+        out += b;
         break;
     case eEventType::Spouse:
-        line = QStringLiteral("- Spouse:  ") + a;
+        out += QLatin1String("- Spouse:  ");
+        out += a;
         break;
     default:
-        return {};
+        return;
     }
-    return line + App::CRLF();
+    out += QLatin1String("\r\n");
+}
+
+} // namespace
+
+QString GedcomImport::AddEvent(eEventType kind, const QString& a, const QString& b)
+{
+    QString line;
+    appendEvent(line, kind, a, b);
+    return line;
 }
 
 DbError GedcomImport::CollectPedigree(qint64* root)
 {
     *root = -1;
     Rows.clear();
+    SaveNotes.clear();
     m_anyMarked = false;
     // A marking written by MarkAncestors is taken back first, so the working rows keep
     // their load values; the save itself marks in memory only.
@@ -747,7 +830,8 @@ DbError GedcomImport::CollectPedigree(qint64* root)
     DbError e = readMarkNodes(*inMemoryDB, &nodes);
     if (e.failed())
         return e;
-    const int rootIndex = markPedigree(nodes, aId);
+    QVector<int> repeats;
+    const int rootIndex = markPedigree(nodes, aId, &repeats);
     if (rootIndex < 0)
         return {};
     *root = nodes.at(rootIndex).gedcom;
@@ -784,6 +868,9 @@ DbError GedcomImport::CollectPedigree(qint64* root)
     if (e.failed())
         return e;
     auto nameOfFacts = [](const Facts& f) { return f.given + QLatin1Char(' ') + f.surname; };
+    for (int i : std::as_const(repeats))
+        SaveNotes << nameOfFacts(facts[i]) +
+                         QStringLiteral(" is among their own ancestors; the pedigree was stored without the repeat.");
 
     // Couples: each child's parents take the first family of their pair, in the order the
     // families were read; a later couple of a parent replaces an earlier one.
@@ -860,14 +947,21 @@ DbError GedcomImport::CollectPedigree(qint64* root)
         Facts& f = facts[i];
         if (n.generation > 15)
             continue;
-        QString summary = nameOfFacts(f) + App::CRLF();
-        summary += AddEvent(eEventType::Parents, nameOf(n.father), nameOf(n.mother));
-        summary += AddEvent(eEventType::Birth, f.birthDate, f.birthPlace);
-        summary += AddEvent(eEventType::Spouse, nameOf(f.spouse), QString());
-        summary += AddEvent(eEventType::Marriage, f.marriageDate, f.marriagePlace);
-        for (const QString& note : Globals::ToSortedList(f.residences))
-            summary += AddEvent(eEventType::Residence, note, QString());
-        summary += AddEvent(eEventType::Death, f.deathDate, f.deathPlace);
+        QString summary;
+        summary.reserve(256);
+        summary += f.given;
+        summary += QLatin1Char(' ');
+        summary += f.surname;
+        summary += QLatin1String("\r\n");
+        appendEvent(summary, eEventType::Parents, nameOf(n.father), nameOf(n.mother));
+        appendEvent(summary, eEventType::Birth, f.birthDate, f.birthPlace);
+        appendEvent(summary, eEventType::Spouse, nameOf(f.spouse), QString());
+        appendEvent(summary, eEventType::Marriage, f.marriageDate, f.marriagePlace);
+        if (!f.residences.isEmpty())
+            for (const QString& note : Globals::ToSortedList(f.residences))
+                appendEvent(summary, eEventType::Residence, note, QString());
+        appendEvent(summary, eEventType::Death, f.deathDate, f.deathPlace);
+        summary.squeeze();
         Rows << QVariantList{pId,        n.gedcom,     n.father,       n.mother,     n.generation, f.surname,
                              f.given,    n.sex,        f.birthDate,    f.birthPlace, f.spouse,     f.marriageDate,
                              f.marriagePlace, f.deathDate, f.deathPlace, n.maternal, n.paternal,   n.xm,
@@ -896,6 +990,7 @@ DbError GedcomImport::SaveAncestorsToDisk(Database& main, bool* surnamesChanged)
     staged.reserve(Rows.size());
     int rootIndex = -1;
     QStringList surnames;
+    QSet<QString> seenSurnames;
     TextMemo titleCase(&Globals::ToTitleCase);
     for (const QVariantList& row : std::as_const(Rows)) {
         StagingRow s;
@@ -921,7 +1016,12 @@ DbError GedcomImport::SaveAncestorsToDisk(Database& main, bool* surnamesChanged)
         if (s.Generation == 0 && rootIndex < 0)
             rootIndex = staged.size();
         staged << std::move(s);
-        surnames << titleCase(staged.last().Surname);
+        // A pedigree repeats its surnames: each spelling goes to the sorted list once.
+        const QString& surname = titleCase(staged.last().Surname);
+        if (!seenSurnames.contains(surname)) {
+            seenSurnames.insert(surname);
+            surnames << surname;
+        }
     }
     QVector<qint64> seqNum(staged.size(), 0);
     DbError e;
@@ -931,7 +1031,8 @@ DbError GedcomImport::SaveAncestorsToDisk(Database& main, bool* surnamesChanged)
             e = numberPedigree(main, staged, rootIndex, &seqNum);
     }
     for (int i = 0; i < Rows.size() && !e.failed(); ++i) {
-        QVariantList row = Rows.at(i);
+        // The rows are cleared below: each takes its number in place.
+        QVariantList& row = Rows[i];
         row << (seqNum.at(i) > 0 ? QVariant(seqNum.at(i)) : QVariant());
         e = main.exec(QStringLiteral("INSERT INTO Ancestors (ProfileId, GedcomId, FatherId, MotherId, Generation, "
                                      "Surname, Given_Name, Sex, Birth_Date, Birth_Location, SpouseId, Marriage_Date, "
@@ -1020,22 +1121,27 @@ DbError GedcomImport::numberPedigree(Database& main, const QVector<StagingRow>& 
                        row.isPaternal, row.isXM, row.isXP, row.Event_Summary});
     };
     // Depth first, the mother's whole line before the father's; nothing of generation 16.
-    std::function<void(qint64, qint64, qint64)> addParents = [&](qint64 n, qint64 mother, qint64 father) {
+    // A line that comes back to a person already on it (a loop) ends there.
+    QVector<bool> onLine(rows.size(), false);
+    std::function<void(qint64, int)> addParents = [&](qint64 n, int child) {
         if (n >= 32768 || e.failed())
             return;
-        for (const auto& [number, seq] : {std::pair{mother, 2 * n + 1}, std::pair{father, 2 * n}}) {
+        onLine[child] = true;
+        const StagingRow& c = rows.at(child);
+        for (const auto& [number, seq] : {std::pair{c.MotherId, 2 * n + 1}, std::pair{c.FatherId, 2 * n}}) {
             if (number <= -1 || e.failed())
                 continue;
             const auto it = byNumber.constFind(number);
-            if (it == byNumber.cend())
+            if (it == byNumber.cend() || onLine.at(*it))
                 continue;
             const int index = *it;
             enter(index, seq);
-            addParents(seq, rows.at(index).MotherId, rows.at(index).FatherId);
+            addParents(seq, index);
         }
+        onLine[child] = false;
     };
     enter(rootIndex, 1);
-    addParents(1, rows.at(rootIndex).MotherId, rows.at(rootIndex).FatherId);
+    addParents(1, rootIndex);
     return e;
 }
 
@@ -1084,6 +1190,7 @@ bool GedcomImport::Save(qint64 profileId, qint64 personId)
 {
     pId = profileId;
     aId = personId;
+    SaveNotes.clear();
     App& a = app();
     if (!a.db || !a.isConnected || !inMemoryDB)
         return false;

@@ -112,6 +112,9 @@ public:
     QVector<QVariantList> Rows; // the staging rows CollectPedigree took, SeqNum left out
     QVector<PersonRow> AncestorList;
     QStringList Notes;
+    // What the last save has to say besides its success: the persons found among their own
+    // ancestors, whose loop was left out of the stored pedigree.
+    QStringList SaveNotes;
 
 private:
     DbError resetMarks();

@@ -110,8 +110,13 @@ qint64 XrefNumbers::Number(QStringView xref)
         return Nobody;
     const qint64 plain = Plain(xref);
     if (plain != Nobody) {
-        m_maxNumeric = std::max(m_maxNumeric, plain);
-        return plain;
+        auto owner = m_plainOwner.constFind(plain);
+        if (owner == m_plainOwner.cend())
+            owner = m_plainOwner.insert(plain, xref.toString());
+        if (*owner == xref) {
+            m_maxNumeric = std::max(m_maxNumeric, plain);
+            return plain;
+        }
     }
     const QString key = xref.toString();
     auto it = m_others.constFind(key);

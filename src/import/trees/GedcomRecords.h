@@ -41,9 +41,11 @@ struct GedcomLine
 };
 
 // The GEDCOM numbers of one load. A cross-reference of letters then digits ("I12", "P12",
-// "FAM7", "123") is known by its digits, so I12 and P12 are one person and stored numbers
-// stay valid; any other ("I_12", more than 18 digits) gets a number of its own above every
-// numeric one once the whole file is read. VOID names nobody.
+// "FAM7", "123") is known by its digits, so stored numbers stay valid; the first one met
+// keeps them, and a different cross-reference with the same digits ("I012", "P12", "12"
+// after "I12") is another person all the same. Those, and any other cross-reference
+// ("I_12", more than 18 digits), get a number of their own above every numeric one once
+// the whole file is read. VOID names nobody.
 class XrefNumbers
 {
 public:
@@ -59,6 +61,7 @@ public:
 
 private:
     QHash<QString, qint64> m_others; // cross-reference -> index of its own number
+    QHash<qint64, QString> m_plainOwner; // digits -> the cross-reference that has them
     qint64 m_maxNumeric = 0;
     qint64 m_base = 1;
 };

@@ -464,10 +464,9 @@ void AncestorContainer::UpgradeAncestors()
     if (!a.db || !a.isConnected)
         return;
     const bool journal = !(a.Options && a.Options->UseMemoryJournal);
-    if (journal) {
-        a.dbExecute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-        a.dbExecute(QStringLiteral("PRAGMA synchronous = OFF"));
-    }
+    // The fast journal, as the setting gives it: safe against a killed program.
+    if (journal)
+        a.db->setJournal(true);
     a.dbExecute(QStringLiteral("Delete from Ancestors where Generation > 15"));
     // Only a profile with a root among the staging rows can be numbered; the rows of one
     // without (a copy that ended early) are kept for a later run instead of being lost.
@@ -493,10 +492,8 @@ void AncestorContainer::UpgradeAncestors()
         }
         setCursorWait(false);
     }
-    if (journal) {
-        a.dbExecute(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        a.dbExecute(QStringLiteral("PRAGMA synchronous = FULL"));
-    }
+    if (journal)
+        a.db->setJournal(false);
 }
 
 // --- buttons ---

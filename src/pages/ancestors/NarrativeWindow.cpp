@@ -30,6 +30,8 @@ NarrativeWindow::NarrativeWindow(const QString& title, int designWidth, int desi
     resize(designWidth, designHeight);
     WindowPlacement::CentreOnFirstShow(this);
     setFont(Look::georgia());
+    // As its Close button does: asks first when the text has changed.
+    WindowRules::CloseByEscape(this, [this] { Pressable::Press(m_btnCancel); });
 }
 
 void NarrativeWindow::placeFrame()

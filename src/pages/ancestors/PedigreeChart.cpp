@@ -59,6 +59,12 @@ QTableView* listOf(bool relative)
     return m.AncestorPage()->AncestorList();
 }
 
+// What a reader hears for a box that shows no name: its number, as the update box shows it.
+QString numberName(qint64 sequence)
+{
+    return QStringLiteral("#%1").arg(sequence);
+}
+
 bool privacyOn()
 {
     const App& a = app();
@@ -117,6 +123,15 @@ PedigreeContainer::PedigreeContainer(Pedigree* chart, QWidget* parent) : QWidget
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
     setAutoFillBackground(true);
+    Pressable::Make(this);
+    connect(this, &PedigreeContainer::MouseUp, this, &PedigreeContainer::Event_MouseUp);
+}
+
+void PedigreeContainer::showName(const QString& shown)
+{
+    m_pname->setText(shown);
+    m_pname->setAccessibleName(shown);
+    setAccessibleName(shown.isEmpty() ? numberName(Sequence) : shown);
 }
 
 void PedigreeContainer::SetName(qint64 number, bool relative)
@@ -132,8 +147,7 @@ void PedigreeContainer::SetName(qint64 number, bool relative)
             continue;
         const auto cell = [&](int c) { return model->index(r, c).data().toString(); };
         const QString shown = cell(1);
-        m_pname->setText(shown);
-        m_pname->setAccessibleName(shown);
+        showName(shown);
         const PedigreeName split = relative ? SplitRelativeName(shown, cell(2)) : SplitProfileName(shown);
         GivenName = split.GivenName;
         Surname = split.Surname;
@@ -146,8 +160,7 @@ void PedigreeContainer::SetName(qint64 number, bool relative)
         Id = tag.isValid() ? static_cast<qint64>(Text::leadingNumber(tag.toString())) : -1;
         return;
     }
-    m_pname->clear();
-    m_pname->setAccessibleName(QString());
+    showName(QString());
     GivenName.clear();
     Surname.clear();
     Born.clear();
@@ -185,7 +198,7 @@ void PedigreeContainer::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     if (event->button() == Qt::LeftButton)
-        Event_MouseUp();
+        Q_EMIT MouseUp(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 void PedigreeContainer::contextMenuEvent(QContextMenuEvent* event)
@@ -219,6 +232,7 @@ Pedigree::Pedigree(QWidget* parent) : QWidget(parent)
         box->setObjectName(QStringLiteral("p%1").arg(k));
         box->setGeometry(kLefts[generationOf(k)], kTops[k - 1], 190, 26);
         box->Sequence = k <= 3 ? k : 0;
+        box->setAccessibleName(numberName(box->Sequence));
         m_boxes[k - 1] = box;
     }
     m_Label1 = Look::PlaceLabel(this, "Label1", {20, 9, 288, 49}, QStringLiteral("Pedigree Chart"),

@@ -63,6 +63,11 @@ public:
     // A click: the box becomes the chart's selected one.
     void Event_MouseUp();
 
+Q_SIGNALS:
+    // A click, or Space or Return while the box has the focus: the box is a push button,
+    // named by the name it shows (by its number while it shows none).
+    void MouseUp(int x, int y);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -70,6 +75,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showName(const QString& shown);
+
     Pedigree* m_chart;
     RectangleShape* m_Rectangle10 = nullptr;
     QLabel* m_pname = nullptr;

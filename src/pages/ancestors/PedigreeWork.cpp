@@ -84,13 +84,19 @@ DbError UpdateEventSummary(Database& db, qint64 profileId)
 
 DbError DeleteEntries(Database& db, const QVector<qint64>& ids)
 {
-    DbError e;
-    for (qint64 id : ids) {
-        e = db.exec(QStringLiteral("DELETE FROM ProfileAhnentafel WHERE Id = ?"), {id});
-        if (e.failed())
-            break;
+    if (ids.isEmpty())
+        return {};
+    // One statement over the ids rather than one per entry: a branch holds thousands.
+    QString list;
+    list.reserve(ids.size() * 8 + 2);
+    list += QLatin1Char('[');
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            list += QLatin1Char(',');
+        list += QString::number(ids.at(i));
     }
-    return e;
+    list += QLatin1Char(']');
+    return db.exec(QStringLiteral("DELETE FROM ProfileAhnentafel WHERE Id IN (SELECT value FROM json_each(?))"), {list});
 }
 
 DbError RemoveBranch(Database& db, qint64 profileId, qint64 s)

@@ -481,6 +481,31 @@ DbError Exists(Database& db, const QString& sql, bool* found, const QVariantList
 
 // --- applying ---
 
+QString ApplyingText(const QVector<ReviewRow>& rows)
+{
+    QHash<ReviewKind, qint64> counts;
+    for (const ReviewRow& r : rows)
+        if (r.kind != ReviewKind::Other)
+            ++counts[r.kind == ReviewKind::FalsePositive ? ReviewKind::Segment : r.kind];
+    qint64 total = 0;
+    for (const qint64 n : std::as_const(counts))
+        total += n;
+    QLocale grouped = QLocale::c();
+    grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+    const auto text = [&](const char* verb, const char* one, const char* many) {
+        return QLatin1String(verb) + QLatin1Char(' ') + grouped.toString(total) + QStringLiteral(" listed ") +
+               QLatin1String(total == 1 ? one : many);
+    };
+    if (counts.size() != 1)
+        return text("Applying", "change", "changes");
+    switch (counts.constBegin().key()) {
+    case ReviewKind::HideFalsePositive: return text("Hiding", "segment", "segments");
+    case ReviewKind::DeleteRelatives: return text("Deleting", "relative", "relatives");
+    case ReviewKind::RemoveKeys: return text("Deleting", "key", "keys");
+    default: return text("Deleting", "segment", "segments");
+    }
+}
+
 DbError ApplyReview(Database& db, const QVector<ReviewRow>& rows)
 {
     // The parts in order: the Ids, the listed segments' places, the triangulations inside

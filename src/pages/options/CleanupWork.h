@@ -113,6 +113,9 @@ DbError ListRelativesWithoutProfile(Database& db, QVector<ReviewRow>* out);
 // relative with everything that hangs on it (never a profile's own record), "Remove Keys"
 // the key. Rows of any other kind are left alone.
 DbError ApplyReview(Database& db, const QVector<ReviewRow>& rows);
+// What applying the rows does, as the status line names it while it runs: "Deleting
+// 1,000,000 listed segments"; a list of several kinds counts its changes.
+QString ApplyingText(const QVector<ReviewRow>& rows);
 
 // Whether the query finds a row; a failure is returned apart from "none".
 DbError Exists(Database& db, const QString& sql, bool* found, const QVariantList& params = {});

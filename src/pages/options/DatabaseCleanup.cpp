@@ -569,10 +569,10 @@ void DatabaseCleanup::btnCleanUp_MouseUp()
         return;
     const Busy busy(this, &m_running);
     m_failed = false;
-    m_command = m_btnCleanUp->Caption;
     App& a = app();
     a.SetPointer(App::Pointer::Wait);
     const QVector<ReviewRow> rows = m_review->rows();
+    m_command = Cleanup::ApplyingText(rows);
     if (!InTransaction([&rows](Database& db) { return Cleanup::ApplyReview(db, rows); }))
         return; // the list keeps every row: nothing of it was applied
     a.SetPointer(App::Pointer::Finger);

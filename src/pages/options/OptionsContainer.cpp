@@ -425,6 +425,7 @@ void OptionsContainer::SetTabs(qint64 tabIndex)
                                     QStringLiteral("Set display, import and app options here"),
                                     QStringLiteral("BACKUP the database before running database routines"),
                                     QStringLiteral("Click on table entry to change.  Right click to delete.")};
+    PageTab::MarkCurrent({std::begin(m_tabs), std::end(m_tabs)}, tabIndex);
     if (tabIndex < 0 || tabIndex > 3)
         return;
     TabContainer* chosen = m_tabs[tabIndex];

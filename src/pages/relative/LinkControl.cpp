@@ -461,9 +461,10 @@ bool LinkControl::Email_ContextualMenuAction(const QString& item)
     return true;
 }
 
+// Only a key that changed the text marks the link changed (textEdited): the release of
+// the Tab that brought the focus here, or of an arrow key, is no edit.
 void LinkControl::TestingProfile_KeyUp(const QString& key)
 {
-    ProfileLinkChanged = true;
     if (key == App::Quotes())
         m_TestingProfile->setText(Globals::NoDoubleQuote(m_TestingProfile->text()));
     if (key == App::CR())
@@ -472,7 +473,6 @@ void LinkControl::TestingProfile_KeyUp(const QString& key)
 
 void LinkControl::FamilyTree_KeyUp(const QString& key)
 {
-    FTChanged = true;
     if (key == App::Quotes())
         m_FamilyTree->setText(Globals::NoDoubleQuote(m_FamilyTree->text()));
     if (key == App::CR())

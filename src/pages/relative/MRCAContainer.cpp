@@ -178,6 +178,7 @@ void MRCAContainer::CreateControls()
     m_GroupName->setCurrentIndex(-1);
     m_Label27->setBuddy(m_GroupName);
     m_GroupName->setAccessibleName(QStringLiteral("Group"));
+    m_GroupName->lineEdit()->setAccessibleName(m_GroupName->accessibleName()); // where the caret stands
     m_GroupName->lineEdit()->installEventFilter(this);
 
     CreateOverlappingList(right);

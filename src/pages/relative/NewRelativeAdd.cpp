@@ -22,6 +22,7 @@
 #include "ui/Main.h"
 #include "ui/Shapes.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WindowRules.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -119,6 +120,8 @@ NewRelativeAdd::NewRelativeAdd(QWidget* parent)
     setMinimumSize(64, 64);
     resize(DesignWidth, DesignHeight);
     WindowPlacement::CentreOnFirstShow(this);
+    // As the close box does; a save under way keeps the window (closeEvent).
+    WindowRules::CloseByEscape(this, [this] { close(); });
 
     m_Rectangle13 = PlaceFrame(this, "Rectangle13", {0, 0, DesignWidth, DesignHeight}, kBackground, QColor(0x40, 0x80, 0x80),
                                QColor(0x96, 0xCB, 0xCB), 5);

@@ -372,7 +372,7 @@ SegmentFill SegmentRows(qint64 profileId, qint64 chr, double start, double end, 
     // each start is read once.
     QVector<double> starts(fill.rows.size());
     for (int i = 0; i < fill.rows.size(); ++i)
-        starts[i] = fill.rows.at(i).cells.at(ColStart).toDouble();
+        starts[i] = cellNumber(fill.rows.at(i).cells.at(ColStart));
     orderRows(fill.rows, starts, false);
     return fill;
 }

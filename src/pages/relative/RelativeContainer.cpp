@@ -294,6 +294,7 @@ void RelativeContainer::buildTabs()
     m_FamilyGroup->setCurrentIndex(-1);
     m_FamilyGroup->setFocusPolicy(Qt::StrongFocus);
     m_FamilyGroup->setAccessibleName(QStringLiteral("Family Group"));
+    m_FamilyGroup->lineEdit()->setAccessibleName(m_FamilyGroup->accessibleName()); // where the caret stands
     m_FamilyGroup->lineEdit()->installEventFilter(this);
     m_FamilyGroup->lineEdit()->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -437,9 +438,11 @@ void RelativeContainer::buildFrameEnd()
     btnStatusSelect_Open();
 
     // Search, the criteria, the shown tab page, then the search button and the two popups.
+    // The About tab goes down its left column, then the DNA summary, the MRCA note and the
+    // links, so the family group, the check box and the note are not left to the end.
     QWidget* chain[] = {m_Search, m_ShowRelativeList, m_Relative_Name, m_Contact, m_Phone, m_Sex,
-                        m_Paternal_Haplogroup, m_Maternal_Haplogroup, m_UserDefined, m_Ethnicity,
-                        m_Links->Email(), m_Links->FamilyTree(), m_Links->FTSourceList(), m_Links->TestingProfile(),
+                        m_Paternal_Haplogroup, m_Maternal_Haplogroup, m_UserDefined, m_FamilyGroup, m_Ethnicity,
+                        m_ProfileMRCA, m_Note, m_Links->Email(), m_Links->FamilyTree(), m_Links->FTSourceList(), m_Links->TestingProfile(),
                         m_Links->ProfileSourceList(), m_RelativeResearch->MyNotes(), m_SurnameList, m_FamilyLocations,
                         m_btnSearch, m_btnSearchSelection, m_btnStatusSelect};
     for (size_t i = 1; i < std::size(chain); ++i)

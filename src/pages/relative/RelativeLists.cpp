@@ -144,6 +144,7 @@ void RelativeContainer::SetTabs(qint64 page)
         colour(tabs[page], a.SelectedColor);
         m_aPagePanel->SetValue(static_cast<int>(page));
     }
+    PageTab::MarkCurrent({std::begin(tabs), std::end(tabs)}, page);
     m_Search->setFocus();
 }
 

@@ -717,12 +717,12 @@ void RelativeContainer::Contact_TextChange()
         isDataChanged = true;
 }
 
+// A change of the text marks the relative changed (currentTextChanged); a key that changed
+// nothing, as the release of the Tab that brought the focus here, does not.
 void RelativeContainer::FamilyGroup_KeyUp(const QString& key)
 {
     if (key == App::Quotes())
         m_FamilyGroup->setEditText(Globals::NoDoubleQuote(m_FamilyGroup->currentText()));
-    if (RelativeId >= 0)
-        isDataChanged = true;
 }
 
 QStringList RelativeContainer::FieldMenu(const QWidget* field) const

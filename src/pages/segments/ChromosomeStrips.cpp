@@ -88,7 +88,19 @@ void PlainSegment::paintEvent(QPaintEvent*)
 SegmentControl::SegmentControl(QWidget* parent) : PlainSegment(parent)
 {
     setFillColor(QColor(255, 255, 255));
-    setFocusPolicy(Qt::TabFocus);
+    connect(this, &SegmentControl::MouseUp, this, [this] {
+        if (shownPage() == Main::MatchIndex)
+            ShowMatches();
+    });
+}
+
+void SegmentControl::setSegment(const MapSegmentPtr& segment)
+{
+    mSegment = segment;
+    if (!segment)
+        return;
+    Pressable::Make(this);
+    setAccessibleName(Globals::MapSegmentDescription(*segment));
 }
 
 ResizeMyControls* SegmentControl::ResizeMyControls1()
@@ -135,8 +147,7 @@ void SegmentControl::mouseReleaseEvent(QMouseEvent* event)
     if (!m_pressed)
         return;
     m_pressed = false;
-    if (shownPage() == Main::MatchIndex)
-        ShowMatches();
+    Q_EMIT MouseUp(event->position().toPoint().x(), event->position().toPoint().y());
 }
 
 void SegmentControl::contextMenuEvent(QContextMenuEvent* event)
@@ -316,7 +327,7 @@ void ChrSegmentContainer::AddSegment(const MapSegmentPtr& segment, double ratio)
                       : m_Paternal->height();
     auto* bar = new SegmentControl(side);
     bar->setFillColor(segment->SegmentColor());
-    bar->mSegment = segment;
+    bar->setSegment(segment);
     bar->setToolTip(segment->Notes);
     bar->setGeometry(static_cast<int>(std::trunc(segment->StartPoint * ratio)), 0, w, h);
     bar->show();

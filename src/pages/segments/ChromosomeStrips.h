@@ -44,6 +44,9 @@ public:
     // The map segment the bar stands for; none for a chromosome's grey bar and after the
     // bar was closed.
     MapSegmentPtr mSegment;
+    // Gives the bar its map segment. A bar with one is a push button to the keyboard and to
+    // readers, named by its segment's description; the grey bar stays a picture.
+    void setSegment(const MapSegmentPtr& segment);
 
     // Made at the first use: a bar has no children to scale, and a page holds thousands.
     ResizeMyControls* ResizeMyControls1();
@@ -56,6 +59,10 @@ public:
     // The menu items for the page shown; the chosen item's command.
     bool ConstructContextualMenu(QMenu* base, int x, int y);
     bool ContextualMenuAction(QAction* item);
+
+Q_SIGNALS:
+    // A click (or Space or Return) on the bar.
+    void MouseUp(int x, int y);
 
 protected:
     void enterEvent(QEnterEvent* event) override;

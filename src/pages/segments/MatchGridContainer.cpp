@@ -154,6 +154,13 @@ MatchGridContainer::MatchGridContainer(QWidget* parent) : QWidget(parent)
         return m_MatchListBox->Cell(row, column);
     };
 
+    // Tab goes along the filter row as it stands, then into the grid.
+    const QList<QWidget*> order{m_btnChr,     m_SearchBox, m_btnSurnamesSearch, m_btnMaternal, m_btnPaternal,
+                                m_btnUnknown, m_btnHidden, m_btncMs,            m_btnMaxCMS,   m_SourceList,
+                                m_ShowGen,    m_MatchListBox};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
     for (CustomCheckBox* b : {m_btncMs, m_btnMaternal, m_btnPaternal, m_btnUnknown, m_btnHidden, m_btnMaxCMS})
         connect(b, &QCheckBox::toggled, this, &MatchGridContainer::FilterChanged);
     connect(m_SourceList, &CustomPopupMenu::Change, this, &MatchGridContainer::FilterChanged);

@@ -1,6 +1,7 @@
 #include "pages/segments/MatchListBox.h"
 
 #include "shared/ListGrid.h"
+#include "ui/WindowRules.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -217,6 +218,12 @@ MatchListBox::MatchListBox(MatchListModel* model, QWidget* parent) : QTableView(
     horizontalHeader()->setHighlightSections(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    WindowRules::ListKeys(this);
+    // Return on a row raises doubleClicked; the mouse's double click calls doubleClick itself.
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] {
+        if (doubleClick)
+            doubleClick();
+    });
     connect(m_model, &MatchListModel::cellEdited, this, [this](int row, int column, const QString& text) {
         if (cellAction)
             cellAction(row, column, text);

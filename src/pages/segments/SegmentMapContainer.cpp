@@ -122,7 +122,7 @@ void SegmentMapContainer::AddSegment(const MapSegmentPtr& segment)
     const int w = std::max(0, static_cast<int>(std::floor((segment->EndPoint - segment->StartPoint) * ratio * 3)));
     auto* bar = new SegmentControl(side);
     bar->setFillColor(segment->SegmentColor());
-    bar->mSegment = segment;
+    bar->setSegment(segment);
     bar->setGeometry(static_cast<int>(std::trunc(segment->StartPoint * ratio * 3)), 0, w,
                      static_cast<int>(std::trunc(20 * ratio)));
     bar->show();

@@ -42,6 +42,16 @@ protected:
         return out;
     }
 
+    // Reads the fixture into a fresh working database, in the encoding given.
+    void loadFile(const char* file, const char* encoding)
+    {
+        GedcomText::Result text = GedcomText::ReadFile(fixture(file));
+        ASSERT_TRUE(text.ok) << text.error.toStdString();
+        EXPECT_EQ(text.encoding, QLatin1String(encoding));
+        QString message;
+        ASSERT_TRUE(g.Load(text, &message)) << message.toStdString();
+    }
+
     QStringList column(const QString& sql)
     {
         QStringList out;
@@ -167,11 +177,7 @@ TEST_F(GedcomReader, EveryEncodingAndLineEndGivesTheSameFamily)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        GedcomText::Result text = GedcomText::ReadFile(fixture(c.file));
-        ASSERT_TRUE(text.ok) << text.error.toStdString();
-        EXPECT_EQ(text.encoding, QLatin1String(c.encoding));
-        QString message;
-        ASSERT_TRUE(g.Load(text, &message)) << message.toStdString();
+        ASSERT_NO_FATAL_FAILURE(loadFile(c.file, c.encoding));
         EXPECT_EQ(persons(), expected);
         EXPECT_EQ(g.Notes.size(), c.note ? 1 : 0) << g.Notes.join(QLatin1Char('/')).toStdString();
         EXPECT_EQ(column(QStringLiteral("SELECT FatherId, MotherId FROM Ancestors ORDER BY Id")),
@@ -195,7 +201,7 @@ TEST_F(GedcomReader, RefusalsKeepNothingOfTheFile)
         const char* file;
         QString message;
     } cases[] = {
-        {"ibmpc.ged", GedcomText::CharacterSetMessage(QStringLiteral("IBMPC"))},
+        {"unknownset.ged", GedcomText::CharacterSetMessage(QStringLiteral("EBCDIC"))},
         {"notgedcom.ged", QStringLiteral("This file is not a GEDCOM file.")},
         {"gedzip.ged", QStringLiteral("This file is not a GEDCOM file.")},
     };
@@ -205,8 +211,8 @@ TEST_F(GedcomReader, RefusalsKeepNothingOfTheFile)
         EXPECT_EQ(r.error, c.message) << c.file;
         EXPECT_TRUE(r.lines.isEmpty());
     }
-    EXPECT_EQ(GedcomText::CharacterSetMessage(QStringLiteral("IBMPC")),
-              QStringLiteral("KLN cannot read the character set IBMPC of this GEDCOM file.  Save it again as UTF-8."));
+    EXPECT_EQ(GedcomText::CharacterSetMessage(QStringLiteral("EBCDIC")),
+              QStringLiteral("KLN cannot read the character set EBCDIC of this GEDCOM file.  Save it again as UTF-8."));
     const GedcomText::Result missing = GedcomText::ReadFile(fixture("no-such-file.ged"));
     EXPECT_FALSE(missing.ok);
     EXPECT_TRUE(missing.error.startsWith(QStringLiteral("KLN cannot read this file: "))) << missing.error.toStdString();
@@ -273,13 +279,55 @@ TEST_F(GedcomReader, IdentifiersContinuationsAndCustomTags)
         "0 @X_1@ INDI\n1 NAME Other /Id/\n"
         "0 @F1@ FAM\n1 HUSB @I_12@\n1 WIFE @X_1@\n1 CHIL @P7@\n1 _FREL Adopted\n"
         "0 TRLR"));
-    EXPECT_EQ(persons(), (QStringList{"7|Seven|First|||||", "8|Id|Odd||1890|Warden, Ohio||Line one line two end",
-                                      "9|Id|Other|||||"}));
+    // I7 keeps its digits; P7, met later with the same digits, is a person of its own.
+    EXPECT_EQ(persons(), (QStringList{"7|Seven|First|||||", "8|Seven|Second|||||",
+                                      "9|Id|Odd||1890|Warden, Ohio||Line one line two end", "10|Id|Other|||||"}));
     ASSERT_EQ(families.size(), 1);
-    EXPECT_EQ(families[0].FatherId, 8);
-    EXPECT_EQ(families[0].MotherId, 9);
-    EXPECT_EQ(families[0].ChildIds, QVector<qint64>{7});
+    EXPECT_EQ(families[0].FatherId, 9);
+    EXPECT_EQ(families[0].MotherId, 10);
+    EXPECT_EQ(families[0].ChildIds, QVector<qint64>{8});
+    EXPECT_TRUE(g.Notes.isEmpty()) << g.Notes.join(QLatin1Char('/')).toStdString();
+}
+
+// Cross-references that differ only in letters or leading zeros are different persons, and
+// families point at the one they name; a record written twice is still one person.
+TEST_F(GedcomReader, DistinctCrossReferencesAreDistinctPersons)
+{
+    g.Step2(read(QStringLiteral("0 HEAD\n"
+                                "0 @F1@ FAM\n1 HUSB @I01@\n1 WIFE @1@\n1 CHIL @I3@\n"
+                                "0 @I1@ INDI\n1 NAME Ana /Lima/\n"
+                                "0 @I01@ INDI\n1 NAME Bruno /Lima/\n"
+                                "0 @1@ INDI\n1 NAME Clara /Sousa/\n"
+                                "0 @I3@ INDI\n1 NAME Duarte /Lima/\n"
+                                "0 @I3@ INDI\n1 NAME Duarte again /Lima/\n"
+                                "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n"
+                                "0 @I2@ INDI\n1 NAME Eva /Lima/\n0 TRLR")));
+    // The family met I01 first, so it keeps 1; 1 and I1 get numbers above every other.
+    EXPECT_EQ(column(QStringLiteral("SELECT GedcomId, Given_Name, FatherId, MotherId FROM Ancestors ORDER BY Id")),
+              (QStringList{"5|Ana|-1|-1", "1|Bruno|-1|-1", "4|Clara|-1|-1", "3|Duarte|1|4", "2|Eva|5|-1"}));
     EXPECT_EQ(g.Notes, QStringList{QStringLiteral("1 persons were left out: each has the GEDCOM number of a person read before.")});
+}
+
+// The character sets of older programs, each file written in its own bytes.
+TEST_F(GedcomReader, PcWindowsAndMacintoshCharacterSets)
+{
+    struct Case
+    {
+        const char* file;
+        const char* encoding;
+        QStringList persons;
+    } cases[] = {
+        {"ibmpc.ged", "Code page 437", {"1|Ñúñez|Zoë|F|1901|Málaga||", "2|Åkesson|Jürgen|M||Weißenfels||"}},
+        {"ibmwindows.ged", "Windows-1252", {"1|Ñúñez|Zoë|F|1901|São Paulo||", "2|Œlschläger|Šimon|M||Köln||"}},
+        {"macintosh.ged", "Mac Roman", {"1|Ñúñez|Zoë|F|1901|São Paulo||", "2|Øvergård|Jürgen|M||Köln||"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_NO_FATAL_FAILURE(loadFile(c.file, c.encoding));
+        EXPECT_EQ(persons(), c.persons);
+        EXPECT_EQ(column(QStringLiteral("SELECT FatherId FROM Ancestors WHERE GedcomId = 1")), QStringList{"2"});
+        EXPECT_TRUE(g.Notes.isEmpty()) << g.Notes.join(QLatin1Char('/')).toStdString();
+    }
 }
 
 TEST_F(GedcomReader, EmptyAndHeaderOnlyFiles)

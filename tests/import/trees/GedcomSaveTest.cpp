@@ -171,12 +171,42 @@ TEST_F(GedcomSave, CousinMarriageAndOwnAncestor)
                                     "IN (10, 11) ORDER BY GedcomId)")),
               QStringLiteral("10,11"));
 
-    // A man who is his own father: the walk ends, nothing reaches generation 16.
+    // A man who is his own father: his line ends at him.
     load(gedcom({{1, "Ana /Lima/", "F"}, {2, "Bruno /Lima/", "M"}}, {{2, 0, {1, 2}}}));
-    EXPECT_EQ(mark(1), (QStringList{"1|0||XMXP|0", "2|10|P||10"}));
+    EXPECT_EQ(mark(1), (QStringList{"1|0||XMXP|0", "2|1|P|XMXP|1"}));
     ASSERT_TRUE(g.Save(1, idOf(1)));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileAhnentafel WHERE ProfileId = 1")), 16);
-    EXPECT_EQ(count(QStringLiteral("SELECT max(Seq) FROM ProfileAhnentafel WHERE ProfileId = 1")), 32768);
+    EXPECT_EQ(pedigree(), (QStringList{"1|0|Lima, Ana|", "2|1|Lima, Bruno|P"}));
+    EXPECT_EQ(g.SaveNotes, QStringList{QStringLiteral(
+                               "Bruno Lima is among their own ancestors; the pedigree was stored without the repeat.")});
+}
+
+// The root is his own grandfather by a slip in the file: every person keeps the lowest
+// generation the walk reaches, the loop-free pedigree replaces the old one, and the note
+// names the person who repeats. Without a loop there is no note.
+TEST_F(GedcomSave, ALoopedPedigreeIsStoredWithoutItsLoop)
+{
+    load(gedcom({{1, "Abel /Lima/", "M"}, {2, "Bruno /Lima/", "M"}, {3, "Clara /Sousa/", "F"},
+                 {4, "Dora /Reis/", "F"}},
+                {{2, 3, {1}}, {1, 4, {2}}}));
+    EXPECT_EQ(mark(1), (QStringList{"1|0||XM|0", "2|1|P||1", "3|1|M|XM|1", "4|2|P||1"}));
+
+    exec(QStringLiteral("INSERT INTO ProfileAhnentafel (ProfileId, Seq, Name) VALUES (1, 1, 'Old pedigree')"));
+    ASSERT_TRUE(g.Save(1, idOf(1)));
+    const QStringList first{"1|0|Lima, Abel|", "3|1|Sousa, Clara|M", "2|1|Lima, Bruno|P", "5|2|Reis, Dora|P"};
+    EXPECT_EQ(pedigree(), first);
+    EXPECT_EQ(g.SaveNotes, QStringList{QStringLiteral(
+                               "Abel Lima is among their own ancestors; the pedigree was stored without the repeat.")});
+
+    // From the father the same loop repeats him; the first pedigree, converted again from
+    // its staging rows, keeps its shape. From the mother there is no loop.
+    ASSERT_TRUE(g.Save(2, idOf(2)));
+    EXPECT_EQ(pedigree(2), (QStringList{"1|0|Lima, Bruno|", "3|1|Reis, Dora|M", "2|1|Lima, Abel|P",
+                                        "5|2|Sousa, Clara|P"}));
+    EXPECT_EQ(pedigree(), first);
+    ASSERT_EQ(g.SaveNotes.size(), 1);
+    EXPECT_TRUE(g.SaveNotes.at(0).startsWith(QStringLiteral("Bruno Lima is among"))) << g.SaveNotes.at(0).toStdString();
+    ASSERT_TRUE(g.Save(2, idOf(3)));
+    EXPECT_TRUE(g.SaveNotes.isEmpty());
 }
 
 TEST_F(GedcomSave, SaveBuildsTheNumberedPedigreeWithSummaries)

@@ -11,8 +11,10 @@
 #include "platform/ResizeMyControls.h"
 #include "shared/ListGrid.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolTip>
 
 #include <limits>
@@ -227,6 +229,42 @@ TEST_F(PedigreeChartTest, SaveWritesOneRowAndAFailureWritesNothing)
     EXPECT_FALSE(p->UpdateBox()->isEnabled());
     EXPECT_EQ(p->BoxTitle()->text(), QStringLiteral("View Ancestor Details"));
     app().Options->Privatize = false;
+}
+
+// The boxes are operated without the mouse: push buttons named by the name they show (an
+// empty box by its number) that Tab reaches, Space and Return select and the Menu key opens
+// the menu of.
+TEST_F(PedigreeChartTest, ABoxIsANamedButtonForTheKeyboardAndReaders)
+{
+    relativeRows({1, 2, 3});
+    showMain();
+    auto chart = relativeChart(1);
+    ASSERT_TRUE(chart);
+    chart->show();
+    chart->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chart.get()));
+    Pedigree* p = chart->ThePedigree();
+
+    const std::pair<int, const char*> names[] = {{2, "Person2 Smith"}, {4, "#4"}};
+    for (const auto& [k, name] : names) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(p->p(k));
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::Button) << k;
+        EXPECT_EQ(face->text(QAccessible::Name), QLatin1String(name)) << k;
+        ASSERT_NE(face->actionInterface(), nullptr);
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction())) << k;
+        EXPECT_TRUE(p->p(k)->focusPolicy() & Qt::TabFocus) << k;
+    }
+
+    for (const auto& [key, k] : {std::pair{Qt::Key_Space, 2}, std::pair{Qt::Key_Return, 3}}) {
+        QTest::keyClick(p->p(k), key);
+        EXPECT_EQ(p->TheContainer, p->p(k)) << "key " << key;
+        EXPECT_EQ(p->SeqSelected()->text(), QString::number(k));
+    }
+
+    p->p(2)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(p->p(2)->hasFocus());
+    EXPECT_EQ(menuKeyItems(p->p(2)), (QStringList{"Show Pedigree Chart", "Reset Pedigree Chart"}));
 }
 
 } // namespace

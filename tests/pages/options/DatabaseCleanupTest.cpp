@@ -9,6 +9,7 @@
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
+#include "../../ui/WindowPaint.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,6 +21,8 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -304,7 +307,8 @@ TEST_F(DatabaseCleanupTest, ALongApplyShowsItsProgressAndTakesNoOtherCommand)
     cleanup()->btnCleanUp_MouseUp();
 
     ASSERT_TRUE(ran);
-    EXPECT_TRUE(status.startsWith(QLatin1String("Delete All"))) << status.toStdString();
+    // The status line names the work, not the button.
+    EXPECT_TRUE(status.startsWith(QLatin1String("Deleting 2 listed segments"))) << status.toStdString();
     EXPECT_TRUE(waiting);
     EXPECT_EQ(relativePage->RelativeList()->model()->rowCount() + main->DetailedList()->RowCount(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 0);
@@ -376,6 +380,85 @@ TEST_F(DatabaseCleanupTest, RoutineTwelveShowsItsDeletesGoingAndTakesNoInputMean
     EXPECT_EQ(main->Status()->text(), App::NoticeText());
     QTest::keyClick(relativePage->Search(), Qt::Key_Return);
     EXPECT_EQ(searched(), 1);
+}
+
+// Runs a call at the first statement the connection starts once the call's condition holds.
+class AtFirstStatement
+{
+public:
+    AtFirstStatement(sqlite3* handle, std::function<bool()> armed, std::function<void()> call)
+        : m_handle(handle), m_armed(std::move(armed)), m_call(std::move(call))
+    {
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &AtFirstStatement::traced, this);
+    }
+    ~AtFirstStatement() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    bool called = false;
+
+private:
+    static int traced(unsigned, void* self, void*, void*)
+    {
+        auto* me = static_cast<AtFirstStatement*>(self);
+        if (!me->called && me->m_armed()) {
+            me->called = true;
+            me->m_call();
+        }
+        return 0;
+    }
+    sqlite3* m_handle;
+    std::function<bool()> m_armed;
+    std::function<void()> m_call;
+};
+
+TEST_F(DatabaseCleanupTest, ARoutineBeginsItsWorkOverTheWholeWindowPaintedAfterItsQuestion)
+{
+    segment(relative(QStringLiteral("Ann")), 1, 10, 50);
+    showMain();
+    ASSERT_TRUE(app().Options->HideWindow);
+    // The question takes the window off the screen; what was on it before counts for nothing.
+    const QRect tab = WindowPaint::partOf(main->btnProfiles()), status = WindowPaint::partOf(main->Status());
+    ASSERT_TRUE(main->rect().contains(tab));
+    ASSERT_TRUE(main->rect().contains(status));
+    WindowPaint::spoil(main.get(), tab);
+    WindowPaint::spoil(main.get(), status);
+    bool mapped = false, tabShown = false, statusShown = false;
+    const AtFirstStatement first(
+        app().db->handle(), [&] { return !dlg.messages.isEmpty(); },
+        [&] {
+            mapped = main->testAttribute(Qt::WA_Mapped);
+            tabShown = WindowPaint::shownAsPainted(main.get(), tab);
+            statusShown = WindowPaint::shownAsPainted(main.get(), status);
+        });
+    EXPECT_EQ(run(8, {"Yes"}), QStringList{"All Relative and DNA Segments data deleted."});
+    ASSERT_TRUE(first.called);
+    EXPECT_TRUE(mapped);
+    EXPECT_TRUE(tabShown);
+    EXPECT_TRUE(statusShown);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 0);
+}
+
+TEST(CleanupApplyingText, NamesTheWorkByItsKindAndCount)
+{
+    const auto rows = [](std::initializer_list<std::pair<ReviewKind, int>> kinds) {
+        QVector<Cleanup::ReviewRow> out;
+        for (const auto& [kind, n] : kinds)
+            for (int i = 0; i < n; ++i)
+                out.append({kind, i, QString(), QString()});
+        return out;
+    };
+    const struct
+    {
+        QVector<Cleanup::ReviewRow> rows;
+        const char* text;
+    } cases[] = {
+        {rows({{ReviewKind::Segment, 2500}}), "Deleting 2,500 listed segments"},
+        {rows({{ReviewKind::Segment, 1}, {ReviewKind::FalsePositive, 2}}), "Deleting 3 listed segments"},
+        {rows({{ReviewKind::HideFalsePositive, 1}}), "Hiding 1 listed segment"},
+        {rows({{ReviewKind::DeleteRelatives, 2}}), "Deleting 2 listed relatives"},
+        {rows({{ReviewKind::RemoveKeys, 2}, {ReviewKind::Other, 1}}), "Deleting 2 listed keys"},
+        {rows({{ReviewKind::Segment, 1}, {ReviewKind::RemoveKeys, 1}}), "Applying 2 listed changes"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cleanup::ApplyingText(c.rows), QLatin1String(c.text));
 }
 
 TEST_F(DatabaseCleanupTest, TheReviewMenuTrimsAndCopies)

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -206,8 +207,10 @@ TEST_F(RelativeLinksTest, APendingEditIsStoredUnderTheSourceItWasTypedFor)
     page()->LoadRelativeRecord(1, -1);
     LinkControl* l = links();
     ASSERT_EQ(l->LastFTCode, 2);
-    l->FamilyTree()->setText(QStringLiteral("ft-tree-2"));
-    l->FamilyTree_KeyUp(QStringLiteral("2"));
+    // Typed, not only set: a key that changes the text marks the link changed.
+    l->FamilyTree()->end(false);
+    QTest::keyClicks(l->FamilyTree(), QStringLiteral("-2"));
+    ASSERT_EQ(l->FamilyTree()->text(), QStringLiteral("ft-tree-2"));
     EXPECT_TRUE(l->FTChanged);
     app().Options->ReplaceData = true;
     l->FTSourceList()->SetListIndex(rowOf(l->FTSourceList(), 3));

@@ -6,12 +6,19 @@
 #include "rules/NameRules.h"
 #include "rules/Relationship.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStandardItemModel>
+#include <QTest>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -436,6 +443,70 @@ TEST_F(RelativeRecordTest, AddMRCAToMRCANoteWritesTheCoupleAndTheSide)
     p->FieldMenuAction(p->FamilyGroup(), QStringLiteral("Add MRCA to MRCA Note"));
     EXPECT_EQ(p->Note()->toPlainText(), QStringLiteral("John Smith m. Mary Jones thru Peter Smith\n"
                                                        "John Smith m. Mary Jones thru Peter Smith"));
+}
+
+// Tab through the page's controls, as a keyboard user passes them: each press goes to the
+// control that has the focus and each release to the one the press gave it (a field that
+// takes Tab as text, or a list that moves its cell by Tab, is passed as Ctrl+Tab would).
+// Nothing is typed, so leaving the relative asks nothing.
+TEST_F(RelativeRecordTest, ATabOnlyPassThroughThePageMarksNothingChanged)
+{
+    relative(1, QStringLiteral("Carol Smith"), {{"FamilyGroup", "Smiths"}, {"Contact_Email", "c@example.org"}});
+    relative(2, QStringLiteral("Dan Smith"));
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    QApplication::processEvents();
+    ASSERT_FALSE(p->isDataChanged);
+
+    const auto takesTab = [](const QWidget* w) {
+        if (const auto* area = qobject_cast<const QPlainTextEdit*>(w))
+            return !area->tabChangesFocus();
+        if (const auto* area = qobject_cast<const QTextEdit*>(w))
+            return !area->tabChangesFocus();
+        const auto* list = qobject_cast<const QAbstractItemView*>(w);
+        return list && list->tabKeyNavigation();
+    };
+    const auto nextStop = [](QWidget* from) {
+        for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
+            if (w->window() == from->window() && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+                w->isEnabled() && !w->focusProxy())
+                return w;
+        return from;
+    };
+    p->Search()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> passed; // in the order first reached
+    for (int i = 0; i < 300; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        ASSERT_NE(from, nullptr);
+        if (takesTab(from))
+            nextStop(from)->setFocus(Qt::TabFocusReason);
+        else
+            QTest::keyPress(from, Qt::Key_Tab);
+        QWidget* to = QApplication::focusWidget();
+        QTest::keyRelease(to, Qt::Key_Tab);
+        if (!passed.contains(to))
+            passed << to;
+    }
+    EXPECT_TRUE(passed.contains(p->Links()->FamilyTree()));
+    // The About tab is passed as it stands: its left column, the DNA summary, the MRCA note
+    // box, then the links.
+    QList<qsizetype> at;
+    QStringList shown;
+    for (QWidget* w : std::initializer_list<QWidget*>{p->UserDefined(), p->FamilyGroup(), p->Ethnicity(), p->ProfileMRCA(),
+                                                      p->Note(), p->Links()->Email()}) {
+        at << passed.indexOf(w);
+        shown << QString::number(at.last());
+    }
+    EXPECT_TRUE(std::is_sorted(at.cbegin(), at.cend()) && !at.contains(-1)) << "reached as " << shown.join(',').toStdString();
+    EXPECT_FALSE(p->isDataChanged);
+    EXPECT_FALSE(p->Links()->FTChanged);
+    EXPECT_FALSE(p->Links()->ProfileLinkChanged);
+
+    p->LoadRelativeRecord(2, -1);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -228,13 +228,21 @@ TEST_F(RelativeListDeleteCommandTest, WhileSelectedRelativesGoNoOtherCommandTake
     int turns = 0;
     QString status;
     bool waiting = false;
-    QTimer::singleShot(0, main.get(), [&] {
+    // The window is drawn again once the question has gone, before the deletions begin:
+    // the timer acts at its first turn inside them.
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!Yield::Busy::running())
+            return;
+        during.stop();
         ++turns;
         status = main->Status()->text();
         waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         // A search started here would run between two deletions.
         QTest::keyClick(relativePage->Search(), Qt::Key_Return);
     });
+    during.start();
     ui.answers = {QStringLiteral("Yes")};
     EXPECT_TRUE(run(QStringLiteral("Delete Selected Relatives")));
 

@@ -370,3 +370,21 @@ TEST_F(RelativeListPageTest, ARefillReturnsToTheRememberedRowAndPaintsTheRows)
 }
 
 } // namespace
+
+// Names with double quotes (a nickname) or text that looks like markup or SQL are listed
+// whole, as the plain text they are.
+TEST_F(RelativeListPageTest, QuotedAndMarkupLikeNamesAreListedWhole)
+{
+    const QString nickname = QStringLiteral("John \"Jack\" Smith");
+    const QString odd = QStringLiteral("x'); DROP TABLE Matches;-- \"quoted\" <b>bold</b>");
+    relative(nickname, 2000, 30);
+    relative(odd, 1500, 25);
+    chooseSource(QStringLiteral("All Sources"));
+    const QStringList listed = names();
+    ASSERT_GE(listed.size(), 2);
+    EXPECT_EQ(listed.mid(0, 2), (QStringList{nickname, odd}));
+    const QAbstractItemModel* shown = page()->RelativeListBox()->model();
+    EXPECT_EQ(shown->index(0, 0).data(Qt::DisplayRole).toString(), nickname);
+    EXPECT_EQ(shown->index(1, 0).data(Qt::DisplayRole).toString(), odd);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Matches'")), 1);
+}

@@ -124,6 +124,22 @@ protected:
         return out;
     }
 
+    // Ann Lee's segment and then Bo Ray's on chromosome 1, shown in the grid; the second's id.
+    qint64 showTwoSegments()
+    {
+        relative(10, QStringLiteral("Ann Lee"));
+        relative(11, QStringLiteral("Bo Ray"));
+        segment(Seg{});
+        Seg s;
+        s.relative = 11;
+        s.start = 40;
+        const qint64 second = segment(s);
+        showMain();
+        main->myPagePanel()->SetValue(Main::MatchIndex);
+        showChr(1);
+        return second;
+    }
+
     QPoint overRow(int row) const
     {
         list()->resize(list()->size());
@@ -191,6 +207,27 @@ TEST_F(MatchGridPageTest, FullDisplayCellsAndHeadings)
     showChr(23);
     EXPECT_EQ(tags(), QStringList{tag(c)});
     EXPECT_EQ(list()->Cell(0, ColChr), QStringLiteral("23"));
+}
+
+// Names with double quotes (a nickname) or text that looks like markup or SQL show whole,
+// as the plain text they are.
+TEST_F(MatchGridPageTest, QuotedAndMarkupLikeNamesShowWhole)
+{
+    const QString nickname = QStringLiteral("John \"Jack\" Smith");
+    const QString odd = QStringLiteral("x'); DROP TABLE Matches;-- \"quoted\" <b>bold</b>");
+    relative(10, nickname);
+    relative(11, odd);
+    Seg s;
+    segment(s);
+    s.relative = 11;
+    s.start = 40;
+    s.end = 60;
+    segment(s);
+    showChr(1);
+    EXPECT_EQ(column(ColRelative), (QStringList{nickname, odd}));
+    const QAbstractItemModel* shown = list()->model();
+    EXPECT_EQ(shown->index(0, ColRelative).data(Qt::DisplayRole).toString(), nickname);
+    EXPECT_EQ(shown->index(1, ColRelative).data(Qt::DisplayRole).toString(), odd);
 }
 
 TEST_F(MatchGridPageTest, TheCellsFollowEveryWriteToTheRelativesAndTheirTrees)
@@ -820,16 +857,7 @@ namespace {
 
 TEST_F(MatchGridPageTest, RightClickSelectsThePointedRowAndDoubleClickOpensIt)
 {
-    relative(10, QStringLiteral("Ann Lee"));
-    relative(11, QStringLiteral("Bo Ray"));
-    segment(Seg{});
-    Seg s;
-    s.relative = 11;
-    s.start = 40;
-    const qint64 second = segment(s);
-    showMain();
-    main->myPagePanel()->SetValue(Main::MatchIndex);
-    showChr(1);
+    const qint64 second = showTwoSegments();
     ASSERT_EQ(list()->RowCount(), 2);
     list()->SetListIndex(0);
     int selectedWhenBuilt = -2;
@@ -848,6 +876,30 @@ TEST_F(MatchGridPageTest, RightClickSelectsThePointedRowAndDoubleClickOpensIt)
     EXPECT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
     EXPECT_EQ(grid()->ScrollIndex, 1);
     EXPECT_EQ(list()->RowTag(1), tag(second));
+}
+
+// The keyboard opens a segment's relative as the double click does, and the mouse's
+// double click still opens it once.
+TEST_F(MatchGridPageTest, ReturnOnASegmentRowOpensItAsTheDoubleClickDoes)
+{
+    showTwoSegments();
+    ASSERT_EQ(list()->RowCount(), 2);
+    int opened = 0;
+    const std::function<void()> open = list()->doubleClick;
+    list()->doubleClick = [&] {
+        ++opened;
+        open();
+    };
+    list()->setFocus();
+    list()->setCurrentIndex(list()->listModel()->index(1, 1));
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
+    EXPECT_EQ(grid()->ScrollIndex, 1);
+
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, overRow(0));
+    EXPECT_EQ(opened, 2);
 }
 
 TEST_F(MatchGridPageTest, PaintingReadsTheCells)

@@ -10,7 +10,9 @@
 #include "ui/Look.h"
 #include "ui/PagePanel.h"
 
+#include <QAccessible>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -230,6 +232,54 @@ TEST_F(SegmentMapDrawingTest, ShowDnaSegmentsOpensTheGridOnTheBar)
     EXPECT_EQ(grid->DisplayOption, 1);
     EXPECT_FALSE(grid->btnMaternal()->isChecked());
     EXPECT_TRUE(grid->btnPaternal()->isChecked());
+}
+
+// A bar is operated without the mouse: a push button named by what its hover shows, that
+// Tab reaches, Space and Return click and the Menu key opens the menu of. The chromosome's
+// grey bar is no control.
+TEST_F(SegmentMapDrawingTest, ABarIsANamedButtonForTheKeyboardAndReaders)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 1, 10, 20);
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    chooseGridChromosome(0);
+    SegmentMapContainer* map = main->ChrMap();
+    map->AddMapSegments();
+    ASSERT_EQ(map->PaternalSegments.size(), 2);
+    EXPECT_FALSE(map->PaternalSegments.at(0)->focusPolicy() & Qt::TabFocus);
+
+    SegmentControl* bar = map->PaternalSegments.at(1);
+    ASSERT_TRUE(bar->isVisible());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Chr 1 - 10.0 to 20.0:   [G]"));
+    ASSERT_NE(face->actionInterface(), nullptr);
+    EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(bar->focusPolicy() & Qt::TabFocus);
+
+    MatchGridContainer* grid = main->MatchPage();
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        QApplication::processEvents(); // a redraw of the map after the last key has settled
+        ASSERT_EQ(map->PaternalSegments.size(), 2);
+        bar = map->PaternalSegments.at(1);
+        grid->StartPoint = -1;
+        QTest::keyClick(bar, key);
+        EXPECT_DOUBLE_EQ(grid->StartPoint, 10.0) << "key " << key << " shows the bar's stretch on the grid";
+        EXPECT_DOUBLE_EQ(grid->EndPoint, 20.0);
+    }
+
+    // The Segments page's strips: the Menu key opens the bar's menu there.
+    main->myPagePanel()->SetValue(Main::SegmentsIndex);
+    ChrSegmentContainer* one = main->SegmentPage()->ChrSegmentContainerOf(1);
+    one->AddMapSegments();
+    ASSERT_EQ(one->PaternalSegments.size(), 1);
+    bar = one->PaternalSegments.at(0);
+    bar->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(bar->hasFocus());
+    EXPECT_EQ(menuKeyItems(bar), (QStringList{"Edit Map Segment", "Show DNA Segments", "-", "Delete Map Segment"}));
 }
 
 } // namespace

@@ -76,6 +76,15 @@ CustomLabelAction* link(QWidget* parent, const char* name, const QRect& place, c
     return l;
 }
 
+// A help link: it opens a help text, so readers see a link.
+CustomLabelAction* helpLink(QWidget* parent, const char* name, const QRect& place)
+{
+    CustomLabelAction* l = link(parent, name, place, QStringLiteral("Click here for more information"), true,
+                                Qt::AlignRight | Qt::AlignVCenter);
+    Pressable::MakeLink(l);
+    return l;
+}
+
 CustomTextField* field(QWidget* parent, const char* name, const QRect& place, const QString& cue, const QString& help)
 {
     auto* f = new CustomTextField(parent);
@@ -131,9 +140,7 @@ SourceSetup::SourceSetup(QWidget* parent) : QWidget(parent)
     m_RoundRectangle1 = roundBox(this, "RoundRectangle1", {0, 28, 484, 318});
     QWidget* box = m_RoundRectangle1;
     m_Label11 = label(box, "Label11", {10, 6, 220, 20}, QStringLiteral("Customize Data Sources"), true, true);
-    m_CustomLabelAction1 = link(box, "CustomLabelAction1", {236, 6, 238, 20},
-                                QStringLiteral("Click here for more information"), true,
-                                Qt::AlignRight | Qt::AlignVCenter);
+    m_CustomLabelAction1 = helpLink(box, "CustomLabelAction1", {236, 6, 238, 20});
     m_Shortname = field(box, "Shortname", {322, 32, 50, 24}, QStringLiteral("123"),
                         QStringLiteral("Enter up to 3 characters for abbreviation and press Enter"));
     m_Shortname->setMaxLength(3);
@@ -173,9 +180,7 @@ SourceSetup::SourceSetup(QWidget* parent) : QWidget(parent)
 
     m_RoundRectangle2 = roundBox(this, "RoundRectangle2", {0, 352, 484, 92});
     box = m_RoundRectangle2;
-    m_CustomLabelAction2 = link(box, "CustomLabelAction2", {292, 36, 182, 20},
-                                QStringLiteral("Click here for more information"), true,
-                                Qt::AlignRight | Qt::AlignVCenter);
+    m_CustomLabelAction2 = helpLink(box, "CustomLabelAction2", {292, 36, 182, 20});
     m_btnAdd = PlaceButton(box, "btnAdd", {218, 33, 66, 26}, QStringLiteral("Add"), QString());
     m_ProviderName = new QLineEdit(box);
     m_ProviderName->setObjectName(QStringLiteral("ProviderName"));
@@ -191,6 +196,14 @@ SourceSetup::SourceSetup(QWidget* parent) : QWidget(parent)
     m_DeleteProvider = popup(box, "DeleteProvider", {246, 34, 228, 24}, kSelectProviderToDelete);
     m_DeleteSource = popup(box, "DeleteSource", {10, 34, 228, 24}, kSelectToDelete);
     m_Label13 = label(box, "Label13", {10, 6, 464, 20}, QStringLiteral("Remove Sources/Menu Items"), true, false);
+
+    // Tab goes through each box row by row, left to right, as the controls stand.
+    const QList<QWidget*> order{m_CustomLabelAction1, m_SourceList,         m_SourceName,      m_Shortname,
+                                m_SetColor,           m_InputType,          m_DataType,        m_ProfileLocation,
+                                m_IncludeRelativeData, m_DivideBasePairs,   m_btnSave,         m_ProviderName,
+                                m_btnAdd,             m_CustomLabelAction2, m_DeleteSource,    m_DeleteProvider};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 
     connect(m_CustomLabelAction1, &CustomLabelAction::MouseUp, this, &SourceSetup::CustomLabelAction1_MouseUp);
     m_Shortname->installEventFilter(this);

@@ -1,7 +1,6 @@
 #include "import/templates/widgets/CopyPaste.h"
 
 #include "app/App.h"
-#include "app/MainWindowSeam.h"
 #include "import/templates/PageReshaping.h"
 #include "platform/Anchors.h"
 #include "platform/ResizeMyControls.h"
@@ -104,9 +103,7 @@ void CopyPaste::Run()
     a.PasteWindow = window.data();
     Globals::ShowWindow(window);
     a.PasteWindow = nullptr;
-    // The window closed under the pointer, so its buttons' hover help never saw it leave.
-    if (MainWindowSeam* main = a.mainSeam())
-        main->setStatus(HoverHelp::idleText());
+    HoverHelp::showIdle();
     // Never reused: the next import makes a new one.
     delete window.data();
 }

@@ -1,6 +1,7 @@
 #include "import/templates/widgets/EditTemplateList.h"
 
 #include "ui/Look.h"
+#include "ui/WindowRules.h"
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
@@ -28,6 +29,7 @@ ColumnMapList::ColumnMapList(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
+    WindowRules::ListKeys(this);
 }
 
 void ColumnMapList::commitOpenEditor()

@@ -93,6 +93,7 @@ void ImportAhnentafel::Open(const Opening& opening)
     window->Event_Open();
     Globals::ShowWindow(window);
     a.AhnentafelWindow = nullptr;
+    HoverHelp::showIdle();
     delete window.data();
 }
 

@@ -328,7 +328,7 @@ void NewGedcomImport::btnSaveAncestors_MouseUp()
     EnableWindow();
     if (!saved)
         return; // reported, and rolled back: the profile keeps its pedigree
-    Globals::ShowMsg(this, QStringLiteral("Gedcom load complete"), QString());
+    Globals::ShowMsg(this, QStringLiteral("Gedcom load complete"), m_work.SaveNotes.join(QLatin1Char(' ')));
     MadeAChange = true;
 }
 

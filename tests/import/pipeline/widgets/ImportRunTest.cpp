@@ -465,4 +465,26 @@ TEST_F(ImportRunTest, EndClosesTheLogShowsTheSummaryThenRecordsTheImportAndFrees
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ImportList")), 1);
 }
 
+// What the worker cannot show it posts: a stopped import's failure is told once at its end
+// in place of "Import complete", and a log that refuses its lines is told once while the
+// import runs, both on the user-interface thread.
+TEST_F(ImportRunTest, AFailedImportAndARefusedLogAreEachToldOnceByTheUserInterfaceThread)
+{
+    const QString failure = QStringLiteral("The disk is full: lines after 100 were not stored");
+    std::atomic<bool> onWorker{false};
+    start(3, [&](ImportJob& job, ImportProgress& p) {
+        onWorker = QThread::currentThread() != QCoreApplication::instance()->thread();
+        app().TellLogWriteFailure(QStringLiteral("No space left on device"));
+        steps(p, 2);
+        job.Failure = failure;
+        app().AddToLog(QStringLiteral("Import Failed"), failure, App::eLogFile::Outcome);
+    });
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(onWorker.load());
+    EXPECT_EQ(asking.texts(), (QStringList{QStringLiteral("The import log could not be written (No space left on device)."),
+                                           failure}));
+    EXPECT_EQ(asking.modalWindows.size(), 1) << "the summary of what was stored";
+    EXPECT_EQ(closingLines(), 1);
+}
+
 } // namespace

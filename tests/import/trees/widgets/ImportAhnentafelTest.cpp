@@ -4,10 +4,12 @@
 #include "import/trees/AhnentafelText.h"
 #include "import/trees/widgets/ImportAhnentafel.h"
 #include "ui/CustomControls.h"
+#include "ui/Look.h"
 #include "ui/PagePanel.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -182,4 +184,26 @@ TEST_F(AhnentafelWindow, TheOpenersContract)
     EXPECT_EQ(app().AhnentafelWindow, nullptr);
     EXPECT_EQ(target.calls, (QStringList{"remove 3", "clear", "store 2", "stored"}));
     EXPECT_EQ(pedigree(), QStringLiteral("3:Clara Sousa 6:Filipe Sousa"));
+}
+
+// The window closes under the pointer, its button's help still in the status line: the
+// idle text comes back, as after the other paste window.
+TEST_F(AhnentafelWindow, ClosingUnderThePointerPutsTheIdleTextBack)
+{
+    main->myPagePanel()->SetValue(Main::AncestorsIndex);
+    for (const bool import : {true, false}) {
+        SCOPED_TRACE(import ? "Import" : "Cancel");
+        clip.modalScripts.push_back([&](QWidget* w) {
+            auto* window = qobject_cast<ImportAhnentafel*>(w);
+            ASSERT_NE(window, nullptr);
+            CustomButton* button = import ? window->btnImport() : window->btnCancel();
+            enter(button);
+            EXPECT_EQ(status(), button->toolTip());
+            window->PasteData()->setPlainText(QStringLiteral("1. Clara Sousa"));
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        });
+        ImportAhnentafel::Open({1, QStringLiteral("Add Ahnentafel"), -1, QString(), &target, nullptr});
+        EXPECT_EQ(app().AhnentafelWindow, nullptr);
+        EXPECT_EQ(status(), HoverHelp::idleText());
+    }
 }

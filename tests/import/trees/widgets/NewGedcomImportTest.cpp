@@ -116,12 +116,12 @@ TEST_F(GedcomWindow, LoadAncestorsMakesTheProfilePedigreeAndCloseSetsGroupNames)
 
 TEST_F(GedcomWindow, RefusedAndCancelledFilesKeepTheEarlierList)
 {
-    ui.files = {fixture("utf8.ged"), fixture("ibmpc.ged"), QString(), fixture("utf8-invalid.ged")};
+    ui.files = {fixture("utf8.ged"), fixture("unknownset.ged"), QString(), fixture("utf8-invalid.ged")};
     open([&](NewGedcomImport& w) {
         ASSERT_EQ(w.AncestorList()->model()->rowCount(), 3);
         w.btnLoadGedcom_MouseUp();
         EXPECT_EQ(ui.messages.last().text,
-                  QStringLiteral("KLN cannot read the character set IBMPC of this GEDCOM file.  Save it again as UTF-8."));
+                  QStringLiteral("KLN cannot read the character set EBCDIC of this GEDCOM file.  Save it again as UTF-8."));
         EXPECT_EQ(w.AncestorList()->model()->rowCount(), 3) << "the earlier working database stays";
         w.btnLoadGedcom_MouseUp();
         EXPECT_EQ(ui.messages.last().text, QStringLiteral("Import aborted"));
@@ -209,6 +209,28 @@ TEST_F(GedcomWindow, AFoundPersonIsScrolledFullyIntoView)
                 << list->viewport()->height();
             EXPECT_EQ(shown.left(), 0) << wanted << ": the name's start shows";
         }
+        ui.answers = {QStringLiteral("No")};
+        w.close();
+    });
+}
+
+// A person among their own ancestors: the save stores the pedigree without the loop and its
+// message names the person.
+TEST_F(GedcomWindow, ALoopedPedigreeIsSavedAndTheRepeatNamed)
+{
+    ui.files = {fixture("looped.ged")};
+    open([&](NewGedcomImport& w) {
+        ASSERT_EQ(names(w).value(0), QStringLiteral("Lima, Abel|"));
+        select(w.Profile_Listbox(), 0);
+        select(w.AncestorList(), 0);
+        ui.answers = {QStringLiteral("Yes")};
+        w.btnSaveAncestors_MouseUp();
+        EXPECT_EQ(ui.messages.last().text, QStringLiteral("Gedcom load complete"));
+        EXPECT_EQ(ui.messages.last().informative,
+                  QStringLiteral("Abel Lima is among their own ancestors; the pedigree was stored without the repeat."));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Seq, ',') FROM (SELECT Seq FROM ProfileAhnentafel "
+                                        "WHERE ProfileId = 1 ORDER BY Seq)")),
+                  QStringLiteral("1,2,3,5"));
         ui.answers = {QStringLiteral("No")};
         w.close();
     });

@@ -1,0 +1,200 @@
+#include "app/TemporaryCopy.h"
+
+#include "app/App.h"
+#include "shared/TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <signal.h>
+
+namespace {
+
+// The copies of this process that are under way, which a clean-up before another copy
+// must leave alone.
+QSet<QString>& underWay()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+struct NoteLine
+{
+    qint64 pid = 0;
+    QString path;
+};
+
+QList<NoteLine> readNote()
+{
+    QList<NoteLine> lines;
+    QString text;
+    if (!QFile::exists(TemporaryCopy::NoteFile()) || !TextFile::read(TemporaryCopy::NoteFile(), &text))
+        return lines;
+    for (const QString& line : TextFile::splitLines(text)) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        bool ok = false;
+        const qint64 pid = tab > 0 ? line.left(tab).toLongLong(&ok) : 0;
+        if (ok && pid > 0 && tab + 1 < line.size())
+            lines << NoteLine{pid, line.mid(tab + 1)};
+    }
+    return lines;
+}
+
+bool writeNote(const QList<NoteLine>& lines, QString* error)
+{
+    if (lines.isEmpty()) {
+        if (!QFile::exists(TemporaryCopy::NoteFile()))
+            return true;
+        QFile f(TemporaryCopy::NoteFile());
+        if (f.remove())
+            return true;
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    QString text;
+    for (const NoteLine& l : lines)
+        text += QString::number(l.pid) + QLatin1Char('\t') + l.path + QLatin1Char('\n');
+    return TextFile::write(TemporaryCopy::NoteFile(), text, error);
+}
+
+qint64 ownPid()
+{
+    return QCoreApplication::applicationPid();
+}
+
+bool processRuns(qint64 pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+void removeWithJournals(const QString& path)
+{
+    QFile::remove(path);
+    for (const QString& suffix : TemporaryCopy::JournalSuffixes())
+        QFile::remove(path + suffix);
+}
+
+void dropFromNote(const QString& path)
+{
+    QList<NoteLine> lines = readNote();
+    lines.removeIf([&](const NoteLine& l) { return l.path == path; });
+    writeNote(lines, nullptr);
+}
+
+QString randomTag()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return tag;
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+QString TemporaryCopy::NoteFile()
+{
+    return QDir(App::GetDefaultFolder()).filePath(QStringLiteral("KLNCopies.txt"));
+}
+
+const QStringList& TemporaryCopy::JournalSuffixes()
+{
+    static const QStringList suffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffixes;
+}
+
+bool TemporaryCopy::IsCopyName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.kln-copy-[a-z0-9]{6}\\.tmp$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+bool TemporaryCopy::create(const QString& destination, QString* error)
+{
+    const QFileInfo target(destination);
+    if (!target.absoluteDir().exists())
+        return fail(error, QStringLiteral("The folder of the destination does not exist."));
+    QString path;
+    do {
+        path = target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".kln-copy-") +
+                                             randomTag() + QStringLiteral(".tmp"));
+    } while (QFileInfo::exists(path));
+
+    QList<NoteLine> lines = readNote();
+    lines << NoteLine{ownPid(), path};
+    QString reason;
+    if (!writeNote(lines, &reason))
+        return fail(error, QStringLiteral("The copy could not be noted in ") + QDir::toNativeSeparators(NoteFile()) +
+                               QStringLiteral(": ") + reason);
+    m_path = path;
+    underWay().insert(path);
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // Whatever stands at that name now is not ours to remove.
+        underWay().remove(path);
+        dropFromNote(path);
+        m_path.clear();
+        return fail(error, QStringLiteral("No temporary file could be made beside the destination: ") +
+                               m_file.errorString());
+    }
+    return true;
+}
+
+bool TemporaryCopy::moveOver(const QString& destination, QString* error)
+{
+    m_file.close();
+    const QString target = QFileInfo(destination).absoluteFilePath();
+    for (const QString& suffix : JournalSuffixes())
+        QFile::remove(target + suffix);
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(m_path).toStdString(), QFile::encodeName(target).toStdString(), ec);
+    if (ec)
+        return fail(error, QStringLiteral("The copy could not be moved into place: ") + QString::fromStdString(ec.message()));
+    m_moved = true;
+    return true;
+}
+
+TemporaryCopy::~TemporaryCopy()
+{
+    if (m_path.isEmpty())
+        return;
+    m_file.close();
+    if (!m_moved)
+        removeWithJournals(m_path);
+    underWay().remove(m_path);
+    dropFromNote(m_path);
+}
+
+void TemporaryCopy::RemoveLeftovers()
+{
+    const QList<NoteLine> lines = readNote();
+    if (lines.isEmpty())
+        return;
+    QList<NoteLine> kept;
+    for (const NoteLine& l : lines) {
+        if (underWay().contains(l.path) || (l.pid != ownPid() && processRuns(l.pid))) {
+            kept << l;
+            continue;
+        }
+        // The note names the file, the name says it is a copy of ours: both must hold.
+        if (IsCopyName(QFileInfo(l.path).fileName()))
+            removeWithJournals(l.path);
+    }
+    writeNote(kept, nullptr);
+}

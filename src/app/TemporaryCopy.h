@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// The temporary file of a database copy (a backup, Save As, a restore, the decrypted
+// export), written beside its destination and renamed over it once it is checked. A
+// killed program would leave it behind for ever (hundreds of megabytes, or a plain copy
+// that anyone can read without the key), so its name marks it as the program's and it is
+// noted in the data folder before anything is written to it: the next start and the next
+// copy remove what a program that no longer runs has left.
+class TemporaryCopy
+{
+public:
+    TemporaryCopy() = default;
+    // Unless it was moved into place: removes the file with the journal files SQLite may
+    // have made beside it, and drops its note.
+    ~TemporaryCopy();
+    TemporaryCopy(const TemporaryCopy&) = delete;
+    TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+
+    // Notes a new name beside the destination, then creates that file, empty and open
+    // for writing. False, with the reason, when the folder is missing or the note or the
+    // file cannot be written.
+    bool create(const QString& destination, QString* error);
+    QString fileName() const { return m_path; }
+    QFile& file() { return m_file; }
+    // Renames the checked copy over the destination. Journal files beside the destination
+    // belong to the file being replaced and would be played into the copy at its next
+    // open, so they go first.
+    bool moveOver(const QString& destination, QString* error);
+
+    // Removes each noted copy of a program that no longer runs, and of this one but for
+    // the copies under way, with its journal files, and forgets it. A file that was not
+    // noted, or whose name is not that of a temporary copy, stays.
+    static void RemoveLeftovers();
+    // The note: a line for each copy under way, with the process id and the file's path.
+    static QString NoteFile();
+    static bool IsCopyName(const QString& fileName);
+    // The suffixes of the files SQLite keeps beside a database while it writes it.
+    static const QStringList& JournalSuffixes();
+
+private:
+    QString m_path;
+    QFile m_file;
+    bool m_moved = false;
+};

@@ -1,0 +1,195 @@
+#include "support/TestChild.h"
+#include "support/TestSupport.h"
+
+#include "app/TemporaryCopy.h"
+#include "shared/Yield.h"
+#include "ui/DatabaseCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// Stops the copy at its first report of progress once its temporary copy is on the disk
+// (the decrypted one with its journal), says "ready" and waits there to be killed.
+class StopMidCopy : public MainWindowSeam
+{
+public:
+    QString folder;
+    bool withJournal = false;
+    QStringList before; // what other copies left in the folder
+
+    QStringList names() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+
+    void setStatus(const QString&) override
+    {
+        const QStringList now = names();
+        for (const QString& name : now) {
+            if (before.contains(name) || !TemporaryCopy::IsCopyName(name) ||
+                QFileInfo(QDir(folder).filePath(name)).size() == 0)
+                continue;
+            if (withJournal && !now.contains(name + QStringLiteral("-journal")))
+                continue;
+            TestChild::ready();
+            for (int i = 0; i < 600; ++i)
+                ::sleep(1);
+            std::_Exit(3);
+        }
+    }
+};
+
+// args: the kind ("copy" or "decrypt"), the source (the open database for "decrypt"), the
+// destination.
+[[maybe_unused]] const bool copierDefined = TestChild::define(QStringLiteral("killed-copy"), [](const QStringList& args) {
+    App& a = app();
+    a.InitializeApp();
+    StopMidCopy stop;
+    stop.folder = QFileInfo(args.value(2)).absolutePath();
+    stop.withJournal = args.value(0) == QLatin1String("decrypt");
+    stop.before = stop.names();
+    a.setMainSeam(&stop);
+    const Yield::EveryTime everyReport;
+    QString reason;
+    if (stop.withJournal) {
+        a.Options->CurrentDatabase = QFileInfo(args.value(1)).fileName();
+        a.Options->dbFolder = args.value(1);
+        if (!a.OpenDatabase())
+            return 2;
+        DatabaseCopy::exportDecrypted(*a.db, args.value(2), &reason);
+    } else {
+        const Yield::Busy command(QStringLiteral("Copying the database"));
+        DatabaseCopy::copyChecked(args.value(1), args.value(2), App::DatabaseKey(), &reason);
+    }
+    return 4; // the copy ran to its end
+});
+
+struct Kind
+{
+    const char* name;
+    QString kind, source, destination;
+};
+
+class CopyLeftoversTest : public KinloomTest
+{
+protected:
+    void SetUp() override
+    {
+        KinloomTest::SetUp();
+        ASSERT_TRUE(openDatabase(QStringLiteral("Family.sqlite")));
+        // Enough rows for the decrypted export to report a few times while it writes.
+        for (int i = 0; i < 300; ++i)
+            exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES (?)"), {QStringLiteral("Profile %1").arg(i)});
+        QDir().mkpath(backups());
+        QString reason;
+        ASSERT_TRUE(DatabaseCopy::copyChecked(family(), backup(), App::DatabaseKey(), &reason)) << reason.toStdString();
+        resetApp();
+        writeFile(dataFile(QStringLiteral("KLNOptions.txt")),
+                  (QStringLiteral("Family.sqlite\n") + family() + QStringLiteral("\nFalse\n")).toUtf8());
+    }
+
+    void TearDown() override
+    {
+        for (const auto& child : children) {
+            child->kill();
+            child->waitForFinished(60000);
+        }
+        KinloomTest::TearDown();
+    }
+
+    QString family() const { return dataFile(QStringLiteral("Family.sqlite")); }
+    QString backups() const { return dataFolder() + QStringLiteral("/Backups"); }
+    QString backup() const { return backups() + QStringLiteral("/Family_Backup.sqlite"); }
+
+    // Starts a copy in a child and lets it run until its temporary copy is on the disk.
+    void copyUntilHalfWay(const Kind& k)
+    {
+        children.push_back(std::make_unique<QProcess>());
+        QProcess& child = *children.back();
+        ASSERT_TRUE(TestChild::start(child, QStringLiteral("killed-copy"), {k.kind, k.source, k.destination}));
+        ASSERT_TRUE(TestChild::waitReady(child)) << k.name << ": " << child.readAllStandardError().toStdString();
+    }
+
+    void killChildren()
+    {
+        for (const auto& child : children) {
+            child->kill();
+            child->waitForFinished(60000);
+            EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
+        }
+        children.clear();
+    }
+
+    // The hidden files beside the destinations that are temporary copies or their journals.
+    QStringList temporaries() const
+    {
+        QStringList found;
+        for (const QString& folder : {dataFolder(), backups()})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                if (name.contains(QLatin1String(".kln-copy-")))
+                    found << name;
+        return found;
+    }
+
+    std::vector<std::unique_ptr<QProcess>> children;
+};
+
+TEST_F(CopyLeftoversTest, TheNextStartRemovesWhatKilledCopiesLeftAndNothingElse)
+{
+    const Kind kinds[] = {
+        {"Backup", QStringLiteral("copy"), family(), backups() + QStringLiteral("/Family_Backup_2.sqlite")},
+        {"Save As", QStringLiteral("copy"), family(), dataFile(QStringLiteral("Research.sqlite"))},
+        {"Restore", QStringLiteral("copy"), backup(), family()},
+        {"Decrypted export", QStringLiteral("decrypt"), family(), dataFile(QStringLiteral("Family_Decrypted.db"))},
+    };
+    // Each copy waits half-way until the last one is there too, so none of them clears
+    // another's leftover before the start that is tested.
+    for (const Kind& k : kinds)
+        ASSERT_NO_FATAL_FAILURE(copyUntilHalfWay(k));
+    killChildren();
+    const QStringList left = temporaries();
+    EXPECT_EQ(left.size(), 5) << left.join(' ').toStdString();
+    EXPECT_EQ(left.filter(QStringLiteral(".tmp-journal")).size(), 1) << "the plain copy's journal";
+
+    // Names like ours that the note does not hold are not ours to remove.
+    const QStringList foreign = {dataFile(QStringLiteral(".Family.sqlite.Ab12Cd.tmp")),
+                                 dataFile(QStringLiteral(".Family.sqlite.kln-copy-abc123.tmp")),
+                                 backups() + QStringLiteral("/.Family_Backup.sqlite.kln-copy-zzzzzz.tmp-journal")};
+    for (const QString& f : foreign)
+        writeFile(f, "someone else's");
+
+    ASSERT_TRUE(app().Startup());
+    EXPECT_EQ(temporaries().size(), 2) << temporaries().join(' ').toStdString();
+    for (const QString& f : foreign)
+        EXPECT_EQ(readFile(f), QStringLiteral("someone else's")) << f.toStdString();
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+    for (const Kind& k : kinds) {
+        if (k.destination != family()) {
+            EXPECT_FALSE(QFile::exists(k.destination)) << k.name;
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 300);
+}
+
+TEST_F(CopyLeftoversTest, TheNextCopyRemovesAKilledOnesLeftover)
+{
+    ASSERT_NO_FATAL_FAILURE(copyUntilHalfWay(
+        {"Backup", QStringLiteral("copy"), family(), backups() + QStringLiteral("/Family_Backup_2.sqlite")}));
+    killChildren();
+    ASSERT_EQ(temporaries().size(), 1);
+
+    QString reason;
+    ASSERT_TRUE(DatabaseCopy::copyChecked(family(), backups() + QStringLiteral("/Family_Backup_3.sqlite"),
+                                          App::DatabaseKey(), &reason))
+        << reason.toStdString();
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+}
+
+} // namespace
