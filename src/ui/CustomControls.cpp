@@ -434,12 +434,11 @@ void Install()
 
 } // namespace AccessibleControls
 
-namespace Pressable {
-
 namespace {
 
-// An interface Qt made while the control was being built has the plain widget's role;
-// dropped, the next query makes the one the control has now.
+// An interface Qt made while the control was being built has the plain widget's role (or a
+// push button's, for a pressable control made a link or a page tab); dropped, the next
+// query makes the one the control has now.
 void dropStaleInterface(QWidget* control, QAccessible::Role role)
 {
     if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control); face && face->role() != role)
@@ -447,6 +446,8 @@ void dropStaleInterface(QWidget* control, QAccessible::Role role)
 }
 
 } // namespace
+
+namespace Pressable {
 
 void Make(QWidget* control)
 {
@@ -507,9 +508,7 @@ void Make(QWidget* tab)
         return;
     Pressable::Make(tab);
     tab->setProperty(kPageTab, true);
-    // The interface made as a push button gives way to the page tab's.
-    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(tab); face && face->role() != QAccessible::PageTab)
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+    dropStaleInterface(tab, QAccessible::PageTab);
 }
 
 bool Is(const QWidget* tab)
