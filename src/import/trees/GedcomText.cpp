@@ -55,13 +55,17 @@ constexpr char16_t kMacRomanHigh[128] = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7, // F8-FF
 };
 
-QString fromHighTable(const QByteArray& bytes, const char16_t (&high)[128])
+// An 8-bit set given from 0x80 by its table; the bytes below, and any above the table's
+// end, are the Latin-1 code points.
+template <unsigned N>
+QString fromHighTable(const QByteArray& bytes, const char16_t (&high)[N])
 {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* to = out.data();
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        *to++ = QChar(b >= 0x80 ? high[b - 0x80] : char16_t(b));
+        const int i = b - 0x80;
+        *to++ = QChar(i >= 0 && i < int(N) ? high[i] : char16_t(b));
     }
     return out;
 }
@@ -145,13 +149,7 @@ QString CharacterSetMessage(const QString& name)
 
 QString FromWindows1252(const QByteArray& bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* to = out.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *to++ = QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
-    }
-    return out;
+    return fromHighTable(bytes, kCp1252High);
 }
 
 QString FromCodePage437(const QByteArray& bytes)
