@@ -137,6 +137,10 @@ public:
         }
         if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
             return false;
+        // A cell editor that ends its edit on Return leaves the key unhandled and it comes
+        // up to the list: the edit is all the user asked for.
+        if (const QWidget* focus = list->window()->focusWidget(); focus && focus != list && list->isAncestorOf(focus))
+            return true;
         const QModelIndex row = list->currentIndex();
         if (!row.isValid())
             return false;
@@ -155,8 +159,11 @@ public:
 
 void ListKeys(QAbstractItemView* list)
 {
-    if (!list)
+    // Given twice, the rule would answer one Return with two double clicks.
+    static const char* const given = "listKeysGiven";
+    if (!list || list->property(given).toBool())
         return;
+    list->setProperty(given, true);
     list->setTabKeyNavigation(false);
     LeaveByControlTab(list);
     new ListKeyFilter(list);

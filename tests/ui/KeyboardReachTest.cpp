@@ -1,6 +1,7 @@
 #include "SecondaryWindows.h"
 #include "UiTestSupport.h"
 #include "pages/relative/RelativePageSupport.h"
+#include "pages/relatives_list/RelativeListDelegate.h"
 
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
@@ -295,6 +296,8 @@ TEST_F(KeyboardReachTest, ReturnOnAListRowDoesItsDoubleClick)
         EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
         EXPECT_TRUE(list->selectionModel()->isRowSelected(at.row(), QModelIndex()));
     });
+    // The rule given again where a list is made twice over still answers a key once.
+    WindowRules::ListKeys(list);
     list->setFocus();
     list->selectionModel()->select(rows.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     list->selectionModel()->setCurrentIndex(rows.index(2, 1), QItemSelectionModel::NoUpdate);
@@ -302,6 +305,101 @@ TEST_F(KeyboardReachTest, ReturnOnAListRowDoesItsDoubleClick)
     QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(opened, (QList<int>{2, 2}));
+}
+
+// The lists of the page as it shows now where Return that ends a cell edit does more than
+// end it: the list's double click, a cell left unstored or the focus gone from the list.
+// Each list is lent two rows of editable cells, the edit in another row than the current
+// one, as a click on a cell leaves it.
+QStringList editsThatGoFurther(QWidget* page, int* edited)
+{
+    QStringList faults;
+    for (QAbstractItemView* list : page->findChildren<QAbstractItemView*>()) {
+        if (!list->isVisible() || !list->isEnabled() || !operable(list, page))
+            continue;
+        const QString name = list->objectName();
+        QAbstractItemModel* own = list->model();
+        QStandardItemModel standIn(2, 2);
+        list->setModel(&standIn);
+        int opened = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(list, &QAbstractItemView::doubleClicked, list, [&opened] { ++opened; });
+        list->setFocus(Qt::TabFocusReason);
+        list->selectionModel()->setCurrentIndex(standIn.index(0, 0), QItemSelectionModel::NoUpdate);
+        list->edit(standIn.index(1, 1));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        // A cell whose editor takes Return as text has no edit for Return to end.
+        if (editor && list->isAncestorOf(editor)) {
+            ++*edited;
+            editor->setText(QStringLiteral("typed"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            if (opened != 0)
+                faults << QStringLiteral("%1 opens its row").arg(name);
+            // The Relatives list hands the edit to the page, which stores it in its rows.
+            if (!qobject_cast<RelativeListDelegate*>(list->itemDelegate()) &&
+                standIn.index(1, 1).data().toString() != QLatin1String("typed"))
+                faults << QStringLiteral("%1 leaves the cell unstored").arg(name);
+            if (QApplication::focusWidget() != list)
+                faults << QStringLiteral("%1 gives the focus to %2").arg(name, QApplication::focusWidget()
+                                                                                  ? pathOf(QApplication::focusWidget())
+                                                                                  : QStringLiteral("nothing"));
+        }
+        QObject::disconnect(counting);
+        list->setModel(own);
+    }
+    return faults;
+}
+
+QStringList editFaultsInAllItsPages(QWidget* page, int* edited)
+{
+    int walked = 0;
+    return inAllItsPages(page, [edited](QWidget* p) { return editsThatGoFurther(p, edited); }, &walked);
+}
+
+TEST_F(KeyboardReachTest, ReturnThatEndsACellEditOnlyEndsItInEveryListOfEveryPageAndWindow)
+{
+    showMain();
+    activate(main.get());
+    int edited = 0;
+    for (int index = 0; index < main->myPagePanel()->PanelCount(); ++index) {
+        main->myPagePanel()->SetValue(index);
+        QApplication::processEvents();
+        QWidget* page = main->myPagePanel()->Page(index);
+        const QStringList faults = editFaultsInAllItsPages(page, &edited);
+        EXPECT_TRUE(faults.isEmpty()) << page->objectName().toStdString() << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(main->myPagePanel()->Value(), index) << "the page stays";
+    }
+    const QWidgetList before = QApplication::topLevelWidgets();
+    for (const auto& [name, make] : SecondaryWindows(main.get())) {
+        std::unique_ptr<QWidget> window(make());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        activate(window.get());
+        const QStringList faults = editFaultsInAllItsPages(window.get(), &edited);
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(window->isVisible()) << name << ": a default button took the Return";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_TRUE(!w->isVisible() || w == window.get() || w == main.get() || before.contains(w))
+                << name << " opened " << w->objectName().toStdString();
+        window->hide();
+    }
+    EXPECT_GT(edited, 10) << "the lists' cells were edited";
+}
+
+TEST_F(KeyboardReachRecordTest, ReturnThatEndsACellEditOnlyEndsItInTheListsOfARelativesRecord)
+{
+    relative(1, QStringLiteral("Carol Smith"));
+    showMain();
+    activate(main.get());
+    page()->LoadRelativeRecord(1, -1);
+    QApplication::processEvents();
+    int edited = 0;
+    const QStringList faults = editFaultsInAllItsPages(page(), &edited);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(edited, 2);
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
 }
 
 TEST_F(KeyboardReachTest, ShiftF10OpensAListsMenuAndReadersFindTheMenuWhileItIsOpen)
@@ -432,6 +530,61 @@ TEST_F(KeyboardReachTest, APageTabShowsAFocusMarkWhileTabHasItsFocus)
     tab->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(tab->hasFocus());
     EXPECT_EQ(tab->grab().toImage(), plain);
+}
+
+// The pressable controls of the page as it shows now that look the same with the focus the
+// keyboard gives them as without it; `marked` collects the class of each control looked at.
+QStringList unmarkedFocus(QWidget* page, QStringList* marked)
+{
+    QStringList faults;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!Pressable::Is(w) || !w->isVisible() || !w->isEnabled())
+            continue;
+        w->clearFocus();
+        const QImage plain = w->grab().toImage();
+        w->setFocus(Qt::TabFocusReason);
+        if (!w->hasFocus())
+            faults << pathOf(w) + QStringLiteral(" takes no focus");
+        else if (w->grab().toImage() == plain)
+            faults << pathOf(w);
+        w->clearFocus();
+        if (w->grab().toImage() != plain)
+            faults << pathOf(w) + QStringLiteral(" keeps its mark");
+        *marked << QLatin1String(w->metaObject()->className());
+    }
+    return faults;
+}
+
+TEST_F(KeyboardReachTest, EveryPressableControlOfEveryPageAndWindowMarksTheFocusTheKeyboardGivesIt)
+{
+    showMain();
+    activate(main.get());
+    QStringList marked;
+    const auto faultsIn = [&marked](QWidget* root) {
+        int walked = 0;
+        return inAllItsPages(root, [&marked](QWidget* p) { return unmarkedFocus(p, &marked); }, &walked);
+    };
+    for (int index = 0; index < main->myPagePanel()->PanelCount(); ++index) {
+        main->myPagePanel()->SetValue(index);
+        QApplication::processEvents();
+        QWidget* page = main->myPagePanel()->Page(index);
+        const QStringList faults = faultsIn(page);
+        EXPECT_TRUE(faults.isEmpty()) << page->objectName().toStdString() << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    // The window's own page tabs, with the page shown last.
+    const QStringList faults = unmarkedFocus(main.get(), &marked);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    for (const auto& [name, make] : SecondaryWindows(main.get())) {
+        const std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
+        activate(window.get());
+        const QStringList inWindow = faultsIn(window.get());
+        EXPECT_TRUE(inWindow.isEmpty()) << name << ":\n" << inWindow.join(QLatin1Char('\n')).toStdString();
+        window->hide();
+    }
+    // Links, buttons, tabs, the pictures that act as buttons and the pedigree boxes.
+    for (const char* kind : {"CustomLabelAction", "CustomButton", "TabContainer", "Canvas", "PedigreeContainer"})
+        EXPECT_TRUE(marked.contains(QLatin1String(kind))) << kind;
 }
 
 // --- no nameless stops ---

@@ -9,9 +9,11 @@
 #include "ui/PagePanel.h"
 
 #include <QFont>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -528,6 +530,45 @@ TEST_F(AncestorPage, TheLaterWindowsOpenThroughOneFactory)
     EXPECT_NE(app().DocumentAncestorWindow, nullptr);
     EXPECT_EQ(dialogs.modalWindows.size(), 1);
     EXPECT_EQ(app().PedigreeWindow, nullptr);
+    AncestorWindows::install(nullptr);
+    delete app().DocumentAncestorWindow.data();
+}
+
+// Return that ends a cell's edit stores the cell and opens nothing; Return on a row opens
+// the row's working document once, as the double click does.
+TEST_F(AncestorPage, ReturnEndsACellEditWithoutOpeningTheRowAndOpensARowWithoutAnEditor)
+{
+    entry(1, QStringLiteral("Lopez, Ana"), QStringLiteral("1100"));
+    entry(9, QStringLiteral("Reis, Eva Maria"), QStringLiteral("1000"));
+    RecordingWindows windows;
+    AncestorWindows::install(&windows);
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->myPagePanel()->SetValue(Main::AncestorsIndex);
+    page()->LoadAncestors();
+    QApplication::processEvents();
+    QTableView* list = page()->AncestorList();
+    list->setFocus();
+    list->setCurrentIndex(rows()->index(rowOf(1), 0));
+    const QModelIndex name = rows()->index(rowOf(9), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(name).center());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Reis, Eva"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands the cell over once it has closed, and the page stores it after that.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM ProfileAhnentafel WHERE Seq = 9")), QStringLiteral("Reis, Eva"));
+    EXPECT_TRUE(windows.asked.isEmpty());
+    EXPECT_EQ(app().DocumentAncestorWindow, nullptr);
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::AncestorsIndex);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+
+    list->setCurrentIndex(rows()->index(rowOf(9), 2));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(windows.asked, QStringList{"document 9 Eva Reis"});
     AncestorWindows::install(nullptr);
     delete app().DocumentAncestorWindow.data();
 }

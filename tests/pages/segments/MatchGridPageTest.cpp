@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -882,8 +883,10 @@ TEST_F(MatchGridPageTest, RightClickSelectsThePointedRowAndDoubleClickOpensIt)
 // double click still opens it once.
 TEST_F(MatchGridPageTest, ReturnOnASegmentRowOpensItAsTheDoubleClickDoes)
 {
-    showTwoSegments();
+    const qint64 second = showTwoSegments();
     ASSERT_EQ(list()->RowCount(), 2);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     int opened = 0;
     const std::function<void()> open = list()->doubleClick;
     list()->doubleClick = [&] {
@@ -891,6 +894,21 @@ TEST_F(MatchGridPageTest, ReturnOnASegmentRowOpensItAsTheDoubleClickDoes)
         open();
     };
     list()->setFocus();
+    list()->setCurrentIndex(list()->listModel()->index(0, 1));
+
+    // Return that ends a cell's edit stores it and opens nothing, whatever row is current.
+    const int edited = list()->RowTag(1) == QString::number(second) ? 1 : 0;
+    ASSERT_TRUE(grid()->MatchListBox_CellClick(edited, ColGroup));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Typed-Group"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(stored(QStringLiteral("Grp"), second), QStringLiteral("Typed-Group"));
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::MatchIndex);
+    EXPECT_EQ(QApplication::focusWidget(), list());
+
     list()->setCurrentIndex(list()->listModel()->index(1, 1));
     QTest::keyClick(list(), Qt::Key_Return);
     EXPECT_EQ(opened, 1);
