@@ -69,6 +69,15 @@ QVariant storedValue(const StreamRow& r, int i, QByteArrayView type)
 
 // --- pedigree, ancestors and groups ---
 
+// Qt hands the focus to a hidden field too, and the keys typed next would go into a field
+// nobody sees: the note takes it only while the DNA comparison shows it. A relative opened
+// from a list loads while its page is still hidden and keeps the focus its page gives.
+void MRCAContainer::focusNote()
+{
+    if (m_MatchNote->isVisible())
+        m_MatchNote->setFocus();
+}
+
 void MRCAContainer::LoadAncestorList(qint64 profileId)
 {
     // Only the columns the choices need, each read as a row set would read it: the
@@ -107,7 +116,7 @@ void MRCAContainer::LoadAncestorList(qint64 profileId)
             plist.append(a);
     }
     Ancestors.clear();
-    m_MatchNote->setFocus();
+    focusNote();
 }
 
 void MRCAContainer::ResetMRCABox(QComboBox* box, const QString& prompt)
@@ -226,7 +235,7 @@ void MRCAContainer::LoadGroupNames()
         std::sort(names.begin(), names.end());
         m_GroupName->addItems(names);
         m_GroupName->setCurrentIndex(-1);
-        m_MatchNote->setFocus();
+        focusNote();
     }
     m_GroupName->setEditText(shown);
 }

@@ -190,6 +190,8 @@ protected:
 private:
     void Event_Open();
     void Event_Resized();
+    // The segment's note takes the focus, where it shows.
+    void focusNote();
     void CreateControls();
     void CreateMatchList(QWidget* parent);
     void MatchList_Open();

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class RelativeListCellsTest : public RelativeListPageFixture
@@ -148,6 +150,8 @@ TEST_F(RelativeListCellsTest, ClicksOpenEditorsOnlyOnTheEditableColumnsAndNeverO
     QTableView* list = p->RelativeListBox();
     main->resize(1300, 800);
     showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     main->LastPage = 3; // a later showing: the list stays
     main->myPagePanel()->SetValue(7);
     QApplication::processEvents();
@@ -163,15 +167,21 @@ TEST_F(RelativeListCellsTest, ClicksOpenEditorsOnlyOnTheEditableColumnsAndNeverO
     EXPECT_EQ(list->findChild<QLineEdit*>(), nullptr);
     EXPECT_EQ(p->SelectedIndex(), -1);
 
-    // A left click opens the editor at once; the edit stores on commit.
+    // A left click opens the editor at once; the edit stores on commit. The Return that
+    // ends it does no more: the list stays, with the focus, whatever row is current.
+    list->setCurrentIndex(model()->index(1 - row, 5));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     auto* editor = list->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), editor);
     editor->setText(QStringLiteral("Typed"));
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(stored("SELECT FamilyGroup FROM Relatives WHERE Id = ?", ann), QStringLiteral("Typed"));
     EXPECT_EQ(model()->CellText(row, 2), QStringLiteral("Typed"));
+    EXPECT_EQ(main->myPagePanel()->Value(), 7);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(QApplication::activeWindow(), main.get());
 
     // A click on a plain column selects the row as usual.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(model()->index(1, 5)).center());
@@ -190,6 +200,48 @@ TEST_F(RelativeListCellsTest, ADoubleClickOpensTheRelativeOnTheRelativePage)
     EXPECT_EQ(main->RelativePage()->RelativeId, ben);
     EXPECT_EQ(main->myPagePanel()->Value(), 3);
     EXPECT_EQ(main->RelativePage()->Search()->text(), QStringLiteral("Ben"));
+}
+
+// Return on a row opens the relative as the mouse's double click does, and the focus
+// lands on a control the page shows, where the next keys are seen.
+TEST_F(RelativeListCellsTest, ReturnOnARowOpensTheRelativeWithTheFocusOnAShowingControl)
+{
+    // A segment and a pedigree: the segment's panel, hidden, loads and would take the focus.
+    segment(ben, 1, 1, 20);
+    exec("INSERT INTO ProfileAhnentafel (ProfileId, Seq, Generation, Name, Sex, isPaternal, isMaternal) VALUES "
+         "(1, 1, 0, 'Root', 'M', 1, 1)");
+    RelativeListContainer* p = page();
+    QTableView* list = p->RelativeListBox();
+    main->resize(1300, 800);
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const auto open = [&](const std::function<void(int)>& how) {
+        main->LastPage = 3;
+        main->myPagePanel()->SetValue(7);
+        QApplication::processEvents();
+        const int row = p->FindRow(ben);
+        list->setFocus(Qt::MouseFocusReason);
+        list->setCurrentIndex(model()->index(row, 5));
+        how(row);
+        QApplication::processEvents();
+        EXPECT_EQ(main->myPagePanel()->Value(), 3);
+        EXPECT_EQ(main->RelativePage()->RelativeId, ben);
+        QWidget* focus = QApplication::focusWidget();
+        return focus;
+    };
+    // The first opening loads the segment's panel; then the mouse's double click (a click,
+    // then the second press) opens the same relative again.
+    QWidget* byKey = open([&](int) { QTest::keyClick(list, Qt::Key_Return); });
+    QWidget* byMouse = open([&](int row) {
+        const QPoint at = list->visualRect(model()->index(row, 5)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    });
+    ASSERT_NE(byKey, nullptr);
+    EXPECT_TRUE(byKey->isVisible()) << pathOf(byKey).toStdString();
+    EXPECT_EQ(byKey, byMouse) << pathOf(byKey).toStdString() << " / "
+                              << (byMouse ? pathOf(byMouse).toStdString() : std::string("nothing"));
 }
 
 TEST_F(RelativeListCellsTest, SortingByCmThenSegmentsAndByHeader)
