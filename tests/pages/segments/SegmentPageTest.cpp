@@ -13,6 +13,7 @@
 
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -187,6 +188,47 @@ TEST_F(SegmentPageTest, LoadFillsStripsListAndGroupList)
     page->SegmentList_CellTextPaint(rowOf(QStringLiteral("Ancestry"), QStringLiteral("6")), 0, colour, font);
     EXPECT_EQ(colour, app().ColorBlack);
     EXPECT_TRUE(font.underline());
+}
+
+// A group chosen from the list redraws the map; the list keeps the focus and its place
+// among the controls Tab goes through, before and after.
+TEST_F(SegmentPageTest, TheGroupListKeepsItsPlaceInTheTabOrderWhenAGroupRedrawsTheMap)
+{
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->myPagePanel()->SetValue(Main::SegmentsIndex);
+    QApplication::processEvents();
+    MatchListBox* groups = page->GroupListBox();
+    ASSERT_GE(groups->RowCount(), 3);
+    // The key goes where the user's key would: to the control with the focus, else the window.
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : main.get(), key, modifiers);
+        focus = QApplication::focusWidget();
+        return focus ? focus->accessibleName() : QStringLiteral("nothing");
+    };
+    const QString list = groups->accessibleName();
+    const auto ring = [&] {
+        return QStringList{press(Qt::Key_Tab), press(Qt::Key_Backtab, Qt::ShiftModifier),
+                           press(Qt::Key_Backtab, Qt::ShiftModifier), press(Qt::Key_Tab),
+                           press(Qt::Key_Tab, Qt::ControlModifier), press(Qt::Key_Backtab, Qt::ShiftModifier)};
+    };
+    const QStringList expected{"Generations", list, "Chromosome", list, "Generations", list};
+    groups->setFocus(Qt::TabFocusReason);
+    groups->setCurrentIndex(groups->listModel()->index(0, 1));
+    ASSERT_EQ(ring(), expected);
+
+    // By the arrow key, then by a click.
+    QTest::keyClick(groups, Qt::Key_Down);
+    ASSERT_EQ(page->CurrentGroup.size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), groups);
+    EXPECT_EQ(ring(), expected);
+    const QRect third = groups->visualRect(groups->listModel()->index(2, 1));
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+    ASSERT_EQ(page->CurrentGroup, QStringList{groups->Cell(2, 1)});
+    EXPECT_EQ(QApplication::focusWidget(), groups);
+    EXPECT_EQ(ring(), expected);
 }
 
 TEST_F(SegmentPageTest, ListFilterTable)
