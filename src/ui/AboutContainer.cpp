@@ -152,6 +152,7 @@ AboutContainer::AboutContainer(QWidget* parent) : QWidget(parent)
     m_btnDonate->setBackdrop(Resources::Picture(QStringLiteral("Donate.png")));
     m_btnDonate->setClickable(true);
     Pressable::Make(m_btnDonate);
+    Pressable::MarkFocus(m_btnDonate);
     // The picture paints the word; readers get it as the button's name.
     m_btnDonate->setAccessibleName(QStringLiteral("Donate"));
     m_linkWebsite1 = link(this, "LinkWebsite1", {522, 130, 160, 22}, QStringLiteral("KLN User Guide"),

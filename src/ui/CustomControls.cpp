@@ -14,7 +14,10 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QWindow>
 
 namespace {
@@ -61,6 +64,7 @@ const char* const kShownRowWatched = "shownRowWatched";
 // Set while the control has a focus the keyboard gave it: only that focus is marked, not the
 // one a window hands its first control when it opens.
 const char* const kKeyFocus = "keyboardFocus";
+const char* const kFocusMarked = "focusMarked";
 
 void noteFocus(QWidget* w, const QFocusEvent* e)
 {
@@ -108,6 +112,65 @@ protected:
         if (!key->isAutoRepeat())
             Pressable::Press(static_cast<QWidget*>(watched));
         return true;
+    }
+};
+
+// The style's focus frame, as Qt's own buttons draw it, laid over a pressable control
+// whose look has no mark of its own: its children cover it, so the frame is a child of
+// its own, raised above them while the keyboard has given the control the focus.
+class FocusMark final : public QWidget
+{
+public:
+    explicit FocusMark(QWidget* control) : QWidget(control)
+    {
+        setObjectName(QStringLiteral("FocusMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* control = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            noteFocus(control, static_cast<QFocusEvent*>(event));
+            follow(control);
+            break;
+        case QEvent::FocusOut:
+            follow(control);
+            break;
+        case QEvent::Resize:
+            setGeometry(control->rect());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(parentWidget());
+        frame.rect = rect();
+        frame.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        frame.backgroundColor = parentWidget()->palette().color(parentWidget()->backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, parentWidget());
+    }
+
+private:
+    void follow(const QWidget* control)
+    {
+        const bool shown = keyFocused(control);
+        if (shown) {
+            setGeometry(control->rect());
+            raise();
+        }
+        setVisible(shown);
     }
 };
 
@@ -458,6 +521,14 @@ void Make(QWidget* control)
     control->setFocusPolicy(Qt::TabFocus);
     control->installEventFilter(new PressKeys(control));
     dropStaleInterface(control, QAccessible::Button);
+}
+
+void MarkFocus(QWidget* control)
+{
+    if (!control || control->property(kFocusMarked).toBool())
+        return;
+    control->setProperty(kFocusMarked, true);
+    new FocusMark(control);
 }
 
 void MakeLink(QWidget* control)

@@ -50,6 +50,9 @@ void Make(QWidget* control);
 void MakeLink(QWidget* control);
 bool Is(const QWidget* control);
 bool IsLink(const QWidget* control);
+// Draws the style's focus frame over the control while the keyboard has given it the
+// focus (see KeyFocused), for a control whose look marks no focus of its own.
+void MarkFocus(QWidget* control);
 // Presses the control as Space does; a disabled or hidden control ignores it.
 void Press(QWidget* control);
 // Called from the control's focusInEvent; KeyFocused then tells whether the keyboard gave

@@ -124,6 +124,7 @@ PedigreeContainer::PedigreeContainer(Pedigree* chart, QWidget* parent) : QWidget
     setPalette(p);
     setAutoFillBackground(true);
     Pressable::Make(this);
+    Pressable::MarkFocus(this);
     connect(this, &PedigreeContainer::MouseUp, this, &PedigreeContainer::Event_MouseUp);
 }
 

@@ -100,6 +100,7 @@ void SegmentControl::setSegment(const MapSegmentPtr& segment)
     if (!segment)
         return;
     Pressable::Make(this);
+    Pressable::MarkFocus(this);
     setAccessibleName(Globals::MapSegmentDescription(*segment));
 }
 

@@ -11,6 +11,7 @@
 #include "ui/PagePanel.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 
@@ -277,8 +278,14 @@ TEST_F(SegmentMapDrawingTest, ABarIsANamedButtonForTheKeyboardAndReaders)
     one->AddMapSegments();
     ASSERT_EQ(one->PaternalSegments.size(), 1);
     bar = one->PaternalSegments.at(0);
+    // The focus the keyboard gives the bar shows on it; the bar looks as before once it goes.
+    const QImage plain = bar->grab().toImage();
     bar->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(bar->hasFocus());
+    EXPECT_NE(bar->grab().toImage(), plain);
+    bar->clearFocus();
+    EXPECT_EQ(bar->grab().toImage(), plain);
+    bar->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(menuKeyItems(bar), (QStringList{"Edit Map Segment", "Show DNA Segments", "-", "Delete Map Segment"}));
 }
 
