@@ -28,6 +28,15 @@ protected:
 
     QString stored(const QString& sql, qint64 id) { return scalar(sql, {id}); }
 
+    // The window shown at a size that holds the list's columns, active so keys reach it.
+    void showActive()
+    {
+        main->resize(1300, 800);
+        showMain();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
     qint64 ann = 0, ben = 0;
 };
 
@@ -148,10 +157,7 @@ TEST_F(RelativeListCellsTest, ClicksOpenEditorsOnlyOnTheEditableColumnsAndNeverO
 {
     RelativeListContainer* p = page();
     QTableView* list = p->RelativeListBox();
-    main->resize(1300, 800);
-    showMain();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    showActive();
     main->LastPage = 3; // a later showing: the list stays
     main->myPagePanel()->SetValue(7);
     QApplication::processEvents();
@@ -212,10 +218,7 @@ TEST_F(RelativeListCellsTest, ReturnOnARowOpensTheRelativeWithTheFocusOnAShowing
          "(1, 1, 0, 'Root', 'M', 1, 1)");
     RelativeListContainer* p = page();
     QTableView* list = p->RelativeListBox();
-    main->resize(1300, 800);
-    showMain();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    showActive();
     const auto open = [&](const std::function<void(int)>& how) {
         main->LastPage = 3;
         main->myPagePanel()->SetValue(7);
