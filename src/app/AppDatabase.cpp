@@ -24,10 +24,10 @@ QString shown(const QString& file)
 QString openFailure(const QString& file, Database::OpenStatus status, const DbError& e)
 {
     const QFileInfo info(file);
-    QFile f(file);
-    if (!info.isReadable() || !f.open(QIODevice::ReadOnly))
+    const Database::Head head = Database::headOf(file);
+    if (!info.isReadable() || head == Database::Head::Unreadable)
         return QStringLiteral("You have no permission to read %1.").arg(shown(file));
-    if (f.read(16) == QByteArray("SQLite format 3\0", 16))
+    if (head == Database::Head::PlainSqlite)
         return QStringLiteral("%1 is a plain SQLite database without the encryption of KLN, not a KLN database.")
             .arg(shown(file));
     const int code = e.code & 0xff;

@@ -1,5 +1,6 @@
 #include "app/CsvReader.h"
 
+#include "app/Database.h"
 #include "shared/Yield.h"
 
 #include <QFile>
@@ -145,10 +146,8 @@ QStringList records(const QString& text)
 bool readFile(const QString& path, QStringList* records, QString* error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
+    if (!Database::openForReading(f, error))
         return false;
-    }
     QStringList out;
     Collector c(&out);
     QStringDecoder decode(QStringDecoder::Utf8);

@@ -2,11 +2,14 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QVarLengthArray>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,6 +165,26 @@ DbError notOpen()
     return DbError{SQLITE_MISUSE, QStringLiteral("no database is open")};
 }
 
+// The main file of every open connection, as SQLite names it. Kept apart from the
+// connection lock, which an import holds through whole transactions.
+struct OpenFiles
+{
+    std::mutex mutex;
+    QHash<const Database*, QByteArray> paths;
+};
+
+OpenFiles& openFiles()
+{
+    static OpenFiles files;
+    return files;
+}
+
+bool sameFile(const QByteArray& path, const struct stat& target)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino;
+}
+
 } // namespace
 
 std::recursive_mutex& Database::lock()
@@ -230,6 +253,11 @@ Database::OpenStatus Database::open(const QString& path, const QByteArray& key, 
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     const QByteArray native = QFileInfo(path).absoluteFilePath().toUtf8();
     int rc = sqlite3_open_v2(native.constData(), &m_db, flags, nullptr);
+    if (const char* file = m_db ? sqlite3_db_filename(m_db, "main") : nullptr; file && *file) {
+        OpenFiles& open = openFiles();
+        const std::lock_guard held(open.mutex);
+        open.paths.insert(this, QByteArray(file));
+    }
     if (rc != SQLITE_OK) {
         err = lastError(rc);
         close();
@@ -296,6 +324,9 @@ void Database::close()
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        OpenFiles& open = openFiles();
+        const std::lock_guard held(open.mutex);
+        open.paths.remove(this);
     }
     m_path.clear();
     m_depth = 0;
@@ -555,6 +586,47 @@ bool Database::isReadOnly() const
 {
     std::lock_guard guard(lock());
     return m_db && sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+bool Database::holds(const QString& path)
+{
+    struct stat target;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &target) != 0)
+        return false;
+    OpenFiles& open = openFiles();
+    const std::lock_guard held(open.mutex);
+    for (const QByteArray& main : std::as_const(open.paths)) {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            if (sameFile(main + suffix, target))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool Database::openForReading(QFile& file, QString* error)
+{
+    if (holds(file.fileName())) {
+        if (error)
+            *error = QStringLiteral("the file belongs to the database that is open");
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+Database::Head Database::headOf(const QString& path)
+{
+    if (holds(path))
+        return Head::Held;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Head::Unreadable;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16) ? Head::PlainSqlite : Head::Other;
 }
 
 bool Database::inTransaction() const

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 
+class QFile;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -110,6 +111,20 @@ public:
     DbError setJournal(bool fast);
     // Whether the file could be opened for reading only (a read-only file or medium).
     bool isReadOnly() const;
+
+    // Whether the path names a file that an open connection of this process holds: its
+    // database, or the journal, log or shared memory beside it, by any name of the same
+    // file. SQLite's locks belong to the process, and closing any other descriptor of the
+    // file drops every one of them; another program then takes the file for unused and
+    // removes the log that the connection still writes into. Such a file is read only
+    // through its connection.
+    static bool holds(const QString& path);
+    // Opens the file for reading through a descriptor of its own, unless a connection holds
+    // it; error gets the reason when it is not opened.
+    static bool openForReading(QFile& file, QString* error);
+    // What the first bytes of a file are; a file a connection holds is not read.
+    enum class Head { Unreadable, Held, PlainSqlite, Other };
+    static Head headOf(const QString& path);
 
     bool inTransaction() const;
     int transactionDepth() const { return m_depth; }

@@ -5,11 +5,39 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QUrl>
 
 namespace {
+
+// Icons and types by name only. Qt's own provider reads the start of every file whose name
+// it does not know (a database's "-wal" and "-shm" among them) to find its type.
+class NameOnlyIcons final : public QFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return QFileIconProvider::icon(info.isDir() ? QFileIconProvider::Folder : QFileIconProvider::File);
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+};
+
+// One for the program's life: every file dialog's model keeps a pointer to it.
+NameOnlyIcons& nameOnlyIcons()
+{
+    static auto* icons = new NameOnlyIcons;
+    return *icons;
+}
 
 class NativeDialogs final : public DialogSeam
 {
@@ -39,13 +67,10 @@ public:
 
     QString file(const FileRequest& r) override
     {
-        const QString filter = QStringLiteral("%1 (*.%2)").arg(r.filterName, r.extension);
-        if (r.mode == FileRequest::Mode::Open)
-            return QFileDialog::getOpenFileName(r.parent, r.title, r.folder, filter);
-        QString start = r.folder;
-        if (!r.suggestedName.isEmpty())
-            start = r.folder.isEmpty() ? r.suggestedName : r.folder + QLatin1Char('/') + r.suggestedName;
-        return QFileDialog::getSaveFileName(r.parent, r.title, start, filter);
+        const std::unique_ptr<QFileDialog> dialog = makeFileDialog(r);
+        if (dialog->exec() != QDialog::Accepted)
+            return {};
+        return dialog->selectedFiles().value(0);
     }
 
     void beep() override { QApplication::beep(); }
@@ -60,6 +85,28 @@ NativeDialogs& native()
 DialogSeam* g_seam = nullptr;
 
 } // namespace
+
+std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& r)
+{
+    auto dialog = std::make_unique<QFileDialog>(r.parent, r.title);
+    // A platform's dialog may run in this process and read what it likes. The widgets exist
+    // from here on, and the provider goes in before the event loop hands the model a file.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(&nameOnlyIcons());
+    dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(r.filterName, r.extension));
+    if (r.mode == FileRequest::Mode::Open) {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+    }
+    if (!r.folder.isEmpty())
+        dialog->setDirectory(r.folder);
+    if (r.mode == FileRequest::Mode::Save && !r.suggestedName.isEmpty())
+        dialog->selectFile(r.suggestedName);
+    return dialog;
+}
 
 DialogSeam& dialogs()
 {

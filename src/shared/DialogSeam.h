@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QFileDialog;
 class QUrl;
 class QWidget;
 
@@ -18,7 +21,7 @@ struct MessageRequest
     QWidget* parent = nullptr;
 };
 
-// One native open or save dialog.
+// One open or save dialog.
 struct FileRequest
 {
     enum class Mode { Open, Save };
@@ -66,6 +69,13 @@ public:
     // Shows one of the program's own windows modally; returns when it has been closed.
     virtual void showModal(QWidget* window);
 };
+
+// The file dialog that the seam shows for the request, not yet shown; tests show it
+// without its modal loop. It is the program's own dialog, never the platform's, and it tells
+// the files of the folder it lists by their names alone: a dialog that opened them to find
+// their types or icons would drop the locks of the open database on its file and on the
+// log and shared memory beside it (see Database::holds).
+std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& request);
 
 // The seam in use; the native dialogs unless a test installed its own.
 DialogSeam& dialogs();

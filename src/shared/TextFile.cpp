@@ -1,5 +1,7 @@
 #include "shared/TextFile.h"
 
+#include "app/Database.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -9,11 +11,8 @@ namespace TextFile {
 bool read(const QString& path, QString* text, QString* error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
+    if (!Database::openForReading(f, error))
         return false;
-    }
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         if (error)

@@ -59,10 +59,8 @@ bool settle(const QString& file, const QByteArray& key, QString* error)
 bool plainIsSound(const QString& file, QString* error)
 {
     // A plain copy must be plain SQLite on disk, not merely readable.
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16))
+    if (Database::headOf(file) != Database::Head::PlainSqlite)
         return setError(error, QStringLiteral("The copy is not a plain SQLite database."));
-    f.close();
     sqlite3* db = nullptr;
     const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
     int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);

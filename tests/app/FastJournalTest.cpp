@@ -1,8 +1,18 @@
+#include "app/CsvReader.h"
+#include "shared/TextFile.h"
+#include "support/FileLocks.h"
 #include "support/TestChild.h"
 #include "support/TestSupport.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -13,17 +23,23 @@ QString bigName(int i)
     return QStringLiteral("%1 ").arg(i) + QString(600, QLatin1Char('n'));
 }
 
-// Opens the database as the program does (its stored journal choice applied), then
-// deletes every profile and writes new ones in one transaction larger than its page cache,
-// so changed pages go to the disk before any commit, until it is killed.
-[[maybe_unused]] const bool writerDefined = TestChild::define(QStringLiteral("fast-journal-writer"), [](const QStringList& args) {
+// Opens the database as the program does at its start, its stored journal choice applied.
+bool openAsAtStart(const QString& file)
+{
     App& a = app();
     a.InitializeApp();
-    a.Options->CurrentDatabase = QFileInfo(args.value(0)).fileName();
-    a.Options->dbFolder = args.value(0);
-    if (!a.OpenDatabase())
+    a.Options->CurrentDatabase = QFileInfo(file).fileName();
+    a.Options->dbFolder = file;
+    return a.OpenDatabase();
+}
+
+// Opens the database as the program does, then deletes every profile and writes new ones
+// in one transaction larger than its page cache, so changed pages go to the disk before
+// any commit, until it is killed.
+[[maybe_unused]] const bool writerDefined = TestChild::define(QStringLiteral("fast-journal-writer"), [](const QStringList& args) {
+    if (!openAsAtStart(args.value(0)))
         return 2;
-    Database& db = *a.db;
+    Database& db = *app().db;
     db.exec(QStringLiteral("PRAGMA cache_size = 10"));
     Transaction t(db);
     if (db.exec(QStringLiteral("DELETE FROM Profiles")).failed())
@@ -37,8 +53,88 @@ QString bigName(int i)
     return 5; // never killed
 });
 
+// Shows the program's file dialog for the request until it has listed the folder and told
+// the type and icon of every file there, then closes it; false when it never listed it.
+bool browse(const FileRequest& request)
+{
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(request);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model)
+        return false;
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    const auto listed = [&] {
+        for (const QList<QVariant>& signal : loaded) {
+            if (QFileInfo(signal.value(0).toString()) == QFileInfo(request.folder))
+                return true;
+        }
+        return false;
+    };
+    // The wait is a safety net for a listing that never ends, not a measure of its speed.
+    for (int i = 0; i < 60 && !listed(); ++i)
+        loaded.wait(1000);
+    if (!listed())
+        return false;
+    const QDir folder(request.folder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const QModelIndex index = model->index(folder.filePath(name));
+        model->data(index, Qt::DecorationRole);
+        model->type(index);
+    }
+    dialog->grab();
+    dialog->reject();
+    return true;
+}
+
+FileRequest folderRequest(const QString& folder, FileRequest::Mode mode)
+{
+    FileRequest r;
+    r.mode = mode;
+    r.title = QStringLiteral("Open Database");
+    r.folder = folder;
+    r.filterName = QStringLiteral("sqlite database/sqlite");
+    r.extension = QStringLiteral("sqlite");
+    if (mode == FileRequest::Mode::Save)
+        r.suggestedName = QStringLiteral("Family_Backup.sqlite");
+    return r;
+}
+
+// Works in the database as the program does, the fast journal on: shows the file dialog on
+// its folder, then saves a profile of each name the parent sends, until it is killed.
+[[maybe_unused]] const bool holderDefined = TestChild::define(QStringLiteral("fast-journal-holder"), [](const QStringList& args) {
+    if (!openAsAtStart(args.value(0)))
+        return 2;
+    if (!browse(folderRequest(QFileInfo(args.value(0)).absolutePath(), FileRequest::Mode::Open)))
+        return 3;
+    TestChild::ready();
+    for (std::string name; std::getline(std::cin, name);) {
+        if (app().db->exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES (?)"), {QString::fromStdString(name)}).failed())
+            return 4;
+        TestChild::ready();
+    }
+    return 5; // never killed
+});
+
+// The profiles a reader of its own counts in the file: it opens, reads and closes it.
+qint64 profilesIn(const QString& file)
+{
+    Database reader;
+    if (reader.open(file, App::DatabaseKey(), false) != Database::OpenStatus::Ok)
+        return -1;
+    const QueryResult r = reader.query(QStringLiteral("SELECT count(*) FROM Profiles"));
+    return r.hasRows() ? r.rows->value(0).toLongLong() : -1;
+}
+
 class FastJournalTest : public KinloomTest
 {
+protected:
+    // The open database's file and the shared memory of its log, both locked by this process.
+    void expectLocked(const QString& file, const char* after)
+    {
+        EXPECT_TRUE(FileLocks::held(file)) << "database, after " << after;
+        EXPECT_TRUE(FileLocks::held(file + QStringLiteral("-shm"))) << "shared memory, after " << after;
+    }
 };
 
 TEST_F(FastJournalTest, AKillInTheMiddleOfATransactionLeavesTheDatabaseWhole)
@@ -68,6 +164,87 @@ TEST_F(FastJournalTest, AKillInTheMiddleOfATransactionLeavesTheDatabaseWhole)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), kRows) << "the unfinished transaction is gone";
     EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Profiles ORDER BY Id LIMIT 1")), bigName(0));
     EXPECT_TRUE(app().Options->UseMemoryJournal);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FastJournalTest, FileDialogsOnTheDataFolderKeepTheLocksOfTheOpenDatabase)
+{
+    ASSERT_TRUE(openDatabase(QStringLiteral("Family.sqlite")));
+    app().SetInMemoryJournaling(true, true);
+    const QString file = dataFile(QStringLiteral("Family.sqlite"));
+    ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal")));
+    expectLocked(file, "the switch to the fast journal");
+
+    ASSERT_TRUE(browse(folderRequest(dataFolder(), FileRequest::Mode::Open)));
+    expectLocked(file, "an open dialog");
+    ASSERT_TRUE(browse(folderRequest(dataFolder(), FileRequest::Mode::Save)));
+    expectLocked(file, "a save dialog");
+}
+
+TEST_F(FastJournalTest, TheProgramReadsNoFileOfTheOpenDatabaseThroughADescriptorOfItsOwn)
+{
+    ASSERT_TRUE(openDatabase(QStringLiteral("Family.sqlite")));
+    app().SetInMemoryJournaling(true, true);
+    const QString file = dataFile(QStringLiteral("Family.sqlite"));
+    // Another name of the same file is the same file.
+    const QString link = dataFile(QStringLiteral("Linked.csv"));
+    ASSERT_TRUE(QFile::link(file + QStringLiteral("-wal"), link));
+
+    for (const QString& path : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm"), link}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(Database::holds(path));
+        EXPECT_EQ(Database::headOf(path), Database::Head::Held);
+        QStringList records;
+        QString text, error;
+        EXPECT_FALSE(Csv::readFile(path, &records, &error));
+        EXPECT_EQ(error, QStringLiteral("the file belongs to the database that is open"));
+        EXPECT_FALSE(TextFile::read(path, &text));
+        expectLocked(file, "a read");
+    }
+
+    // Any other file is read as before, and the database's own once no connection holds it.
+    const QString other = dataFile(QStringLiteral("Other.csv"));
+    writeFile(other, "a,b\n");
+    QStringList records;
+    QString error;
+    EXPECT_FALSE(Database::holds(other));
+    EXPECT_TRUE(Csv::readFile(other, &records, &error)) << error.toStdString();
+    resetApp();
+    EXPECT_FALSE(Database::holds(file));
+    EXPECT_EQ(Database::headOf(file), Database::Head::Other);
+}
+
+TEST_F(FastJournalTest, AnotherReaderWhileTheProgramWorksLeavesTheLogAndLosesNoSavedRow)
+{
+    ASSERT_TRUE(openDatabase(QStringLiteral("Family.sqlite")));
+    app().SetInMemoryJournaling(true, true);
+    resetApp();
+    const QString file = dataFile(QStringLiteral("Family.sqlite"));
+
+    QProcess child;
+    ASSERT_TRUE(TestChild::start(child, QStringLiteral("fast-journal-holder"), {file}));
+    const auto stop = qScopeGuard([&] {
+        child.kill();
+        child.waitForFinished(60000);
+    });
+    ASSERT_TRUE(TestChild::waitReady(child)) << child.readAllStandardError().toStdString();
+    EXPECT_TRUE(FileLocks::held(file, child.processId()));
+    EXPECT_TRUE(FileLocks::held(file + QStringLiteral("-shm"), child.processId()));
+
+    EXPECT_EQ(profilesIn(file), 0);
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal"))) << "the reader left the program's log in place";
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-shm")));
+
+    child.write("Saved after the read\n");
+    ASSERT_TRUE(TestChild::waitReady(child)) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(profilesIn(file), 1) << "a new reader sees the saved row";
+
+    child.kill();
+    child.waitForFinished(60000);
+    EXPECT_EQ(profilesIn(file), 1) << "the saved row survives the kill";
 }
 
 } // namespace

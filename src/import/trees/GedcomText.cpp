@@ -2,6 +2,8 @@
 
 #include "import/trees/GedcomRecords.h"
 
+#include "app/Database.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -282,9 +284,10 @@ Result Decode(const QByteArray& bytes)
 Result ReadFile(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QString reason;
+    if (!Database::openForReading(f, &reason)) {
         Result r;
-        r.error = QStringLiteral("KLN cannot read this file: ") + f.errorString();
+        r.error = QStringLiteral("KLN cannot read this file: ") + reason;
         return r;
     }
     const QByteArray bytes = f.readAll();
