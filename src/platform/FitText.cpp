@@ -138,9 +138,9 @@ int comboOverflow(const QComboBox* combo, const QFont& font)
     option.editable = combo->isEditable();
     option.frame = combo->hasFrame();
     int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
-    // The field of an editable popup keeps a margin on each side of its text.
-    if (combo->isEditable())
-        room -= 4;
+    // The field of an editable popup keeps a margin on each side of its text; the style
+    // draws the shown row of another one pixel in from each side of its field.
+    room -= combo->isEditable() ? 4 : 2;
     return QFontMetrics(font).horizontalAdvance(text) - room;
 }
 
@@ -207,8 +207,13 @@ bool tryWiden(QWidget* control, int over)
         place.setRight(place.right() + over);
     if (!roomIsFree(control, place))
         return false;
+    const QRect before = control->geometry();
     control->setGeometry(place);
-    return true;
+    // Wider lines of a wrapped label need not end inside its height.
+    if (Overflow(control) <= 0)
+        return true;
+    control->setGeometry(before);
+    return false;
 }
 
 // Makes the control's font smaller step by step, down to the floor, until the caption
