@@ -225,12 +225,17 @@ void shrink(QWidget* control, const std::function<int(const QFont&)>& overflow)
     const double design = byPixels ? font.pixelSize() : font.pointSizeF();
     const double floor = std::max(byPixels ? FloorPoints * 4 / 3 : FloorPoints, design * FloorShare);
     const double step = byPixels ? 1.0 : 0.5;
-    for (double size = design - step; size >= floor - 1e-9; size -= step) {
+    if (design <= floor)
+        return;
+    // The last step stops at the floor itself, which a scaled font may lie less than a step
+    // above.
+    for (double size = design - step;; size -= step) {
+        size = std::max(size, floor);
         if (byPixels)
             font.setPixelSize(int(size));
         else
             font.setPointSizeF(size);
-        if (overflow(font) <= 0)
+        if (overflow(font) <= 0 || size <= floor)
             break;
     }
     control->setFont(font);

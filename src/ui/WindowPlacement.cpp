@@ -67,12 +67,19 @@ void CentreOnFirstShow(QWidget* window)
 }
 
 namespace {
+// What a test stands in for the screen and the window manager.
 AreaHook g_areaHook;
+FrameHook g_frameHook;
 } // namespace
 
 void SetAvailableAreaHook(AreaHook hook)
 {
     g_areaHook = std::move(hook);
+}
+
+void SetFrameMarginsHook(FrameHook hook)
+{
+    g_frameHook = std::move(hook);
 }
 
 QRect AvailableArea(const QWidget* window)
@@ -83,15 +90,6 @@ QRect AvailableArea(const QWidget* window)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
-}
-
-namespace {
-FrameHook g_frameHook;
-} // namespace
-
-void SetFrameMarginsHook(FrameHook hook)
-{
-    g_frameHook = std::move(hook);
 }
 
 QMargins FrameMargins(const QWidget* window)
