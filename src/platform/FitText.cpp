@@ -138,9 +138,9 @@ int comboOverflow(const QComboBox* combo, const QFont& font)
     option.editable = combo->isEditable();
     option.frame = combo->hasFrame();
     int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
-    // The field of an editable popup keeps a margin on each side of its text.
-    if (combo->isEditable())
-        room -= 4;
+    // The field of an editable popup keeps a margin on each side of its text; the style
+    // draws the shown row of another one pixel in from each side of its field.
+    room -= combo->isEditable() ? 4 : 2;
     return QFontMetrics(font).horizontalAdvance(text) - room;
 }
 
@@ -207,8 +207,13 @@ bool tryWiden(QWidget* control, int over)
         place.setRight(place.right() + over);
     if (!roomIsFree(control, place))
         return false;
+    const QRect before = control->geometry();
     control->setGeometry(place);
-    return true;
+    // Wider lines of a wrapped label need not end inside its height.
+    if (Overflow(control) <= 0)
+        return true;
+    control->setGeometry(before);
+    return false;
 }
 
 // Makes the control's font smaller step by step, down to the floor, until the caption
@@ -220,12 +225,17 @@ void shrink(QWidget* control, const std::function<int(const QFont&)>& overflow)
     const double design = byPixels ? font.pixelSize() : font.pointSizeF();
     const double floor = std::max(byPixels ? FloorPoints * 4 / 3 : FloorPoints, design * FloorShare);
     const double step = byPixels ? 1.0 : 0.5;
-    for (double size = design - step; size >= floor - 1e-9; size -= step) {
+    if (design <= floor)
+        return;
+    // The last step stops at the floor itself, which a scaled font may lie less than a step
+    // above.
+    for (double size = design - step;; size -= step) {
+        size = std::max(size, floor);
         if (byPixels)
             font.setPixelSize(int(size));
         else
             font.setPointSizeF(size);
-        if (overflow(font) <= 0)
+        if (overflow(font) <= 0 || size <= floor)
             break;
     }
     control->setFont(font);

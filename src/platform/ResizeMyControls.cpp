@@ -3,6 +3,8 @@
 #include "app/App.h"
 #include "platform/FitText.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -54,22 +56,40 @@ QSize ResizeMyControls::DesignSize(const QWidget* widget)
 
 namespace {
 
-// A kit placed in a child scales that child's controls only when it was set up for the child
-// (or is still to be set up, as a child built before its parent's kit records). A kit set up
-// for another widget, such as a page whose kit sits in one of its frames, leaves the
-// child's controls to the recording kit.
+// Whether the widget is scaled by a kit of its own, so that a kit above it scales it as a
+// whole: a kit set up for it anywhere below it (a page may keep its kit in one of its
+// frames), or a kit among its own children still to be set up (a child built before its
+// parent's kit records). A kit set up for another widget, such as a page whose kit sits in
+// one of its frames, leaves the frame's controls to the recording kit.
 bool hasOwnKit(const QWidget* w)
 {
-    const auto kits = w->findChildren<ResizeMyControls*>(QString(), Qt::FindDirectChildrenOnly);
-    for (const ResizeMyControls* kit : kits)
-        if (kit->target() == nullptr || kit->target() == w)
+    for (const ResizeMyControls* kit : w->findChildren<ResizeMyControls*>()) {
+        if (kit->target() == w)
             return true;
+        if (kit->target() == nullptr && kit->parentWidget() == w)
+            return true;
+    }
     return false;
 }
 
 } // namespace
 
-void ResizeMyControls::record(QWidget* parent)
+QVector<ResizeMyControls*> ResizeMyControls::kitsAbove() const
+{
+    QVector<ResizeMyControls*> kits;
+    if (!m_target)
+        return kits;
+    for (QWidget* above = m_target->parentWidget(); above; above = above->parentWidget()) {
+        for (ResizeMyControls* kit : above->findChildren<ResizeMyControls*>())
+            if (kit != this && kit->target() == above)
+                kits << kit;
+        if (above->isWindow())
+            break;
+    }
+    return kits;
+}
+
+void ResizeMyControls::record(QWidget* parent, const QVector<ResizeMyControls*>& above)
 {
     const QObjectList& kids = parent->children();
     for (QObject* o : kids) {
@@ -84,9 +104,22 @@ void ResizeMyControls::record(QWidget* parent)
         const QFont f = w->font();
         e.pointSize = f.pointSizeF();
         e.pixelSize = f.pixelSize();
+        // A kit above that recorded this widget before this kit was set up (a frame of a page
+        // first shown after its window was resized) has scaled it already: its record holds
+        // the design, and from now on this kit alone scales the widget.
+        for (ResizeMyControls* kit : above) {
+            const auto held = std::find_if(kit->m_entries.cbegin(), kit->m_entries.cend(),
+                                           [w](const Entry& k) { return k.widget == w; });
+            if (held == kit->m_entries.cend())
+                continue;
+            e.rect = held->rect;
+            e.pointSize = held->pointSize;
+            e.pixelSize = held->pixelSize;
+            kit->m_entries.erase(held);
+        }
         m_entries << e;
         if (!hasOwnKit(w))
-            record(w);
+            record(w, above);
     }
 }
 
@@ -100,9 +133,14 @@ void ResizeMyControls::Init(QWidget* target, int designWidth, int designHeight)
         return;
     // The design is what the kit scales, so the captions are made to fit it first.
     FitText::FitAll(target);
-    record(target);
+    const QVector<ResizeMyControls*> above = kitsAbove();
+    record(target, above);
+    // Whatever a kit above still holds inside the target is the target's now.
+    for (ResizeMyControls* kit : above)
+        kit->m_entries.removeIf(
+            [target](const Entry& e) { return !e.widget || (e.widget != target && target->isAncestorOf(e.widget)); });
     // Resized while it was hidden and before it was set up: its children still stand at
-    // their design places.
+    // their design places, or at the places a kit above gave them.
     if (target->size() != m_design)
         SizAll(target);
 }
@@ -117,14 +155,27 @@ bool ResizeMyControls::SizAll(QWidget* target)
     if (r <= 0)
         return false;
     ratio = static_cast<float>(r);
+    // The design sizes of the recorded frames: a control that lay inside its frame at the
+    // design stays inside it, whatever each of them loses or gains by rounding.
+    QHash<const QWidget*, QSize> frames;
+    frames.insert(target, m_design);
+    for (const Entry& e : std::as_const(m_entries))
+        if (e.widget)
+            frames.insert(e.widget, e.rect.size());
     for (const Entry& e : std::as_const(m_entries)) {
         QWidget* w = e.widget;
         if (!w)
             continue;
         const int left = int(std::lround(e.rect.x() * rx));
         const int top = int(std::lround(e.rect.y() * ry));
-        const int right = int(std::lround((e.rect.x() + e.rect.width()) * rx));
-        const int bottom = int(std::lround((e.rect.y() + e.rect.height()) * ry));
+        int right = int(std::lround((e.rect.x() + e.rect.width()) * rx));
+        int bottom = int(std::lround((e.rect.y() + e.rect.height()) * ry));
+        const QWidget* frame = w->parentWidget();
+        if (const auto design = frames.constFind(frame);
+            design != frames.cend() && QRect(QPoint(), *design).contains(e.rect)) {
+            right = std::min(right, frame->width());
+            bottom = std::min(bottom, frame->height());
+        }
         w->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
         // The widget's current font keeps any hover weight; only its size follows the scale.
         QFont f = w->font();

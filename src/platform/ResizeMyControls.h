@@ -58,7 +58,9 @@ private:
         qreal pointSize = -1;
         int pixelSize = -1;
     };
-    void record(QWidget* parent);
+    // The kits set up for the target's ancestors up to its window.
+    QVector<ResizeMyControls*> kitsAbove() const;
+    void record(QWidget* parent, const QVector<ResizeMyControls*>& above);
 
     QPointer<QWidget> m_target;
     QSize m_design;

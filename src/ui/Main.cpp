@@ -349,7 +349,13 @@ void Main::Event_Open()
     m_ResizeMyControls1->Init(m_content, DesignWidth, DesignHeight);
     // A screen smaller than the design gets the window at the largest size it holds, and
     // the pages scaled to it once the program has loaded, whatever the resizing option.
-    ResizeMyControls::SetScreenTooSmall(WindowPlacement::FitIntoScreen(this));
+    // The window manager's frame may take the last pixels only once it is known.
+    ResizeMyControls::SetScreenTooSmall(WindowPlacement::FitIntoScreen(this, [this](bool smaller) {
+        if (smaller && !ResizeMyControls::ScreenTooSmall()) {
+            ResizeMyControls::SetScreenTooSmall(true);
+            Event_Resized();
+        }
+    }));
     TabBar.clear();
     TabBar << m_TabHelp << m_TabProfile << m_TabChromsome << m_TabRelativeDetail << m_TabAncestors << m_TabSegmentMap
            << m_TabOptions << m_TabRelativeList;

@@ -1,5 +1,6 @@
 #include "ui/TabContainer.h"
 
+#include "platform/FitText.h"
 #include "platform/ResizeMyControls.h"
 #include "ui/Look.h"
 #include "ui/Shapes.h"
@@ -83,15 +84,37 @@ TabContainer::TabContainer(QWidget* parent) : SelfNaming<QWidget>(parent)
 void TabContainer::Open()
 {
     m_opened = true;
-    m_caption->setText(Caption);
+    m_shown = Caption;
+    m_caption->setText(m_shown);
     RefreshName();
-    // A design size of 0 x 0: the kit scales nothing, the fastened children follow the tab.
-    m_kit->Init(this, 0, 0);
+    // From the size it was placed at, so that the caption's font follows the page's scale
+    // (a tab first shown after its page was scaled included).
+    const QSize design = ResizeMyControls::DesignSize(this);
+    m_kit->Init(this, design.width(), design.height());
+    fastenChildren();
+}
+
+void TabContainer::fastenChildren()
+{
+    m_background->setGeometry(rect());
+    m_caption->setGeometry(0, 3, width(), std::max(0, height() - 5));
+    m_focusFrame->setGeometry(rect());
+    if (!m_opened)
+        return;
+    // The kit fitted the caption to the place it scaled; it is fitted again to its fastened
+    // place, and what still does not fit shows that it is cut.
+    m_caption->setText(m_shown);
+    FitText::Fit(m_caption);
+    if (FitText::Overflow(m_caption) > 0) {
+        const QRect room = m_caption->contentsRect();
+        m_caption->setText(m_caption->fontMetrics().elidedText(m_shown, Qt::ElideRight, room.width()));
+    }
 }
 
 QString TabContainer::NameSource() const
 {
-    return m_caption->text();
+    // A caption cut to its tab is still read whole.
+    return m_opened ? m_shown : m_caption->text();
 }
 
 void TabContainer::showEvent(QShowEvent* event)
@@ -105,9 +128,7 @@ void TabContainer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_kit->SizAll(this);
-    m_background->setGeometry(rect());
-    m_caption->setGeometry(0, 3, width(), std::max(0, height() - 5));
-    m_focusFrame->setGeometry(rect());
+    fastenChildren();
 }
 
 void TabContainer::mousePressEvent(QMouseEvent* event)

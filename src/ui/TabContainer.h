@@ -50,6 +50,8 @@ protected:
 
 private:
     void showFocusFrame();
+    // The frame and the caption follow the tab's edges; the caption fits what it gets.
+    void fastenChildren();
 
     RectangleShape* m_background = nullptr;
     // Drawn over the caption while the keyboard has given the tab its focus.
@@ -57,4 +59,6 @@ private:
     QLabel* m_caption = nullptr;
     ResizeMyControls* m_kit = nullptr;
     bool m_opened = false;
+    // The caption copied at Open, whole, whatever part of it the tab has room for.
+    QString m_shown;
 };

@@ -67,12 +67,19 @@ void CentreOnFirstShow(QWidget* window)
 }
 
 namespace {
+// What a test stands in for the screen and the window manager.
 AreaHook g_areaHook;
+FrameHook g_frameHook;
 } // namespace
 
 void SetAvailableAreaHook(AreaHook hook)
 {
     g_areaHook = std::move(hook);
+}
+
+void SetFrameMarginsHook(FrameHook hook)
+{
+    g_frameHook = std::move(hook);
 }
 
 QRect AvailableArea(const QWidget* window)
@@ -85,25 +92,95 @@ QRect AvailableArea(const QWidget* window)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-bool FitIntoScreen(QWidget* window)
+QMargins FrameMargins(const QWidget* window)
+{
+    if (g_frameHook)
+        return g_frameHook(window);
+    return window && window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+}
+
+namespace {
+
+bool fitWithFrame(QWidget* window, const QRect& room, const QMargins& frame, const QSize& wanted)
+{
+    const QSize most(room.width() - frame.left() - frame.right(), room.height() - frame.top() - frame.bottom());
+    const QSize size = wanted.boundedTo(most).expandedTo(window->minimumSize());
+    if (size != window->size())
+        window->resize(size);
+    const QSize outer = size + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // A top-level window is moved by its frame's corner.
+    window->move(room.topLeft() + QPoint(std::max(0, (room.width() - outer.width()) / 2),
+                                         std::max(0, (room.height() - outer.height()) / 2)));
+    return size != wanted;
+}
+
+// Watches a window placed before its frame was known until the window manager has framed
+// it (it moves the window into its frame), then fits it again with the frame. A window the
+// user maximises or makes full screen first is left as it is.
+class LateFrame final : public QObject
+{
+public:
+    LateFrame(QWidget* window, QSize wanted, std::function<void(bool)> refitted)
+        : QObject(window), m_wanted(wanted), m_refitted(std::move(refitted))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
+            break;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+            finish(window);
+            return QObject::eventFilter(watched, event);
+        }
+        const QMargins frame = FrameMargins(window);
+        if (frame.isNull())
+            return QObject::eventFilter(watched, event);
+        const QRect room = AvailableArea(window);
+        finish(window);
+        if (room.isEmpty())
+            return QObject::eventFilter(watched, event);
+        const bool smaller = fitWithFrame(window, room, frame, m_wanted);
+        if (m_refitted)
+            m_refitted(smaller);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void finish(QWidget* window)
+    {
+        window->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QSize m_wanted;
+    std::function<void(bool)> m_refitted;
+};
+
+} // namespace
+
+bool FitIntoScreen(QWidget* window, std::function<void(bool smaller)> refitted)
 {
     if (!window)
         return false;
     const QRect room = AvailableArea(window);
     if (room.isEmpty())
         return false;
-    // The frame is known once the platform has made the window; before that it counts as
-    // none, and the window manager keeps the frame on the screen itself.
-    const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-    const QSize most(room.width() - frame.left() - frame.right(), room.height() - frame.top() - frame.bottom());
+    const QMargins frame = FrameMargins(window);
     const QSize wanted = window->size();
-    const QSize size = wanted.boundedTo(most).expandedTo(window->minimumSize());
-    const bool smaller = size != wanted;
-    if (smaller)
-        window->resize(size);
-    const QSize outer = size + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    window->move(room.topLeft() + QPoint(std::max(0, (room.width() - outer.width()) / 2),
-                                         std::max(0, (room.height() - outer.height()) / 2)));
+    const bool smaller = fitWithFrame(window, room, frame, wanted);
+    if (frame.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint))
+        window->installEventFilter(new LateFrame(window, wanted, std::move(refitted)));
     return smaller;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 
 #include <functional>
@@ -24,8 +25,18 @@ QRect AvailableArea(const QWidget* window);
 using AreaHook = std::function<QRect(const QWidget* window)>;
 void SetAvailableAreaHook(AreaHook hook);
 
+// The window manager's frame around the window: what the platform knows of it, none before
+// the window manager has framed the window, or what the hook set here answers, so that a
+// test can stand in a frame of given extents.
+QMargins FrameMargins(const QWidget* window);
+using FrameHook = std::function<QMargins(const QWidget* window)>;
+void SetFrameMarginsHook(FrameHook hook);
+
 // Opens the window inside the available area: the largest size up to its own that fits
 // with its frame, its frame centred in the area. Returns whether it had to be made smaller.
-bool FitIntoScreen(QWidget* window);
+// A window manager frames a window only once it is shown: while the frame is not known
+// yet, the window is fitted again, once, as soon as it is, and `refitted` hears whether
+// that made it smaller than its own size.
+bool FitIntoScreen(QWidget* window, std::function<void(bool smaller)> refitted = {});
 
 } // namespace WindowPlacement

@@ -139,6 +139,27 @@ TEST_F(CustomControlsTest, TabCaptionDarkensWhileHoveredAndKeepsItsOpenCaption)
     EXPECT_EQ(tab->lblCaption()->text(), QStringLiteral("Notes"));
 }
 
+TEST_F(CustomControlsTest, ATabCaptionTooLongForItsTabShowsThatItIsCut)
+{
+    QWidget holder;
+    holder.resize(400, 200);
+    auto* tab = new TabContainer(&holder);
+    tab->setGeometry(10, 10, 160, 25);
+    tab->Caption = QStringLiteral("Family Comparison");
+    tab->Open();
+    holder.show();
+    QApplication::processEvents();
+    EXPECT_EQ(tab->lblCaption()->text(), tab->Caption);
+
+    tab->resize(40, 25);
+    const QString shown = tab->lblCaption()->text();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(tab->lblCaption()->fontMetrics().horizontalAdvance(shown), tab->lblCaption()->width());
+    EXPECT_EQ(tab->accessibleName(), tab->Caption) << "read whole";
+    tab->resize(160, 25);
+    EXPECT_EQ(tab->lblCaption()->text(), tab->Caption);
+}
+
 TEST_F(CustomControlsTest, ATabClickedWhileACommandRunsDropsTheClickAndItsHoverLook)
 {
     QWidget holder;

@@ -165,4 +165,56 @@ TEST_F(ResizeKitTest, ADesignWithoutAreaScalesNothing)
     EXPECT_FALSE(kit.SizAll(child)) << "only the window it was set up with";
 }
 
+TEST_F(ResizeKitTest, AFrameRecordedByTwoKitsIsScaledOnce)
+{
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    QWidget window;
+    window.resize(200, 100);
+    auto* page = new QWidget(&window);
+    page->setGeometry(0, 0, 200, 100);
+    auto* frame = new QWidget(page);
+    frame->setGeometry(0, 0, 200, 100);
+    // The page keeps its kit in its frame and sets it up when it is first shown.
+    auto* pageKit = new ResizeMyControls(frame);
+    auto* field = new QWidget(frame);
+    field->setGeometry(100, 50, 100, 50);
+    ResizeMyControls windowKit(&window);
+    windowKit.Init(&window, 200, 100);
+
+    window.resize(400, 200);
+    ASSERT_TRUE(windowKit.SizAll(&window));
+    EXPECT_EQ(frame->geometry(), QRect(0, 0, 400, 200)) << "the window's kit scales the frame of a page not set up";
+    pageKit->Init(page, 200, 100);
+    EXPECT_EQ(frame->geometry(), QRect(0, 0, 400, 200));
+    EXPECT_EQ(field->geometry(), QRect(200, 100, 200, 100));
+
+    window.resize(200, 100);
+    windowKit.SizAll(&window);
+    EXPECT_EQ(frame->geometry(), QRect(0, 0, 200, 100));
+    EXPECT_EQ(field->geometry(), QRect(100, 50, 100, 50));
+    EXPECT_EQ(ResizeMyControls::DesignSize(frame), QSize(200, 100));
+}
+
+TEST_F(ResizeKitTest, AControlInsideItsFrameStaysInsideWhateverTheRounding)
+{
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    QWidget panel;
+    panel.resize(100, 10);
+    auto* frame = new QWidget(&panel);
+    frame->setGeometry(1, 0, 99, 10);
+    auto* inner = new QWidget(frame);
+    inner->setGeometry(0, 0, 99, 10);
+    auto* past = new QWidget(frame); // placed past its frame's edge: scaled as it stands
+    past->setGeometry(0, 0, 101, 10);
+    ResizeMyControls kit(&panel);
+    kit.Init(&panel, 100, 10);
+    panel.resize(150, 10);
+    ASSERT_TRUE(kit.SizAll(&panel));
+    EXPECT_EQ(frame->geometry(), QRect(2, 0, 148, 10));
+    EXPECT_EQ(inner->geometry(), QRect(0, 0, 148, 10)) << "149 by rounding alone";
+    EXPECT_EQ(past->geometry(), QRect(0, 0, 152, 10));
+}
+
 } // namespace

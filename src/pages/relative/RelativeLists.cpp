@@ -12,6 +12,7 @@
 #include "pages/relative/NotesContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "pages/relatives_list/RelativeListModel.h"
+#include "platform/FitText.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/RecordAccess.h"
@@ -386,6 +387,8 @@ void RelativeContainer::LoadRelativeListOptions()
     popup->AddRow(kIdenticalNames);
     popup->AddRow(kIdenticalEmails);
     popup->setCurrentIndex(0);
+    // The rows come after the page's kit fitted the popup to its scaled place.
+    FitText::Fit(popup);
 }
 
 void RelativeContainer::ShowRelativeList_Change()
