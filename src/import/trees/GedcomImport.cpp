@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "app/RowSet.h"
+#include "import/pipeline/ImportBatch.h"
 #include "import/trees/GedcomText.h"
 #include "import/trees/PedigreeNames.h"
 #include "rules/NameRules.h"
@@ -1220,6 +1221,7 @@ bool GedcomImport::Save(qint64 profileId, qint64 personId)
     }
 
     bool surnames = false;
+    const qint64 refusals = a.db->storageFailures();
     {
         Transaction t(*a.db);
         e = t.beginError();
@@ -1237,7 +1239,11 @@ bool GedcomImport::Save(qint64 profileId, qint64 personId)
     } // rolled back unless committed
     Rows.clear();
     if (e.failed()) {
-        Globals::myDatabaseException(kTag, e, false);
+        const QString refused = ImportBatch::RefusedLoadText(e, refusals, QStringLiteral("ancestors"));
+        if (refused.isEmpty())
+            Globals::myDatabaseException(kTag, e, false);
+        else
+            Globals::ShowMsg(nullptr, refused, QString());
         return false;
     }
     if (surnames)

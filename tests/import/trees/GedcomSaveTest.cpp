@@ -372,6 +372,33 @@ TEST_F(GedcomSave, AFailedSaveKeepsTheOldPedigree)
     EXPECT_FALSE(app().db->inTransaction());
 }
 
+// A disk that fills up during the save: the load is all or nothing, so the message says
+// that the disk is full and nothing was stored, and the old pedigree is all there is.
+TEST_F(GedcomSave, AFullDiskSaysSoAndStoresNothing)
+{
+    std::vector<QByteArray> names;
+    names.reserve(255);
+    QVector<P> persons;
+    QVector<F> families;
+    for (int i = 1; i <= 255; ++i) {
+        names.push_back("Person " + QByteArray::number(i) + " with a name long enough /Surname" +
+                        QByteArray::number(i) + "/");
+        persons.append({i, names.back().constData(), i % 2 ? "F" : "M", "1 BIRT\n2 DATE 1900\n2 PLAC Somewhere far\n"});
+        if (i < 128)
+            families.append({2 * i, 2 * i + 1, {i}});
+    }
+    load(gedcom(persons, families));
+    exec(QStringLiteral("INSERT INTO ProfileAhnentafel (ProfileId, Seq, Name) VALUES (1, 1, 'Old pedigree')"));
+    exec(QStringLiteral("PRAGMA max_page_count = %1").arg(count(QStringLiteral("PRAGMA page_count"))));
+
+    EXPECT_FALSE(g.Save(1, idOf(1)));
+    EXPECT_EQ(dialogsSeam.texts().last(), QStringLiteral("The disk is full: no ancestors were stored"));
+    EXPECT_EQ(pedigree(), QStringList{QStringLiteral("1|0|Old pedigree|")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ancestors")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileSurnames")), 0);
+    EXPECT_FALSE(app().db->inTransaction());
+}
+
 TEST_F(GedcomSave, NothingMarkedCopiesNothing)
 {
     load(threeGenerations("F"));
