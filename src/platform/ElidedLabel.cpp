@@ -1,10 +1,11 @@
 #include "platform/ElidedLabel.h"
 
+#include "platform/PlainToolTip.h"
+
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ bool ShowWhole(QHelpEvent* event, QWidget* over, const QString& text, const QFon
 {
     if (!event || event->type() != QEvent::ToolTip || Fit(text, fm, room) == text)
         return false;
-    QToolTip::showText(event->globalPos(), text, over);
+    PlainToolTip::show(event->globalPos(), text, over);
     return true;
 }
 

@@ -73,11 +73,18 @@ void appendEscaped(QString& out, const QString& text)
 
 // A font name as its table entry: a ";" would end the entry and a tab or line word would
 // be no character there, so those and every control character go as "\uN", which the
-// reader takes as a character of the name.
+// reader takes as a character of the name. So do the blanks at either end, which a reader
+// drops as the table's own spacing.
 void appendFontName(QString& out, const QString& name)
 {
-    for (const QChar c : name) {
-        if (c == QLatin1Char(';') || c.unicode() < 0x20)
+    qsizetype lead = 0, trail = name.size();
+    while (lead < name.size() && name.at(lead) == QLatin1Char(' '))
+        ++lead;
+    while (trail > lead && name.at(trail - 1) == QLatin1Char(' '))
+        --trail;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char(';') || c.unicode() < 0x20 || i < lead || i >= trail)
             out += QStringLiteral("\\u%1 ").arg(c.unicode());
         else
             appendEscaped(out, QString(c));
@@ -110,17 +117,38 @@ QChar fromCp1252(int byte)
     return QChar(static_cast<ushort>(byte));
 }
 
-// A font table entry without the blanks around it; a tab or other control character read
-// from "\uN" belongs to the name.
-QString trimBlanks(const QString& s)
+// A font table entry as it is read. The blanks typed around the name are the table's
+// spacing; a character written as "\uN" or "\'hh" (a blank, a ";", a tab) belongs to the
+// name, so the trimming stops at the first and the last of those.
+struct FontEntry
 {
-    qsizetype from = 0, to = s.size();
-    while (from < to && s.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && s.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return s.mid(from, to - from);
-}
+    QString text;
+    qsizetype keptFrom = -1, keptTo = -1; // the written characters' span, none when -1
+
+    void add(QChar c) { text += c; }
+    void addWritten(QChar c)
+    {
+        if (keptFrom < 0)
+            keptFrom = text.size();
+        text += c;
+        keptTo = text.size();
+    }
+    void clear()
+    {
+        text.clear();
+        keptFrom = keptTo = -1;
+    }
+    QString name() const
+    {
+        qsizetype from = 0, to = text.size();
+        const qsizetype fromLimit = keptFrom < 0 ? to : keptFrom, toLimit = keptTo < 0 ? 0 : keptTo;
+        while (from < fromLimit && text.at(from) == QLatin1Char(' '))
+            ++from;
+        while (to > qMax(from, toLimit) && text.at(to - 1) == QLatin1Char(' '))
+            --to;
+        return text.mid(from, to - from);
+    }
+};
 
 enum class Destination { Text, FontTable, ColorTable, Skip };
 
@@ -239,7 +267,7 @@ private:
             const int byte = hex.toInt(&ok, 16);
             if (ok && hex.size() == 2) {
                 m_pos += 2;
-                addChar(fromCp1252(byte));
+                addWritten(fromCp1252(byte));
             }
             break;
         }
@@ -277,7 +305,7 @@ private:
             flushText();
             m_state.dest = Destination::FontTable;
             m_entryFont = -1;
-            m_entryText.clear();
+            m_entry.clear();
             return;
         }
         if (w == QLatin1String("colortbl")) {
@@ -289,12 +317,7 @@ private:
         // Unicode characters are read alike in text and in font names.
         if (w == QLatin1String("u") && p) {
             const int v = *p < 0 ? *p + 65536 : *p;
-            const QChar c(static_cast<ushort>(v & 0xFFFF));
-            // In a font name a written character is part of the name, a ";" too.
-            if (m_state.dest == Destination::FontTable && m_skip == 0)
-                m_entryText += c;
-            else
-                addChar(c);
+            addWritten(QChar(static_cast<ushort>(v & 0xFFFF)));
             m_skip = m_state.uc;
             return;
         }
@@ -377,6 +400,16 @@ private:
         }
     }
 
+    // A character written as a control ("\uN", "\'hh"): in a font name it is part of
+    // the name, a ";" too; a fallback character after "\uN" is skipped as any other.
+    void addWritten(QChar c)
+    {
+        if (m_state.dest == Destination::FontTable && m_skip == 0)
+            m_entry.addWritten(c);
+        else
+            addChar(c);
+    }
+
     void addChar(QChar c)
     {
         if (m_skip > 0) {
@@ -390,10 +423,10 @@ private:
         case Destination::FontTable:
             if (c == QLatin1Char(';')) {
                 if (m_entryFont >= 0)
-                    m_fonts.insert(m_entryFont, trimBlanks(m_entryText));
-                m_entryText.clear();
+                    m_fonts.insert(m_entryFont, m_entry.name());
+                m_entry.clear();
             } else {
-                m_entryText += c;
+                m_entry.add(c);
             }
             break;
         case Destination::ColorTable:
@@ -412,9 +445,9 @@ private:
     // A font entry closed by its group's end without a ";".
     void endDestinationEntry()
     {
-        if (m_state.dest == Destination::FontTable && m_entryFont >= 0 && !trimBlanks(m_entryText).isEmpty()) {
-            m_fonts.insert(m_entryFont, trimBlanks(m_entryText));
-            m_entryText.clear();
+        if (m_state.dest == Destination::FontTable && m_entryFont >= 0 && !m_entry.name().isEmpty()) {
+            m_fonts.insert(m_entryFont, m_entry.name());
+            m_entry.clear();
         }
     }
 
@@ -473,7 +506,7 @@ private:
     QHash<int, QString> m_fonts;
     QVector<QColor> m_colors;
     int m_entryFont = -1;
-    QString m_entryText;
+    FontEntry m_entry;
     int m_red = -1, m_green = -1, m_blue = -1;
 };
 

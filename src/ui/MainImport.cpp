@@ -323,7 +323,9 @@ void Main::ProgressEnd(const QString& outcome, const QString& typeText, const QS
     repaintNow();
     m_myPagePanel->setEnabled(true);
     a.SetPointer(App::Pointer::Finger);
-    if (typeText.compare(QLatin1String("Ahnentafel"), Qt::CaseInsensitive) == 0)
+    // A failed import was stopped by a refused write (a full disk): the group names would
+    // be refused as well, and the failure is what the user needs to hear.
+    if (outcome != QLatin1String("Failed") && typeText.compare(QLatin1String("Ahnentafel"), Qt::CaseInsensitive) == 0)
         if (DatabaseCleanup* cleanup = m_OptionsPage->DatabaseCleanupPage())
             cleanup->AssignAhnentafelGroupNames(false);
     a.SearchOn = false;

@@ -185,3 +185,34 @@ TEST(RtfLayer, FontNamesWithSemicolonsAndControlCharacters)
               QStringLiteral("L|[ Semi;Colon 12 ]one [ Tab\tbed 12 ]two [ Bell\x07; 12 ]three"));
     EXPECT_EQ(Rtf::write(back), once);
 }
+
+// Blanks at either end of a font name are part of it, not the table's spacing; a foreign
+// file's "\'3b" is a ";" of the name, not the entry's end.
+TEST(RtfLayer, FontNamesKeepTheirBlanksAndWrittenCharacters)
+{
+    for (const char* family : {" Leading", "Trailing ", "  Both  ", "In Between", " "}) {
+        SCOPED_TRACE(family);
+        QTextDocument doc;
+        build(doc, {{Qt::AlignLeft, {TextRun{QStringLiteral("text"), false, false, false, QLatin1String(family), 12}}}});
+        const QString once = Rtf::write(doc);
+        QTextDocument back;
+        Rtf::read(once, back);
+        EXPECT_EQ(back.begin().begin().fragment().charFormat().fontFamilies().toStringList(),
+                  QStringList{QLatin1String(family)});
+        EXPECT_EQ(Rtf::write(back), once);
+    }
+
+    struct Case
+    {
+        const char* table;
+        const char* family;
+    };
+    for (const Case& c : {Case{"{\\f0 Fo\\'3bnt;}", "Fo;nt"}, Case{"{\\f0  Typed Blanks  ;}", "Typed Blanks"},
+                          Case{"{\\f0\\uc0 \\u32 Kept\\'20 ;}", " Kept "}, Case{"{\\f0\\uc1 A\\u59?B;}", "A;B"}}) {
+        SCOPED_TRACE(c.table);
+        QTextDocument doc;
+        Rtf::read(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl%1}\\f0 x}").arg(QLatin1String(c.table)), doc);
+        EXPECT_EQ(doc.begin().begin().fragment().charFormat().fontFamilies().toStringList(),
+                  QStringList{QLatin1String(c.family)});
+    }
+}

@@ -4,6 +4,7 @@
 #include "ui/Main.h"
 #include "ui/WindowPlacement.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
@@ -63,6 +65,22 @@ inline QStringList menuKeyItems(QWidget* focused)
     QApplication::sendEvent(focused->window()->windowHandle(), &menuKey);
     QApplication::processEvents(); // the timer's turn, when no menu held the loop
     return items;
+}
+
+// Sends a tool tip request at the point of the widget and gives the tool tip then shown as
+// a reader hears it (the name of its label, the text as shown), or nothing.
+inline QString toolTipAt(QWidget* widget, const QPoint& at)
+{
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    if (!QToolTip::isVisible())
+        return {};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
+            if (QAccessibleInterface* tip = QAccessible::queryAccessibleInterface(w))
+                return tip->text(QAccessible::Name);
+    return {};
 }
 
 // Builds the real main window and makes it the window the application core talks to.

@@ -119,6 +119,16 @@ bool ImportBatch::countAs(const QString& items)
     return true;
 }
 
+QString ImportBatch::RefusedLoadText(const DbError& error, qint64 failuresBefore, const QString& items)
+{
+    if (Database::isStorageFailure(error.code))
+        return FailureText(error, 0, items);
+    const App& a = app();
+    if (a.db && a.db->storageFailures() != failuresBefore)
+        return FailureText(a.db->lastStorageFailure(), 0, items);
+    return {};
+}
+
 QString ImportBatch::FailureText(const DbError& error, qint64 stored, const QString& items)
 {
     QString cause;

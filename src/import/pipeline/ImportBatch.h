@@ -52,6 +52,10 @@ public:
 
     // What the user is told of a failure: the cause and how far the import got.
     static QString FailureText(const DbError& error, qint64 stored, const QString& items);
+    // The same for a load that is all or nothing and so stored none of its items, when the
+    // storage refused a write (the error itself, or any refusal the connection counted since
+    // it stood at failuresBefore); empty for any other failure.
+    static QString RefusedLoadText(const DbError& error, qint64 failuresBefore, const QString& items);
 
     // Test hook: lines per batch in place of every loop's own count when above 0, so a
     // short import spans several batches.

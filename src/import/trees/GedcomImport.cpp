@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "app/RowSet.h"
+#include "import/pipeline/ImportBatch.h"
 #include "import/trees/GedcomText.h"
 #include "import/trees/PedigreeNames.h"
 #include "rules/NameRules.h"
@@ -599,21 +600,12 @@ DbError readMarkNodes(Database& db, QVector<MarkNode>* nodes)
                      });
 }
 
-// The parent links that close a loop, where a person is among their own ancestors (a
-// looped file, or a slip in data entry). A depth-first walk from the root, the mother
-// before the father, cuts each link that leads back to a person on the line being walked;
-// what is left is the loop-free pedigree. Per node the cut links (1 the mother's, 2 the
-// father's); the nodes that repeat, in the order met.
-struct LoopCuts
+// The persons who are among their own ancestors (a looped file, or a slip in data entry),
+// in the order a depth-first walk from the root meets them again, the mother before the
+// father: the first person met twice on one line.
+QVector<int> findLoops(const QVector<MarkNode>& nodes, const QHash<qint64, int>& byNumber, int root)
 {
-    QVector<quint8> cut;
     QVector<int> repeats;
-};
-
-LoopCuts findLoops(const QVector<MarkNode>& nodes, const QHash<qint64, int>& byNumber, int root)
-{
-    LoopCuts loops;
-    loops.cut.fill(0, nodes.size());
     enum : quint8 { Unseen, OnLine, Done };
     QVector<quint8> state(nodes.size(), Unseen);
     QVector<std::pair<int, int>> stack{{root, 0}}; // node, and the next of its two links
@@ -631,22 +623,24 @@ LoopCuts findLoops(const QVector<MarkNode>& nodes, const QHash<qint64, int>& byN
         if (it == byNumber.cend())
             continue;
         if (state.at(*it) == OnLine) {
-            loops.cut[node] |= quint8(1 << link);
-            if (!loops.repeats.contains(*it))
-                loops.repeats << *it;
+            if (!repeats.contains(*it))
+                repeats << *it;
         } else if (state.at(*it) == Unseen) {
             state[*it] = OnLine;
             stack.append({*it, 0});
         }
     }
-    return loops;
+    return repeats;
 }
 
 // Marks the loop-free pedigree of the person whose working row is rootId, breadth first
 // from the root. Each person keeps the generation at which the walk first reaches them,
 // the lowest; one reached again by another line (cousins who married) is walked again, up
-// to ten times, for the sides it adds. The root's index, or -1 when there is no such
-// person (nothing is marked then); repeats takes the persons who are their own ancestors.
+// to ten times, for the sides it adds. A link back to a person already on the line being
+// walked closes a loop and is not followed on that line only: another line may reach the
+// same person through the same link without a repeat. The root's index, or -1 when there
+// is no such person (nothing is marked then); repeats takes the persons who are their own
+// ancestors.
 int markPedigree(QVector<MarkNode>& nodes, qint64 rootId, QVector<int>* repeats = nullptr)
 {
     QHash<qint64, int> byNumber;
@@ -660,9 +654,9 @@ int markPedigree(QVector<MarkNode>& nodes, qint64 rootId, QVector<int>* repeats 
     }
     if (rootIndex < 0)
         return -1;
-    const LoopCuts loops = findLoops(nodes, byNumber, rootIndex);
+    const QVector<int> loops = findLoops(nodes, byNumber, rootIndex);
     if (repeats)
-        *repeats = loops.repeats;
+        *repeats = loops;
     MarkNode& r = nodes[rootIndex];
     r.marked = true;
     r.generation = 0;
@@ -672,8 +666,24 @@ int markPedigree(QVector<MarkNode>& nodes, qint64 rootId, QVector<int>* repeats 
         r.xm = true;
         r.xp = false;
     }
-    QVector<qint64> queue{r.gedcom};
-    auto visit = [&](MarkNode& parent, const MarkNode& child, bool mother, qint64 number) {
+    // Each entry is one line from the root: the person it ends at and the entry of the
+    // child it came from, so the line can be read back.
+    struct Entry
+    {
+        int node;
+        qsizetype from;
+    };
+    QVector<Entry> queue{{rootIndex, -1}};
+    // Without a loop no line can come back to a person on it.
+    const bool looped = !loops.isEmpty();
+    auto onLine = [&](qsizetype entry, int node) {
+        for (; entry >= 0; entry = queue.at(entry).from)
+            if (queue.at(entry).node == node)
+                return true;
+        return false;
+    };
+    auto visit = [&](int at, const MarkNode& child, bool mother, qsizetype from) {
+        MarkNode& parent = nodes[at];
         if (!parent.marked)
             parent.generation = child.generation + 1;
         parent.marked = true;
@@ -700,23 +710,16 @@ int markPedigree(QVector<MarkNode>& nodes, qint64 rootId, QVector<int>* repeats 
             parent.xm = parent.xp = false;
         }
         if (++parent.times < 10)
-            queue << number;
+            queue.append({at, from});
     };
     for (qsizetype head = 0; head < queue.size(); ++head) {
-        const auto it = byNumber.constFind(queue.at(head));
-        if (it == byNumber.cend())
-            break;
-        const MarkNode child = nodes.at(*it); // the child as it stood when taken from the queue
-        const quint8 cut = loops.cut.at(*it);
-        if (child.mother >= 0 && !(cut & 1)) {
-            const auto m = byNumber.constFind(child.mother);
-            if (m != byNumber.cend())
-                visit(nodes[*m], child, true, child.mother);
-        }
-        if (child.father >= 0 && !(cut & 2)) {
-            const auto f = byNumber.constFind(child.father);
-            if (f != byNumber.cend())
-                visit(nodes[*f], child, false, child.father);
+        const MarkNode child = nodes.at(queue.at(head).node); // the child as it stood when taken from the queue
+        for (const auto& [number, mother] : {std::pair{child.mother, true}, std::pair{child.father, false}}) {
+            if (number < 0)
+                continue;
+            const auto p = byNumber.constFind(number);
+            if (p != byNumber.cend() && !(looped && onLine(head, *p)))
+                visit(*p, child, mother, head);
         }
         Yield::maybe();
     }
@@ -1218,6 +1221,7 @@ bool GedcomImport::Save(qint64 profileId, qint64 personId)
     }
 
     bool surnames = false;
+    const qint64 refusals = a.db->storageFailures();
     {
         Transaction t(*a.db);
         e = t.beginError();
@@ -1235,7 +1239,11 @@ bool GedcomImport::Save(qint64 profileId, qint64 personId)
     } // rolled back unless committed
     Rows.clear();
     if (e.failed()) {
-        Globals::myDatabaseException(kTag, e, false);
+        const QString refused = ImportBatch::RefusedLoadText(e, refusals, QStringLiteral("ancestors"));
+        if (refused.isEmpty())
+            Globals::myDatabaseException(kTag, e, false);
+        else
+            Globals::ShowMsg(nullptr, refused, QString());
         return false;
     }
     if (surnames)

@@ -6,6 +6,7 @@
 #include "pages/options/DatabaseCleanup.h"
 #include "pages/options/OptionsLists.h"
 #include "pages/relative/letters/FormLetter.h"
+#include "platform/PlainToolTip.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
 #include "shared/ListRowDelegate.h"
@@ -211,6 +212,7 @@ void OptionsContainer::buildSettingsTab(QWidget* tab)
     m_OptionsList->setAccessibleName(QStringLiteral("Settings"));
     ListRowDelegate* look = ListRowDelegate::Attach(m_OptionsList, ListRowDelegate::BothRules);
     look->alignSecondColumnRight();
+    PlainToolTip::keep(m_OptionsList); // the backup row's tip is the backup's path
     m_btnReset = button(tab, "btnReset", inPanel(210, 537, 123, 25), QStringLiteral("Reset Defaults"),
                         QStringLiteral("Reset default values for display and import options"));
     m_btnSaveSettings = button(tab, "btnSaveSettings", inPanel(524, 537, 120, 25), QStringLiteral("Save Options"),

@@ -11,6 +11,7 @@
 #include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/NotesContainer.h"
 #include "pages/relative/SearchIcon.h"
+#include "platform/PlainToolTip.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/ColumnWidths.h"
 #include "shared/ListGrid.h"
@@ -236,6 +237,7 @@ void RelativeContainer::buildFrame()
     m_SourceList->setColumnHidden(1, true);
     Globals::SetColumnWidths(*m_SourceList, QStringLiteral("29%,0,*"));
     m_SourceList->setItemDelegate(new RowsDelegate(this, false, m_SourceList));
+    PlainToolTip::keep(m_SourceList); // the keys' tool tips are the relatives' names
     m_SourceList->setContextMenuPolicy(Qt::CustomContextMenu);
 
     m_aPagePanel = new PagePanel(frame);

@@ -6,6 +6,7 @@
 #include "pages/segments/MainReach.h"
 #include "pages/segments/MatchGridContainer.h"
 #include "pages/segments/SegmentContainer.h"
+#include "platform/PlainToolTip.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
@@ -330,6 +331,7 @@ void ChrSegmentContainer::AddSegment(const MapSegmentPtr& segment, double ratio)
     bar->setFillColor(segment->SegmentColor());
     bar->setSegment(segment);
     bar->setToolTip(segment->Notes);
+    PlainToolTip::keep(bar);
     bar->setGeometry(static_cast<int>(std::trunc(segment->StartPoint * ratio)), 0, w, h);
     bar->show();
     (side == m_Paternal ? PaternalSegments : MaternalSegments) << bar;

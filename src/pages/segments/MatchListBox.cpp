@@ -1,5 +1,6 @@
 #include "pages/segments/MatchListBox.h"
 
+#include "platform/PlainToolTip.h"
 #include "shared/ListGrid.h"
 #include "ui/WindowRules.h"
 
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QToolTip>
 
 #include <algorithm>
 #include <numeric>
@@ -209,6 +209,9 @@ MatchListBox::MatchListBox(MatchListModel* model, QWidget* parent) : QTableView(
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setMouseTracking(true);
+    // The tip set as the pointer moves names relatives and groups; a help request over
+    // the headers reaches the list itself.
+    PlainToolTip::keep(this);
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -387,9 +390,6 @@ bool MatchListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
     if (event->type() != QEvent::ToolTip)
         return false;
     const QString tip = m_list->toolTipAt ? m_list->toolTipAt(event->pos()) : m_list->toolTip();
-    if (tip.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(event->globalPos(), tip, view->viewport());
+    PlainToolTip::show(event->globalPos(), tip, view->viewport());
     return true;
 }

@@ -4,6 +4,9 @@
 #include "import/trees/GedcomImport.h"
 #include "import/trees/GedcomText.h"
 
+#include <functional>
+#include <random>
+
 namespace {
 
 // A person of a test file: number, "Given /Surname/", sex and the lines below the head.
@@ -209,6 +212,106 @@ TEST_F(GedcomSave, ALoopedPedigreeIsStoredWithoutItsLoop)
     EXPECT_TRUE(g.SaveNotes.isEmpty());
 }
 
+// A loop met first by a long line and again by a short one: Rolf's mother's line Ada >
+// Bea > Cia > Vera, Vera's mother Ulla, Ulla's father Vera; Rolf's father Wim's mother is
+// Ulla. The link from Ulla to Vera closes the loop on the mother's line only, so the
+// father's line Wim > Ulla > Vera still gives Vera generation 3 and the father's side.
+TEST_F(GedcomSave, ALoopIsCutOnlyOnTheLineItCloses)
+{
+    load(gedcom({{1, "Rolf /Berg/", "M"}, {2, "Wim /Berg/", "M"}, {3, "Ada /Dahl/", "F"}, {4, "Bea /Eide/", "F"},
+                 {5, "Cia /Foss/", "F"}, {6, "Vera /Lund/", "M"}, {7, "Ulla /Moe/", "F"}},
+                {{2, 3, {1}}, {0, 4, {3}}, {0, 5, {4}}, {6, 0, {5, 7}}, {0, 7, {6, 2}}}));
+    QStringList sides;
+    for (const QString& m : mark(1))
+        sides << m.section(QLatin1Char('|'), 0, 2);
+    EXPECT_EQ(sides, (QStringList{"1|0|", "2|1|P", "3|1|M", "4|2|M", "5|3|M", "6|3|PM", "7|2|PM"}));
+
+    ASSERT_TRUE(g.Save(1, idOf(1)));
+    EXPECT_EQ(pedigree(), (QStringList{"1|0|Berg, Rolf|", "3|1|Dahl, Ada|M", "7|2|Eide, Bea|M", "15|3|Foss, Cia|M",
+                                       "30|3|Lund, Vera|PM", "61|2|Moe, Ulla|PM", "2|1|Berg, Wim|P",
+                                       "5|2|Moe, Ulla|PM", "10|3|Lund, Vera|PM"}));
+    EXPECT_EQ(g.SaveNotes, QStringList{QStringLiteral(
+                               "Vera Lund is among their own ancestors; the pedigree was stored without the repeat.")});
+}
+
+// Random files, most of them looped, against every line from the root that repeats no
+// one: each person has the shortest such line's length as generation and the sides of
+// all of them. Files where someone is reached ten times or more are left out, since the
+// walk stops following a person after nine.
+TEST_F(GedcomSave, MarkingMatchesEveryLoopFreeLineOfRandomFiles)
+{
+    std::mt19937 rng(4849);
+    int checked = 0, looped = 0;
+    for (int file = 0; file < 230; ++file) {
+        const int n = 5 + int(rng() % 5);
+        QVector<bool> male(n + 1);
+        QVector<int> father(n + 1, 0), mother(n + 1, 0), men, women;
+        for (int i = 1; i <= n; ++i) {
+            male[i] = rng() % 2;
+            (male.at(i) ? men : women) << i;
+        }
+        // Three in four persons have a father, and a mother, when there is one to pick.
+        auto pick = [&](const QVector<int>& from) {
+            return !from.isEmpty() && rng() % 4 ? from.at(int(rng() % from.size())) : 0;
+        };
+        std::vector<QByteArray> names;
+        QVector<P> persons;
+        QVector<F> families;
+        for (int i = 1; i <= n; ++i) {
+            names.push_back(QByteArray("P") + QByteArray::number(i) + " /Test/");
+            persons.append({i, names.back().constData(), male.at(i) ? "M" : "F"});
+            father[i] = pick(men);
+            mother[i] = pick(women);
+            if (father.at(i) || mother.at(i))
+                families.append({father.at(i), mother.at(i), {i}});
+        }
+
+        QVector<int> generation(n + 1, -1);
+        QVector<QString> side(n + 1);
+        QVector<bool> onLine(n + 1, false);
+        bool repeats = false;
+        std::function<void(int, int, const QString&)> walk = [&](int child, int depth, const QString& line) {
+            onLine[child] = true;
+            for (const auto& [parent, maternal] : {std::pair{mother.at(child), true}, std::pair{father.at(child), false}}) {
+                if (!parent)
+                    continue;
+                if (onLine.at(parent)) {
+                    repeats = true;
+                    continue;
+                }
+                const QString s = depth == 0 ? QString(maternal ? "M" : "P") : line;
+                if (generation.at(parent) < 0 || depth + 1 < generation.at(parent))
+                    generation[parent] = depth + 1;
+                if (!side.at(parent).contains(s))
+                    side[parent] = side.at(parent) == QLatin1String("M") ? QStringLiteral("PM") : side.at(parent) + s;
+                walk(parent, depth + 1, s);
+            }
+            onLine[child] = false;
+        };
+        generation[1] = 0;
+        walk(1, 0, QString());
+        QStringList expected;
+        for (int i = 1; i <= n; ++i)
+            if (generation.at(i) >= 0)
+                expected << QStringLiteral("%1|%2|%3").arg(i).arg(generation.at(i)).arg(side.at(i));
+
+        load(gedcom(persons, families));
+        QStringList got;
+        bool capped = false;
+        for (const QString& m : mark(1)) {
+            got << m.section(QLatin1Char('|'), 0, 2);
+            capped = capped || m.section(QLatin1Char('|'), 4).toInt() >= 10;
+        }
+        if (capped)
+            continue;
+        ++checked;
+        looped += repeats;
+        EXPECT_EQ(got, expected) << "file " << file << ": " << gedcom(persons, families).toStdString();
+    }
+    EXPECT_GT(checked, 200) << looped;
+    EXPECT_GT(looped, 150) << checked;
+}
+
 TEST_F(GedcomSave, SaveBuildsTheNumberedPedigreeWithSummaries)
 {
     load(threeGenerations("F"));
@@ -266,6 +369,33 @@ TEST_F(GedcomSave, AFailedSaveKeepsTheOldPedigree)
     ASSERT_FALSE(dialogsSeam.messages.isEmpty());
     EXPECT_TRUE(dialogsSeam.messages.last().text.contains(QStringLiteral("forced failure")))
         << dialogsSeam.messages.last().text.toStdString();
+    EXPECT_FALSE(app().db->inTransaction());
+}
+
+// A disk that fills up during the save: the load is all or nothing, so the message says
+// that the disk is full and nothing was stored, and the old pedigree is all there is.
+TEST_F(GedcomSave, AFullDiskSaysSoAndStoresNothing)
+{
+    std::vector<QByteArray> names;
+    names.reserve(255);
+    QVector<P> persons;
+    QVector<F> families;
+    for (int i = 1; i <= 255; ++i) {
+        names.push_back("Person " + QByteArray::number(i) + " with a name long enough /Surname" +
+                        QByteArray::number(i) + "/");
+        persons.append({i, names.back().constData(), i % 2 ? "F" : "M", "1 BIRT\n2 DATE 1900\n2 PLAC Somewhere far\n"});
+        if (i < 128)
+            families.append({2 * i, 2 * i + 1, {i}});
+    }
+    load(gedcom(persons, families));
+    exec(QStringLiteral("INSERT INTO ProfileAhnentafel (ProfileId, Seq, Name) VALUES (1, 1, 'Old pedigree')"));
+    exec(QStringLiteral("PRAGMA max_page_count = %1").arg(count(QStringLiteral("PRAGMA page_count"))));
+
+    EXPECT_FALSE(g.Save(1, idOf(1)));
+    EXPECT_EQ(dialogsSeam.texts().last(), QStringLiteral("The disk is full: no ancestors were stored"));
+    EXPECT_EQ(pedigree(), QStringList{QStringLiteral("1|0|Old pedigree|")});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Ancestors")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileSurnames")), 0);
     EXPECT_FALSE(app().db->inTransaction());
 }
 

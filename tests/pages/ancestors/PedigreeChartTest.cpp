@@ -273,7 +273,8 @@ namespace {
 
 TEST_F(PedigreeChartTest, ALongNameIsCutWithAMarkAndShownWholeInTheBoxsTooltip)
 {
-    const QString longName = QStringLiteral("Vasquez-Hartmann, Elin Margareta Sofia Lindqvist");
+    // Shown as the text it is, though it looks like markup.
+    const QString longName = QStringLiteral("Vasquez-Hartmann, Elin <br><b>Margareta Sofia Lindqvist");
     AhnentafelContainer* tab = page()->AhnentafelPage();
     tab->RelativeListBox()->model()->removeRows(0, tab->RelativeListBox()->model()->rowCount());
     tab->AddARow(1, longName, QStringLiteral("Vasquez-Hartmann"), 1850, QString(), 0, QString(), QString(), 101, false);
@@ -285,12 +286,7 @@ TEST_F(PedigreeChartTest, ALongNameIsCutWithAMarkAndShownWholeInTheBoxsTooltip)
     chart->show();
     QApplication::processEvents();
 
-    const auto tipOver = [](QWidget* box) {
-        QToolTip::hideText();
-        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), box->mapToGlobal(QPoint(4, 4)));
-        QApplication::sendEvent(box, &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
+    const auto tipOver = [](QWidget* box) { return toolTipAt(box, QPoint(4, 4)); };
     PedigreeContainer* first = chart->ThePedigree()->p(1);
     auto* name = qobject_cast<ElidedLabel*>(first->pname());
     ASSERT_TRUE(name);

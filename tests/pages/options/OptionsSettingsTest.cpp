@@ -1,6 +1,7 @@
 #include "OptionsTestSupport.h"
 
 #include "pages/relatives_list/RelativeListContainer.h"
+#include "ui/PagePanel.h"
 
 #include <QDir>
 #include <numeric>
@@ -135,6 +136,21 @@ TEST_F(OptionsSettingsTest, AFailedSettingsWriteIsReportedAndNotCalledSaved)
     EXPECT_TRUE(page()->hasDataChanged);
     page()->btnReset_MouseUp();
     EXPECT_FALSE(dlg.texts().contains(QStringLiteral("Settings Reset")));
+}
+
+// The backup row's tool tip is the backup's path, shown as it is named.
+TEST_F(OptionsSettingsTest, TheBackupPathIsShownAsText)
+{
+    app().Options->BackupLocation = QStringLiteral("/backups/<b>old</b><br>copy.sqlite");
+    page()->LoadOptions();
+    main->myPagePanel()->SetValue(Main::OptionsIndex);
+    QApplication::processEvents();
+    QTableView* list = page()->OptionsList();
+    const QModelIndex backup = model()->index(page()->OptionsRowOf(22), 1);
+    list->scrollTo(backup);
+    const QPoint at = list->visualRect(backup).center();
+    EXPECT_EQ(toolTipAt(list->viewport(), at), app().Options->BackupLocation);
+    QToolTip::hideText();
 }
 
 TEST_F(OptionsSettingsTest, ResetRestoresDefaultsButKeepsLettersFoldersFilesAndSignature)

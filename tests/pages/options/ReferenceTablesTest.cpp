@@ -364,7 +364,8 @@ namespace {
 
 TEST_F(ReferenceTablesTest, AGroupNameTooLongForItsColumnIsShownWholeInItsTooltip)
 {
-    const QString longName = QStringLiteral("Vasquez-Hartmann-Lindqvist-Oyelaran-Bergstrom-Fitzgerald");
+    // Shown as the text it is, though it looks like markup.
+    const QString longName = QStringLiteral("Vasquez-Hartmann <br><b>Lindqvist-Oyelaran-Bergstrom-Fitzgerald");
     exec(QStringLiteral("INSERT INTO GroupNames (GroupName, ColorMe) VALUES (?, '#112233'), ('Ames', '#445566')"),
          {longName});
     main->myPagePanel()->SetValue(Main::OptionsIndex);
@@ -373,11 +374,7 @@ TEST_F(ReferenceTablesTest, AGroupNameTooLongForItsColumnIsShownWholeInItsToolti
     QApplication::processEvents();
 
     const auto tipAt = [this](int row) {
-        QToolTip::hideText();
-        const QPoint at = groups()->visualRect(groups()->model()->index(row, 1)).center();
-        QHelpEvent help(QEvent::ToolTip, at, groups()->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(groups()->viewport(), &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        return toolTipAt(groups()->viewport(), groups()->visualRect(groups()->model()->index(row, 1)).center());
     };
     EXPECT_EQ(tipAt(groupRow(longName)), longName);
     // A name that fits shows the list's own tooltip.

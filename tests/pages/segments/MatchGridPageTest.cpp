@@ -951,6 +951,21 @@ TEST_F(MatchGridPageTest, PaintingReadsTheCells)
     EXPECT_EQ(grid()->MatchListBox_ToolTip(-5, -5), QStringLiteral("Right click for menu"));
 }
 
+// The Group column's tool tip names the common ancestors as they were typed.
+TEST_F(MatchGridPageTest, TheGroupToolTipShowsTheAncestorsNamesAsText)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    Seg s;
+    s.grp = QStringLiteral("G1");
+    s.paternal = QStringLiteral("Erik <br><b>the Red");
+    s.maternal = QStringLiteral("<i>Aud</i>");
+    segment(s);
+    showChr(1);
+    const QPoint at = list()->visualRect(list()->listModel()->index(0, ColGroup)).center();
+    EXPECT_EQ(toolTipAt(list()->viewport(), at), QStringLiteral("Erik <br><b>the Red and <i>Aud</i>"));
+    QToolTip::hideText();
+}
+
 } // namespace
 
 namespace {

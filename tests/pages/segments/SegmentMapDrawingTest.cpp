@@ -80,6 +80,19 @@ TEST_F(SegmentMapDrawingTest, StripScaleAndPlaces)
     EXPECT_TRUE(x.MaternalSegments.isEmpty());
 }
 
+// A bar's tool tip is its research note, shown as typed even where it looks like markup.
+TEST_F(SegmentMapDrawingTest, ABarShowsItsNoteAsText)
+{
+    ChrSegmentContainer x(nullptr, 1, nullptr, {0, 0, 335, 24});
+    MapSegmentPtr s = segment(1, 10, 60);
+    s->Notes = QStringLiteral("Seen at <b>Oslo</b><br>in 2019");
+    x.AddSegment(s, x.Ratio());
+    x.show();
+    ASSERT_EQ(x.PaternalSegments.size(), 1);
+    EXPECT_EQ(toolTipAt(x.PaternalSegments.at(0), QPoint(2, 2)), s->Notes);
+    QToolTip::hideText();
+}
+
 TEST_F(SegmentMapDrawingTest, StripsLeaveOutFalsePositivesGroupsAndGenerations)
 {
     stored(QStringLiteral("False_Positive_region"), QStringLiteral("P"), 1, 1, 5);

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "import/pipeline/ImportBatch.h"
 #include "import/trees/AhnentafelText.h"
 #include "platform/ResizeMyControls.h"
 #include "rules/StandardSurnames.h"
@@ -158,6 +159,7 @@ bool ImportAhnentafel::LoadAhnentafel()
         a.SetPointer(App::Pointer::Finger);
         return false;
     }
+    const qint64 refusals = a.db->storageFailures();
     {
         Transaction t(*a.db);
         e = t.beginError();
@@ -174,7 +176,11 @@ bool ImportAhnentafel::LoadAhnentafel()
     } // rolled back unless committed
     if (e.failed()) {
         a.SetPointer(App::Pointer::Finger);
-        Globals::myDatabaseException(windowTitle(), e, false);
+        const QString refused = ImportBatch::RefusedLoadText(e, refusals, QStringLiteral("ancestors"));
+        if (refused.isEmpty())
+            Globals::myDatabaseException(windowTitle(), e, false);
+        else
+            Globals::ShowMsg(this, refused, QString());
         return false;
     }
     target->Stored();

@@ -136,6 +136,22 @@ TEST_F(AhnentafelWindow, NothingUsableOrAFailedStoreLosesNothing)
     EXPECT_FALSE(app().db->inTransaction());
 }
 
+// A disk that fills up while the paste is stored: nothing of it stays, the old pedigree
+// is kept, and the message says why in plain words.
+TEST_F(AhnentafelWindow, AFullDiskSaysSoAndStoresNothing)
+{
+    auto w = window(true, QString(), 1);
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i)
+        lines << QStringLiteral("%1. Person %1 with a name long enough to need new pages born: 1900 Somewhere far").arg(i);
+    w->PasteData()->setPlainText(lines.join(QLatin1Char('\n')));
+    exec(QStringLiteral("PRAGMA max_page_count = %1").arg(count(QStringLiteral("PRAGMA page_count"))));
+    w->btnImport_MouseUp();
+    EXPECT_EQ(clip.texts().last(), QStringLiteral("The disk is full: no ancestors were stored"));
+    EXPECT_EQ(pedigree(), QStringLiteral("1:Old One 2:Old Two"));
+    EXPECT_FALSE(app().db->inTransaction());
+}
+
 TEST_F(AhnentafelWindow, OpenedFromTheRelativesTab)
 {
     auto plain = window(false, QStringLiteral("Pedigree Thief"), 1);
