@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -65,11 +66,68 @@ OutcomeLine outcomeLine(const QString& message, const UserOptions& o)
     return OutcomeLine::Own;
 }
 
-// Outcomes an open import batch holds back; guarded by the tally lock.
+// The log line of an outcome, as the log switches make it.
+void writeOutcomeLine(App& a, const QString& message, const QString& text, OutcomeLine line)
+{
+    if (line == OutcomeLine::Updates) {
+        a.WriteToLog(QStringLiteral("Chromosomes Updated:  ") + text, App::eLogFile::Outcome);
+    } else if (line == OutcomeLine::Own) {
+        QString csv = Globals::toCSV(message, false);
+        if (!text.isEmpty())
+            for (const QString& field : text.split(QLatin1Char('~')))
+                csv += Globals::toCSV(field, false);
+        a.WriteToLog(csv, App::eLogFile::Outcome);
+    }
+}
+
+// Outcomes an open import batch holds back; guarded by the tally lock. A batch reports
+// thousands of outcomes of a few kinds, so they are held as a count of each message, which
+// the release adds to the tally at once, and only the outcomes that make a log line are
+// kept one by one.
 struct HeldOutcomes
 {
+    struct Count
+    {
+        QString message;
+        OutcomeLine line;
+        qint64 n = 0;
+    };
+
     bool on = false;
-    QVector<std::pair<QString, QString>> outcomes; // message and text, in order
+    QVector<Count> counts;                       // by message, in the order first met
+    struct Line
+    {
+        QString message, text;
+        OutcomeLine line;
+    };
+    QVector<Line> lines;                         // in order
+    qsizetype last = -1;                         // the count met last: outcomes come in runs
+
+    void hold(const QString& message, const QString& text, const UserOptions& o)
+    {
+        if (last < 0 || counts.at(last).message != message) {
+            last = -1;
+            for (qsizetype i = 0; i < counts.size() && last < 0; ++i)
+                if (counts.at(i).message == message)
+                    last = i;
+            if (last < 0) {
+                counts.append({message, outcomeLine(message, o)});
+                last = counts.size() - 1;
+            }
+        }
+        Count& c = counts[last];
+        if (c.line != OutcomeLine::Updates)
+            ++c.n;
+        if (c.line != OutcomeLine::None)
+            lines.append({message, text, c.line});
+    }
+    void clear()
+    {
+        on = false;
+        counts.clear();
+        lines.clear();
+        last = -1;
+    }
 };
 
 HeldOutcomes& held()
@@ -124,31 +182,22 @@ void App::AddToLog(const QString& message, const QString& text, eLogFile kind)
             break;
         }
         case eLogFile::Outcome: {
-            bool write = false;
+            OutcomeLine line = OutcomeLine::None;
             {
                 std::lock_guard guard(TallyLock);
                 if (held().on) {
-                    held().outcomes.append({message, text});
+                    held().hold(message, text, *Options);
                     break;
                 }
-                const OutcomeLine kind = outcomeLine(message, *Options);
-                if (kind == OutcomeLine::Updates) {
-                    WriteToLog(QStringLiteral("Chromosomes Updated:  ") + text, eLogFile::Outcome);
-                } else {
+                line = outcomeLine(message, *Options);
+                if (line != OutcomeLine::Updates) {
                     ErrorMessage entry(message);
                     entry.AddError(message);
                     if (same(message, "Added"))
                         ++RecordsAdded;
-                    write = kind == OutcomeLine::Own;
                 }
             }
-            if (write) {
-                QString line = Globals::toCSV(message, false);
-                if (!text.isEmpty())
-                    for (const QString& field : text.split(QLatin1Char('~')))
-                        line += Globals::toCSV(field, false);
-                WriteToLog(line, eLogFile::Outcome);
-            }
+            writeOutcomeLine(*this, message, text, line);
             break;
         }
         case eLogFile::EndOfImport: {
@@ -390,21 +439,40 @@ void App::HoldOutcomes()
 
 void App::ReleaseOutcomes()
 {
-    QVector<std::pair<QString, QString>> outcomes;
-    {
-        std::lock_guard guard(TallyLock);
-        held().on = false;
-        outcomes = std::exchange(held().outcomes, {});
+    // Reporting never fails the import, as in AddToLog.
+    try {
+        HeldOutcomes batch;
+        {
+            std::lock_guard guard(TallyLock);
+            batch = std::exchange(held(), {});
+            // In the order first met, as one by one they would have been counted.
+            for (const HeldOutcomes::Count& c : std::as_const(batch.counts)) {
+                if (c.n == 0)
+                    continue;
+                auto it = std::find_if(ErrorMessages.begin(), ErrorMessages.end(), [&c](const ErrorMessage& e) {
+                    return e.Desc.compare(c.message, Qt::CaseInsensitive) == 0;
+                });
+                if (it != ErrorMessages.end()) {
+                    it->Qty += c.n;
+                } else {
+                    ErrorMessage entry(c.message);
+                    entry.Qty = c.n;
+                    ErrorMessages.append(entry);
+                }
+                if (same(c.message, "Added"))
+                    RecordsAdded += c.n;
+            }
+        }
+        for (const HeldOutcomes::Line& l : std::as_const(batch.lines))
+            writeOutcomeLine(*this, l.message, l.text, l.line);
+    } catch (...) {
     }
-    for (const auto& [message, text] : std::as_const(outcomes))
-        AddToLog(message, text, eLogFile::Outcome);
 }
 
 void App::DropOutcomes()
 {
     std::lock_guard guard(TallyLock);
-    held().on = false;
-    held().outcomes.clear();
+    held().clear();
 }
 
 qint64 App::CheckForErrors()

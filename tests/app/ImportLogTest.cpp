@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <tuple>
+#include <vector>
+
 namespace {
 
 class ImportLogTest : public KinloomTest
@@ -165,6 +168,40 @@ TEST_F(ImportLogTest, OutcomesHeldByABatchCountOnlyOnceItIsCommitted)
     EXPECT_EQ(dialogsSeam.texts(), QStringList{QStringLiteral("The disk is full: lines after 12,000 were not stored")});
     EXPECT_TRUE(mainSeam.calls.contains(QStringLiteral("summary T log")));
     EXPECT_EQ(count(QStringLiteral("SELECT Added FROM ImportList")), 1);
+}
+
+// A batch holds its outcomes as counts; released, they count and log as one by one: the
+// tally's first spelling and order, the lines' order, "Updates" only as its line, and a
+// later batch adding to what an earlier one counted.
+TEST_F(ImportLogTest, HeldOutcomesCountAndLogAsIfReportedOneByOne)
+{
+    app().Options->LogDuplicates = true;
+    const std::vector<std::pair<const char*, const char*>> first = {
+        {"added", "a"}, {"Added", "b"}, {"Duplicate", "c"}, {"Added", "d"}, {"Updates", "1"}, {"Bad Template", "e"},
+    };
+    const std::vector<std::pair<const char*, const char*>> second = {
+        {"Bad Template", "f"}, {"ADDED", "g"}, {"Triangulation/ICW Added", "h"}, {"duplicate", "i"},
+    };
+    auto outcome = [&](bool held) {
+        app().AddToLog(QString(), QStringLiteral("T"), App::eLogFile::Header);
+        for (const auto* batch : {&first, &second}) {
+            if (held)
+                app().HoldOutcomes();
+            for (const auto& [message, text] : *batch)
+                log(message, text);
+            if (held)
+                app().ReleaseOutcomes();
+        }
+        QStringList tally;
+        for (const ErrorMessage& e : app().ErrorMessages)
+            tally << QStringLiteral("%1=%2").arg(e.Desc).arg(e.Qty);
+        return std::make_tuple(tally, logLines().mid(1), app().RecordsAdded);
+    };
+    const auto direct = outcome(false);
+    EXPECT_EQ(std::get<0>(direct), (QStringList{"added=4", "Duplicate=2", "Bad Template=2", "Triangulation/ICW Added=1"}));
+    EXPECT_EQ(std::get<1>(direct).size(), 5);
+    EXPECT_EQ(std::get<2>(direct), 4);
+    EXPECT_EQ(outcome(true), direct);
 }
 
 TEST_F(ImportLogTest, ALogFileThatRefusesItsLinesIsToldOnceAndTheTallyGoesOn)
