@@ -2,6 +2,7 @@
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
 #include "shared/Globals.h"
+#include "shared/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -158,7 +159,9 @@ bool App::OpenDatabaseSteps()
     if (m_main) {
         m_main->setTitleText(ReleaseLabel() + QStringLiteral(" (") + QFileInfo(file).fileName() + QStringLiteral(")"));
         m_main->setVersionFooter(ReleaseLabel());
-        m_main->setStatus(NoticeText());
+        // Opened again within a command (after a copy), the line keeps naming the work.
+        if (!Yield::Busy::running())
+            m_main->setStatus(NoticeText());
     }
     if (!CreateDatabaseTables())
         return false;

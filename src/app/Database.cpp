@@ -1,5 +1,7 @@
 #include "app/Database.h"
 
+#include "shared/Yield.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
@@ -375,6 +377,32 @@ DbError Database::execScript(const QString& sql)
     return e;
 }
 
+DbError Database::execAside(const QString& sql)
+{
+    std::lock_guard guard(lock());
+    if (!m_db)
+        return notOpen();
+    // The step touches the handle alone: the kept statements and the counters stay with
+    // this thread.
+    sqlite3* handle = m_db;
+    const QByteArray text = sql.toUtf8();
+    int rc = SQLITE_OK;
+    QString message;
+    Yield::aside([&] {
+        char* msg = nullptr;
+        rc = sqlite3_exec(handle, text.constData(), nullptr, nullptr, &msg);
+        if (msg)
+            message = QString::fromUtf8(msg);
+        sqlite3_free(msg);
+    });
+    if (rc == SQLITE_OK)
+        return {};
+    DbError e = lastError(rc);
+    if (!message.isEmpty())
+        e.message = message;
+    return e;
+}
+
 std::shared_ptr<const RowSet::Columns> Database::columnsOf(sqlite3_stmt* stmt)
 {
     // A kept statement is compiled anew when the schema changes ("SELECT *" may then name
@@ -659,8 +687,12 @@ DbError Transaction::commit()
 {
     if (m_done)
         return m_begin.failed() ? m_begin : DbError{SQLITE_MISUSE, QStringLiteral("transaction already ended")};
-    DbError e = m_savepoint.isEmpty() ? m_db.exec(QStringLiteral("COMMIT"))
-                                      : m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
+    // Writing out a large transaction takes seconds within a command; work held off the
+    // event loop (a merge) commits in place.
+    const bool aside = m_savepoint.isEmpty() && Yield::Busy::running() && !Yield::Hold::active();
+    DbError e = !m_savepoint.isEmpty() ? m_db.exec(QStringLiteral("RELEASE ") + m_savepoint)
+                : aside                ? m_db.execAside(QStringLiteral("COMMIT"))
+                                       : m_db.exec(QStringLiteral("COMMIT"));
     if (e.failed()) {
         rollback();
         return e;

@@ -102,6 +102,10 @@ public:
     qint64 insert(const QString& sql, const QVariantList& params, DbError* error = nullptr);
     // Runs several statements separated by semicolons, without parameters.
     DbError execScript(const QString& sql);
+    // A statement of seconds without parameters (a defrag, the commit of a large
+    // transaction), stepped by `Yield::aside` while this thread keeps the lock, so no other
+    // statement slips in and the window stays alive meanwhile.
+    DbError execAside(const QString& sql);
 
     void execOrThrow(const QString& sql, const QVariantList& params = {});
 

@@ -97,7 +97,10 @@ void Vacuum()
     {
         // One statement that rewrites the whole file: seconds on a large database.
         const Yield::StatementProgress command(*a.db, QStringLiteral("Defragmenting the database"));
-        done = a.dbExecute(QStringLiteral("Vacuum"));
+        const DbError e = a.db->execAside(QStringLiteral("Vacuum"));
+        if (e.failed())
+            myDatabaseException(QStringLiteral("dbExecute"), e, false);
+        done = !e.failed();
     }
     if (done)
         ShowMsg(a.mainWidget(), QStringLiteral("Defrag complete"), QString());

@@ -4,6 +4,7 @@
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBackingStore>
 #include <QElapsedTimer>
@@ -17,7 +18,13 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -37,7 +44,8 @@ bool onGuiThread()
     return a && QThread::currentThread() == a->thread();
 }
 int g_holds = 0;
-int g_everyTime = 0;
+// Read by a step aside as well.
+std::atomic<int> g_everyTime = 0;
 
 // Drops the user's input while a command runs. Events the program sends itself (a close
 // from code, a key a test sends without a press) are not the user's and pass.
@@ -110,9 +118,63 @@ struct Command
     int reportsUnpainted = 0;
 };
 Command* g_command = nullptr;
+
+// A step of the running command on a thread of its own (`aside`): what it reports for the
+// status line, and, under `EveryTime`, the reports it waits on until the loop has painted
+// them, so a test sees each of them on the screen.
+struct Aside
+{
+    QAbstractEventDispatcher* dispatcher = nullptr;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool finished = false;
+    QString caption;
+    qint64 done = -1, total = 0;
+    bool progressed = false; // the work reports its progress rather than a running statement
+    quint64 asked = 0, served = 0;
+    int statementReports = 0;
+};
+Aside* g_aside = nullptr;
+thread_local bool t_aside = false;
+
+bool onAside()
+{
+    return t_aside && g_aside;
+}
+
+// Called on the step's thread with the lock held: waits until the loop has painted what the
+// step reports, under `EveryTime` only.
+void awaitPaint(std::unique_lock<std::mutex>& held)
+{
+    if (g_everyTime == 0)
+        return;
+    const quint64 id = ++g_aside->asked;
+    g_aside->dispatcher->wakeUp();
+    g_aside->changed.wait(held, [id] { return g_aside->served >= id; });
+}
 // The connections whose statements report, with the reporters alive on each: an inner one
 // on the same connection leaves the handler to the outer.
 QHash<sqlite3*, int> g_reported;
+
+// The running command's caption with the seconds it has taken so far.
+QString runningText(const QString& caption)
+{
+    QString text = caption + QStringLiteral(" \u2026");
+    if (const qint64 seconds = g_command->started.elapsed() / 1000; seconds > 0)
+        text += QStringLiteral(" ") + QLocale().toString(seconds) + QStringLiteral(" s");
+    return text;
+}
+
+// The caption with done of total, as a percentage when the total is known.
+QString progressText(const QString& caption, qint64 done, qint64 total)
+{
+    QString text = caption;
+    if (total > 0)
+        text += QStringLiteral(": %1%").arg(std::min<qint64>(100, done * 100 / total));
+    else if (done >= 0)
+        text += QStringLiteral(": ") + QLocale().toString(done);
+    return text;
+}
 
 void post(const QString& text)
 {
@@ -151,15 +213,19 @@ bool anyUnmapped()
 // uses the connection while it is in the middle of the statement.
 int reportStatement(void*)
 {
+    if (onAside()) {
+        // The loop on the user-interface thread shows the statement going on its own.
+        std::unique_lock held(g_aside->lock);
+        if (g_everyTime > 0 && g_aside->statementReports++ % 10 == 0)
+            awaitPaint(held);
+        return 0;
+    }
     if (!onGuiThread() || !g_command)
         return 0;
     if (g_everyTime == 0 && g_command->posted.elapsed() < 100)
         return 0;
     g_command->posted.restart();
-    QString text = g_command->caption + QStringLiteral(" \u2026");
-    if (const qint64 seconds = g_command->started.elapsed() / 1000; seconds > 0)
-        text += QStringLiteral(" ") + QLocale().toString(seconds) + QStringLiteral(" s");
-    post(text);
+    post(runningText(g_command->caption));
     // A statement reports every few steps under `EveryTime`: thousands of times in a test.
     paintWindowsWhenDue(10);
     return 0; // never interrupts the statement
@@ -195,6 +261,11 @@ Hold::~Hold()
         --g_holds;
 }
 
+bool Hold::active()
+{
+    return onGuiThread() && g_holds > 0;
+}
+
 EveryTime::EveryTime()
 {
     ++g_everyTime;
@@ -207,7 +278,7 @@ EveryTime::~EveryTime()
 
 void maybe()
 {
-    if (!onGuiThread() || g_holds > 0)
+    if (!onGuiThread() || g_holds > 0 || g_aside)
         return;
     if (g_everyTime == 0 && clock().elapsed() < 50)
         return;
@@ -217,7 +288,7 @@ void maybe()
 
 void now()
 {
-    if (!onGuiThread() || g_holds > 0)
+    if (!onGuiThread() || g_holds > 0 || g_aside)
         return;
     clock().restart();
     QCoreApplication::processEvents();
@@ -254,7 +325,7 @@ Busy::~Busy()
 
 bool Busy::running()
 {
-    return onGuiThread() && g_command;
+    return (onGuiThread() || onAside()) && g_command;
 }
 
 StatementProgress::StatementProgress(Database& db, const QString& caption, int steps)
@@ -273,7 +344,8 @@ StatementProgress::StatementProgress(const QString& caption)
 
 void StatementProgress::attachTo(Database* db, int steps)
 {
-    if (!Busy::running() || !db || !db->handle())
+    // A statement of a step aside is shown going by the loop that waits on the step.
+    if (!onGuiThread() || !Busy::running() || !db || !db->handle())
         return;
     m_db = db;
     m_handle = db->handle();
@@ -287,7 +359,7 @@ StatementProgress::StatementProgress(sqlite3* handle, const QString& caption, in
     : m_inner(Busy::running()), m_busy(caption)
 {
     begin(caption);
-    if (!Busy::running() || !handle)
+    if (!onGuiThread() || !Busy::running() || !handle)
         return;
     m_handle = handle;
     attach(m_handle, steps);
@@ -311,7 +383,12 @@ void StatementProgress::begin(const QString& caption)
 {
     if (!m_inner || !g_command || caption.isEmpty())
         return;
-    m_outerCaption = g_command->caption;
+    if (onAside()) {
+        const std::lock_guard held(g_aside->lock);
+        m_outerCaption = g_aside->caption;
+    } else {
+        m_outerCaption = g_command->caption;
+    }
     stage(caption);
 }
 
@@ -328,19 +405,21 @@ bool StatementProgress::active()
 
 void progress(qint64 done, qint64 total)
 {
+    if (onAside()) {
+        std::unique_lock held(g_aside->lock);
+        g_aside->done = done;
+        g_aside->total = total;
+        g_aside->progressed = true;
+        awaitPaint(held);
+        return;
+    }
     if (!onGuiThread() || !g_command)
         return;
     // Progress is posted at most about ten times a second, never per row.
     if (g_everyTime == 0 && g_command->posted.elapsed() < 100)
         return;
     g_command->posted.restart();
-    const QLocale locale;
-    QString text = g_command->caption;
-    if (total > 0)
-        text += QStringLiteral(": %1%").arg(std::min<qint64>(100, done * 100 / total));
-    else if (done >= 0)
-        text += QStringLiteral(": ") + locale.toString(done);
-    post(text);
+    post(progressText(g_command->caption, done, total));
     if (g_holds > 0)
         paintWindowsWhenDue(1);
     else
@@ -349,6 +428,13 @@ void progress(qint64 done, qint64 total)
 
 void stage(const QString& caption)
 {
+    if (onAside()) {
+        std::unique_lock held(g_aside->lock);
+        g_aside->caption = caption;
+        g_aside->progressed = false;
+        awaitPaint(held);
+        return;
+    }
     if (!onGuiThread() || !g_command)
         return;
     g_command->caption = caption;
@@ -380,7 +466,7 @@ void paintWindows()
 
 void afterModal()
 {
-    if (!onGuiThread() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!onGuiThread() || g_aside || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     if (g_holds == 0 && anyUnmapped()) {
         // The window system maps a window shown again only through the event loop; the wait
@@ -394,6 +480,99 @@ void afterModal()
         while (anyUnmapped() && waited.elapsed() < 500);
     }
     paintWindows();
+}
+
+void aside(const std::function<void()>& work)
+{
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!application || !dispatcher || !onGuiThread() || g_aside) {
+        work();
+        return;
+    }
+    Aside state;
+    state.dispatcher = dispatcher;
+    state.caption = g_command ? g_command->caption : QString();
+    // Outside a command (the backup made on closing) the step takes no input either.
+    std::optional<InputGate> gate;
+    if (!g_command) {
+        gate.emplace();
+        application->installEventFilter(&*gate);
+    }
+    g_aside = &state;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        t_aside = true;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            const std::lock_guard held(state.lock);
+            state.finished = true;
+        }
+        state.changed.notify_all();
+        dispatcher->wakeUp();
+    });
+    // The loop sleeps until the window system has something for it; a tick wakes it for the
+    // status line and the whole repaints.
+    std::thread ticker([&] {
+        std::unique_lock held(state.lock);
+        while (!state.finished) {
+            state.changed.wait_for(held, std::chrono::milliseconds(100));
+            dispatcher->wakeUp();
+        }
+    });
+
+    QElapsedTimer painted;
+    painted.start();
+    quint64 served = 0;
+    for (;;) {
+        quint64 asked = 0;
+        QString text;
+        {
+            const std::lock_guard held(state.lock);
+            if (state.finished)
+                break;
+            asked = state.asked;
+            if (g_command) {
+                g_command->caption = state.caption;
+                text = state.progressed ? progressText(state.caption, state.done, state.total)
+                                        : runningText(state.caption);
+            }
+        }
+        const bool report = asked > served;
+        if (g_command && (report || g_command->posted.elapsed() >= 100)) {
+            g_command->posted.restart();
+            post(text);
+        }
+        if (report || painted.elapsed() >= 500) {
+            painted.restart();
+            paintWindows();
+        }
+        if (report) {
+            {
+                const std::lock_guard held(state.lock);
+                state.served = served = asked;
+            }
+            state.changed.notify_all();
+        }
+        // Window-system events: input stays queued and no timer fires. Events posted to this
+        // thread are delivered as well, as Qt gives no way to hold them back; a command posts
+        // none of the program's own meanwhile.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
+    }
+    worker.join();
+    ticker.join();
+    g_aside = nullptr;
+    if (g_command)
+        g_command->caption = state.caption;
+    if (gate)
+        application->removeEventFilter(&*gate);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace Yield

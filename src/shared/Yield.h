@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Database;
 struct sqlite3;
 
@@ -20,6 +22,9 @@ public:
     ~Hold();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
+
+    // True while one lives on this thread.
+    static bool active();
 };
 
 // While one lives, `maybe` yields at every call, as `now` does, and a statement under a
@@ -51,7 +56,7 @@ public:
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
 
-    // True while a command runs on this thread.
+    // True while a command runs on this thread, or on the thread of its step `aside`.
     static bool running();
 
 private:
@@ -112,6 +117,20 @@ void stage(const QString& caption);
 // changed is painted and the whole window put on the screen again, so a window uncovered
 // meanwhile is drawn again. Does nothing from inside its own paint.
 void paintWindows();
+
+// Work of seconds that gives the event loop no turn of its own (one long statement, a copy
+// of the file and its check) runs on a thread of its own, while this thread turns a gated
+// event loop until it ends. The loop paints: the status line with the running command's
+// caption and the seconds so far (or the work's `progress`) about ten times a second, every
+// window whole about twice a second, and whatever the window system uncovers or a resize
+// adds at once; and it answers the window system, so the window manager never takes the
+// program for hung. It takes no input (what is typed or clicked stays queued, to be dropped
+// at the command's end), runs no timer and reads nothing of the database itself, so the work
+// may hold the connection or have it closed. The work touches no widget and opens no window;
+// its `progress`, `stage` and statement reporters reach the status line, and an exception it
+// raises is raised again here once it has ended. On any other thread, and inside another
+// step aside, the work runs in place.
+void aside(const std::function<void()>& work);
 
 // A modal window (a message, a question, a file dialog, a window of the program's own) has
 // just closed, and the work it asked about may start at once: lets the window system take

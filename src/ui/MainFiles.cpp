@@ -179,7 +179,7 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
         {
             // Seconds on a large database, in statements that give the event loop no turn.
             const Yield::Busy command(QStringLiteral("Writing the decrypted copy"));
-            ok = DatabaseCopy::exportDecrypted(*a.db, target, &reason);
+            Yield::aside([&] { ok = DatabaseCopy::exportDecrypted(*a.db, target, &reason); });
         }
         if (!ok) {
             Globals::ShowMsg(this, QStringLiteral("The decrypted copy could not be written.  Nothing was replaced."),
@@ -196,35 +196,40 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
 
     // The file is copied closed, so the copy holds every committed page.
     bool ok = false;
+    bool reopened = false;
     {
-        // While the connection is closed nothing may run that reads it: the copy shows its
-        // progress in the status line but lets no timer or queued call run meanwhile, nor
-        // at its end.
-        const Yield::Hold noYields;
         // The backup made on closing leaves the shutdown's own text in the status line.
         std::optional<Yield::Busy> command;
         if (!a.isClosing)
             command.emplace(QStringLiteral("Copying the database"));
-        a.db->close();
-        ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason);
-    }
-    if (!ok) {
-        // The destination is as it was; the database is opened again and work goes on.
-        if (!a.isClosing && !reopenAfterCopy(QString()))
-            return false;
-        if (a.isClosing)
+        {
+            // While the connection is closed nothing may run that reads it: the copy runs
+            // aside, and no yield of this thread lets a timer or queued call run meanwhile.
+            const Yield::Hold noYields;
+            a.db->close();
             a.isConnected = false;
+            Yield::aside([&] { ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason); });
+        }
+        // Opened again within the command, whichever way the copy went (the destination is
+        // as it was after a failure), so what was typed or clicked during the copy is
+        // dropped before its message shows.
+        if (!a.isClosing) {
+            Yield::stage(QStringLiteral("Opening the database again"));
+            reopened = reopenAfterCopy(QString());
+        }
+    }
+    if (!a.isClosing && !reopened)
+        return false;
+    if (!ok) {
         Globals::ShowMsg(this,
                          QStringLiteral("The copy of %1 to %2 failed.  Nothing was replaced.")
                              .arg(QFileInfo(from).fileName(), QDir::toNativeSeparators(target)),
                          reason);
         return false;
     }
-    if (a.isClosing) {
-        a.isConnected = false;
-        return true;
-    }
-    return reopenAfterCopy(message);
+    if (!a.isClosing && !message.isEmpty())
+        Globals::ShowMsg(this, message, QString());
+    return true;
 }
 
 // --- the File menu's commands ---

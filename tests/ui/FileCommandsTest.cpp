@@ -1,6 +1,8 @@
+#include "QueuedInput.h"
 #include "UiTestSupport.h"
 #include "WindowPaint.h"
 
+#include "pages/relative/RelativeContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/ImportThread.h"
 #include "shared/Yield.h"
@@ -8,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -123,6 +126,43 @@ TEST_F(FileCommandsTest, ALongBackupShowsItsPercentageThenItsCheckOverAPaintedWi
     EXPECT_EQ(countIn(dataFile(QStringLiteral("Family_Backup.sqlite")), App::DatabaseKey(),
                       QStringLiteral("SELECT count(*) FROM Filler")),
               3);
+}
+
+TEST_F(FileCommandsTest, InputMadeDuringACopyIsDroppedAndTheProgramRunsOn)
+{
+    showMain();
+    main->myPagePanel()->SetValue(Main::AboutIndex);
+    QLineEdit* search = main->RelativePage()->Search();
+    search->setFocus();
+    // A click on a page tab, a letter and the window's close box, all while the file is
+    // copied: none may run once the copy ends.
+    bool queued = false;
+    WindowPaint::StatusTexts painted(main->Status(), [&](const QString& text) {
+        if (queued || !text.startsWith(QStringLiteral("Copying the database: ")))
+            return;
+        queued = true;
+        QueuedInput::click(main->btnProfiles());
+        QueuedInput::type(search, Qt::Key_X, QStringLiteral("x"));
+        QueuedInput::closeWindow(main.get());
+    });
+    ui.files = {dataFile(QStringLiteral("Family_Backup.sqlite"))};
+    {
+        const Yield::EveryTime reports;
+        main->_BackupDatabase_Action();
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(queued) << painted.texts.join(u'|').toStdString();
+    EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::AboutIndex);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(app().isClosing);
+    EXPECT_FALSE(app().quitRequested());
+    EXPECT_EQ(status(), App::NoticeText());
+
+    QTest::mouseClick(main->btnProfiles(), Qt::LeftButton);
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::ProfilesIndex);
+    EXPECT_EQ(profiles(), 1);
 }
 
 TEST_F(FileCommandsTest, RestoreReplacesTheDatabaseOnlyWithASoundCopy)

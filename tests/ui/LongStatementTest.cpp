@@ -1,15 +1,25 @@
+#include "QueuedInput.h"
 #include "UiTestSupport.h"
 #include "WindowPaint.h"
 
 #include "app/Database.h"
+#include "pages/relative/RelativeContainer.h"
+#include "shared/Deletes.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
+#include "ui/PagePanel.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
+#include <sqlcipher/sqlite3.h>
+
+#include <atomic>
 #include <functional>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -133,6 +143,96 @@ TEST_F(LongStatementTest, AStatementOfAPrivateConnectionReportsAndItsHandlerGoes
     paints.texts.clear();
     EXPECT_TRUE(own.query(kLongCount).hasRows());
     EXPECT_TRUE(paints.texts.isEmpty());
+}
+
+TEST_F(LongStatementTest, TheDefragRepaintsTheWindowWhileItRunsAndDropsWhatIsTypedOrClicked)
+{
+    exec(QStringLiteral("CREATE TABLE Filler (Data BLOB)"));
+    exec(QStringLiteral("INSERT INTO Filler WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                        "SELECT randomblob(100) FROM n"));
+    exec(QStringLiteral("DELETE FROM Filler WHERE rowid % 2 = 0"));
+    main->myPagePanel()->SetValue(Main::AboutIndex);
+    QLineEdit* search = main->RelativePage()->Search();
+    WindowPaint::Probe probe(main.get(), main->Status());
+    QApplication::processEvents();
+    bool timerRan = false, queued = false, firedDuring = false;
+    int paintsAfterTimer = 0;
+    // A timer due at once, started while the defrag runs (the static single shot of no delay
+    // would be a queued call).
+    QTimer due;
+    due.setSingleShot(true);
+    due.setInterval(0);
+    QObject::connect(&due, &QTimer::timeout, [&] { timerRan = true; });
+    const QString going = QStringLiteral("Defragmenting the database \u2026");
+    WindowPaint::StatusTexts painted(main->Status(), [&](const QString& text) {
+        if (!text.startsWith(going))
+            return;
+        if (queued) {
+            ++paintsAfterTimer;
+            firedDuring = firedDuring || timerRan;
+            return;
+        }
+        queued = true;
+        due.start();
+        QueuedInput::click(main->btnProfiles());
+        QueuedInput::type(search, Qt::Key_X, QStringLiteral("x"));
+        QueuedInput::closeWindow(main.get());
+    });
+    ui.answers = {QStringLiteral("Yes")};
+    {
+        const Yield::EveryTime reports;
+        Globals::Vacuum();
+    }
+    QApplication::processEvents();
+
+    ASSERT_TRUE(queued) << painted.texts.join(u'|').toStdString();
+    EXPECT_GE(probe.showing(going).size(), 2) << probe.paints.join(u'|').toStdString();
+    // The defrag went on past the queued input, and no timer fired until it ended.
+    EXPECT_GE(paintsAfterTimer, 1);
+    EXPECT_FALSE(firedDuring);
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Defrag complete"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Filler")), 1500);
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::AboutIndex);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(app().quitRequested());
+    EXPECT_EQ(status(), App::NoticeText());
+}
+
+TEST_F(LongStatementTest, ACommandCommitsAsideUnlessItsWorkIsHeldOffTheEventLoop)
+{
+    exec(QStringLiteral("CREATE TABLE Written (x)"));
+    std::thread::id committedOn;
+    sqlite3_commit_hook(
+        app().db->handle(),
+        [](void* on) {
+            *static_cast<std::thread::id*>(on) = std::this_thread::get_id();
+            return 0;
+        },
+        &committedOn);
+    auto write = [] {
+        Transaction t(*app().db);
+        EXPECT_FALSE(app().db->exec(QStringLiteral("INSERT INTO Written VALUES (1)")).failed());
+        EXPECT_FALSE(t.commit().failed());
+    };
+    {
+        const Yield::Busy command(QStringLiteral("Writing"));
+        write();
+        EXPECT_NE(committedOn, std::this_thread::get_id());
+        {
+            const Yield::Hold held;
+            write();
+            EXPECT_EQ(committedOn, std::this_thread::get_id());
+        }
+        // An error of the work aside is raised on the thread that waits for it.
+        EXPECT_THROW(Yield::aside([] { throw std::runtime_error("failed aside"); }), std::runtime_error);
+    }
+    committedOn = {};
+    write();
+    EXPECT_EQ(committedOn, std::this_thread::get_id());
+    sqlite3_commit_hook(app().db->handle(), nullptr, nullptr);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Written")), 3);
 }
 
 } // namespace

@@ -266,8 +266,11 @@ void SegmentContainer::OnPageChange()
 void SegmentContainer::OnProfileChange()
 {
     ClearMap();
+    // The map's load fills the segment list as well, once it has the profile's groups;
+    // without a profile it leaves the list to be emptied here.
     LoadSegmentMap();
-    LoadSegments();
+    if (Globals::CurrentProfileId() < 1)
+        LoadSegments();
 }
 
 void SegmentContainer::LoadSegmentMap()

@@ -1,0 +1,50 @@
+#pragma once
+
+// What a user does while a command runs, queued as the window system hands it over: a
+// click on a control, a letter typed into a field, the window manager's close of a window.
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSpontaneKeyEvent>
+#include <QWidget>
+
+#include <memory>
+
+namespace QueuedInput {
+
+// Delivered once this thread next turns its event loop, as the window system's own (an
+// event posted by code is not the user's).
+inline void queue(QWidget* receiver, QEvent* event)
+{
+    const std::shared_ptr<QEvent> queued(event);
+    QMetaObject::invokeMethod(
+        receiver,
+        [receiver, queued] {
+            QSpontaneKeyEvent::setSpontaneous(queued.get());
+            QCoreApplication::instance()->notify(receiver, queued.get());
+        },
+        Qt::QueuedConnection);
+}
+
+inline void click(QWidget* w)
+{
+    const QPointF centre = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(centre);
+    queue(w, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    queue(w, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+inline void type(QWidget* w, Qt::Key key, const QString& text)
+{
+    queue(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    queue(w, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+inline void closeWindow(QWidget* window)
+{
+    queue(window, new QCloseEvent);
+}
+
+} // namespace QueuedInput
