@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "app/TemporaryCopy.h"
 #include "pages/ancestors/AncestorContainer.h"
 #include "pages/options/OptionsContainer.h"
 #include "pages/profiles/ProfileContainer.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -68,6 +70,21 @@ struct Busy
             flag = false;
     }
 };
+
+// A restore source is refused before anything is closed or replaced when File > Open
+// would refuse it too, or when it holds nothing of the program's (an empty file opens
+// under any key). The open database itself is left to the copy's own refusal: a second
+// connection to it would drop the locks the open one holds.
+bool restoreSourceAccepted(const QString& source, const QString& current)
+{
+    if (Paths::same(source, current))
+        return true;
+    const QString refusal = app().CheckRestoreSource(source);
+    if (refusal.isEmpty())
+        return true;
+    Globals::ShowMsg(app().mainWidget(), refusal, QStringLiteral("Nothing was restored.  The open database stays open."));
+    return false;
+}
 
 } // namespace
 
@@ -140,6 +157,41 @@ bool Main::reopenAfterCopy(const QString& message)
     return true;
 }
 
+// The file a copy replaced stays aside until the copy has opened: a copy that passed
+// every check and still cannot be worked in gives way to the file it replaced, so the
+// user is never left without their database.
+bool Main::reopenOrPutBack(const QString& message, const QString& file, TemporaryCopy& replaced)
+{
+    App& a = app();
+    a.isConnected = a.OpenDatabase();
+    if (a.isConnected) {
+        if (!message.isEmpty())
+            Globals::ShowMsg(this, message, QString());
+        return true;
+    }
+    const QString reason = std::exchange(a.OpenRefusal, QString());
+    if (a.db)
+        a.db->close();
+    QString error;
+    if (!replaced.moveOver(file, &error)) {
+        const QString kept = replaced.fileName();
+        replaced.release();
+        cannotGoOn(QStringLiteral("The copy could not be opened, and the database it replaced could not be put "
+                                  "back: it is kept as %1.  Please restart")
+                       .arg(QDir::toNativeSeparators(kept)),
+                   false);
+        return false;
+    }
+    // A database error in the open ends the program, which finds its file in place.
+    if (a.quitRequested())
+        return false;
+    if (!reopenAfterCopy(QString()))
+        return false;
+    Globals::ShowMsg(this, QStringLiteral("The copy could not be opened.  The database it replaced was put back."),
+                     reason);
+    return false;
+}
+
 bool Main::CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt)
 {
     App& a = app();
@@ -195,6 +247,8 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
     }
 
     // The file is copied closed, so the copy holds every committed page.
+    const bool replacesOpen = Paths::same(target, openDatabaseFile());
+    TemporaryCopy replaced;
     bool ok = false;
     {
         // While the connection is closed nothing may run that reads it: the copy shows its
@@ -206,7 +260,7 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
         if (!a.isClosing)
             command.emplace(QStringLiteral("Copying the database"));
         a.db->close();
-        ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason);
+        ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason, replacesOpen ? &replaced : nullptr);
     }
     if (!ok) {
         // The destination is as it was; the database is opened again and work goes on.
@@ -224,6 +278,8 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
         a.isConnected = false;
         return true;
     }
+    if (replacesOpen)
+        return reopenOrPutBack(message, target, replaced);
     return reopenAfterCopy(message);
 }
 
@@ -311,6 +367,8 @@ void Main::_RestoreDatabase_Action()
         Globals::ShowMsg(this, QStringLiteral("Restore database cancelled"), QString());
         return;
     }
+    if (!restoreSourceAccepted(file, current))
+        return;
     CopyDatabase(QStringLiteral("Database restored"), file, current, false);
     if (a.quitRequested())
         return;
