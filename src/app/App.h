@@ -119,6 +119,10 @@ public:
     // it can or does not exist yet. Reads the file through a connection of its own and
     // changes nothing in it.
     QString CheckDatabaseFile(const QString& file);
+    // Why the file cannot take the place of the open database in a restore, or empty when
+    // it can: it must open under the key, hold the program's tables and come from no newer
+    // release. It may be read-only. Reads it through a connection of its own.
+    QString CheckRestoreSource(const QString& file);
     bool CreateKLNDatabase(const QString& file);
     bool CreateDatabaseTables();
     bool AddColumn(const QString& column, const QString& table, const QString& type);
@@ -154,7 +158,9 @@ public:
 
     // --- settings row ---
     // False when the settings row could not be written (reported) or nothing is open.
-    bool SaveSettings();
+    // Without tellRefusedWrite a write the disk or file refuses (full, read-only) is not
+    // reported: for the save before work that meets the refusal itself and tells it.
+    bool SaveSettings(bool tellRefusedWrite = true);
     void LoadSettings();
 
     // --- database file dialogs ---

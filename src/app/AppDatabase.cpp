@@ -25,6 +25,8 @@ QString shown(const QString& file)
 QString openFailure(const QString& file, Database::OpenStatus status, const DbError& e)
 {
     const QFileInfo info(file);
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder, not a database file.").arg(shown(file));
     const Database::Head head = Database::headOf(file);
     if (!info.isReadable() || head == Database::Head::Unreadable)
         return QStringLiteral("You have no permission to read %1.").arg(shown(file));
@@ -42,16 +44,10 @@ QString openFailure(const QString& file, Database::OpenStatus status, const DbEr
     return QStringLiteral("%1 could not be opened: %2").arg(shown(file), e.message);
 }
 
-// Why an open database is not to be worked in: the program writes to it from the first
-// moment (its settings), so a read-only one would give a box for every write; and one of
-// a newer release would be brought down to this release's layout and version.
-QString workRefusal(Database& conn, const QString& file)
+// Why the database in an open file is of no release this program may work in: one of a
+// newer release would be brought down to this release's layout and version.
+QString versionRefusal(Database& conn, const QString& file)
 {
-    if (conn.isReadOnly())
-        return QStringLiteral("%1 is read-only, and KLN must write to its database.").arg(shown(file));
-    if (!QFileInfo(QFileInfo(file).absolutePath()).isWritable())
-        return QStringLiteral("%1 is in a read-only folder, where KLN cannot keep the journal of its changes.")
-            .arg(shown(file));
     // A database without the table or the row has no version yet.
     const QueryResult r = conn.query(QStringLiteral("SELECT Version FROM Settings ORDER BY Id LIMIT 1"));
     if (!r.failed() && r.hasRows()) {
@@ -63,6 +59,34 @@ QString workRefusal(Database& conn, const QString& file)
                 .arg(version)
                 .arg(App::ReleaseNumber);
     }
+    return {};
+}
+
+// Why an open database is not to be worked in: the program writes to it from the first
+// moment (its settings), so a read-only one would give a box for every write.
+QString workRefusal(Database& conn, const QString& file)
+{
+    if (conn.isReadOnly())
+        return QStringLiteral("%1 is read-only, and KLN must write to its database.").arg(shown(file));
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isWritable())
+        return QStringLiteral("%1 is in a read-only folder, where KLN cannot keep the journal of its changes.")
+            .arg(shown(file));
+    return versionRefusal(conn, file);
+}
+
+// Why a file that opens under the key holds no work of the program's to take the place
+// of the open database: an empty file opens under any key as a database without tables,
+// and so does one that another program encrypted under the same key.
+QString contentRefusal(Database& conn, const QString& file)
+{
+    if (QFileInfo(file).size() == 0)
+        return QStringLiteral("%1 is empty, not a KLN database.").arg(shown(file));
+    // Tables that every release of the program has had; the schema step adds the others.
+    const QueryResult r = conn.query(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name COLLATE NOCASE IN "
+                       "('Profiles', 'Relatives', 'Matches', 'Settings')"));
+    if (r.failed() || !r.hasRows() || r.rows->value(0).toLongLong() != 4)
+        return QStringLiteral("%1 does not hold the tables of a KLN database.").arg(shown(file));
     return {};
 }
 
@@ -89,6 +113,19 @@ QString App::CheckDatabaseFile(const QString& file)
         return {};
     QString refusal;
     OpenChecked(file, &refusal);
+    return refusal;
+}
+
+QString App::CheckRestoreSource(const QString& file)
+{
+    Database conn;
+    DbError e;
+    const Database::OpenStatus status = conn.open(file, DatabaseKey(), false, &e);
+    if (status != Database::OpenStatus::Ok)
+        return openFailure(file, status, e);
+    QString refusal = contentRefusal(conn, file);
+    if (refusal.isEmpty())
+        refusal = versionRefusal(conn, file);
     return refusal;
 }
 

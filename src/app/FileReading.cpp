@@ -82,7 +82,9 @@ std::optional<QStringList> App::ReadCSVFile(const QString& prompt)
     if (chosen.isEmpty())
         return std::nullopt;
     Options->ImportDirectory = QDir::toNativeSeparators(QFileInfo(chosen).absolutePath() + QLatin1Char('/'));
-    SaveSettings();
+    // The file's rows are stored next, and a database that refuses writes is told then,
+    // once and in plain words.
+    SaveSettings(false);
 
     try {
         QStringList records;

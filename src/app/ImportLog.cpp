@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +139,21 @@ HeldOutcomes& held()
     return h;
 }
 
+// The import's row in the history. Without tellRefusedWrite a row the database refuses
+// is not reported: after an import that a refused write stopped, and that said so.
+void recordImport(App& a, const QString& templateName, qint64 added, bool tellRefusedWrite)
+{
+    MainWindowSeam* main = a.mainSeam();
+    const qint64 profile = main ? main->currentProfileId() : -1;
+    if (profile < 1 || !a.db)
+        return;
+    DbError e;
+    a.db->insert(QStringLiteral("INSERT INTO ImportList (ProfileId, TemplateName, ImportDate, Added) VALUES (?, ?, ?, ?)"),
+                 {profile, templateName, sqlDateTime(QDateTime::currentDateTime()), added}, &e);
+    if (e.failed() && (tellRefusedWrite || !Database::isStorageFailure(e.code)))
+        Globals::myDatabaseException(QStringLiteral("WriteImportList"), e, false);
+}
+
 } // namespace
 
 void ErrorMessage::AddError(const QString& desc)
@@ -236,7 +254,7 @@ void App::AddToLog(const QString& message, const QString& text, eLogFile kind)
                     Globals::ShowMsg(mainWidget(), QStringLiteral("Import aborted"), QString());
             }
             if (!ImportTitle.isEmpty())
-                WriteImportList(ImportTitle, RecordsAdded);
+                recordImport(*this, ImportTitle, RecordsAdded, message.isEmpty());
             ImportTitle.clear();
             break;
         }
@@ -282,12 +300,28 @@ struct OpenLog
         refused = true;
         toTell = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
     }
-    // Appends the bytes; a file that takes them only in part or cannot flush them (a full
-    // disk) has refused them.
+    // Appends the bytes; a file that takes them only in part (a full disk) has refused
+    // them. Written past the file's buffer: a disk that takes a part of a write refuses
+    // only the next one, whose reason the buffer would lose ("Unknown error").
     void put(const QByteArray& bytes)
     {
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            refuse(file.errorString());
+        const char* data = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(file.handle(), data, static_cast<size_t>(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                refuse(writeFailure(n < 0 ? errno : ENOSPC));
+                return;
+            }
+            data += n;
+            left -= n;
+        }
+    }
+    static QString writeFailure(int error)
+    {
+        return error == ENOSPC ? QStringLiteral("the disk is full") : qt_error_string(error);
     }
     // Opens the existing file to append; a missing file is not made here.
     bool reopen(const QString& path)
@@ -487,12 +521,5 @@ qint64 App::CheckForErrors()
 
 void App::WriteImportList(const QString& templateName, qint64 added)
 {
-    const qint64 profile = m_main ? m_main->currentProfileId() : -1;
-    if (profile < 1 || !db)
-        return;
-    DbError e;
-    db->insert(QStringLiteral("INSERT INTO ImportList (ProfileId, TemplateName, ImportDate, Added) VALUES (?, ?, ?, ?)"),
-               {profile, templateName, sqlDateTime(QDateTime::currentDateTime()), added}, &e);
-    if (e.failed())
-        Globals::myDatabaseException(QStringLiteral("WriteImportList"), e, false);
+    recordImport(*this, templateName, added, true);
 }

@@ -16,7 +16,7 @@ QStringList splitList(const QString& text)
 
 } // namespace
 
-bool App::SaveSettings()
+bool App::SaveSettings(bool tellRefusedWrite)
 {
     if (!isConnected || !db)
         return false;
@@ -48,15 +48,20 @@ bool App::SaveSettings()
                                     "AutoBackup = ?, SignatureName = ? WHERE Id = ?"),
                      values);
     } else {
-        const QString folder = GetDefaultFolder();
-        values[7] = QDir::toNativeSeparators(folder);
+        const QString folder = QDir::toNativeSeparators(GetDefaultFolder());
+        values[7] = folder;
+        // The first backup dialog opens in the data folder the row now holds, and the next
+        // save keeps it there rather than writing the empty folder back.
+        if (Options->BackupDirectory.isEmpty())
+            Options->BackupDirectory = folder;
         e = db->exec(QStringLiteral("INSERT INTO Settings (BackupLocation, DisplayOptions, FormLetter, ReplyLetter, "
                                     "ImportOptions, MatchPageOptions, Privatize, RelativePageOptions, Version, "
                                     "Miscellaneous, WarnInMemory, AutoBackup, SignatureName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      values);
     }
     if (e.failed()) {
-        Globals::myDatabaseException(QStringLiteral("SaveSettings"), e, false);
+        if (tellRefusedWrite || !Database::isStorageFailure(e.code))
+            Globals::myDatabaseException(QStringLiteral("SaveSettings"), e, false);
         return false;
     }
     return true;

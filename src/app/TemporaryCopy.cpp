@@ -10,11 +10,14 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +102,46 @@ QString randomTag()
     return tag;
 }
 
+// The part of the copy's name taken from the destination's: the whole name where the
+// folder allows it, else cut on a character boundary, so that the marks that make the
+// name ours, and the journal SQLite keeps beside the copy while it checks it, fit within
+// the folder's limit on a name's bytes.
+QString namePart(const QFileInfo& target)
+{
+    const QString name = target.fileName();
+    const long limit = ::pathconf(QFile::encodeName(target.absolutePath()).constData(), _PC_NAME_MAX);
+    if (limit <= 0)
+        return name;
+    qsizetype journal = 0;
+    for (const QString& suffix : TemporaryCopy::JournalSuffixes())
+        journal = std::max(journal, suffix.size());
+    const qsizetype marks = QByteArray(".").size() + QByteArray(".kln-copy-xxxxxx.tmp").size() + journal;
+    const qsizetype room = std::max<qsizetype>(limit - marks, 1);
+    QByteArray bytes = QFile::encodeName(name);
+    if (bytes.size() <= room)
+        return name;
+    qsizetype cut = room;
+    while (cut > 1 && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    bytes.truncate(cut);
+    return QFile::decodeName(bytes);
+}
+
+// Whether nothing of a noted copy is left: its file and journals are gone from a folder
+// that is there. A folder that is not there (a removable drive taken away) tells nothing.
+bool goneFromDisk(const QString& path)
+{
+    if (!QFileInfo(path).absoluteDir().exists())
+        return false;
+    auto there = [](const QString& p) { return QFileInfo(p).exists() || QFileInfo(p).isSymLink(); };
+    if (there(path))
+        return false;
+    for (const QString& suffix : TemporaryCopy::JournalSuffixes())
+        if (there(path + suffix))
+            return false;
+    return true;
+}
+
 bool fail(QString* error, const QString& text)
 {
     if (error)
@@ -125,15 +168,16 @@ bool TemporaryCopy::IsCopyName(const QString& fileName)
     return pattern.match(fileName).hasMatch();
 }
 
-bool TemporaryCopy::create(const QString& destination, QString* error)
+bool TemporaryCopy::noteNewName(const QString& destination, QString* error)
 {
     const QFileInfo target(destination);
     if (!target.absoluteDir().exists())
         return fail(error, QStringLiteral("The folder of the destination does not exist."));
+    const QString part = namePart(target);
     QString path;
     do {
-        path = target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".kln-copy-") +
-                                             randomTag() + QStringLiteral(".tmp"));
+        path = target.absoluteDir().filePath(QStringLiteral(".") + part + QStringLiteral(".kln-copy-") + randomTag() +
+                                             QStringLiteral(".tmp"));
     } while (QFileInfo::exists(path));
 
     QList<NoteLine> lines = readNote();
@@ -144,16 +188,53 @@ bool TemporaryCopy::create(const QString& destination, QString* error)
                                QStringLiteral(": ") + reason);
     m_path = path;
     underWay().insert(path);
-    m_file.setFileName(path);
+    return true;
+}
+
+void TemporaryCopy::forget()
+{
+    underWay().remove(m_path);
+    dropFromNote(m_path);
+    m_path.clear();
+}
+
+bool TemporaryCopy::create(const QString& destination, QString* error)
+{
+    if (!noteNewName(destination, error))
+        return false;
+    m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         // Whatever stands at that name now is not ours to remove.
-        underWay().remove(path);
-        dropFromNote(path);
-        m_path.clear();
+        forget();
         return fail(error, QStringLiteral("No temporary file could be made beside the destination: ") +
                                m_file.errorString());
     }
     return true;
+}
+
+bool TemporaryCopy::keepAside(const QString& file, QString* error)
+{
+    if (!noteNewName(file, error))
+        return false;
+    const QByteArray from = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    const QByteArray to = QFile::encodeName(m_path);
+    // A second name for the same file costs nothing and leaves the file in its place
+    // throughout; a drive without hard links gets a copy.
+    if (::link(from.constData(), to.constData()) == 0)
+        return true;
+    const int linkError = errno;
+    if (QFile::copy(file, m_path))
+        return true;
+    QFile::remove(m_path);
+    forget();
+    return fail(error, QStringLiteral("The file to be replaced could not be kept aside: ") +
+                           QString::fromLocal8Bit(std::strerror(linkError)));
+}
+
+void TemporaryCopy::release()
+{
+    m_moved = true;
+    forget();
 }
 
 bool TemporaryCopy::moveOver(const QString& destination, QString* error)
@@ -193,8 +274,13 @@ void TemporaryCopy::RemoveLeftovers()
             continue;
         }
         // The note names the file, the name says it is a copy of ours: both must hold.
-        if (IsCopyName(QFileInfo(l.path).fileName()))
-            removeWithJournals(l.path);
+        if (!IsCopyName(QFileInfo(l.path).fileName()))
+            continue;
+        removeWithJournals(l.path);
+        // Noted until it is known to be gone: a copy on a drive that is away, or one that
+        // could not be removed, is removed at a later start.
+        if (!goneFromDisk(l.path))
+            kept << l;
     }
     writeNote(kept, nullptr);
 }

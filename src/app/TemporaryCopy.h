@@ -23,6 +23,13 @@ public:
     // for writing. False, with the reason, when the folder is missing or the note or the
     // file cannot be written.
     bool create(const QString& destination, QString* error);
+    // Notes a new name beside the file and gives the file that second name, so that what
+    // moveOver puts in its place can be undone: moveOver(file) puts it back. False, with
+    // the reason, when it cannot be kept.
+    bool keepAside(const QString& file, QString* error);
+    // Leaves the file on the disk and forgets it: it is no longer removed, here or at a
+    // later start.
+    void release();
     QString fileName() const { return m_path; }
     QFile& file() { return m_file; }
     // Renames the checked copy over the destination. Journal files beside the destination
@@ -41,6 +48,9 @@ public:
     static const QStringList& JournalSuffixes();
 
 private:
+    bool noteNewName(const QString& destination, QString* error);
+    void forget();
+
     QString m_path;
     QFile m_file;
     bool m_moved = false;

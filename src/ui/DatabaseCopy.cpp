@@ -115,7 +115,8 @@ bool isSound(const QString& file, const QByteArray& key, QString* error)
     return true;
 }
 
-bool copyChecked(const QString& source, const QString& destination, const QByteArray& key, QString* error)
+bool copyChecked(const QString& source, const QString& destination, const QByteArray& key, QString* error,
+                 TemporaryCopy* replaced)
 {
     TemporaryCopy::RemoveLeftovers();
     QFile in(source);
@@ -141,6 +142,8 @@ bool copyChecked(const QString& source, const QString& destination, const QByteA
     out.close();
     if (!copyWriteAheadLog(QFileInfo(source).absoluteFilePath(), temp.fileName(), error) ||
         !settle(temp.fileName(), key, error) || !isSound(temp.fileName(), key, error))
+        return false;
+    if (replaced && QFileInfo::exists(destination) && !replaced->keepAside(destination, error))
         return false;
     return temp.moveOver(destination, error);
 }

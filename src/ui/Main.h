@@ -36,6 +36,7 @@ class ResizeMyControls;
 class RowSet;
 class SegmentContainer;
 class SegmentMapContainer;
+class TemporaryCopy;
 
 // The main window: the banner, the profile selector, the tab bar, the page panel with the
 // eight pages, the status line, the version footer and the single-chromosome map strip.
@@ -250,6 +251,7 @@ private:
     void AddMenuHandlers();
     void notifyPage(int page, bool profileChange);
     bool reopenAfterCopy(const QString& message);
+    bool reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::optional<QString>* putBackReason);
     void cannotGoOn(const QString& message, bool forgetDatabase);
 
     ImportThread* m_ImportData = nullptr;

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "app/TemporaryCopy.h"
 #include "pages/ancestors/AncestorContainer.h"
 #include "pages/options/OptionsContainer.h"
 #include "pages/profiles/ProfileContainer.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -68,6 +70,21 @@ struct Busy
             flag = false;
     }
 };
+
+// A restore source is refused before anything is closed or replaced when File > Open
+// would refuse it too, or when it holds nothing of the program's (an empty file opens
+// under any key). The open database itself is left to the copy's own refusal: a second
+// connection to it would drop the locks the open one holds.
+bool restoreSourceAccepted(const QString& source, const QString& current)
+{
+    if (Paths::same(source, current))
+        return true;
+    const QString refusal = app().CheckRestoreSource(source);
+    if (refusal.isEmpty())
+        return true;
+    Globals::ShowMsg(app().mainWidget(), refusal, QStringLiteral("Nothing was restored.  The open database stays open."));
+    return false;
+}
 
 } // namespace
 
@@ -140,6 +157,38 @@ bool Main::reopenAfterCopy(const QString& message)
     return true;
 }
 
+// The file a copy replaced stays aside until the copy has opened: a copy that passed
+// every check and still cannot be worked in gives way to the file it replaced, so the
+// user is never left without their database. True when a database is open again; the
+// reason is set when it is the one put back.
+bool Main::reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::optional<QString>* putBackReason)
+{
+    App& a = app();
+    a.isConnected = a.OpenDatabase();
+    if (a.isConnected)
+        return true;
+    QString reason = std::exchange(a.OpenRefusal, QString());
+    if (a.db)
+        a.db->close();
+    QString error;
+    if (!replaced.moveOver(file, &error)) {
+        const QString kept = replaced.fileName();
+        replaced.release();
+        cannotGoOn(QStringLiteral("The copy could not be opened, and the database it replaced could not be put "
+                                  "back: it is kept as %1.  Please restart")
+                       .arg(QDir::toNativeSeparators(kept)),
+                   false);
+        return false;
+    }
+    // A database error in the open ends the program, which finds its file in place.
+    if (a.quitRequested())
+        return false;
+    if (!reopenAfterCopy(QString()))
+        return false;
+    *putBackReason = reason;
+    return true;
+}
+
 bool Main::CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt)
 {
     App& a = app();
@@ -195,8 +244,11 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
     }
 
     // The file is copied closed, so the copy holds every committed page.
+    const bool replacesOpen = Paths::same(target, openDatabaseFile());
+    TemporaryCopy replaced;
     bool ok = false;
     bool reopened = false;
+    std::optional<QString> putBackReason;
     {
         // The backup made on closing leaves the shutdown's own text in the status line.
         std::optional<Yield::Busy> command;
@@ -208,14 +260,18 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
             const Yield::Hold noYields;
             a.db->close();
             a.isConnected = false;
-            Yield::aside([&] { ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason); });
+            Yield::aside([&] {
+                ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason,
+                                               replacesOpen ? &replaced : nullptr);
+            });
         }
         // Opened again within the command, whichever way the copy went (the destination is
         // as it was after a failure), so what was typed or clicked during the copy is
         // dropped before its message shows.
         if (!a.isClosing) {
             Yield::stage(QStringLiteral("Opening the database again"));
-            reopened = reopenAfterCopy(QString());
+            reopened = ok && replacesOpen ? reopenOrPutBack(target, replaced, &putBackReason)
+                                          : reopenAfterCopy(QString());
         }
     }
     if (!a.isClosing && !reopened)
@@ -225,6 +281,11 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
                          QStringLiteral("The copy of %1 to %2 failed.  Nothing was replaced.")
                              .arg(QFileInfo(from).fileName(), QDir::toNativeSeparators(target)),
                          reason);
+        return false;
+    }
+    if (putBackReason) {
+        Globals::ShowMsg(this, QStringLiteral("The copy could not be opened.  The database it replaced was put back."),
+                         *putBackReason);
         return false;
     }
     if (!a.isClosing && !message.isEmpty())
@@ -316,6 +377,8 @@ void Main::_RestoreDatabase_Action()
         Globals::ShowMsg(this, QStringLiteral("Restore database cancelled"), QString());
         return;
     }
+    if (!restoreSourceAccepted(file, current))
+        return;
     CopyDatabase(QStringLiteral("Database restored"), file, current, false);
     if (a.quitRequested())
         return;

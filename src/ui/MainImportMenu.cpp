@@ -202,7 +202,8 @@ void Main::ImportNewData(const QString& provider, const QString& description, bo
             QStringLiteral("Do you want to skip new relatives in the import and only update existing relative data?"),
             QStringLiteral("If NO, then the option will be reset and saved."));
         a.Options->ImportAddRelatives = !skipNew;
-        a.SaveSettings();
+        // The import that follows tells a database that refuses writes itself.
+        a.SaveSettings(false);
     }
 
     a.SetPointer(App::Pointer::Wait);

@@ -115,8 +115,9 @@ TEST_F(DatabaseDialogsTest, BackupRemembersTheChosenFolderAndStartsThere)
     QDir().mkpath(folder);
     dialogsSeam.files = {QString()};
     app().SelectDatabaseDialog(QStringLiteral("Backup"), false);
-    EXPECT_TRUE(app().Options->BackupDirectory.isEmpty());
-    EXPECT_TRUE(dialogsSeam.fileRequests.last().folder.isEmpty()); // no usable folder yet: none given
+    // A new database's first settings row names the data folder, and so do the options.
+    EXPECT_EQ(app().Options->BackupDirectory, QDir::toNativeSeparators(dataFolder()));
+    EXPECT_EQ(dialogsSeam.fileRequests.last().folder, QDir::cleanPath(dataFolder()));
 
     dialogsSeam.files = {folder + QStringLiteral("/copy.sqlite")};
     app().SelectDatabaseDialog(QStringLiteral("Backup"), false);

@@ -2,6 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include <tuple>
 #include <vector>
@@ -220,7 +225,8 @@ TEST_F(ImportLogTest, ALogFileThatRefusesItsLinesIsToldOnceAndTheTallyGoesOn)
     QCoreApplication::processEvents();
 
     const QStringList told = dialogsSeam.texts().filter(QStringLiteral("The import log could not be written ("));
-    EXPECT_EQ(told.size(), 1) << dialogsSeam.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(told, QStringList{"The import log could not be written (the disk is full)."})
+        << dialogsSeam.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(app().CheckForErrors(), 51);
     EXPECT_TRUE(mainSeam.calls.contains(QStringLiteral("summary T log")));
 
@@ -232,6 +238,26 @@ TEST_F(ImportLogTest, ALogFileThatRefusesItsLinesIsToldOnceAndTheTallyGoesOn)
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogsSeam.messages.isEmpty());
     EXPECT_EQ(logLines().size(), 2);
+}
+
+TEST_F(ImportLogTest, ALogFileThatTakesAPartOfItsLinesNamesTheReason)
+{
+    app().AddToLog(QString(), QStringLiteral("T"), App::eLogFile::Header);
+    // A disk that fills up takes the start of a write and refuses the rest; a limit on the
+    // size of files does the same, with its own reason.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old;
+    limit.rlim_cur = static_cast<rlim_t>(QFileInfo(App::LogFilePath()).size() + 10);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    log("Bad Template", "a line longer than the ten bytes left");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogsSeam.texts().filter(QStringLiteral("The import log could not be written (")),
+              QStringList{"The import log could not be written (File too large)."})
+        << dialogsSeam.texts().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -183,6 +183,8 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedIsRefusedWithItsReasonAndLeftAsItIs)
          QStringLiteral(" is in a read-only folder, where KLN cannot keep the journal of its changes."), {},
          QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser},
         {"no permission to read", realDatabase, QStringLiteral("You have no permission to read "), {}, {}},
+        {"a folder in its place", [&] { QDir().mkpath(file); }, QStringLiteral(" is a folder, not a database file."),
+         {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -192,4 +192,43 @@ TEST_F(CopyLeftoversTest, TheNextCopyRemovesAKilledOnesLeftover)
     EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
 }
 
+TEST_F(CopyLeftoversTest, ACopyOnADriveThatIsAwayStaysNotedUntilItIsRemoved)
+{
+    // No process has this id: the copies are a dead program's.
+    const QString drive = dataFolder() + QStringLiteral("/Stick");
+    const QString away = drive + QStringLiteral("/.Family.sqlite.kln-copy-abc123.tmp");
+    const QString gone = backups() + QStringLiteral("/.Family.sqlite.kln-copy-def456.tmp");
+    writeFile(TemporaryCopy::NoteFile(), (QStringLiteral("999999999\t") + away + QStringLiteral("\n999999999\t") +
+                                          gone + QLatin1Char('\n'))
+                                             .toUtf8());
+    TemporaryCopy::RemoveLeftovers();
+    EXPECT_EQ(readFile(TemporaryCopy::NoteFile()), QStringLiteral("999999999\t") + away + QLatin1Char('\n'))
+        << "the one known to be gone is forgotten";
+
+    // The drive is back: the plain copy and its journal go, and so does the note.
+    writeFile(away, "a plain copy");
+    writeFile(away + QStringLiteral("-journal"), "its journal");
+    TemporaryCopy::RemoveLeftovers();
+    EXPECT_FALSE(QFile::exists(away));
+    EXPECT_FALSE(QFile::exists(away + QStringLiteral("-journal")));
+    EXPECT_TRUE(QDir(drive).exists());
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+}
+
+TEST_F(CopyLeftoversTest, ALongDestinationShortensTheCopysNameOnACharacterBoundary)
+{
+    // 85 characters of three bytes: 255 bytes, the most a name may have here.
+    const QString destination = backups() + QLatin1Char('/') + QString(85, QChar(0x56F3));
+    ASSERT_EQ(pathconf(QFile::encodeName(backups()).constData(), _PC_NAME_MAX), 255);
+    TemporaryCopy temp;
+    QString reason;
+    ASSERT_TRUE(temp.create(destination, &reason)) << reason.toStdString();
+    const QString name = QFileInfo(temp.fileName()).fileName();
+    EXPECT_TRUE(TemporaryCopy::IsCopyName(name)) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(QStringLiteral(".") + QString(75, QChar(0x56F3)) + QStringLiteral(".kln-copy-")))
+        << name.toStdString();
+    // Its journal fits too.
+    EXPECT_LE(QFile::encodeName(name + QStringLiteral("-journal")).size(), 255);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 #include "WindowPaint.h"
 
+#include "app/TemporaryCopy.h"
 #include "pages/relative/RelativeContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/ImportThread.h"
@@ -12,7 +13,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <functional>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -62,6 +66,31 @@ protected:
     }
 
     QString family() const { return dataFile(QStringLiteral("Family.sqlite")); }
+    // Files that are no database of the program: plain SQLite, random bytes, the open
+    // database cut short.
+    QString plainFile()
+    {
+        const QString plain = dataFile(QStringLiteral("Plain.sqlite"));
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(plain).constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE Profiles (Id INTEGER PRIMARY KEY, Name TEXT)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return plain;
+    }
+    QString randomFile()
+    {
+        const QString random = dataFile(QStringLiteral("Random.sqlite"));
+        QByteArray bytes(8192, '\0');
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        writeFile(random, bytes);
+        return random;
+    }
+    QString truncatedFile()
+    {
+        const QString truncated = dataFile(QStringLiteral("Truncated.sqlite"));
+        writeFile(truncated, readFileBytes(family()).left(3 * 4096 + 100));
+        return truncated;
+    }
     qint64 profiles() { return count(QStringLiteral("SELECT count(*) FROM Profiles")); }
     // No temporary copy may be left beside the destination.
     QStringList leftovers() const
@@ -180,7 +209,9 @@ TEST_F(FileCommandsTest, RestoreReplacesTheDatabaseOnlyWithASoundCopy)
     ui.files = {junk};
     main->_RestoreDatabase_Action();
     ASSERT_FALSE(ui.messages.isEmpty());
-    EXPECT_TRUE(ui.messages.first().text.startsWith(QStringLiteral("The copy of Junk.sqlite to "))) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(ui.messages.first().text,
+              QDir::toNativeSeparators(junk) + QStringLiteral(" does not open under the database key: it was encrypted "
+                                                             "under another key, or it is damaged."));
     EXPECT_TRUE(app().isConnected);
     EXPECT_EQ(profiles(), 2);
     EXPECT_FALSE(app().quitRequested());
@@ -199,6 +230,135 @@ TEST_F(FileCommandsTest, RestoreReplacesTheDatabaseOnlyWithASoundCopy)
     ui.files = {QString()};
     main->_RestoreDatabase_Action();
     EXPECT_EQ(ui.texts(), QStringList{"Restore database cancelled"});
+}
+
+// Notes the open database's bytes when the restore's file dialog is answered: the dialog
+// saves the settings first, and from then on a refused source must change nothing.
+class NotingDialogs : public UiDialogs
+{
+public:
+    std::function<void()> whenAsked;
+    QString file(const FileRequest& request) override
+    {
+        if (whenAsked)
+            whenAsked();
+        return UiDialogs::file(request);
+    }
+};
+
+TEST_F(FileCommandsTest, ARestoreSourceThatFileOpenWouldRefuseOrThatHoldsNothingIsRefusedFirst)
+{
+    NotingDialogs dialogs;
+    setDialogSeam(&dialogs);
+    const auto seamBack = qScopeGuard([this] { setDialogSeam(&ui); });
+    QByteArray live;
+    dialogs.whenAsked = [&] { live = readFileBytes(family()); };
+    ASSERT_TRUE(app().SaveSettings());
+
+    const QString empty = dataFile(QStringLiteral("Empty.sqlite"));
+    writeFile(empty, QByteArray());
+    const QString newer = dataFile(QStringLiteral("Newer.sqlite"));
+    ASSERT_TRUE(QFile::copy(family(), newer));
+    const QString random = randomFile(), plain = plainFile(), truncated = truncatedFile();
+    const QString otherKey = dataFile(QStringLiteral("OtherKey.sqlite"));
+    const QString noTables = dataFile(QStringLiteral("NoTables.sqlite"));
+    {
+        Database db;
+        ASSERT_EQ(db.open(newer, App::DatabaseKey(), false), Database::OpenStatus::Ok);
+        ASSERT_FALSE(db.exec(QStringLiteral("UPDATE Settings SET Version = ?"), {App::ReleaseNumber + 1}).failed());
+        ASSERT_EQ(db.open(otherKey, QByteArrayLiteral("not the key"), true), Database::OpenStatus::Ok);
+        ASSERT_FALSE(db.exec(QStringLiteral("CREATE TABLE Profiles (Id INTEGER)")).failed());
+        ASSERT_EQ(db.open(noTables, App::DatabaseKey(), true), Database::OpenStatus::Ok);
+        ASSERT_FALSE(db.exec(QStringLiteral("CREATE TABLE Notes (Id INTEGER)")).failed());
+    }
+
+    const QString anotherKey = QStringLiteral(
+        " does not open under the database key: it was encrypted under another key, or it is damaged.");
+    const struct
+    {
+        QString file, reason;
+    } cases[] = {
+        {empty, QStringLiteral(" is empty, not a KLN database.")},
+        {newer, QStringLiteral(" comes from a newer release of KLN (release 14) than this one (release 13).  It was "
+                               "left as it is.")},
+        {random, anotherKey},
+        {plain, QStringLiteral(" is a plain SQLite database without the encryption of KLN, not a KLN database.")},
+        {otherKey, anotherKey},
+        {noTables, QStringLiteral(" does not hold the tables of a KLN database.")},
+        {truncated, QStringLiteral(" is not a KLN database, or it is damaged.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QByteArray source = readFileBytes(c.file);
+        dialogs.messages.clear();
+        dialogs.files = {c.file};
+        main->_RestoreDatabase_Action();
+        ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.texts().join('|').toStdString();
+        EXPECT_EQ(dialogs.messages.first().text, QDir::toNativeSeparators(c.file) + c.reason);
+        EXPECT_EQ(dialogs.messages.first().informative,
+                  QStringLiteral("Nothing was restored.  The open database stays open."));
+        EXPECT_EQ(readFileBytes(family()), live);
+        EXPECT_EQ(readFileBytes(c.file), source);
+        EXPECT_FALSE(app().quitRequested());
+        EXPECT_TRUE(app().isConnected);
+        EXPECT_EQ(profiles(), 1);
+    }
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(FileCommandsTest, ARestoredCopyThatCannotBeOpenedGivesWayToTheDatabaseItReplaced)
+{
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
+    // Sound to every check, yet the schema step cannot bring a view up to date.
+    {
+        Database db;
+        ASSERT_EQ(db.open(backup, App::DatabaseKey(), false), Database::OpenStatus::Ok);
+        ASSERT_FALSE(db.exec(QStringLiteral("DROP TABLE Narratives")).failed());
+        ASSERT_FALSE(db.exec(QStringLiteral("CREATE VIEW Narratives AS SELECT 1 AS Id")).failed());
+    }
+
+    ui.messages.clear();
+    ui.files = {backup};
+    main->_RestoreDatabase_Action();
+    ASSERT_EQ(ui.messages.size(), 1) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(ui.messages.first().text, QStringLiteral("The copy could not be opened.  The database it replaced was put back."));
+    EXPECT_FALSE(app().quitRequested());
+    EXPECT_TRUE(app().isConnected);
+    EXPECT_EQ(profiles(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Narratives' AND type = 'table'")), 1);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+}
+
+TEST_F(FileCommandsTest, ABackupTakesANameOfTheWholeLengthTheFolderAllows)
+{
+    // 255 bytes: the temporary copy beside it must shorten its share of the name.
+    const QString name = QStringLiteral("aa") + QString(82, QChar(0x56F3)) + QStringLiteral(".sqlite");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    const QString backup = dataFile(name);
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
+    EXPECT_EQ(countIn(backup, App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles")), 1);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(FileCommandsTest, TheBackupDialogOfANewDatabaseOpensInTheDataFolder)
+{
+    ui.files = {dataFile(QStringLiteral("Fresh.sqlite"))};
+    main->_NewMenu_Action();
+    ASSERT_EQ(app().Options->CurrentDatabase, QStringLiteral("Fresh.sqlite"));
+    // The first dialog, and the next one after its settings were saved again.
+    for (int i = 0; i < 2; ++i) {
+        ui.files = {QString()};
+        main->_BackupDatabase_Action();
+        ASSERT_FALSE(ui.fileRequests.isEmpty());
+        EXPECT_EQ(ui.fileRequests.last().title, QStringLiteral("Backup Database"));
+        EXPECT_EQ(ui.fileRequests.last().folder, QDir::cleanPath(dataFolder())) << i;
+    }
 }
 
 TEST_F(FileCommandsTest, DecryptedCopyOpensWithoutAKeyAndTheOriginalKeepsIt)
@@ -325,17 +485,7 @@ TEST_F(FileCommandsTest, AFileThatIsNoDatabaseIsRefusedAndTheOpenOneStays)
 {
     const QString options = readFile(dataFile(QStringLiteral("KLNOptions.txt")));
     ASSERT_FALSE(options.isEmpty());
-    const QString plain = dataFile(QStringLiteral("Plain.sqlite"));
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(plain).constData(), &db), SQLITE_OK);
-    sqlite3_exec(db, "CREATE TABLE Profiles (Id INTEGER PRIMARY KEY, Name TEXT)", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    const QString random = dataFile(QStringLiteral("Random.sqlite"));
-    QByteArray bytes(8192, '\0');
-    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-    writeFile(random, bytes);
-    const QString truncated = dataFile(QStringLiteral("Truncated.sqlite"));
-    writeFile(truncated, readFileBytes(family()).left(3 * 4096 + 100));
+    const QString plain = plainFile(), random = randomFile(), truncated = truncatedFile();
 
     const struct
     {

@@ -374,6 +374,27 @@ TEST_F(ImportMenuTest, TheProfileAndNewRelativesQuestions)
     EXPECT_TRUE(app().Options->ImportAddRelatives) << "saved";
 }
 
+TEST_F(ImportMenuTest, ADatabaseThatNoLongerTakesWritesIsToldOnceByTheImport)
+{
+    addProviders({"FTDNA"});
+    addTemplate({"FTDNA", "FTDNA", "Matches", "Relatives", ".csv", "Use Current Profile", "26:1;27:1", true});
+    addProfile();
+    const QString file = home() + QStringLiteral("/matches.csv");
+    writeFile(file, "Full Name,Shared\r\nTove Lindahl,61.61\r\n");
+    ImportRun::LoopStandIn = nullptr;
+    // From here on every write is refused, as on a file made read-only under the program.
+    exec(QStringLiteral("PRAGMA query_only = 1"));
+    ui.answers = {"Yes"};
+    ui.files = {file};
+    main->ImportNewData(QStringLiteral("FTDNA"), QStringLiteral("Matches"), false);
+    finishImport();
+    exec(QStringLiteral("PRAGMA query_only = 0"));
+    ASSERT_EQ(ui.messages.size(), 2) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Load data into Bea Profile?"));
+    EXPECT_TRUE(ui.messages[1].text.startsWith(QStringLiteral("The database file is read-only: "))) << ui.messages[1].text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), 0);
+}
+
 TEST_F(ImportMenuTest, AStartStopsOnAnUnknownTableACancelOrAMissingTemplate)
 {
     addProviders({"FTDNA"});
