@@ -191,6 +191,7 @@ TEST_F(ResizeKitTest, AFrameRecordedByTwoKitsIsScaledOnce)
 
     window.resize(200, 100);
     windowKit.SizAll(&window);
+    pageKit->SizAll(page); // the page's resize event
     EXPECT_EQ(frame->geometry(), QRect(0, 0, 200, 100));
     EXPECT_EQ(field->geometry(), QRect(100, 50, 100, 50));
     EXPECT_EQ(ResizeMyControls::DesignSize(frame), QSize(200, 100));
