@@ -128,13 +128,6 @@ qint64 profilesIn(const QString& file)
 
 class FastJournalTest : public KinloomTest
 {
-protected:
-    // The open database's file and the shared memory of its log, both locked by this process.
-    void expectLocked(const QString& file, const char* after)
-    {
-        EXPECT_TRUE(FileLocks::held(file)) << "database, after " << after;
-        EXPECT_TRUE(FileLocks::held(file + QStringLiteral("-shm"))) << "shared memory, after " << after;
-    }
 };
 
 TEST_F(FastJournalTest, AKillInTheMiddleOfATransactionLeavesTheDatabaseWhole)
@@ -176,12 +169,12 @@ TEST_F(FastJournalTest, FileDialogsOnTheDataFolderKeepTheLocksOfTheOpenDatabase)
     app().SetInMemoryJournaling(true, true);
     const QString file = dataFile(QStringLiteral("Family.sqlite"));
     ASSERT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal")));
-    expectLocked(file, "the switch to the fast journal");
+    FileLocks::expectDatabaseLocked(file, "the switch to the fast journal");
 
     ASSERT_TRUE(browse(folderRequest(dataFolder(), FileRequest::Mode::Open)));
-    expectLocked(file, "an open dialog");
+    FileLocks::expectDatabaseLocked(file, "an open dialog");
     ASSERT_TRUE(browse(folderRequest(dataFolder(), FileRequest::Mode::Save)));
-    expectLocked(file, "a save dialog");
+    FileLocks::expectDatabaseLocked(file, "a save dialog");
 }
 
 TEST_F(FastJournalTest, TheProgramReadsNoFileOfTheOpenDatabaseThroughADescriptorOfItsOwn)
@@ -202,7 +195,7 @@ TEST_F(FastJournalTest, TheProgramReadsNoFileOfTheOpenDatabaseThroughADescriptor
         EXPECT_FALSE(Csv::readFile(path, &records, &error));
         EXPECT_EQ(error, QStringLiteral("the file belongs to the database that is open"));
         EXPECT_FALSE(TextFile::read(path, &text));
-        expectLocked(file, "a read");
+        FileLocks::expectDatabaseLocked(file, "a read");
     }
 
     // Any other file is read as before, and the database's own once no connection holds it.

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 namespace FileLocks {
@@ -30,6 +32,13 @@ inline bool held(const QString& path, qint64 pid = QCoreApplication::application
             return true;
     }
     return false;
+}
+
+// The open database's file and the shared memory of its log, both locked by this process.
+inline void expectDatabaseLocked(const QString& file, const char* after)
+{
+    EXPECT_TRUE(held(file)) << "database, after " << after;
+    EXPECT_TRUE(held(file + QStringLiteral("-shm"))) << "shared memory, after " << after;
 }
 
 } // namespace FileLocks

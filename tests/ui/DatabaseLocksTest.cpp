@@ -6,12 +6,6 @@ namespace {
 
 class DatabaseLocksTest : public MainWindowTest
 {
-protected:
-    void expectLocked(const QString& file, const char* after)
-    {
-        EXPECT_TRUE(FileLocks::held(file)) << "database, after " << after;
-        EXPECT_TRUE(FileLocks::held(file + QStringLiteral("-shm"))) << "shared memory, after " << after;
-    }
 };
 
 TEST_F(DatabaseLocksTest, TheFastJournalKeepsItsLocksAfterStartABackupAndAnOpenOfAnotherFile)
@@ -25,19 +19,19 @@ TEST_F(DatabaseLocksTest, TheFastJournalKeepsItsLocksAfterStartABackupAndAnOpenO
     ASSERT_TRUE(openDatabase(QStringLiteral("Family.sqlite")));
     showMain();
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
-    expectLocked(family, "start");
+    FileLocks::expectDatabaseLocked(family, "start");
 
     ui.messages.clear();
     ui.files = {dataFile(QStringLiteral("Family_Backup.sqlite"))};
     main->_BackupDatabase_Action();
     EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
-    expectLocked(family, "a backup");
+    FileLocks::expectDatabaseLocked(family, "a backup");
 
     ui.messages.clear();
     ui.files = {other};
     main->_OpenMenu_Action();
     EXPECT_EQ(ui.texts(), QStringList{"Other.sqlite opened"});
-    expectLocked(other, "File > Open of another file");
+    FileLocks::expectDatabaseLocked(other, "File > Open of another file");
     EXPECT_FALSE(FileLocks::held(family)) << "the file left is closed";
 }
 
