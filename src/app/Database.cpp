@@ -351,9 +351,11 @@ DbError Database::exec(const QString& sql, const QVariantList& params)
         done(stmt);
         return e;
     }
-    do {
-        rc = sqlite3_step(stmt);
-    } while (rc == SQLITE_ROW);
+    Yield::step([&] {
+        do {
+            rc = sqlite3_step(stmt);
+        } while (rc == SQLITE_ROW);
+    });
     DbError e;
     if (rc != SQLITE_DONE)
         e = lastError(rc);
@@ -367,7 +369,9 @@ DbError Database::execScript(const QString& sql)
     if (!m_db)
         return notOpen();
     char* msg = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    int rc = SQLITE_OK;
+    const QByteArray text = sql.toUtf8();
+    Yield::step([&] { rc = sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &msg); });
     DbError e;
     if (rc != SQLITE_OK) {
         e.code = rc;
@@ -446,17 +450,20 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
     }
     // The columns are read after the first step: a kept statement is compiled anew there
     // when the schema has changed since, and "SELECT *" may then name more columns.
-    rc = sqlite3_step(stmt);
-    std::shared_ptr<const RowSet::Columns> columns = columnsOf(stmt);
-    const int n = static_cast<int>(columns->names.size());
+    std::shared_ptr<const RowSet::Columns> columns;
     QVector<QVector<QVariant>> rows;
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
-        QVector<QVariant> row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << columnValue(stmt, i);
-        rows << std::move(row);
-    }
+    Yield::step([&] {
+        rc = sqlite3_step(stmt);
+        columns = columnsOf(stmt);
+        const int n = static_cast<int>(columns->names.size());
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+            QVector<QVariant> row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row << columnValue(stmt, i);
+            rows << std::move(row);
+        }
+    });
     if (rc != SQLITE_DONE) {
         result.error = lastError(rc);
         done(stmt);
@@ -687,12 +694,9 @@ DbError Transaction::commit()
 {
     if (m_done)
         return m_begin.failed() ? m_begin : DbError{SQLITE_MISUSE, QStringLiteral("transaction already ended")};
-    // Writing out a large transaction takes seconds within a command; work held off the
-    // event loop (a merge) commits in place.
-    const bool aside = m_savepoint.isEmpty() && Yield::Busy::running() && !Yield::Hold::active();
-    DbError e = !m_savepoint.isEmpty() ? m_db.exec(QStringLiteral("RELEASE ") + m_savepoint)
-                : aside                ? m_db.execAside(QStringLiteral("COMMIT"))
-                                       : m_db.exec(QStringLiteral("COMMIT"));
+    // Writing out a large transaction takes seconds within a command: its statement steps
+    // aside, as every statement of a command does.
+    DbError e = m_db.exec(m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_savepoint);
     if (e.failed()) {
         rollback();
         return e;

@@ -3,6 +3,7 @@
 #include "app/MainWindowSeam.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
+#include "shared/Yield.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -456,13 +457,10 @@ void App::TellLogWriteFailure(const QString& reason)
         QStringLiteral("The import goes on and its summary counts every record, but the log file lacks the lines "
                        "from here on.");
     // Queued to the user-interface thread: the import thread never shows a message.
-    QMetaObject::invokeMethod(
-        this,
-        [this, message, explanation] {
-            if (!(m_main && m_main->showImportNotice(message, explanation)))
-                Globals::ShowMsg(mainWidget(), message, explanation);
-        },
-        Qt::QueuedConnection);
+    Yield::later(this, [this, message, explanation] {
+        if (!(m_main && m_main->showImportNotice(message, explanation)))
+            Globals::ShowMsg(mainWidget(), message, explanation);
+    });
 }
 
 void App::HoldOutcomes()

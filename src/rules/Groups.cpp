@@ -436,7 +436,7 @@ QColor GetGroupColor(const QString& groupName, qint64 colourSeed)
     if (!c.flushQueued) {
         // Painting never writes: the record is created once this event has returned.
         c.flushQueued = true;
-        QMetaObject::invokeMethod(&app(), [] { CreatePendingGroups(); }, Qt::QueuedConnection);
+        Yield::later(&app(), [] { CreatePendingGroups(); });
     }
     return fallback;
 }

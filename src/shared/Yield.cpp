@@ -142,6 +142,46 @@ bool onAside()
     return t_aside && g_aside;
 }
 
+// Work of the program that arrived while a command ran, in the order it was posted.
+struct Deferred
+{
+    QPointer<QObject> context;
+    std::function<void()> work;
+};
+QList<Deferred> g_deferred;
+bool g_runningDeferred = false;
+
+bool commandRuns()
+{
+    return g_command || g_aside;
+}
+
+void runDeferred();
+
+void postDeferredRun()
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { runDeferred(); }, Qt::QueuedConnection);
+}
+
+void runDeferred()
+{
+    // Each runs outside every command; one that starts a command (or a modal window whose
+    // loop lets another arrive) leaves the rest waiting behind it.
+    if (g_runningDeferred)
+        return;
+    g_runningDeferred = true;
+    struct Done
+    {
+        ~Done() { g_runningDeferred = false; }
+    } done;
+    while (!g_deferred.isEmpty() && !commandRuns()) {
+        Deferred next = g_deferred.takeFirst();
+        if (next.context)
+            next.work();
+    }
+}
+
+
 // Called on the step's thread with the lock held: waits until the loop has painted what the
 // step reports, under `EveryTime` only.
 void awaitPaint(std::unique_lock<std::mutex>& held)
@@ -321,6 +361,9 @@ Busy::~Busy()
     g_command = nullptr;
     app().SetPointer(App::Pointer::Finger);
     post(App::NoticeText());
+    // What other commands posted meanwhile runs now, from the event loop, not from here.
+    if (!g_deferred.isEmpty())
+        postDeferredRun();
 }
 
 bool Busy::running()
@@ -482,7 +525,81 @@ void afterModal()
     paintWindows();
 }
 
-void aside(const std::function<void()>& work)
+namespace {
+
+// The thread that runs the steps aside. It stays for the program's life: a command of many
+// short statements hands each one over, and starting a thread for each would cost more
+// than most of them take.
+class StepThread
+{
+public:
+    ~StepThread()
+    {
+        {
+            const std::lock_guard held(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Hands the job over; it runs once the thread is free (a step aside never waits on
+    // another, so at once).
+    void run(std::function<void()> job)
+    {
+        {
+            const std::lock_guard held(m_lock);
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { loop(); });
+            m_job = std::move(job);
+            m_pending.store(true, std::memory_order_release);
+        }
+        m_changed.notify_one();
+    }
+
+private:
+    void loop()
+    {
+        t_aside = true;
+        for (;;) {
+            // A command's statements come one after another: a short look before sleeping
+            // takes the next one without a wake-up.
+            for (int spins = 0; spins < 2000 && !m_pending.load(std::memory_order_acquire); ++spins)
+                std::this_thread::yield();
+            std::function<void()> job;
+            {
+                std::unique_lock held(m_lock);
+                m_changed.wait(held, [this] { return m_stop || m_pending.load(std::memory_order_relaxed); });
+                if (m_stop)
+                    return;
+                job = std::move(m_job);
+                m_job = nullptr;
+                m_pending.store(false, std::memory_order_relaxed);
+            }
+            job();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::function<void()> m_job;
+    std::atomic<bool> m_pending = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+StepThread& stepThread()
+{
+    static StepThread thread;
+    return thread;
+}
+
+// How long a step may take before the loop turns: a statement of a few milliseconds leaves
+// the window as it was.
+constexpr std::chrono::milliseconds QuickStep{15};
+
+void runAside(const std::function<void()>& work, bool quick)
 {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
@@ -501,20 +618,46 @@ void aside(const std::function<void()>& work)
     }
     g_aside = &state;
     std::exception_ptr failure;
-    std::thread worker([&] {
-        t_aside = true;
+    stepThread().run([&state, &work, &failure, dispatcher] {
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
-        {
-            const std::lock_guard held(state.lock);
-            state.finished = true;
-        }
+        // All under the lock: once it is let go, the waiting thread may return and the state
+        // be gone.
+        const std::lock_guard held(state.lock);
+        state.finished = true;
         state.changed.notify_all();
         dispatcher->wakeUp();
     });
+    auto end = [&] {
+        {
+            // The job's last touch of the state is under its lock.
+            std::unique_lock held(state.lock);
+            state.changed.wait(held, [&] { return state.finished; });
+        }
+        g_aside = nullptr;
+        if (g_command)
+            g_command->caption = state.caption;
+        if (gate) {
+            application->removeEventFilter(&*gate);
+            if (!g_deferred.isEmpty())
+                postDeferredRun();
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    };
+    // A short step ends before the window could miss anything. Under `EveryTime` the loop
+    // turns at once, as the step waits on it to paint each report.
+    if (quick && g_everyTime == 0) {
+        std::unique_lock held(state.lock);
+        if (state.changed.wait_for(held, QuickStep, [&] { return state.finished; })) {
+            held.unlock();
+            end();
+            return;
+        }
+    }
     // The loop sleeps until the window system has something for it; a tick wakes it for the
     // status line and the whole repaints.
     std::thread ticker([&] {
@@ -559,20 +702,44 @@ void aside(const std::function<void()>& work)
             state.changed.notify_all();
         }
         // Window-system events: input stays queued and no timer fires. Events posted to this
-        // thread are delivered as well, as Qt gives no way to hold them back; a command posts
-        // none of the program's own meanwhile.
+        // thread are delivered as well, as Qt gives no way to hold them back; the program's
+        // own work posted meanwhile waits for the command's end (`later`).
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
                                         QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
     }
-    worker.join();
     ticker.join();
-    g_aside = nullptr;
-    if (g_command)
-        g_command->caption = state.caption;
-    if (gate)
-        application->removeEventFilter(&*gate);
-    if (failure)
-        std::rethrow_exception(failure);
+    end();
+}
+} // namespace
+
+void aside(const std::function<void()>& work)
+{
+    runAside(work, false);
+}
+
+void step(const std::function<void()>& work)
+{
+    if (!g_command || !onGuiThread() || g_aside) {
+        work();
+        return;
+    }
+    runAside(work, true);
+}
+
+void later(QObject* context, std::function<void()> work)
+{
+    QMetaObject::invokeMethod(
+        context,
+        [context = QPointer<QObject>(context), work = std::move(work)]() mutable {
+            if (!commandRuns() && g_deferred.isEmpty()) {
+                work();
+                return;
+            }
+            g_deferred.append({context, std::move(work)});
+            if (!commandRuns() && !g_runningDeferred)
+                postDeferredRun();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace Yield

@@ -132,6 +132,21 @@ void paintWindows();
 // step aside, the work runs in place.
 void aside(const std::function<void()>& work);
 
+// One statement's steps on a connection. While a command runs on this thread, any
+// statement may take seconds on a heavy database (a whole-table delete, an update of every
+// segment, the page fills of a reopen), so its steps run aside as `aside` runs them; one that
+// ends within a few milliseconds returns without turning the loop, so a command of many
+// short statements pays a hand-over each, not a repaint. In place on any other thread,
+// outside a command and inside a step aside.
+void step(const std::function<void()>& work);
+
+// Work of the program posted to this thread from elsewhere (the import thread's updates, a
+// group record a paint found missing, an edit applied once its editor has closed). It is
+// another command's: delivered while a command runs (in a step's loop, or a yield of its
+// long loop), it waits, with whatever is posted after it, until no command runs, and then
+// runs in the order posted, each as a turn of the event loop of its own.
+void later(QObject* context, std::function<void()> work);
+
 // A modal window (a message, a question, a file dialog, a window of the program's own) has
 // just closed, and the work it asked about may start at once: lets the window system take
 // it off the screen and bring back the windows it hid or covered, then paints them all, so

@@ -21,6 +21,7 @@
 #include "ui/ImportRun.h"
 #include "ui/ImportThread.h"
 #include "ui/Look.h"
+#include "shared/Yield.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PagePanel.h"
 #include "ui/WindowPlacement.h"
@@ -130,8 +131,11 @@ void Main::buildControls()
     // 1. The import worker thread.
     m_ImportData = new ImportThread(this);
     m_ImportData->Body = [this](ImportThread&) { ImportData_Run(); };
-    connect(m_ImportData, &ImportThread::UserInterfaceUpdate, this, &Main::ImportData_UserInterfaceUpdate,
-            Qt::QueuedConnection);
+    // Posted to this thread; an update that arrives while a command runs waits for its end.
+    connect(
+        m_ImportData, &ImportThread::UserInterfaceUpdate, this,
+        [this](const QVariantMap& update) { Yield::later(this, [this, update] { ImportData_UserInterfaceUpdate(update); }); },
+        Qt::DirectConnection);
 
     // 2. The rounded frame around the page panel.
     m_myPagePanelBorder = new RectangleShape(m_content);
@@ -603,8 +607,7 @@ void Main::escapePressed()
                     // Queued behind every update the worker posted before it.
                     const QVariantMap aborted{{QStringLiteral("Aborted"), true},
                                               {QStringLiteral("Generation"), run.Generation}};
-                    QMetaObject::invokeMethod(this, [this, aborted] { ImportData_UserInterfaceUpdate(aborted); },
-                                              Qt::QueuedConnection);
+                    Yield::later(this, [this, aborted] { ImportData_UserInterfaceUpdate(aborted); });
                 }
                 m_ImportData->Stop();
             }

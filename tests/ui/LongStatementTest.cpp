@@ -1,5 +1,6 @@
 #include "QueuedInput.h"
 #include "UiTestSupport.h"
+#include "StatementThreads.h"
 #include "WindowPaint.h"
 
 #include "app/Database.h"
@@ -17,6 +18,11 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -69,30 +75,91 @@ protected:
     }
 };
 
-TEST_F(LongStatementTest, ALongStatementPaintsItsCaptionInTheStatusLineAndRunsNoEventInside)
+TEST_F(LongStatementTest, ACommandsStatementStepsAsideWhileNoTimerAndNoPostedWorkOfTheProgramRuns)
 {
     const Yield::EveryTime reports;
-    bool timerRan = false, ranInside = true;
-    QTimer::singleShot(0, main.get(), [&] { timerRan = true; });
+    StatementThreads threads;
+    bool timerRan = false, firedInside = true;
+    QTimer due;
+    due.setSingleShot(true);
+    due.setInterval(0);
+    QObject::connect(&due, &QTimer::timeout, [&] { timerRan = true; });
+    QStringList order;
+    bool ranInside = false;
     StatusPaints paints(main->Status());
     {
         const Yield::StatementProgress command(*app().db, QStringLiteral("Counting"));
         EXPECT_TRUE(Yield::Busy::running());
+        due.start();
+        // Work of another command, posted before the statement and while it runs (from the
+        // report it paints), in that order.
+        Yield::later(main.get(), [&] { order << "first"; ranInside = ranInside || Yield::Busy::running(); });
+        bool posted = false;
+        WindowPaint::StatusTexts painted(main->Status(), [&](const QString& text) {
+            if (posted || !text.startsWith(QStringLiteral("Counting \u2026")))
+                return;
+            posted = true;
+            Yield::later(main.get(), [&] { order << "second"; ranInside = ranInside || Yield::Busy::running(); });
+        });
         EXPECT_EQ(longCount(), 20000);
-        ranInside = timerRan;
+        EXPECT_TRUE(posted);
+        firedInside = timerRan;
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QApplication::processEvents();
+        EXPECT_TRUE(order.isEmpty()) << "posted work waits for the command's end";
     }
-    // Nothing ran from inside the statement: a timer or queued call there could use the
-    // connection in the middle of it.
-    EXPECT_FALSE(ranInside);
+    EXPECT_FALSE(firedInside);
+    EXPECT_EQ(threads.of("WITH RECURSIVE"), std::make_pair(0, 1)) << "the statement stepped aside";
     EXPECT_GT(paints.ofStatement(QStringLiteral("Counting")).size(), 1) << paints.texts.join(u'|').toStdString();
     EXPECT_EQ(status(), App::NoticeText());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(order, (QStringList{"first", "second"}));
+    EXPECT_FALSE(ranInside);
+    EXPECT_TRUE(timerRan);
 
-    // Once it has gone, statements run unreported.
+    // Once it has gone, statements run in place and unreported, and posted work runs at once.
     paints.texts.clear();
     EXPECT_EQ(longCount(), 20000);
+    EXPECT_EQ(threads.of("WITH RECURSIVE"), std::make_pair(1, 1));
     EXPECT_TRUE(paints.texts.isEmpty());
+    Yield::later(main.get(), [&] { order << "third"; });
+    QApplication::processEvents();
+    EXPECT_EQ(order.size(), 3);
+}
+
+// Every kind of statement of a command steps aside, also when its work holds the event loop
+// off (a merge inside a clean-up routine), and a short one without a turn of the loop.
+TEST_F(LongStatementTest, EveryStatementOfACommandStepsAsideAlsoUnderAHold)
+{
+    exec(QStringLiteral("CREATE TABLE Written (x)"));
+    StatementThreads threads;
+    const std::function<void()> kinds[] = {
+        [] { EXPECT_FALSE(app().db->exec(QStringLiteral("INSERT INTO Written VALUES (1)")).failed()); },
+        [] { EXPECT_GT(app().db->insert(QStringLiteral("INSERT INTO Written VALUES (2)"), {}), 0); },
+        [] { EXPECT_TRUE(app().db->query(QStringLiteral("SELECT count(*) FROM Written")).hasRows()); },
+        [] { EXPECT_FALSE(app().db->execScript(QStringLiteral("UPDATE Written SET x = x; UPDATE Written SET x = x")).failed()); },
+    };
+    for (bool held : {false, true}) {
+        const Yield::Busy command(QStringLiteral("Writing"));
+        std::optional<Yield::Hold> hold;
+        if (held)
+            hold.emplace();
+        for (const auto& run : kinds)
+            run();
+    }
+    EXPECT_EQ(threads.of("INSERT"), std::make_pair(0, 4));
+    EXPECT_EQ(threads.of("SELECT count"), std::make_pair(0, 2));
+    EXPECT_EQ(threads.of("UPDATE"), std::make_pair(0, 4));
+    // A failure stepped aside is the caller's as before.
+    {
+        const Yield::Busy command(QStringLiteral("Writing"));
+        const DbError e = app().db->exec(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+        EXPECT_TRUE(e.failed());
+        const DbError constraint = app().db->exec(QStringLiteral("SELECT abs(-9223372036854775807 - 1)"));
+        EXPECT_TRUE(constraint.failed());
+        EXPECT_TRUE(constraint.message.contains(QStringLiteral("overflow"))) << constraint.message.toStdString();
+    }
 }
 
 TEST_F(LongStatementTest, ALongStatementPaintsTheWindowAgainBetweenItsReports)
@@ -200,7 +267,7 @@ TEST_F(LongStatementTest, TheDefragRepaintsTheWindowWhileItRunsAndDropsWhatIsTyp
     EXPECT_EQ(status(), App::NoticeText());
 }
 
-TEST_F(LongStatementTest, ACommandCommitsAsideUnlessItsWorkIsHeldOffTheEventLoop)
+TEST_F(LongStatementTest, ACommandCommitsAsideAlsoWhenItsWorkIsHeldOffTheEventLoop)
 {
     exec(QStringLiteral("CREATE TABLE Written (x)"));
     std::thread::id committedOn;
@@ -222,8 +289,9 @@ TEST_F(LongStatementTest, ACommandCommitsAsideUnlessItsWorkIsHeldOffTheEventLoop
         EXPECT_NE(committedOn, std::this_thread::get_id());
         {
             const Yield::Hold held;
+            committedOn = std::this_thread::get_id();
             write();
-            EXPECT_EQ(committedOn, std::this_thread::get_id());
+            EXPECT_NE(committedOn, std::this_thread::get_id());
         }
         // An error of the work aside is raised on the thread that waits for it.
         EXPECT_THROW(Yield::aside([] { throw std::runtime_error("failed aside"); }), std::runtime_error);

@@ -216,8 +216,7 @@ AncestorContainer::AncestorContainer(QWidget* parent) : QWidget(parent)
         // An edit handed over by the list's editor is stored once the editor has closed:
         // storing may reload the list.
         if (m_model->fromEditor) {
-            QMetaObject::invokeMethod(
-                this, [this, row, column] { AncestorList_CellAction(row, column); }, Qt::QueuedConnection);
+            Yield::later(this, [this, row, column] { AncestorList_CellAction(row, column); });
             return;
         }
         AncestorList_CellAction(row, column);

@@ -115,8 +115,7 @@ UpdateSurnames::UpdateSurnames(QWidget* parent) : QDialog(parent)
             return;
         const int row = item->row(), column = item->column();
         if (m_fromEditor) // the refill of a refused edit must wait until the editor closed
-            QMetaObject::invokeMethod(
-                this, [this, row, column] { SurnameList_CellAction(row, column); }, Qt::QueuedConnection);
+            Yield::later(this, [this, row, column] { SurnameList_CellAction(row, column); });
         else
             SurnameList_CellAction(row, column);
     });

@@ -11,6 +11,7 @@
 #include "shared/Globals.h"
 #include "shared/ListRowDelegate.h"
 #include "shared/TextFunctions.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -345,7 +346,7 @@ void OptionsContainer::connectHandlers()
             return;
         // The editor is still closing: the rename (and the reload after it) waits for it.
         const qint64 id = OptionsLists::tagOf(m_groups, item->row());
-        QMetaObject::invokeMethod(this, [this, id] { ApplyGroupName(id); }, Qt::QueuedConnection);
+        Yield::later(this, [this, id] { ApplyGroupName(id); });
     });
     connect(m_GroupListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         showMenu(m_GroupListBox, GroupListBox_ConstructContextualMenu(at), at,

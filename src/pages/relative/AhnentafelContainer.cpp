@@ -104,8 +104,7 @@ AhnentafelContainer::AhnentafelContainer(QWidget* parent) : QWidget(parent)
     m_rows->onEdited = [this](int row, int column) {
         // An edit handed over by the list's editor is stored once the editor has closed.
         if (m_rows->fromEditor) {
-            QMetaObject::invokeMethod(
-                this, [this, row, column] { RelativeListBox_CellAction(row, column); }, Qt::QueuedConnection);
+            Yield::later(this, [this, row, column] { RelativeListBox_CellAction(row, column); });
             return;
         }
         RelativeListBox_CellAction(row, column);

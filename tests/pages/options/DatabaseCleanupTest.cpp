@@ -9,6 +9,7 @@
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
+#include "../../ui/StatementThreads.h"
 #include "../../ui/WindowPaint.h"
 
 #include <QApplication>
@@ -380,6 +381,34 @@ TEST_F(DatabaseCleanupTest, RoutineTwelveShowsItsDeletesGoingAndTakesNoInputMean
     EXPECT_EQ(main->Status()->text(), App::NoticeText());
     QTest::keyClick(relativePage->Search(), Qt::Key_Return);
     EXPECT_EQ(searched(), 1);
+}
+
+// The routines that empty whole tables step every statement of their work aside, so the
+// window answers the window system however long a delete takes.
+TEST_F(DatabaseCleanupTest, WholeTableRoutinesStepTheirDeletesAside)
+{
+    const struct
+    {
+        qint64 code;
+        std::initializer_list<const char*> answers;
+        const char* said;
+    } routines[] = {
+        {12, {"Yes", "No"}, "DNA Segments, Triangulation and ICW data removed."},
+        {8, {"Yes"}, "All Relative and DNA Segments data deleted."},
+    };
+    for (const auto& r : routines) {
+        const qint64 ann = relative(QStringLiteral("Ann")), bob = relative(QStringLiteral("Bob"));
+        link(ann, profileId);
+        segment(ann, 1, 10, 50);
+        triangulation(ann, bob, 1, 10, 50);
+        const StatementThreads threads;
+        EXPECT_EQ(run(r.code, r.answers), QStringList{QLatin1String(r.said)}) << r.code;
+        const auto [here, aside] = threads.of("DELETE");
+        EXPECT_EQ(here, 0) << r.code;
+        EXPECT_GE(aside, 2) << r.code;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Triangulations")), 0);
+    }
 }
 
 // Runs a call at the first statement the connection starts once the call's condition holds.

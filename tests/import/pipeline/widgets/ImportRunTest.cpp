@@ -5,8 +5,10 @@
 #include "ui/ImportRun.h"
 #include "ui/CustomControls.h"
 #include "ui/ImportThread.h"
+#include "shared/Yield.h"
 #include "ui/PagePanel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTableView>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -484,6 +487,38 @@ TEST_F(ImportRunTest, AFailedImportAndARefusedLogAreEachToldOnceByTheUserInterfa
     EXPECT_EQ(asking.texts(), (QStringList{QStringLiteral("The import log could not be written (No space left on device)."),
                                            failure}));
     EXPECT_EQ(asking.modalWindows.size(), 1) << "the summary of what was stored";
+    EXPECT_EQ(closingLines(), 1);
+}
+
+// The import's end that arrives while another command runs one of its steps (a secondary
+// window saving a pedigree) waits for that command to end: its log line, summary and pointer
+// reset come after it, never inside it.
+TEST_F(ImportRunTest, AnEndArrivingWhileAnotherCommandRunsAStepWaitsForThatCommand)
+{
+    std::atomic<bool> release = false;
+    start(3, [&](ImportJob&, ImportProgress&) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    {
+        const Yield::Busy command(QStringLiteral("Saving the pedigree"));
+        release = true;
+        ASSERT_TRUE(main->ImportData()->wait(QDeadlineTimer(30000)));
+        {
+            // A step whose loop turns, and so delivers what the worker posted.
+            const Yield::EveryTime turns;
+            EXPECT_TRUE(app().db->query(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                       "WHERE i < 5000) SELECT count(*) FROM n"))
+                            .hasRows());
+        }
+        settle();
+        EXPECT_FALSE(main->myPagePanel()->isEnabled()) << "the import ended inside the command";
+        EXPECT_EQ(closingLines(), 0);
+        EXPECT_TRUE(asking.modalWindows.empty());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(closingLines(), 1);
 }
 
