@@ -133,6 +133,8 @@ struct Aside
     bool progressed = false; // the work reports its progress rather than a running statement
     quint64 asked = 0, served = 0;
     int statementReports = 0;
+    bool looping = false;         // the loop below waits on the work, and wants waking
+    std::atomic<bool> over = false; // finished, for a look without the lock
 };
 Aside* g_aside = nullptr;
 thread_local bool t_aside = false;
@@ -628,8 +630,10 @@ void runAside(const std::function<void()>& work, bool quick)
         // be gone.
         const std::lock_guard held(state.lock);
         state.finished = true;
+        state.over.store(true, std::memory_order_release);
         state.changed.notify_all();
-        dispatcher->wakeUp();
+        if (state.looping)
+            dispatcher->wakeUp();
     });
     auto end = [&] {
         {
@@ -651,12 +655,22 @@ void runAside(const std::function<void()>& work, bool quick)
     // A short step ends before the window could miss anything. Under `EveryTime` the loop
     // turns at once, as the step waits on it to paint each report.
     if (quick && g_everyTime == 0) {
+        // Most statements end within microseconds: a look at the flag in a short spin
+        // costs less than a sleep and a wake-up.
+        QElapsedTimer spun;
+        spun.start();
+        while (!state.over.load(std::memory_order_acquire) && spun.nsecsElapsed() < 200'000)
+            std::this_thread::yield();
         std::unique_lock held(state.lock);
         if (state.changed.wait_for(held, QuickStep, [&] { return state.finished; })) {
             held.unlock();
             end();
             return;
         }
+    }
+    {
+        const std::lock_guard held(state.lock);
+        state.looping = true;
     }
     // The loop sleeps until the window system has something for it; a tick wakes it for the
     // status line and the whole repaints.
