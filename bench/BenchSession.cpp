@@ -34,7 +34,7 @@ void BenchAnswers::answer(const QString& words, const QString& button)
     m_scripted.push_back({words, button});
 }
 
-BenchSession::BenchSession(int& argc, char** argv, int repeatFallback)
+BenchSession::BenchSession(int& argc, char** argv, int repeatFallback, bool windowSystem)
     : scale(HeavyDatabase::ScaleFromArguments(&argc, argv)),
       repeat(BareSql::RepeatFromArguments(&argc, argv, repeatFallback))
 {
@@ -44,7 +44,7 @@ BenchSession::BenchSession(int& argc, char** argv, int repeatFallback)
         std::fprintf(stderr, "%s: no temporary folder\n", argv[0]);
         std::exit(1);
     }
-    HeavyDatabase::UseHome(m_home.path());
+    HeavyDatabase::UseHome(m_home.path(), windowSystem);
     // The benchmark's own arguments are not the application object's.
     m_app = std::make_unique<App>(m_qtArgc, argv);
     m_app->InitializeApp();

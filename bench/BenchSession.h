@@ -47,10 +47,11 @@ private:
 // folder, the offscreen platform), the initialised application object, the scripted answers
 // installed, and on request the heavy database or a new one and the main window. Made
 // first in main; the window, the answers and the application object go in that order.
+// With windowSystem a platform set in QT_QPA_PLATFORM is used instead of the offscreen one.
 class BenchSession
 {
 public:
-    BenchSession(int& argc, char** argv, int repeatFallback = 3);
+    BenchSession(int& argc, char** argv, int repeatFallback = 3, bool windowSystem = false);
     ~BenchSession();
     BenchSession(const BenchSession&) = delete;
     BenchSession& operator=(const BenchSession&) = delete;

@@ -1239,11 +1239,12 @@ double ScaleFromArguments(int* argc, char** argv)
     return scale;
 }
 
-void UseHome(const QString& home)
+void UseHome(const QString& home, bool keepPlatform)
 {
     qputenv("HOME", home.toUtf8());
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!keepPlatform || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 QString Ensure(double scale)

@@ -67,8 +67,9 @@ double ScaleFromArguments(int* argc, char** argv);
 
 // Points HOME and the configuration folder at the folder and picks the offscreen platform,
 // so the application object's options file and data folder stay out of the user's own.
-// Call before the application object is created.
-void UseHome(const QString& folder);
+// With keepPlatform a platform already chosen in QT_QPA_PLATFORM stays (a benchmark that
+// watches the window system). Call before the application object is created.
+void UseHome(const QString& folder, bool keepPlatform = false);
 
 // The generated file of the scale, made first when it is missing; its table counts are
 // printed when it is made. Needs the initialised application object; no database is open

@@ -3,52 +3,321 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "pages/options/CleanupWork.h"
 #include "pages/options/DatabaseCleanup.h"
 #include "pages/options/OptionsContainer.h"
+#include "pages/profiles/ProfileContainer.h"
+#include "shared/ListGrid.h"
+#include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/MainMenuBar.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QTableView>
 #include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
-// How long the main window goes unpainted while a long command runs on the heavy user's
-// database, each command taken through the program's own path (the menu, the clean-up
-// routine with its question answered):
+// How long the main window goes unpainted, and how long a window manager waits for the
+// answer to its ping, while a long command runs on the heavy user's database, each command
+// taken through the program's own path (the menu, the clean-up routine with its question
+// answered, the review list's button, the Profiles page's button):
 //
-//     bench_paint_gaps [--small | --scale=X]
+//     bench/run-paint-gaps [--small | --scale=X]
+//
+// brings the Release build (build/release) up to date, runs it on a virtual X display of
+// its own (Xvfb on a free display) with the xcb platform, and stops the display again. By
+// hand, on an X display where no window manager runs:
+//
+//     QT_QPA_PLATFORM=xcb DISPLAY=:N build/release/bench/bench_paint_gaps [--small | --scale=X]
+//
+// On the offscreen platform (no QT_QPA_PLATFORM) the paints are counted, the pings are not.
 //
 // A paint counts when the window itself gets a paint event (a whole-window repaint paints
 // the window and puts all of it on the screen; a repaint of the status line alone paints
 // only the line and the panel under it), or when one pass of paint events over its parts
 // covers all of its area. The gap runs from the command's start to the first paint, between
-// paints, and from the last paint to the command's end. Aim: no gap over 2 s. The window
-// shows the list of the listed profile, the page a user looks at most.
+// paints, and from the last paint to the command's end.
+//
+// The pings come from a thread of the benchmark with an X connection of its own: every
+// 100 ms a _NET_WM_PING to the main window, as a window manager sends it. The window answers
+// by sending the message on to the root window, which the X server hands to the one client
+// that redirects the root's children, the window manager; so that thread takes that part
+// itself (it grants every map and configure request as asked, as a plain window manager
+// would) and refuses to measure where a window manager already runs. A ping's wait runs
+// from its send to its answer, or to the command's end when it is still unanswered then; a
+// window manager takes a window that leaves its pings unanswered for some seconds for hung.
+//
+// A command's time runs from its start until the user is back on the page: the command has
+// returned and its closing message is answered. Aim: neither an unpainted gap nor a ping's
+// wait over 1 s. The window shows the list of the listed profile, the page a user looks at
+// most, for the File commands and the routines that act at once; the clean-up page for the
+// review list, the Profiles page for the profile's delete.
 
 namespace {
 
-constexpr double TargetSeconds = 2.0;
+constexpr double TargetSeconds = 1.0;
 // Paint events closer than this belong to one pass over the window; a pass with a part
 // slower to paint counts for nothing, so the gaps err long.
 constexpr double PassSeconds = 0.05;
+constexpr double PingSeconds = 0.1;
+
+// Seconds on the one clock of the paints, the pings and the commands.
+double now()
+{
+    static const auto origin = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
+}
+
+// Pings the window as a window manager does, on a connection and a thread of its own, so
+// the pings go out and their answers come in while the program's thread is busy.
+class WmPings
+{
+public:
+    WmPings() = default;
+    ~WmPings() { stop(); }
+    WmPings(const WmPings&) = delete;
+    WmPings& operator=(const WmPings&) = delete;
+
+    // Empty when the pings run, else why they cannot.
+    QString start(xcb_window_t window)
+    {
+        int screenNumber = 0;
+        m_connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(m_connection)) {
+            stop();
+            return QStringLiteral("the display cannot be reached");
+        }
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+            xcb_screen_next(&screens);
+        m_root = screens.data->root;
+        m_window = window;
+        m_protocols = atom("WM_PROTOCOLS");
+        m_ping = atom("_NET_WM_PING");
+        // The answers go to the one client that redirects the root's children.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        if (xcb_generic_error_t* refused = xcb_request_check(
+                m_connection, xcb_change_window_attributes_checked(m_connection, m_root, XCB_CW_EVENT_MASK, &mask))) {
+            std::free(refused);
+            stop();
+            return QStringLiteral("a window manager runs on the display and takes the answers");
+        }
+        m_stop = false;
+        m_thread = std::thread([this] { run(); });
+        return {};
+    }
+
+    void stop()
+    {
+        if (m_thread.joinable()) {
+            m_stop = true;
+            m_thread.join();
+        }
+        if (m_connection) {
+            xcb_disconnect(m_connection);
+            m_connection = nullptr;
+        }
+    }
+
+    bool running() const { return m_thread.joinable(); }
+
+    // Every ping sent so far answered within the seconds, the program's events run meanwhile.
+    bool allAnswered(double seconds) const
+    {
+        return waitFor(seconds, [](const std::vector<Ping>& pings) {
+            return std::none_of(pings.begin(), pings.end(), [](const Ping& p) { return p.answered < 0; });
+        });
+    }
+
+    // A ping sent from now on answered within the seconds; false when the window answers none.
+    bool answering(double seconds) const
+    {
+        const double from = now();
+        return waitFor(seconds, [from](const std::vector<Ping>& pings) {
+            return std::any_of(pings.begin(), pings.end(),
+                               [from](const Ping& p) { return p.sent >= from && p.answered >= 0; });
+        });
+    }
+
+    // The longest wait of a ping that was waiting at some time between the two; one still
+    // waiting at the end counts until then.
+    double longestWait(double from, double to) const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        double longest = 0;
+        for (const Ping& p : m_pings) {
+            if (p.sent >= to || (p.answered >= 0 && p.answered <= from))
+                continue;
+            const double answered = p.answered < 0 ? to : std::min(p.answered, to);
+            longest = std::max(longest, answered - p.sent);
+        }
+        return longest;
+    }
+
+private:
+    struct Ping
+    {
+        double sent;
+        double answered = -1;
+    };
+    // The id a ping carries as its timestamp: the first one's, then one up per ping.
+    static constexpr uint32_t FirstId = 0x6b000000;
+
+    bool waitFor(double seconds, const std::function<bool(const std::vector<Ping>&)>& done) const
+    {
+        const double until = now() + seconds;
+        for (;;) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (done(m_pings))
+                    return true;
+            }
+            if (now() >= until)
+                return false;
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return a;
+    }
+
+    void send()
+    {
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = m_window;
+        event.type = m_protocols;
+        event.data.data32[0] = m_ping;
+        event.data.data32[2] = m_window;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            event.data.data32[1] = FirstId + static_cast<uint32_t>(m_pings.size());
+            m_pings.push_back({now()});
+        }
+        xcb_send_event(m_connection, 0, m_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(m_connection);
+    }
+
+    void answered(const xcb_client_message_event_t& m)
+    {
+        if (m.format != 32 || m.type != m_protocols || m.data.data32[0] != m_ping)
+            return;
+        const double t = now();
+        const uint32_t index = m.data.data32[1] - FirstId;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (index < m_pings.size() && m_pings[index].answered < 0)
+            m_pings[index].answered = t;
+    }
+
+    // As the window manager: what a window asks for, it gets.
+    void configure(const xcb_configure_request_event_t& r)
+    {
+        uint32_t values[7];
+        int n = 0;
+        const uint16_t asked = r.value_mask;
+        if (asked & XCB_CONFIG_WINDOW_X)
+            values[n++] = static_cast<uint32_t>(r.x);
+        if (asked & XCB_CONFIG_WINDOW_Y)
+            values[n++] = static_cast<uint32_t>(r.y);
+        if (asked & XCB_CONFIG_WINDOW_WIDTH)
+            values[n++] = r.width;
+        if (asked & XCB_CONFIG_WINDOW_HEIGHT)
+            values[n++] = r.height;
+        if (asked & XCB_CONFIG_WINDOW_BORDER_WIDTH)
+            values[n++] = r.border_width;
+        if (asked & XCB_CONFIG_WINDOW_SIBLING)
+            values[n++] = r.sibling;
+        if (asked & XCB_CONFIG_WINDOW_STACK_MODE)
+            values[n++] = r.stack_mode;
+        xcb_configure_window(m_connection, r.window, asked, values);
+    }
+
+    void read()
+    {
+        bool granted = false;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_connection)) {
+            switch (e->response_type & 0x7f) {
+            case XCB_CLIENT_MESSAGE: answered(*reinterpret_cast<xcb_client_message_event_t*>(e)); break;
+            case XCB_MAP_REQUEST:
+                xcb_map_window(m_connection, reinterpret_cast<xcb_map_request_event_t*>(e)->window);
+                granted = true;
+                break;
+            case XCB_CONFIGURE_REQUEST:
+                configure(*reinterpret_cast<xcb_configure_request_event_t*>(e));
+                granted = true;
+                break;
+            case XCB_CIRCULATE_REQUEST: {
+                const auto* r = reinterpret_cast<xcb_circulate_request_event_t*>(e);
+                xcb_circulate_window(m_connection, r->place, r->window);
+                granted = true;
+                break;
+            }
+            default: break;
+            }
+            std::free(e);
+        }
+        if (granted)
+            xcb_flush(m_connection);
+    }
+
+    void run()
+    {
+        double next = now();
+        while (!m_stop && !xcb_connection_has_error(m_connection)) {
+            if (now() >= next) {
+                send();
+                next = std::max(next + PingSeconds, now());
+            }
+            read();
+            pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&fd, 1, std::max(1, static_cast<int>((next - now()) * 1000) + 1));
+        }
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0, m_window = 0;
+    xcb_atom_t m_protocols = XCB_ATOM_NONE, m_ping = XCB_ATOM_NONE;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::vector<Ping> m_pings;
+};
 
 class PaintClock : public QObject
 {
 public:
-    explicit PaintClock(QWidget* window) : m_window(window) { m_clock.start(); }
+    explicit PaintClock(QWidget* window) : m_window(window) {}
 
     // Watches the window and every part it has now (a command may make pages of its own).
     void watch()
@@ -58,7 +327,6 @@ public:
             w->installEventFilter(this);
     }
 
-    double now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e9; }
     void clear() { m_paints.clear(); }
     const std::vector<double>& paints() const { return m_paints; }
 
@@ -87,47 +355,63 @@ protected:
 
 private:
     QWidget* m_window;
-    QElapsedTimer m_clock;
     std::vector<double> m_paints;
     QRegion m_pass;
     double m_lastEvent = -1;
 };
 
-struct Gaps
+struct Figures
 {
-    double seconds = 0;
+    const char* name = "";
+    double seconds = 0; // until the user is back on the page
     int paints = 0;
-    double longest = 0;
-    double at = 0; // where the longest gap begins, from the command's start
+    double unpainted = 0; // the longest gap
+    double at = 0;        // where it begins, from the command's start
+    double ping = -1;     // the longest wait for a ping's answer; -1 when not measured
 };
 
-Gaps timed(PaintClock& clock, const char* name, const std::function<void()>& command)
+const char* over(double seconds)
 {
-    // Starts over a window that is drawn and idle.
+    return seconds > TargetSeconds ? " OVER" : "";
+}
+
+// Runs the command and prints its line.
+Figures timed(PaintClock& clock, WmPings& pings, const char* name, const std::function<void()>& command)
+{
+    // Starts over a window that is drawn and idle, with every ping so far answered.
     QApplication::processEvents();
+    if (pings.running() && !pings.allAnswered(10))
+        std::fprintf(stderr, "%s: the window left pings unanswered before it began\n", name);
     clock.watch();
     clock.clear();
-    const double start = clock.now();
+    const double start = now();
     command();
-    const double end = clock.now();
-    Gaps g;
-    g.seconds = end - start;
+    const double end = now();
+    Figures f;
+    f.name = name;
+    f.seconds = end - start;
     double last = start;
     for (double t : clock.paints()) {
-        if (t - last > g.longest) {
-            g.longest = t - last;
-            g.at = last - start;
+        if (t - last > f.unpainted) {
+            f.unpainted = t - last;
+            f.at = last - start;
         }
         last = t;
-        ++g.paints;
+        ++f.paints;
     }
-    if (end - last > g.longest) {
-        g.longest = end - last;
-        g.at = last - start;
+    if (end - last > f.unpainted) {
+        f.unpainted = end - last;
+        f.at = last - start;
     }
-    std::printf("%-44s %.2f s, %d paints; longest unpainted gap %.2f s (from %.2f s), target %.1f s%s\n", name,
-                g.seconds, g.paints, g.longest, g.at, TargetSeconds, g.longest > TargetSeconds ? "  OVER" : "");
-    return g;
+    char ping[64] = "pings not measured";
+    if (pings.running()) {
+        f.ping = pings.longestWait(start, end);
+        std::snprintf(ping, sizeof ping, "longest ping wait %.2f s%s", f.ping, over(f.ping));
+    }
+    std::printf("%-44s back after %6.2f s; %4d paints, longest unpainted gap %.2f s (from %.2f s)%s; %s; "
+                "target %.0f s\n",
+                name, f.seconds, f.paints, f.unpainted, f.at, over(f.unpainted), ping, TargetSeconds);
+    return f;
 }
 
 QAction* fileCommand(const char* name)
@@ -148,15 +432,45 @@ void expectMessage(BenchAnswers& answers, int before, const QString& text)
     }
 }
 
+qint64 count(const QString& sql)
+{
+    QueryResult r = app().db->query(sql);
+    return r.hasRows() ? r.rows->value(0).toLongLong() : -1;
+}
+
+void expectCount(const char* what, const QString& sql, qint64 expected)
+{
+    const qint64 n = count(sql);
+    if (n != expected) {
+        std::fprintf(stderr, "%s: %lld rows, expected %lld\n", what, n, expected);
+        std::exit(1);
+    }
+}
+
+// Waits until the window system shows the window, so the pings reach a mapped window.
+bool exposed(QWidget& window)
+{
+    const double until = now() + 10;
+    while (now() < until) {
+        QApplication::processEvents();
+        if (window.windowHandle() && window.windowHandle()->isExposed())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    BenchSession session(argc, argv, 1);
+    BenchSession session(argc, argv, 1, true);
     BenchAnswers& answers = session.answers;
     answers.quiet = true;
     answers.answer(QStringLiteral("Delete All Relative and Segment Data"), QStringLiteral("Yes"));
     answers.answer(QStringLiteral("Do you want to permanently remove ALL"), QStringLiteral("Yes"));
+    answers.answer(QStringLiteral("Delete All DNA segments for"), QStringLiteral("Yes"));
+    answers.answer(QStringLiteral("Delete Profile and DNA Segments"), QStringLiteral("Yes"));
     const QString file = session.openHeavyCopy();
     std::printf("database %s, %.0f MB%s\n", qPrintable(QFileInfo(file).fileName()),
                 static_cast<double>(QFileInfo(file).size()) / 1e6, session.scale < 1 ? " (scaled down)" : "");
@@ -169,32 +483,121 @@ int main(int argc, char** argv)
     PaintClock clock(&window);
     DatabaseCleanup* cleanup = window.OptionsPage()->DatabaseCleanupPage();
 
-    std::vector<Gaps> all;
-    // The copy and its check, with the connection closed meanwhile.
-    answers.fileAnswer = session.home() + QStringLiteral("/Backup.sqlite");
+    WmPings pings;
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb")) {
+        std::printf("platform %s: the window manager's pings are not measured (they are under QT_QPA_PLATFORM=xcb "
+                    "on an X display, as bench/run-paint-gaps runs it)\n",
+                    qPrintable(platform));
+    } else if (!exposed(window)) {
+        std::printf("the window was not shown on the display: pings are not measured\n");
+    } else if (const QString refused = pings.start(static_cast<xcb_window_t>(window.winId())); !refused.isEmpty()) {
+        std::printf("%s: pings are not measured\n", qPrintable(refused));
+    } else if (!pings.answering(10)) {
+        std::fprintf(stderr, "the idle window answers no ping\n");
+        return 1;
+    } else {
+        std::printf("pinging the window every %.0f ms on display %s\n", PingSeconds * 1000,
+                    qgetenv("DISPLAY").constData());
+    }
+
+    // Each writing command after the first on a new copy of the heavy file, shown as it was.
+    const auto freshCopy = [&](const std::function<void()>& page) {
+        app().db->close();
+        session.openHeavyCopy();
+        window.SetCurrentProfile(HeavyDatabase::ListedProfile);
+        page();
+    };
+    const auto listPage = [&] { window.btnRelativeList_MouseUp(0, 0); };
+
+    std::vector<Figures> all;
+    // The copy and its check, with the connection closed meanwhile; kept for the restore.
+    const QString backup = session.home() + QStringLiteral("/Backup.sqlite");
+    answers.fileAnswer = backup;
     int before = answers.messages;
-    all.push_back(timed(clock, "File > Backup Database", [] { fileCommand("BackupDatabase")->trigger(); }));
+    all.push_back(timed(clock, pings, "File > Backup Database", [] { fileCommand("BackupDatabase")->trigger(); }));
     expectMessage(answers, before, QFileInfo(file).fileName() + QStringLiteral(" backed up"));
-    QFile::remove(answers.fileAnswer);
+
+    // The copy, then the copy opened in place of the original.
+    const QString copy = session.home() + QStringLiteral("/SavedAs.sqlite");
+    answers.fileAnswer = copy;
+    before = answers.messages;
+    all.push_back(timed(clock, pings, "File > Save As", [] { fileCommand("SaveAs")->trigger(); }));
+    expectMessage(answers, before, QFileInfo(copy).fileName() + QStringLiteral(" opened"));
+    listPage();
+
+    // The backup copied over the open database (now the saved copy), which opens again.
+    answers.fileAnswer = backup;
+    before = answers.messages;
+    all.push_back(timed(clock, pings, "File > Restore Database", [] { fileCommand("RestoreDatabase")->trigger(); }));
+    expectMessage(answers, before, QStringLiteral("Database restored"));
 
     // Whole-table deletes and a defrag: single long statements.
+    freshCopy(listPage);
+    QFile::remove(backup);
+    QFile::remove(copy);
     before = answers.messages;
-    all.push_back(timed(clock, "Routine 12 (segments, triangulations, ICW)", [&] { cleanup->RunRoutine(12); }));
+    all.push_back(timed(clock, pings, "Routine 12 (segments, triangulations, ICW)", [&] { cleanup->RunRoutine(12); }));
     expectMessage(answers, before, QStringLiteral("DNA Segments, Triangulation and ICW data removed."));
 
     // On a new copy, so it has the segments to delete as well.
-    app().db->close();
-    session.openHeavyCopy();
-    window.SetCurrentProfile(HeavyDatabase::ListedProfile);
-    window.btnRelativeList_MouseUp(0, 0);
+    freshCopy(listPage);
     before = answers.messages;
-    all.push_back(timed(clock, "Routine 8 (all relative and segment data)", [&] { cleanup->RunRoutine(8); }));
+    all.push_back(timed(clock, pings, "Routine 8 (all relative and segment data)", [&] { cleanup->RunRoutine(8); }));
     expectMessage(answers, before, QStringLiteral("All Relative and DNA Segments data deleted."));
 
-    double longest = 0;
-    for (const Gaps& g : all)
-        longest = std::max(longest, g.longest);
-    std::printf("longest unpainted gap of all %.2f s, target %.1f s: %s\n", longest, TargetSeconds,
-                longest > TargetSeconds ? "over" : "met");
+    // Routine 4 over every profile and source lists every segment; its list's Delete All
+    // deletes them in slices, then defrags.
+    freshCopy([&] {
+        window.btnOptions_MouseUp(0, 0);
+        window.OptionsPage()->TabCaption_MouseUp(OptionsContainer::CleanupTab);
+    });
+    const qint64 segments = count(QStringLiteral("SELECT count(*) FROM Matches"));
+    all.push_back(timed(clock, pings, "Routine 4 listing (every segment)", [&] { cleanup->RunRoutine(4); }));
+    const int listed = cleanup->ReviewList()->rowCount();
+    if (listed != segments) {
+        std::fprintf(stderr, "routine 4 listed %d of %lld segments\n", listed, segments);
+        return 1;
+    }
+    char deleteAll[64];
+    std::snprintf(deleteAll, sizeof deleteAll, "Review list > Delete All (%d segments)", listed);
+    all.push_back(timed(clock, pings, deleteAll, [&] { Q_EMIT cleanup->btnCleanUp()->MouseUp(0, 0); }));
+    expectCount("segments left after Delete All", QStringLiteral("SELECT count(*) FROM Matches"), 0);
+
+    // The listed profile, the one with the most segments, from the Profiles page.
+    freshCopy([&] { window.btnProfiles_MouseUp(0, 0); });
+    ProfileContainer* profiles = window.ProfilePage();
+    QTableView* profileList = profiles->Profile_Listbox();
+    int row = -1;
+    for (int r = 0; r < profileList->model()->rowCount(); ++r)
+        if (profileList->model()->index(r, 0).data(Globals::RowTagRole).toLongLong() == HeavyDatabase::ListedProfile)
+            row = r;
+    if (row < 0) {
+        std::fprintf(stderr, "the Profiles page does not list profile %lld\n", HeavyDatabase::ListedProfile);
+        return 1;
+    }
+    profileList->selectRow(row);
+    QApplication::processEvents();
+    const QString ofProfile = QStringLiteral(" WHERE ProfileId = %1").arg(HeavyDatabase::ListedProfile);
+    const qint64 profileSegments = count(QStringLiteral("SELECT count(*) FROM Matches") + ofProfile);
+    char deleteProfile[64];
+    std::snprintf(deleteProfile, sizeof deleteProfile, "Delete Profile (%lld segments)", profileSegments);
+    all.push_back(timed(clock, pings, deleteProfile, [&] { Q_EMIT profiles->btnDelete()->MouseUp(0, 0); }));
+    expectCount("segments left of the deleted profile", QStringLiteral("SELECT count(*) FROM Matches") + ofProfile, 0);
+    pings.stop();
+
+    const auto worst = [&](double Figures::*figure) {
+        return *std::max_element(all.begin(), all.end(),
+                                 [figure](const Figures& a, const Figures& b) { return a.*figure < b.*figure; });
+    };
+    const Figures paint = worst(&Figures::unpainted), ping = worst(&Figures::ping), longest = worst(&Figures::seconds);
+    std::printf("longest unpainted gap of all %.2f s (%s), target %.0f s: %s\n", paint.unpainted, paint.name,
+                TargetSeconds, paint.unpainted > TargetSeconds ? "over" : "met");
+    if (ping.ping >= 0)
+        std::printf("longest ping wait of all %.2f s (%s), target %.0f s: %s\n", ping.ping, ping.name, TargetSeconds,
+                    ping.ping > TargetSeconds ? "over" : "met");
+    else
+        std::printf("longest ping wait of all: not measured\n");
+    std::printf("longest until back on the page %.2f s (%s)\n", longest.seconds, longest.name);
     return 0;
 }
