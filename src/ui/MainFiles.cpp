@@ -113,9 +113,12 @@ QString foldLogIntoFile(Database& db, const QString& file)
     if (r.failed())
         return QStringLiteral("The changes saved last could not be written into %1: %2")
             .arg(nativePath(file), r.error.message);
-    // The pages in the log and those of them now in the file: equal when the whole log is
-    // in the file, both -1 without the fast journal.
-    if (!r.hasRows() || r.rows->value(1).toLongLong() != r.rows->value(2).toLongLong())
+    // Whether a reader kept the log from being emptied, the pages in the log and those of
+    // them now in the file (0, -1, -1 without the fast journal). A log folded in whole but
+    // not emptied would stay beside the file with the other program reading it, to be
+    // removed under it by a restore.
+    if (!r.hasRows() || r.rows->value(0).toLongLong() != 0 ||
+        r.rows->value(1).toLongLong() != r.rows->value(2).toLongLong())
         return QStringLiteral("%1 is open in another program, so not everything saved is in the file yet.")
             .arg(nativePath(file));
     return {};
@@ -393,7 +396,8 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
     if (!unsaved.isEmpty()) {
         Globals::ShowMsg(this, unsaved,
                          replacesOpen ? QStringLiteral("Nothing was restored.  The open database stays open.")
-                                      : QStringLiteral("Nothing was copied.  The open database stays open."));
+                         : a.isClosing ? QStringLiteral("Nothing was copied.")
+                                       : QStringLiteral("Nothing was copied.  The open database stays open."));
         return false;
     }
     if (!a.isClosing && !reopened)
