@@ -115,6 +115,9 @@ public:
 
     // --- database ---
     bool OpenDatabase();
+    // How often OpenDatabase has been called in this process: a test counts the opens a
+    // command makes.
+    static inline int OpenDatabaseCalls = 0;
     // Why the file cannot be the open database (told in the user's terms), or empty when
     // it can or does not exist yet. Reads the file through a connection of its own and
     // changes nothing in it.

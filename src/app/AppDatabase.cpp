@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -150,6 +151,7 @@ bool App::CreateKLNDatabase(const QString& file)
 
 bool App::OpenDatabase()
 {
+    ++OpenDatabaseCalls;
     AppLoaded = false;
     const bool refusedBefore = !std::exchange(OpenRefusal, QString()).isEmpty();
     QString file;
@@ -192,6 +194,11 @@ bool App::OpenDatabaseSteps()
         return false;
     db = std::move(conn);
     isConnected = true;
+    // Opened within a command (after a copy), the schema step and the loads report on the
+    // new connection, so the window paints while they run.
+    std::optional<Yield::StatementProgress> reporting;
+    if (Yield::Busy::running())
+        reporting.emplace(*db, QString());
 
     if (m_main) {
         m_main->setTitleText(ReleaseLabel() + QStringLiteral(" (") + QFileInfo(file).fileName() + QStringLiteral(")"));

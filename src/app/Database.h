@@ -89,6 +89,7 @@ public:
     // How long a statement waits for another connection's lock; set before open() to
     // apply it to the open's own probe.
     void setBusyTimeout(int ms);
+    int busyTimeout() const { return m_busyTimeout; }
     QString path() const { return m_path; }
 
     DbError exec(const QString& sql, const QVariantList& params = {});

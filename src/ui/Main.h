@@ -37,6 +37,7 @@ class RowSet;
 class SegmentContainer;
 class SegmentMapContainer;
 class TemporaryCopy;
+class UserOptions;
 
 // The main window: the banner, the profile selector, the tab bar, the page panel with the
 // eight pages, the status line, the version footer and the single-chromosome map strip.
@@ -250,8 +251,19 @@ private:
     void placePages();
     void AddMenuHandlers();
     void notifyPage(int page, bool profileChange);
+    // What a copy opens once the file is copied: the database it was made from again, the
+    // copy itself (Save As), or the restored file with every page reloaded from it.
+    enum class AfterCopy { Reopen, OpenCopy, Restored };
+    bool copyAndOpen(const QString& message, const QString& source, const QString& destination, bool decrypt,
+                     AfterCopy after);
+    bool openAfterCopy(AfterCopy after, const QString& target, TemporaryCopy& replaced,
+                       std::optional<QString>* notOpened);
     bool reopenAfterCopy(const QString& message);
-    bool reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::optional<QString>* putBackReason);
+    bool reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::unique_ptr<UserOptions> before,
+                         std::optional<QString>* putBackReason);
+    // Brings every page, list and menu to the database just opened, the page shown.
+    void reloadPages(int page);
+    void returnTo(int page, QWidget* focus);
     void cannotGoOn(const QString& message, bool forgetDatabase);
 
     ImportThread* m_ImportData = nullptr;

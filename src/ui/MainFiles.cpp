@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <optional>
 #include <utility>
@@ -86,6 +87,43 @@ bool restoreSourceAccepted(const QString& source, const QString& current)
     return false;
 }
 
+// Options of their own for a database file: its settings are read into them at its open.
+std::unique_ptr<UserOptions> optionsFor(const QString& file)
+{
+    auto options = std::make_unique<UserOptions>();
+    options->CurrentDatabase = QFileInfo(file).fileName();
+    options->dbFolder = nativePath(file);
+    return options;
+}
+
+// Everything saved must be in the main file before the file is copied closed or replaced:
+// with the fast journal the last changes may still be in the log beside it, which a close
+// folds into the file only when no other program is reading it, and which neither the copy
+// nor the file kept aside for a put-back takes along. The log is folded in here, while the
+// connection is open. Empty when everything is in the file, else why it is not.
+QString foldLogIntoFile(Database& db, const QString& file)
+{
+    // A reader that is just finishing gets a moment; one that stays keeps the part of the
+    // log it has not read out of the file.
+    const int wait = db.busyTimeout();
+    db.setBusyTimeout(1000);
+    QueryResult r;
+    Yield::aside([&] { r = db.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); });
+    db.setBusyTimeout(wait);
+    if (r.failed())
+        return QStringLiteral("The changes saved last could not be written into %1: %2")
+            .arg(nativePath(file), r.error.message);
+    // Whether a reader kept the log from being emptied, the pages in the log and those of
+    // them now in the file (0, -1, -1 without the fast journal). A log folded in whole but
+    // not emptied would stay beside the file with the other program reading it, to be
+    // removed under it by a restore.
+    if (!r.hasRows() || r.rows->value(0).toLongLong() != 0 ||
+        r.rows->value(1).toLongLong() != r.rows->value(2).toLongLong())
+        return QStringLiteral("%1 is open in another program, so not everything saved is in the file yet.")
+            .arg(nativePath(file));
+    return {};
+}
+
 } // namespace
 
 void Main::cannotGoOn(const QString& message, bool forgetDatabase)
@@ -105,9 +143,7 @@ bool Main::ReopenOn(const QString& file)
     if (a.db)
         a.db->close();
     a.isConnected = false;
-    a.Options = std::make_unique<UserOptions>();
-    a.Options->CurrentDatabase = QFileInfo(file).fileName();
-    a.Options->dbFolder = nativePath(file);
+    a.Options = optionsFor(file);
     a.isConnected = a.OpenDatabase();
     if (!a.isConnected)
         cannotGoOn(QStringLiteral("Invalid database file.  Please restart"), true);
@@ -116,9 +152,13 @@ bool Main::ReopenOn(const QString& file)
 
 void Main::SwitchDatabases(const QString& file)
 {
+    if (ReopenOn(file))
+        reloadPages(AboutIndex);
+}
+
+void Main::reloadPages(int page)
+{
     App& a = app();
-    if (!ReopenOn(file))
-        return;
     a.SaveOptions();
     a.SaveSources();
     m_AncestorPage->ClearForm();
@@ -131,7 +171,7 @@ void Main::SwitchDatabases(const QString& file)
     m_DetailedList->LoadGroups(false);
     CurrentProfile.reset();
     m_ProfilePage->LoadProfileList();
-    m_myPagePanel->SetValue(AboutIndex);
+    m_myPagePanel->SetValue(page);
     AddImportMenu();
     LoadProfileNames();
     m_OptionsPage->LoadSources();
@@ -142,6 +182,18 @@ void Main::SwitchDatabases(const QString& file)
     m_RelativePage->LoadGroupNames();
     if (m_myProfile->count() > 0)
         m_myProfile->SetListIndex(0);
+}
+
+// The user comes back to the page they were on, and the keyboard focus to the control that
+// had it while it can still take it: a reload disables and hides controls on its way, and
+// Qt hands their focus on to the next one.
+void Main::returnTo(int page, QWidget* focus)
+{
+    if (m_myPagePanel->Value() != page)
+        m_myPagePanel->SetValue(page);
+    if (focus && focus->window() == this && focus->isVisible() && focus->isEnabled() &&
+        focus->focusPolicy() != Qt::NoFocus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 bool Main::reopenAfterCopy(const QString& message)
@@ -161,7 +213,8 @@ bool Main::reopenAfterCopy(const QString& message)
 // every check and still cannot be worked in gives way to the file it replaced, so the
 // user is never left without their database. True when a database is open again; the
 // reason is set when it is the one put back.
-bool Main::reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::optional<QString>* putBackReason)
+bool Main::reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::unique_ptr<UserOptions> before,
+                           std::optional<QString>* putBackReason)
 {
     App& a = app();
     a.isConnected = a.OpenDatabase();
@@ -183,13 +236,63 @@ bool Main::reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::op
     // A database error in the open ends the program, which finds its file in place.
     if (a.quitRequested())
         return false;
+    if (before)
+        a.Options = std::move(before);
     if (!reopenAfterCopy(QString()))
         return false;
     *putBackReason = reason;
     return true;
 }
 
+// Opens a database once the copy has ended, whichever way it went, within the copy's
+// command: the database it was made from again (the destination is as it was after a
+// failure), the copy for Save As, or the restored file. A copy that passed every check and
+// still cannot be opened gives way to the database the user had. False when none is open.
+bool Main::openAfterCopy(AfterCopy after, const QString& target, TemporaryCopy& replaced,
+                         std::optional<QString>* notOpened)
+{
+    App& a = app();
+    switch (after) {
+    case AfterCopy::Reopen:
+        return reopenAfterCopy(QString());
+    case AfterCopy::Restored: {
+        // The restored file's settings, as at any open of another database.
+        std::unique_ptr<UserOptions> before = std::exchange(a.Options, optionsFor(target));
+        return reopenOrPutBack(target, replaced, std::move(before), notOpened);
+    }
+    case AfterCopy::OpenCopy: {
+        // The connection to the original is closed already: the copy is opened in its place.
+        std::unique_ptr<UserOptions> before = std::exchange(a.Options, optionsFor(target));
+        a.isConnected = a.OpenDatabase();
+        if (a.isConnected) {
+            // The copy starts without the original's automatic backup.
+            a.Options->BackupLocation.clear();
+            a.SaveSettings();
+            a.SaveOptions();
+            return true;
+        }
+        QString reason = std::exchange(a.OpenRefusal, QString());
+        if (a.db)
+            a.db->close();
+        if (a.quitRequested())
+            return false;
+        a.Options = std::move(before);
+        if (!reopenAfterCopy(QString()))
+            return false;
+        *notOpened = reason;
+        return true;
+    }
+    }
+    return false;
+}
+
 bool Main::CopyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt)
+{
+    return copyAndOpen(message, source, destination, decrypt, AfterCopy::Reopen);
+}
+
+bool Main::copyAndOpen(const QString& message, const QString& source, const QString& destination, bool decrypt,
+                       AfterCopy after)
 {
     App& a = app();
     if (!a.isConnected || !a.db)
@@ -245,34 +348,57 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
 
     // The file is copied closed, so the copy holds every committed page.
     const bool replacesOpen = Paths::same(target, openDatabaseFile());
+    // Where the user was, to come back to after the open.
+    const int page = m_myPagePanel->Value();
+    const QPointer<QWidget> focus = focusWidget();
     TemporaryCopy replaced;
     bool ok = false;
     bool reopened = false;
-    std::optional<QString> putBackReason;
+    QString unsaved;
+    std::optional<QString> notOpened;
     {
         // The backup made on closing leaves the shutdown's own text in the status line.
         std::optional<Yield::Busy> command;
         if (!a.isClosing)
             command.emplace(QStringLiteral("Copying the database"));
-        {
-            // While the connection is closed nothing may run that reads it: the copy runs
-            // aside, and no yield of this thread lets a timer or queued call run meanwhile.
-            const Yield::Hold noYields;
-            a.db->close();
-            a.isConnected = false;
-            Yield::aside([&] {
-                ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason,
-                                               replacesOpen ? &replaced : nullptr);
-            });
+        unsaved = foldLogIntoFile(*a.db, openDatabaseFile());
+        if (unsaved.isEmpty()) {
+            {
+                // While the connection is closed nothing may run that reads it: the copy runs
+                // aside, and no yield of this thread lets a timer or queued call run meanwhile.
+                const Yield::Hold noYields;
+                a.db->close();
+                a.isConnected = false;
+                Yield::aside([&] {
+                    ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason,
+                                                   replacesOpen ? &replaced : nullptr);
+                });
+            }
+            // Opened within the command, so what was typed or clicked meanwhile is dropped
+            // before its message shows, and the loads of the pages report as they run.
+            if (!a.isClosing) {
+                const QString opening = ok && after == AfterCopy::OpenCopy
+                                            ? QStringLiteral("Opening ") + QFileInfo(target).fileName()
+                                            : QStringLiteral("Opening the database again");
+                Yield::stage(opening);
+                const Yield::StatementProgress loading(opening);
+                reopened = openAfterCopy(ok ? after : AfterCopy::Reopen, target, replaced, &notOpened);
+                if (reopened) {
+                    // On the connection just opened.
+                    const Yield::StatementProgress filling(opening);
+                    if (ok && after == AfterCopy::Restored && !notOpened)
+                        reloadPages(page);
+                    returnTo(page, focus);
+                }
+            }
         }
-        // Opened again within the command, whichever way the copy went (the destination is
-        // as it was after a failure), so what was typed or clicked during the copy is
-        // dropped before its message shows.
-        if (!a.isClosing) {
-            Yield::stage(QStringLiteral("Opening the database again"));
-            reopened = ok && replacesOpen ? reopenOrPutBack(target, replaced, &putBackReason)
-                                          : reopenAfterCopy(QString());
-        }
+    }
+    if (!unsaved.isEmpty()) {
+        Globals::ShowMsg(this, unsaved,
+                         replacesOpen ? QStringLiteral("Nothing was restored.  The open database stays open.")
+                         : a.isClosing ? QStringLiteral("Nothing was copied.")
+                                       : QStringLiteral("Nothing was copied.  The open database stays open."));
+        return false;
     }
     if (!a.isClosing && !reopened)
         return false;
@@ -283,9 +409,13 @@ bool Main::CopyDatabase(const QString& message, const QString& source, const QSt
                          reason);
         return false;
     }
-    if (putBackReason) {
-        Globals::ShowMsg(this, QStringLiteral("The copy could not be opened.  The database it replaced was put back."),
-                         *putBackReason);
+    if (notOpened) {
+        Globals::ShowMsg(this,
+                         replacesOpen
+                             ? QStringLiteral("The copy could not be opened.  The database it replaced was put back.")
+                             : QStringLiteral("The copy could not be opened.  The database it was made from stays "
+                                              "open."),
+                         *notOpened);
         return false;
     }
     if (!a.isClosing && !message.isEmpty())
@@ -336,20 +466,10 @@ void Main::_SaveAs_Action()
     Busy busy(m_fileCommandBusy);
     if (!busy.entered || isImportRunning())
         return;
-    App& a = app();
     QString file, current;
     if (!chooseCopyTarget(QStringLiteral("New"), &file, &current))
         return;
-    if (!CopyDatabase(QString(), current, file, false))
-        return;
-    // The connection to the original closes before the copy is opened.
-    if (!ReopenOn(file))
-        return;
-    // The copy starts without the original's automatic backup.
-    a.Options->BackupLocation.clear();
-    a.SaveSettings();
-    a.SaveOptions();
-    Globals::ShowMsg(this, QFileInfo(file).fileName() + QStringLiteral(" opened"), QString());
+    copyAndOpen(QFileInfo(file).fileName() + QStringLiteral(" opened"), current, file, false, AfterCopy::OpenCopy);
 }
 
 void Main::_BackupDatabase_Action()
@@ -379,10 +499,8 @@ void Main::_RestoreDatabase_Action()
     }
     if (!restoreSourceAccepted(file, current))
         return;
-    CopyDatabase(QStringLiteral("Database restored"), file, current, false);
-    if (a.quitRequested())
-        return;
-    SwitchDatabases(current);
+    // The restored file is opened once, and every page reloaded from it.
+    copyAndOpen(QStringLiteral("Database restored"), file, current, false, AfterCopy::Restored);
 }
 
 void Main::_DecryptDatabase_Action()

@@ -333,6 +333,79 @@ TEST_F(FileCommandsTest, ARestoredCopyThatCannotBeOpenedGivesWayToTheDatabaseItR
     EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
 }
 
+// With the fast journal the last saves may still be in the log beside the file, where
+// neither a copy of the file nor the file kept aside for a put-back finds them: while
+// another program reads the file, the log cannot all go into it, and the copy is refused.
+TEST_F(FileCommandsTest, WithTheFastJournalACopyRefusesWhileAnotherReaderHoldsSavesOutOfTheFile)
+{
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    // Sound to every check, yet the schema step cannot bring a view up to date.
+    {
+        Database db;
+        ASSERT_EQ(db.open(backup, App::DatabaseKey(), false), Database::OpenStatus::Ok);
+        ASSERT_FALSE(db.exec(QStringLiteral("DROP TABLE Narratives")).failed());
+        ASSERT_FALSE(db.exec(QStringLiteral("CREATE VIEW Narratives AS SELECT 1 AS Id")).failed());
+    }
+    const QByteArray backupBytes = readFileBytes(backup);
+    app().SetInMemoryJournaling(true, true);
+
+    // Another program reads the database in a transaction begun before the last save.
+    Database reader;
+    ASSERT_EQ(reader.open(family(), App::DatabaseKey(), false), Database::OpenStatus::Ok);
+    ASSERT_FALSE(reader.exec(QStringLiteral("BEGIN")).failed());
+    ASSERT_TRUE(reader.query(QStringLiteral("SELECT count(*) FROM Profiles")).hasRows());
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
+
+    const QString second = dataFile(QStringLiteral("Second_Backup.sqlite"));
+    const struct
+    {
+        const char* name;
+        std::function<void()> command;
+        QString file, informative;
+    } cases[] = {
+        {"Backup", [&] { main->_BackupDatabase_Action(); }, second,
+         QStringLiteral("Nothing was copied.  The open database stays open.")},
+        {"Restore", [&] { main->_RestoreDatabase_Action(); }, backup,
+         QStringLiteral("Nothing was restored.  The open database stays open.")},
+    };
+    qint64 saved = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        ui.files = {c.file};
+        c.command();
+        ASSERT_EQ(ui.messages.size(), 1) << ui.texts().join('|').toStdString();
+        EXPECT_EQ(ui.messages.first().text,
+                  QDir::toNativeSeparators(family()) +
+                      QStringLiteral(" is open in another program, so not everything saved is in the file yet."));
+        EXPECT_EQ(ui.messages.first().informative, c.informative);
+        EXPECT_FALSE(app().quitRequested());
+        ASSERT_TRUE(app().isConnected);
+        EXPECT_EQ(profiles(), saved);
+        // Still open and at work.
+        ++saved;
+        exec(QStringLiteral("INSERT INTO Profiles (Name, Profile_Order) VALUES ('Cy', ?)"), {saved});
+    }
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_EQ(readFileBytes(backup), backupBytes);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+
+    // Without the reader the restore runs; its copy cannot be opened, and the database put
+    // back holds every profile saved.
+    ASSERT_FALSE(reader.exec(QStringLiteral("COMMIT")).failed());
+    reader.close();
+    ui.messages.clear();
+    ui.files = {backup};
+    main->_RestoreDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"The copy could not be opened.  The database it replaced was put back."});
+    ASSERT_TRUE(app().isConnected);
+    EXPECT_EQ(profiles(), saved);
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+}
+
 TEST_F(FileCommandsTest, ABackupTakesANameOfTheWholeLengthTheFolderAllows)
 {
     // 255 bytes: the temporary copy beside it must shorten its share of the name.
