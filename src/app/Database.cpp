@@ -538,7 +538,10 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
         e = lastError(SQLITE_RANGE);
     } else {
         const StreamRow row(stmt);
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        // The first step does what must be done before any row (a sort, a grouping): seconds
+        // on a heavy database. The rows after it come one by one to the caller, which yields.
+        Yield::step([&] { rc = sqlite3_step(stmt); });
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
             if (!onRow(row))
                 break;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)

@@ -738,6 +738,13 @@ void step(const std::function<void()>& work)
         return;
     }
     runAside(work, true);
+    // A command of many short statements turns no loop of its own between them: the status
+    // line counts its seconds and the window is painted whole as during a long one.
+    if (g_command && g_everyTime == 0 && g_command->posted.elapsed() >= 100) {
+        g_command->posted.restart();
+        post(runningText(g_command->caption));
+        paintWindowsWhenDue(1);
+    }
 }
 
 void later(QObject* context, std::function<void()> work)

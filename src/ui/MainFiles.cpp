@@ -12,6 +12,7 @@
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "pages/segments/MatchGridContainer.h"
 #include "pages/segments/SegmentContainer.h"
+#include "rules/Groups.h"
 #include "shared/Globals.h"
 #include "shared/Paths.h"
 #include "shared/Yield.h"
@@ -152,8 +153,15 @@ bool Main::ReopenOn(const QString& file)
 
 void Main::SwitchDatabases(const QString& file)
 {
-    if (ReopenOn(file))
-        reloadPages(AboutIndex);
+    // The open and the page fills take seconds on a large database: they run as a command,
+    // so the window keeps answering and what is typed or clicked meanwhile is dropped.
+    const QString opening = QStringLiteral("Opening ") + QFileInfo(file).fileName();
+    const Yield::Busy command(opening);
+    if (!ReopenOn(file))
+        return;
+    // On the connection just opened.
+    const Yield::StatementProgress filling(opening);
+    reloadPages(AboutIndex);
 }
 
 void Main::reloadPages(int page)
@@ -361,6 +369,9 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
         std::optional<Yield::Busy> command;
         if (!a.isClosing)
             command.emplace(QStringLiteral("Copying the database"));
+        // Group records a paint found missing belong to the file being copied: made now,
+        // while it is open, rather than after the copy on a connection they were not seen on.
+        Globals::CreatePendingGroups();
         unsaved = foldLogIntoFile(*a.db, openDatabaseFile());
         if (unsaved.isEmpty()) {
             {

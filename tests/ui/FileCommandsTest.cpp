@@ -4,6 +4,7 @@
 
 #include "app/TemporaryCopy.h"
 #include "pages/relative/RelativeContainer.h"
+#include "rules/Groups.h"
 #include "ui/CustomControls.h"
 #include "ui/ImportThread.h"
 #include "shared/Yield.h"
@@ -116,6 +117,22 @@ TEST_F(FileCommandsTest, BackupWritesACheckedCopyAndTheDatabaseStaysOpen)
     main->_BackupDatabase_Action();
     EXPECT_EQ(ui.texts(), QStringList{"Source and destination file cannot have the same name."});
     EXPECT_EQ(profiles(), 1);
+}
+
+// A group label painted just before a backup has its record made in the file that is
+// copied, in the copy as well, and kept after the reopen: not dropped for a connection that
+// was closed in between.
+TEST_F(FileCommandsTest, AGroupRecordAPaintFoundMissingSurvivesABackup)
+{
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    Globals::GetGroupColor(QStringLiteral("Smith-Jones"), 3);
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
+    const QString sql = QStringLiteral("SELECT count(*) FROM GroupNames WHERE GroupName = 'Smith-Jones'");
+    EXPECT_EQ(count(sql), 1);
+    EXPECT_EQ(countIn(backup, App::DatabaseKey(), sql), 1);
 }
 
 TEST_F(FileCommandsTest, ALongBackupShowsItsPercentageThenItsCheckOverAPaintedWindow)
