@@ -399,7 +399,13 @@ void DatabaseCleanup::Failed(const DbError& error)
 {
     m_failed = true;
     app().SetPointer(App::Pointer::Finger);
-    if (error.code != kAlreadyReported)
+    if (error.code == kAlreadyReported)
+        return;
+    // Every routine's writes are one transaction, undone whole by the failure; a read that
+    // fails has changed nothing either.
+    if (Database::isStorageFailure(error.code))
+        Globals::ReportStorageFailure(error, QStringLiteral("Nothing was changed."));
+    else
         Globals::myDatabaseException(kTag, error, false);
 }
 
