@@ -92,7 +92,10 @@ int fitColumns(QTreeView& view, const FileRequest& r, bool templates)
          {QStringLiteral("a.sqlite"), QStringLiteral("a_Backup_.sqlite"), QStringLiteral("a.db"), QStringLiteral("a.txt")})
         types << fileDialogType(own, templates);
     if (!r.folder.isEmpty()) {
-        const QFileInfoList entries = QDir(r.folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+        // What the dialog lists: the folders, and the files its filter lets through.
+        const QFileInfoList entries =
+            QDir(r.folder).entryInfoList({QStringLiteral("*.") + r.extension},
+                                         QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
         for (qsizetype i = 0; i < entries.size() && i < 1000; ++i) {
             const QFileInfo& entry = entries.at(i);
             widths[0] = std::max(widths[0], std::min(cellWidth(view, fm, entry.fileName()), longestName) + icon);
@@ -139,9 +142,11 @@ protected:
             int width = frame.width() + lacking;
             if (const QScreen* screen = dialog->screen()) {
                 const QRect room = screen->availableGeometry();
-                width = std::min(width, room.width());
+                const int decoration = dialog->frameGeometry().width() - frame.width();
+                width = std::min(width, room.width() - decoration);
                 frame.setWidth(width);
-                frame.moveLeft(std::clamp(frame.left() - lacking / 2, room.left(), std::max(room.left(), room.right() - width + 1)));
+                const int right = std::max(room.left(), room.right() - width - decoration + 1);
+                frame.moveLeft(std::clamp(frame.left() - lacking / 2, room.left(), right));
             } else {
                 frame.setWidth(width);
             }

@@ -244,15 +244,15 @@ QString toCSV(const QString& value, bool last)
 
 namespace {
 
-// The kinds of refusal of the database's storage told during the command that runs: a
-// full disk refuses every write after the first, and each would otherwise be a box of its
-// own. A command begins with the user's input to a window (a click or a key), not to the
+// The refusals of the database's storage told during the command that runs, by their
+// words: a full disk refuses every write after the first, and a read-only file refuses
+// reads as well, each of which would otherwise be a box of its own. A command begins with the user's input to a window (a click or a key), not to the
 // boxes a command opens and not while a command runs and takes no input.
 class ToldStorageFailures final : public QObject
 {
 public:
     using QObject::QObject;
-    QSet<int> kinds;
+    QSet<QString> kinds;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -281,6 +281,12 @@ ToldStorageFailures& toldStorageFailures()
 int storageKind(int code)
 {
     return code & 0xff;
+}
+
+QString openDatabasePath()
+{
+    const App& a = app();
+    return a.db ? a.db->path() : QString();
 }
 
 // The file's or its folder's refusal to be written, in words; empty when both take writes.
@@ -341,18 +347,18 @@ bool ReportStorageFailure(const DbError& error, const QString& explanation)
     if (!onGuiThread())
         return false;
     ToldStorageFailures& told = toldStorageFailures();
-    if (told.kinds.contains(storageKind(error.code)))
+    const QString text = StorageFailureText(error, openDatabasePath());
+    if (told.kinds.contains(text))
         return false;
-    told.kinds.insert(storageKind(error.code));
-    App& a = app();
-    ShowMsg(a.mainWidget(), StorageFailureText(error, a.db ? a.db->path() : QString()), explanation);
+    told.kinds.insert(text);
+    ShowMsg(app().mainWidget(), text, explanation);
     return true;
 }
 
 void StorageFailureTold(const DbError& error)
 {
     if (onGuiThread() && Database::isStorageFailure(error.code))
-        toldStorageFailures().kinds.insert(storageKind(error.code));
+        toldStorageFailures().kinds.insert(StorageFailureText(error, openDatabasePath()));
 }
 
 void ForgetToldStorageFailures()

@@ -84,9 +84,9 @@ void ShowDatabaseError(const DbError& error);
 // longer be written: " and the reason (the disk is full, it is read-only, its folder is
 // read-only, the disk is read-only, a disk input/output error).
 QString StorageFailureText(const DbError& error, const QString& file);
-// Shows StorageFailureText for the open database with the explanation, unless a refusal
-// of the same kind was told already in the command that runs (the next click or key on a
-// window begins another); true when it was shown.
+// Shows StorageFailureText for the open database with the explanation, unless the same
+// refusal (in the same words) was told already in the command that runs (the next click or
+// key on a window begins another); true when it was shown.
 bool ReportStorageFailure(const DbError& error, const QString& explanation);
 // Counts the refusal as told in this command: the caller has said it in words of its own.
 void StorageFailureTold(const DbError& error);

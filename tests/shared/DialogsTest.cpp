@@ -506,4 +506,14 @@ TEST_F(ErrorReporter, AFullDiskIsToldOncePerCommandAndNotAsACascade)
     disk.fill(false);
     EXPECT_EQ(dialogsSeam.messages.size(), afterImport) << dialogsSeam.texts().join('|').toStdString();
     EXPECT_TRUE(insert());
+
+    // A file made read-only refuses writes and reads with codes of their own: one reason,
+    // told once.
+    QTest::mouseClick(&window, Qt::LeftButton);
+    const Immutable readOnly(a.db->path());
+    if (!readOnly.ok())
+        GTEST_SKIP() << "a file cannot be made read-only here";
+    Globals::myDatabaseException("WriteImportList", {SQLITE_READONLY, "attempt to write a readonly database"}, false);
+    Globals::myDatabaseException("GetSources", {SQLITE_IOERR_READ, "disk I/O error"}, false);
+    EXPECT_EQ(dialogsSeam.texts().mid(afterImport), QStringList{name + " can no longer be written: it is read-only"});
 }
