@@ -236,10 +236,15 @@ void App::AddToLog(const QString& message, const QString& text, eLogFile kind)
             dialogs().beep();
             // An import stopped by a failed write says why and how far it got, before the
             // summary of what it stored.
-            if (!message.isEmpty())
+            if (!message.isEmpty()) {
                 Globals::ShowMsg(mainWidget(), message,
                                  QStringLiteral("Import the same data again once this is fixed: what was stored stays, "
                                                 "and the rest is added."));
+                // What refused the import refuses the reads and writes after it as well: said
+                // once is enough.
+                if (db)
+                    Globals::StorageFailureTold(db->lastStorageFailure());
+            }
             bool anyOutcome;
             {
                 std::lock_guard guard(TallyLock);

@@ -14,7 +14,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -29,11 +32,23 @@ QSet<QString>& underWay()
     return paths;
 }
 
+// A line of the note: the process id, the device of the copy's folder when the copy was
+// noted, and the copy's path. Notes of older versions hold no device.
 struct NoteLine
 {
     qint64 pid = 0;
     QString path;
+    std::optional<quint64> device;
 };
+
+// The device the folder is on, none when it cannot be looked at (missing, unreadable).
+std::optional<quint64> deviceOf(const QString& folder)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return std::nullopt;
+    return static_cast<quint64>(st.st_dev);
+}
 
 QList<NoteLine> readNote()
 {
@@ -45,8 +60,19 @@ QList<NoteLine> readNote()
         const qsizetype tab = line.indexOf(QLatin1Char('\t'));
         bool ok = false;
         const qint64 pid = tab > 0 ? line.left(tab).toLongLong(&ok) : 0;
-        if (ok && pid > 0 && tab + 1 < line.size())
-            lines << NoteLine{pid, line.mid(tab + 1)};
+        if (!ok || pid <= 0 || tab + 1 >= line.size())
+            continue;
+        // A path is absolute: a field of digits before it is the device.
+        NoteLine l{pid, line.mid(tab + 1), std::nullopt};
+        if (const qsizetype second = line.indexOf(QLatin1Char('\t'), tab + 1); second > tab + 1) {
+            bool isDevice = false;
+            const quint64 device = line.mid(tab + 1, second - tab - 1).toULongLong(&isDevice);
+            if (isDevice && second + 1 < line.size()) {
+                l.device = device;
+                l.path = line.mid(second + 1);
+            }
+        }
+        lines << l;
     }
     return lines;
 }
@@ -64,8 +90,12 @@ bool writeNote(const QList<NoteLine>& lines, QString* error)
         return false;
     }
     QString text;
-    for (const NoteLine& l : lines)
-        text += QString::number(l.pid) + QLatin1Char('\t') + l.path + QLatin1Char('\n');
+    for (const NoteLine& l : lines) {
+        text += QString::number(l.pid) + QLatin1Char('\t');
+        if (l.device)
+            text += QString::number(*l.device) + QLatin1Char('\t');
+        text += l.path + QLatin1Char('\n');
+    }
     return TextFile::write(TemporaryCopy::NoteFile(), text, error);
 }
 
@@ -127,12 +157,25 @@ QString namePart(const QFileInfo& target)
     return QFile::decodeName(bytes);
 }
 
-// Whether nothing of a noted copy is left: its file and journals are gone from a folder
-// that is there. A folder that is not there (a removable drive taken away) tells nothing.
-bool goneFromDisk(const QString& path)
+// Whether the copy's folder is the one it was written in: there, and on the device noted
+// with it. An empty mount point, with the drive taken away, is a folder of another device.
+bool onItsDrive(const NoteLine& l)
 {
-    if (!QFileInfo(path).absoluteDir().exists())
+    const QString folder = QFileInfo(l.path).absolutePath();
+    if (!l.device)
+        return QDir(folder).exists();
+    const std::optional<quint64> now = deviceOf(folder);
+    return now && *now == *l.device;
+}
+
+// Whether nothing of a noted copy is left: its file and journals are gone from its folder
+// on its drive. A folder that is not there, or is not on the noted drive (a removable
+// drive taken away, its mount point left), tells nothing.
+bool goneFromDisk(const NoteLine& l)
+{
+    if (!onItsDrive(l))
         return false;
+    const QString& path = l.path;
     auto there = [](const QString& p) { return QFileInfo(p).exists() || QFileInfo(p).isSymLink(); };
     if (there(path))
         return false;
@@ -181,7 +224,7 @@ bool TemporaryCopy::noteNewName(const QString& destination, QString* error)
     } while (QFileInfo::exists(path));
 
     QList<NoteLine> lines = readNote();
-    lines << NoteLine{ownPid(), path};
+    lines << NoteLine{ownPid(), path, deviceOf(target.absolutePath())};
     QString reason;
     if (!writeNote(lines, &reason))
         return fail(error, QStringLiteral("The copy could not be noted in ") + QDir::toNativeSeparators(NoteFile()) +
@@ -276,10 +319,12 @@ void TemporaryCopy::RemoveLeftovers()
         // The note names the file, the name says it is a copy of ours: both must hold.
         if (!IsCopyName(QFileInfo(l.path).fileName()))
             continue;
-        removeWithJournals(l.path);
         // Noted until it is known to be gone: a copy on a drive that is away, or one that
-        // could not be removed, is removed at a later start.
-        if (!goneFromDisk(l.path))
+        // could not be removed, is removed at a later start. What stands at its name on
+        // another drive is not the copy.
+        if (onItsDrive(l))
+            removeWithJournals(l.path);
+        if (!goneFromDisk(l))
             kept << l;
     }
     writeNote(kept, nullptr);

@@ -41,7 +41,9 @@ public:
     // the copies under way, with its journal files, and forgets it. A file that was not
     // noted, or whose name is not that of a temporary copy, stays.
     static void RemoveLeftovers();
-    // The note: a line for each copy under way, with the process id and the file's path.
+    // The note: a line for each copy under way, with the process id, the device of the
+    // file's folder and the file's path. A copy stays noted until its file is found gone
+    // from that folder on that device: a drive that is away, its mount point empty, keeps it.
     static QString NoteFile();
     static bool IsCopyName(const QString& fileName);
     // The suffixes of the files SQLite keeps beside a database while it writes it.

@@ -98,7 +98,10 @@ void Vacuum()
         // One statement that rewrites the whole file: seconds on a large database.
         const Yield::StatementProgress command(*a.db, QStringLiteral("Defragmenting the database"));
         const DbError e = a.db->execAside(QStringLiteral("Vacuum"));
-        if (e.failed())
+        // A defrag that fails leaves the file as it was.
+        if (Database::isStorageFailure(e.code))
+            ReportStorageFailure(e, QStringLiteral("The database was not defragmented: nothing was changed."));
+        else if (e.failed())
             myDatabaseException(QStringLiteral("dbExecute"), e, false);
         done = !e.failed();
     }

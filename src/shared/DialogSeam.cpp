@@ -4,20 +4,31 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeView>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
 // Icons and types by name only. Qt's own provider reads the start of every file whose name
-// it does not know (a database's "-wal" and "-shm" among them) to find its type.
+// it does not know (a database's "-wal" and "-shm" among them) to find its type. The
+// program's own files are typed by their names, which no type database knows.
 class NameOnlyIcons final : public QFileIconProvider
 {
 public:
+    explicit NameOnlyIcons(bool templates) : m_templates(templates) {}
+
     QIcon icon(const QFileInfo& info) const override
     {
         return QFileIconProvider::icon(info.isDir() ? QFileIconProvider::Folder : QFileIconProvider::File);
@@ -27,42 +38,137 @@ public:
     {
         if (!info.isFile())
             return QFileIconProvider::type(info);
+        const QString own = fileDialogType(info.fileName(), m_templates);
+        if (!own.isEmpty())
+            return own;
         const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
         return mime.comment().isEmpty() ? mime.name() : mime.comment();
     }
+
+private:
+    bool m_templates;
 };
 
-// One for the program's life: every file dialog's model keeps a pointer to it.
-NameOnlyIcons& nameOnlyIcons()
+// One of each for the program's life: every file dialog's model keeps a pointer to its own.
+NameOnlyIcons& nameOnlyIcons(bool templates)
 {
-    static auto* icons = new NameOnlyIcons;
-    return *icons;
+    static auto* icons = new NameOnlyIcons(false);
+    static auto* templateIcons = new NameOnlyIcons(true);
+    return templates ? *templateIcons : *icons;
 }
+
+// The import templates are the program's text files: its template dialogs list them.
+bool listsTemplates(const FileRequest& r)
+{
+    return r.extension.compare(app().textType.Extension, Qt::CaseInsensitive) == 0;
+}
+
+// The width an item view gives a cell of the text, with the margins its style puts around it.
+int cellWidth(const QWidget& view, const QFontMetrics& fm, const QString& text)
+{
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    return fm.horizontalAdvance(text) + 2 * margin + 2;
+}
+
+// Sets the list's columns wide enough for their longest texts: the names and types of
+// what the starting folder holds, the widest size and date the list can show. Returns
+// their sum.
+int fitColumns(QTreeView& view, const FileRequest& r, bool templates)
+{
+    QHeaderView* header = view.header();
+    const QFontMetrics fm(view.font());
+    const QLocale locale = QLocale::system();
+    int widths[4] = {0, 0, 0, 0};
+    const auto widen = [&](int column, const QString& text) {
+        widths[column] = std::max(widths[column], cellWidth(view, fm, text));
+    };
+
+    const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view) + 4;
+    const int longestName = fm.horizontalAdvance(QString(50, QLatin1Char('x')));
+    widths[0] = cellWidth(view, fm, QString(26, QLatin1Char('w'))) + icon;
+    // Names only: listing a folder opens none of its files.
+    QStringList types = {QStringLiteral("Folder")};
+    for (const QString& own :
+         {QStringLiteral("a.sqlite"), QStringLiteral("a_Backup_.sqlite"), QStringLiteral("a.db"), QStringLiteral("a.txt")})
+        types << fileDialogType(own, templates);
+    if (!r.folder.isEmpty()) {
+        // What the dialog lists: the folders, and the files its filter lets through.
+        const QFileInfoList entries =
+            QDir(r.folder).entryInfoList({QStringLiteral("*.") + r.extension},
+                                         QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        for (qsizetype i = 0; i < entries.size() && i < 1000; ++i) {
+            const QFileInfo& entry = entries.at(i);
+            widths[0] = std::max(widths[0], std::min(cellWidth(view, fm, entry.fileName()), longestName) + icon);
+            if (entry.isFile())
+                types << nameOnlyIcons(templates).type(entry);
+        }
+    }
+    for (const QString& type : types)
+        widen(2, type);
+    // The widest number of each unit: four digits and two decimals, and a plain count of bytes.
+    widen(1, locale.formattedDataSize(1023));
+    for (qint64 unit = 1024; unit <= (qint64(1) << 50); unit <<= 10)
+        widen(1, locale.formattedDataSize(unit * 1023 + unit * 99 / 100));
+    for (int month = 1; month <= 12; ++month)
+        widen(3, locale.toString(QDateTime(QDate(2000, month, 28), QTime(20, 58, 58)), QLocale::ShortFormat));
+
+    int total = 0;
+    for (int column = 0; column < 4 && column < header->count(); ++column) {
+        const int width = std::max(widths[column], header->sectionSizeHint(column));
+        header->resizeSection(column, width);
+        if (!header->isSectionHidden(column))
+            total += width;
+    }
+    return total;
+}
+
+// Widens the dialog, once it is laid out on the screen, until its list shows every column
+// whole, within the screen's room.
+class FitOnShow final : public QObject
+{
+public:
+    FitOnShow(QFileDialog* dialog, QTreeView* view, int columns) : QObject(dialog), m_view(view), m_columns(columns) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || watched != parent())
+            return QObject::eventFilter(watched, event);
+        auto* dialog = static_cast<QFileDialog*>(parent());
+        dialog->removeEventFilter(this);
+        const int lacking = m_columns - m_view->viewport()->width();
+        if (lacking > 0) {
+            QRect frame = dialog->geometry();
+            int width = frame.width() + lacking;
+            if (const QScreen* screen = dialog->screen()) {
+                const QRect room = screen->availableGeometry();
+                const int decoration = dialog->frameGeometry().width() - frame.width();
+                width = std::min(width, room.width() - decoration);
+                frame.setWidth(width);
+                const int right = std::max(room.left(), room.right() - width - decoration + 1);
+                frame.moveLeft(std::clamp(frame.left() - lacking / 2, room.left(), right));
+            } else {
+                frame.setWidth(width);
+            }
+            dialog->setGeometry(frame);
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    QTreeView* m_view;
+    int m_columns;
+};
 
 class NativeDialogs final : public DialogSeam
 {
 public:
     int message(const MessageRequest& r) override
     {
-        QMessageBox box(r.parent);
-        box.setTextFormat(Qt::PlainText);
-        box.setWindowTitle(r.title);
-        box.setText(r.text);
-        if (!r.informative.isEmpty())
-            box.setInformativeText(r.informative);
-        switch (r.icon) {
-        case MessageRequest::Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case MessageRequest::Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case MessageRequest::Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MessageRequest::Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        }
-        QList<QPushButton*> buttons;
-        const QStringList captions = r.buttons.isEmpty() ? QStringList{QStringLiteral("Okay")} : r.buttons;
-        for (const QString& caption : captions)
-            buttons << box.addButton(caption, QMessageBox::AcceptRole);
-        box.setDefaultButton(buttons.first());
-        box.exec();
-        return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(r);
+        box->exec();
+        return messageAnswer(*box);
     }
 
     QString file(const FileRequest& r) override
@@ -84,7 +190,78 @@ NativeDialogs& native()
 
 DialogSeam* g_seam = nullptr;
 
+const char* const kAnswer = "kinloomAnswer";
+
 } // namespace
+
+int escapeAnswer(const QStringList& buttons)
+{
+    if (buttons.size() == 1)
+        return 0;
+    const auto find = [&](QLatin1String caption) {
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            QString shown = buttons.at(i);
+            shown.remove(QLatin1Char('&'));
+            if (shown.trimmed().compare(caption, Qt::CaseInsensitive) == 0)
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const int cancel = find(QLatin1String("Cancel"));
+    return cancel >= 0 ? cancel : find(QLatin1String("No"));
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& r)
+{
+    auto box = std::make_unique<QMessageBox>(r.parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(r.title);
+    box->setText(r.text);
+    if (!r.informative.isEmpty())
+        box->setInformativeText(r.informative);
+    switch (r.icon) {
+    case MessageRequest::Icon::Information: box->setIcon(QMessageBox::Information); break;
+    case MessageRequest::Icon::Question: box->setIcon(QMessageBox::Question); break;
+    case MessageRequest::Icon::Warning: box->setIcon(QMessageBox::Warning); break;
+    case MessageRequest::Icon::Critical: box->setIcon(QMessageBox::Critical); break;
+    }
+    const QStringList captions = r.buttons.isEmpty() ? QStringList{QStringLiteral("Okay")} : r.buttons;
+    // One role for all, so the buttons stand in the request's order on every style; the
+    // escape button is named instead, as a role would have told it.
+    QList<QPushButton*> buttons;
+    for (const QString& caption : captions) {
+        QPushButton* button = box->addButton(caption, QMessageBox::AcceptRole);
+        button->setProperty(kAnswer, static_cast<int>(buttons.size()));
+        buttons << button;
+    }
+    box->setDefaultButton(buttons.first());
+    if (const int escape = escapeAnswer(captions); escape >= 0)
+        box->setEscapeButton(buttons.at(escape));
+    return box;
+}
+
+int messageAnswer(const QMessageBox& box)
+{
+    const QAbstractButton* clicked = box.clickedButton();
+    if (!clicked)
+        return -1;
+    bool ok = false;
+    const int answer = clicked->property(kAnswer).toInt(&ok);
+    return ok ? answer : -1;
+}
+
+QString fileDialogType(const QString& fileName, bool templates)
+{
+    const auto endsWith = [&](QLatin1String tail) { return fileName.endsWith(tail, Qt::CaseInsensitive); };
+    if (endsWith(QLatin1String(".sqlite")))
+        return fileName.contains(QLatin1String("_Backup_"), Qt::CaseInsensitive) ? QStringLiteral("KLN database backup")
+                                                                                  : QStringLiteral("KLN database");
+    if (endsWith(QLatin1String(".db")))
+        return QStringLiteral("KLN decrypted database");
+    if (templates && endsWith(QLatin1String(".txt")))
+        return QStringLiteral("KLN import template");
+    return {};
+}
 
 std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& r)
 {
@@ -92,7 +269,8 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& r)
     // A platform's dialog may run in this process and read what it likes. The widgets exist
     // from here on, and the provider goes in before the event loop hands the model a file.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setIconProvider(&nameOnlyIcons());
+    const bool templates = listsTemplates(r);
+    dialog->setIconProvider(&nameOnlyIcons(templates));
     dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(r.filterName, r.extension));
     if (r.mode == FileRequest::Mode::Open) {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -105,6 +283,13 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& r)
         dialog->setDirectory(r.folder);
     if (r.mode == FileRequest::Mode::Save && !r.suggestedName.isEmpty())
         dialog->selectFile(r.suggestedName);
+    // The list with its columns, each wide enough for its texts: Qt's own widths cut a
+    // database's size and date.
+    dialog->setViewMode(QFileDialog::Detail);
+    if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const int columns = fitColumns(*view, r, templates);
+        dialog->installEventFilter(new FitOnShow(dialog.get(), view, columns));
+    }
     return dialog;
 }
 

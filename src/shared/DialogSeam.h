@@ -6,6 +6,7 @@
 #include <memory>
 
 class QFileDialog;
+class QMessageBox;
 class QUrl;
 class QWidget;
 
@@ -70,12 +71,28 @@ public:
     virtual void showModal(QWidget* window);
 };
 
+// The message box that the seam shows for the request, not yet shown; tests show it without
+// its modal loop. Its buttons keep the request's order, captions and default. Escape and the
+// window's close box press the button that changes nothing: "Cancel" where there is one,
+// else "No", else a box's only button; a box with none of these takes neither.
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request);
+// The request's index of the box's pressed button, -1 when none was pressed.
+int messageAnswer(const QMessageBox& box);
+// The request's index of the button that Escape and the close box press, -1 for none.
+int escapeAnswer(const QStringList& buttons);
+
 // The file dialog that the seam shows for the request, not yet shown; tests show it
 // without its modal loop. It is the program's own dialog, never the platform's, and it tells
 // the files of the folder it lists by their names alone: a dialog that opened them to find
 // their types or icons would drop the locks of the open database on its file and on the
 // log and shared memory beside it (see Database::holds).
+// It opens on the list of the folder with every column (name, size, type, date) whole, as
+// far as the screen has room.
 std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest& request);
+// The type the file dialogs show for one of the program's own files, told by its name
+// alone: a database, a backup of one, a decrypted database and, in the
+// dialogs of import templates, a template. Empty for any other file.
+QString fileDialogType(const QString& fileName, bool templates);
 
 // The seam in use; the native dialogs unless a test installed its own.
 DialogSeam& dialogs();

@@ -9,12 +9,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QWidget>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+
+#include <unistd.h>
 
 namespace Globals {
 
@@ -234,17 +243,129 @@ QString toCSV(const QString& value, bool last)
 }
 
 namespace {
+
+// The refusals of the database's storage told during the command that runs, by their
+// words: a full disk refuses every write after the first, and a read-only file refuses
+// reads as well, each of which would otherwise be a box of its own. A command begins with the user's input to a window (a click or a key), not to the
+// boxes a command opens and not while a command runs and takes no input.
+class ToldStorageFailures final : public QObject
+{
+public:
+    using QObject::QObject;
+    QSet<QString> kinds;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!kinds.isEmpty() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+            if (auto* widget = qobject_cast<QWidget*>(watched)) {
+                QWidget* window = widget->window();
+                if (!qobject_cast<QMessageBox*>(window) && !qobject_cast<QFileDialog*>(window) &&
+                    !Yield::Busy::running())
+                    kinds.clear();
+            }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+ToldStorageFailures& toldStorageFailures()
+{
+    static QPointer<ToldStorageFailures> told;
+    if (!told) {
+        told = new ToldStorageFailures(qApp);
+        qApp->installEventFilter(told);
+    }
+    return *told;
+}
+
+int storageKind(int code)
+{
+    return code & 0xff;
+}
+
+QString openDatabasePath()
+{
+    const App& a = app();
+    return a.db ? a.db->path() : QString();
+}
+
+// The file's or its folder's refusal to be written, in words; empty when both take writes.
+QString writeRefusal(const QString& file)
+{
+    const auto refusal = [](const QString& path, const QString& denied) -> QString {
+        if (path.isEmpty() || ::access(QFile::encodeName(path).constData(), W_OK) == 0)
+            return {};
+        switch (errno) {
+        case EROFS: return QStringLiteral("the disk is read-only");
+        case EACCES:
+        case EPERM: return denied;
+        default: return {};
+        }
+    };
+    const QString own = refusal(file, QStringLiteral("it is read-only"));
+    if (!own.isEmpty())
+        return own;
+    return refusal(file.isEmpty() ? QString() : QFileInfo(file).absolutePath(), QStringLiteral("its folder is read-only"));
+}
+
 // During an import, and on any thread but the GUI thread, a database error becomes a line
-// of the import log; only the GUI thread outside an import shows a box.
+// of the import log; only the GUI thread outside an import shows a box. A refusal of the
+// storage is told in plain words, once in a command.
 void routeDatabaseError(const QString& boxText, const DbError& error)
 {
     App& a = app();
     if (a.ImportThreadActive() || !onGuiThread())
         a.AddToLog(QStringLiteral("Database Error: ") + error.message, QString(), App::eLogFile::Outcome);
+    else if (Database::isStorageFailure(error.code))
+        ReportStorageFailure(error, QString());
     else
         ShowMsg(a.mainWidget(), boxText, QString());
 }
 } // namespace
+
+QString StorageFailureText(const DbError& error, const QString& file)
+{
+    QString reason;
+    if (storageKind(error.code) == SQLITE_FULL)
+        reason = QStringLiteral("the disk is full");
+    else
+        reason = writeRefusal(file);
+    if (reason.isEmpty()) {
+        switch (storageKind(error.code)) {
+        case SQLITE_READONLY: reason = QStringLiteral("it is read-only"); break;
+        case SQLITE_CANTOPEN: reason = QStringLiteral("it or the journal beside it cannot be opened"); break;
+        case SQLITE_IOERR: reason = QStringLiteral("a disk input/output error"); break;
+        default: reason = error.message; break;
+        }
+    }
+    const QString name = file.isEmpty() ? QStringLiteral("The database") : QDir::toNativeSeparators(file);
+    return name + QStringLiteral(" can no longer be written: ") + reason;
+}
+
+bool ReportStorageFailure(const DbError& error, const QString& explanation)
+{
+    if (!onGuiThread())
+        return false;
+    ToldStorageFailures& told = toldStorageFailures();
+    const QString text = StorageFailureText(error, openDatabasePath());
+    if (told.kinds.contains(text))
+        return false;
+    told.kinds.insert(text);
+    ShowMsg(app().mainWidget(), text, explanation);
+    return true;
+}
+
+void StorageFailureTold(const DbError& error)
+{
+    if (onGuiThread() && Database::isStorageFailure(error.code))
+        toldStorageFailures().kinds.insert(StorageFailureText(error, openDatabasePath()));
+}
+
+void ForgetToldStorageFailures()
+{
+    if (onGuiThread())
+        toldStorageFailures().kinds.clear();
+}
 
 void myDatabaseException(const QString& tag, const DbError& error, bool rollback)
 {

@@ -74,10 +74,24 @@ bool isOdd(qint64 n);
 QString toCSV(const QString& value, bool last);
 
 // The one reporter of database errors: a line in the import log while an import runs,
-// otherwise a message box with the tag. Rolls the open transaction back when asked.
+// otherwise a message box with the tag; a refusal of the storage under the database (a full
+// disk, a read-only file or folder, an input/output error) is told in plain words instead,
+// as ReportStorageFailure does. Rolls the open transaction back when asked.
 void myDatabaseException(const QString& tag, const DbError& error, bool rollback);
 // The same report without a tag: "Database Error: " and the message.
 void ShowDatabaseError(const DbError& error);
+// A refusal of the storage under the database file in the user's words: "<file> can no
+// longer be written: " and the reason (the disk is full, it is read-only, its folder is
+// read-only, the disk is read-only, a disk input/output error).
+QString StorageFailureText(const DbError& error, const QString& file);
+// Shows StorageFailureText for the open database with the explanation, unless the same
+// refusal (in the same words) was told already in the command that runs (the next click or
+// key on a window begins another); true when it was shown.
+bool ReportStorageFailure(const DbError& error, const QString& explanation);
+// Counts the refusal as told in this command: the caller has said it in words of its own.
+void StorageFailureTold(const DbError& error);
+// Forgets the refusals told, as the start of a new command does.
+void ForgetToldStorageFailures();
 
 // Colours are stored as "#RRGGBB".
 QString ColorToText(const QColor& color);

@@ -167,8 +167,11 @@ public:
     void ImportNewData(const QString& provider, const QString& description, bool flag);
     // Fills Lines from a CSV file or the paste window; False when nothing was read.
     bool ImportLines(const QString& title);
-    // Whether the import log can be written.
-    bool isLogFileAvailable();
+    // Whether the import log can be written; reason gets, in the user's words, why not.
+    bool isLogFileAvailable(QString* reason = nullptr);
+    // Why the import log at path could not be made, from the system's error number: the
+    // disk or the folder is read-only, the disk is full, permission is denied...
+    static QString logFileRefusal(int error, const QString& path);
 
     // --- fields ---
     std::optional<Profile> CurrentProfile;

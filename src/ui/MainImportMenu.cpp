@@ -13,9 +13,15 @@
 #include "ui/MainMenuBar.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,25 +112,48 @@ void Main::AddMenuSubItems(QMenu* importMenu, const QString& provider)
     importMenu->addSeparator();
 }
 
-bool Main::isLogFileAvailable()
+QString Main::logFileRefusal(int error, const QString& path)
 {
-    try {
-        if (App::GetDefaultFolder().isEmpty())
-            return false;
-        const QString path = App::LogFilePath();
-        if (path.isEmpty())
-            return false;
-        Globals::SetPermissions(path);
-        QFile log(path);
-        if (log.exists() && !log.remove())
-            return false;
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Text))
-            return false;
-        log.close();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+    switch (error) {
+    case EROFS: return QStringLiteral("the disk is read-only");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("the disk is full");
+    case EACCES:
+    case EPERM: {
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        if (::access(folder.constData(), W_OK) != 0 && (errno == EACCES || errno == EPERM))
+            return QStringLiteral("its folder is read-only");
+        return QStringLiteral("permission is denied");
     }
+    case EISDIR: return QStringLiteral("a folder of that name is in its place");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("its folder cannot be made");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+bool Main::isLogFileAvailable(QString* reason)
+{
+    const auto refuse = [&](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (App::GetDefaultFolder().isEmpty())
+        return refuse(QStringLiteral("there is no data folder"));
+    const QString path = App::LogFilePath();
+    if (path.isEmpty())
+        return refuse(QStringLiteral("there is no documents folder"));
+    Globals::SetPermissions(path);
+    // Through the system's calls, which keep the reason of a refusal.
+    const QByteArray native = QFile::encodeName(path);
+    if (::unlink(native.constData()) != 0 && errno != ENOENT)
+        return refuse(logFileRefusal(errno, path));
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return refuse(logFileRefusal(errno, path));
+    ::close(fd);
+    return true;
 }
 
 // --- the start of an import ---

@@ -1,15 +1,29 @@
 #include "records/RecordFixture.h"
 
 #include "shared/Globals.h"
+#include "shared/Yield.h"
+#include "support/FullDisk.h"
+#include "support/Immutable.h"
 
 #include <QClipboard>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QCloseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <thread>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -126,6 +140,210 @@ TEST_F(Dialogs, NativeQuestionShowsPlainTextAndTheGivenButtons)
     EXPECT_EQ(captions, QStringList({"No", "Yes"}));
 }
 
+TEST_F(Dialogs, EscapeAndTheCloseBoxGiveTheAnswerThatChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList buttons;
+        int unchanged; // -1: neither key nor close box ends the box
+    };
+    const Case cases[] = {
+        {"Yes/No", {"Yes", "No"}, 1},
+        {"Yes/No/Cancel", {"Yes", "No", "Cancel"}, 2},
+        {"Cancel before No", {"Cancel", "No", "Yes"}, 0},
+        {"accelerators", {"&Yes", "&No"}, 1},
+        {"one button", {"Okay"}, 0},
+        {"no choice that changes nothing", {"Open", "New", "Quit"}, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(escapeAnswer(c.buttons), c.unchanged) << c.name;
+        for (const bool byKey : {true, false}) {
+            MessageRequest r;
+            r.icon = MessageRequest::Icon::Question;
+            r.title = "T";
+            r.text = "Change it?";
+            r.buttons = c.buttons;
+            const std::unique_ptr<QMessageBox> box = makeMessageBox(r);
+            box->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get())) << c.name;
+            // The order, captions and default button stay as asked.
+            QList<QAbstractButton*> shown = box->buttons();
+            std::sort(shown.begin(), shown.end(), [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+            QStringList captions;
+            for (QAbstractButton* b : shown)
+                captions << b->text();
+            EXPECT_EQ(captions, c.buttons) << c.name;
+            EXPECT_EQ(box->defaultButton(), shown.first()) << c.name;
+
+            if (byKey)
+                QTest::keyClick(box.get(), Qt::Key_Escape);
+            else
+                box->close();
+            EXPECT_EQ(messageAnswer(*box), c.unchanged) << c.name << (byKey ? " by Escape" : " by the close box");
+            EXPECT_EQ(box->isVisible(), c.unchanged < 0) << c.name;
+        }
+    }
+}
+
+TEST_F(Dialogs, TheNativeQuestionsAnswerEscape)
+{
+    setDialogSeam(nullptr);
+    app().Options->HideWindow = false;
+    const auto escapeOnTheBox = [] {
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_TRUE(qobject_cast<QMessageBox*>(box));
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+    };
+    escapeOnTheBox();
+    EXPECT_FALSE(Globals::YesNo("Defrag Database", "Do you want to defrag the database?", ""));
+    escapeOnTheBox();
+    EXPECT_EQ(Globals::ThreeButtonQuestion("Save?", "Save changes?", "", "Yes", "No", "Cancel"), Globals::Answer::Third);
+    // A close box that is pressed answers as Escape does.
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_TRUE(qobject_cast<QMessageBox*>(box));
+        QCloseEvent close;
+        QApplication::sendEvent(box, &close);
+        EXPECT_TRUE(close.isAccepted());
+    });
+    EXPECT_FALSE(Globals::YesNo("Use Current Profile", "Load data into Bea Profile?", ""));
+}
+
+namespace {
+
+// Shows the dialog until it has listed its folder and told the type of every file in it;
+// false when it never did.
+bool listed(QFileDialog& dialog, const QString& folder)
+{
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model)
+        return false;
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog))
+        return false;
+    const auto done = [&] {
+        for (const QList<QVariant>& signal : loaded)
+            if (QFileInfo(signal.value(0).toString()) == QFileInfo(folder))
+                return true;
+        return false;
+    };
+    // A safety net for a listing that never ends, not a measure of its speed.
+    for (int i = 0; i < 60 && !done(); ++i)
+        loaded.wait(1000);
+    if (!done())
+        return false;
+    // The types and sizes come from the model's own thread, after the names.
+    const QDir dir(folder);
+    return QTest::qWaitFor(
+        [&] {
+            for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+                if (const QModelIndex file = model->index(dir.filePath(name)); file.isValid() && model->type(file).isEmpty())
+                    return false;
+            return true;
+        },
+        60000);
+}
+
+FileRequest openRequest(const QString& folder, const QString& extension)
+{
+    FileRequest r;
+    r.title = "Open";
+    r.folder = folder;
+    r.filterName = extension + " files";
+    r.extension = extension;
+    return r;
+}
+
+} // namespace
+
+TEST_F(Dialogs, TheFileDialogsTypeTheProgramsFilesByName)
+{
+    const QString folder = home() + "/Files";
+    QDir().mkpath(folder);
+    struct Case
+    {
+        const char* name;
+        const char* databaseDialog; // the type in a database dialog
+        const char* templateDialog; // and in a dialog of import templates
+    };
+    const Case cases[] = {
+        {"Family.sqlite", "KLN database", "KLN database"},
+        {"Family_Backup_2026-12-18_03-41-06.sqlite", "KLN database backup", "KLN database backup"},
+        {"FAMILY_backup_1.SQLITE", "KLN database backup", "KLN database backup"},
+        {"Family_Decrypted.db", "KLN decrypted database", "KLN decrypted database"},
+        {"FTDNA Matches.txt", "", "KLN import template"},
+        {"Family.sqlite-wal", "", ""},
+        {"matches.csv", "", ""},
+    };
+    for (const Case& c : cases) {
+        // Not one byte a reader could tell a type by.
+        writeFile(folder + "/" + c.name, "");
+        EXPECT_EQ(fileDialogType(c.name, false), QString(c.databaseDialog)) << c.name;
+        EXPECT_EQ(fileDialogType(c.name, true), QString(c.templateDialog)) << c.name;
+    }
+    // Each dialog lists the files of its own extension: the types it shows are the model's.
+    for (const QString& extension : {QStringLiteral("sqlite"), QStringLiteral("db"), QStringLiteral("txt")}) {
+        const std::unique_ptr<QFileDialog> dialog = makeFileDialog(openRequest(folder, extension));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_TRUE(model);
+        ASSERT_TRUE(listed(*dialog, folder));
+        for (const Case& c : cases) {
+            if (!QString(c.name).endsWith("." + extension))
+                continue;
+            const QModelIndex file = model->index(folder + "/" + c.name);
+            ASSERT_TRUE(file.isValid()) << c.name;
+            const char* own = extension == "txt" ? c.templateDialog : c.databaseDialog;
+            EXPECT_EQ(model->type(file), QString(own)) << c.name;
+            EXPECT_EQ(file.siblingAtColumn(2).data().toString(), QString(own)) << c.name;
+        }
+        dialog->reject();
+    }
+}
+
+TEST_F(Dialogs, TheFileDialogOpensWithEveryColumnWhole)
+{
+    const QString folder = home() + "/Backups";
+    QDir().mkpath(folder);
+    const QStringList names = {"Family.sqlite", "Family_Backup_2026-12-18_03-41-06.sqlite", "Family_Decrypted.db"};
+    for (const QString& name : names)
+        writeFile(folder + "/" + name, "");
+    // A heavy database's size: hundreds of mebibytes, with a fraction.
+    QFile big(folder + "/" + names[0]);
+    ASSERT_TRUE(big.resize(qint64(305) * 1024 * 1024 + 456789));
+
+    for (const FileRequest::Mode mode : {FileRequest::Mode::Open, FileRequest::Mode::Save}) {
+        FileRequest r = openRequest(folder, "sqlite");
+        r.mode = mode;
+        r.suggestedName = "Family_Backup_2026-12-19_10-00-00.sqlite";
+        const std::unique_ptr<QFileDialog> dialog = makeFileDialog(r);
+        ASSERT_TRUE(listed(*dialog, folder));
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(view->isVisible()) << "the list with its columns";
+        QHeaderView* header = view->header();
+        ASSERT_EQ(header->count(), 4);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        const QModelIndex big = model->index(folder + "/" + names[0]);
+        ASSERT_TRUE(big.isValid());
+        for (int column = 0; column < 4; ++column) {
+            // Every row's text and the caption fit the column as it opens.
+            // The list's own measure of its rows (public on the base class).
+            const int rows = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
+            const int needed = std::max(rows, header->sectionSizeHint(column));
+            EXPECT_GE(header->sectionSize(column), needed)
+                << "column " << column << ": " << model->index(big.row(), column, big.parent()).data().toString().toStdString();
+        }
+        EXPECT_LE(header->length(), view->viewport()->width()) << "no column is off the list";
+        const QRect room = dialog->screen()->availableGeometry();
+        EXPECT_TRUE(room.contains(dialog->frameGeometry()) || room.contains(dialog->geometry()));
+        dialog->reject();
+    }
+}
+
 TEST_F(Dialogs, ColourClipboardAndWindows)
 {
     using namespace Globals;
@@ -187,4 +405,115 @@ TEST_F(ErrorReporter, BoxOutsideAnImportLogLineDuringOneRollbackWhenAsked)
     Globals::myDatabaseException("Provider", boom, true);
     EXPECT_FALSE(app().db->inTransaction());
     EXPECT_EQ(count("SELECT count(*) FROM Providers WHERE ProviderName = 'Half'"), 0);
+}
+
+TEST_F(ErrorReporter, ARefusalOfTheStorageIsToldInTheUsersWords)
+{
+    const QString file = app().db->path();
+    const QString name = QDir::toNativeSeparators(file);
+    struct Case
+    {
+        DbError error;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{SQLITE_FULL, "database or disk is full"}, "the disk is full"},
+        {{SQLITE_IOERR_WRITE, "disk I/O error"}, "a disk input/output error"},
+        {{SQLITE_IOERR_FSYNC, "disk I/O error"}, "a disk input/output error"},
+        {{SQLITE_READONLY, "attempt to write a readonly database"}, "it is read-only"},
+        {{SQLITE_CANTOPEN, "unable to open database file"}, "it or the journal beside it cannot be opened"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Globals::StorageFailureText(c.error, file), name + " can no longer be written: " + c.reason)
+            << c.error.code;
+    EXPECT_EQ(Globals::StorageFailureText({SQLITE_FULL, "x"}, QString()),
+              QStringLiteral("The database can no longer be written: the disk is full"));
+
+    // The file or its folder made read-only under the program: said so, whatever code the
+    // refused write came back with.
+    {
+        const Immutable readOnly(file);
+        if (readOnly.ok()) {
+            EXPECT_EQ(Globals::StorageFailureText({SQLITE_IOERR_WRITE, "disk I/O error"}, file),
+                      name + " can no longer be written: it is read-only");
+            EXPECT_EQ(Globals::StorageFailureText({SQLITE_FULL, "x"}, file), name + " can no longer be written: the disk is full");
+        }
+    }
+    const Immutable readOnlyFolder(QFileInfo(file).absolutePath());
+    if (readOnlyFolder.ok())
+        EXPECT_EQ(Globals::StorageFailureText({SQLITE_CANTOPEN, "unable to open database file"}, file),
+                  name + " can no longer be written: its folder is read-only");
+}
+
+TEST_F(ErrorReporter, AFullDiskIsToldOncePerCommandAndNotAsACascade)
+{
+    App& a = app();
+    FullDisk disk;
+    ASSERT_TRUE(disk.reopenDatabase());
+    Globals::ForgetToldStorageFailures();
+    const QString name = QDir::toNativeSeparators(a.db->path());
+    const QString full = name + " can no longer be written: the disk is full";
+    const auto insert = [&] {
+        return a.dbExecute("INSERT INTO Providers (ProviderName, NoDelete) VALUES ('Full', 0)");
+    };
+
+    disk.fill(true);
+    EXPECT_FALSE(insert());
+    EXPECT_GT(disk.refusedWrites(), 0);
+    EXPECT_FALSE(insert());
+    Globals::myDatabaseException("GetSources", a.db->lastStorageFailure(), false);
+    EXPECT_EQ(dialogsSeam.texts(), QStringList{full}) << "one plain message for the whole command";
+    EXPECT_EQ(dialogsSeam.messages[0].buttons, QStringList({"Okay"}));
+    // Another kind of refusal in the same command is news.
+    Globals::myDatabaseException("App.GetData", {SQLITE_IOERR_READ, "disk I/O error"}, false);
+    EXPECT_EQ(dialogsSeam.texts().last(), name + " can no longer be written: a disk input/output error");
+    const qsizetype told = dialogsSeam.messages.size();
+
+    // Input to a box the command opened, or while a command takes none, begins nothing.
+    QWidget window;
+    window.resize(100, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QMessageBox box;
+    QTest::mouseClick(&box, Qt::LeftButton);
+    {
+        const Yield::Busy command("Working");
+        QTest::mouseClick(&window, Qt::LeftButton);
+    }
+    EXPECT_FALSE(insert());
+    EXPECT_EQ(dialogsSeam.messages.size(), told);
+    // The user's next click on a window is the next command: told again.
+    QTest::mouseClick(&window, Qt::LeftButton);
+    EXPECT_FALSE(insert());
+    EXPECT_EQ(dialogsSeam.texts().last(), full);
+    EXPECT_EQ(dialogsSeam.messages.size(), told + 1);
+
+    // While an import runs the refusals are lines of its log, as every database error is.
+    QTest::keyClick(&window, Qt::Key_A);
+    a.ImportState = App::ImportThreadState::Paused;
+    EXPECT_FALSE(insert());
+    a.ImportState = App::ImportThreadState::NotRunning;
+    EXPECT_EQ(dialogsSeam.messages.size(), told + 1);
+    EXPECT_EQ(tally("Database Error: database or disk is full"), 1);
+
+    // An import stopped by the full disk says so in its own words; the reads and writes
+    // after it that the same disk refuses add nothing.
+    a.AddToLog("The disk is full: lines after 100 were not stored", "Failed", App::eLogFile::EndOfImport);
+    EXPECT_EQ(dialogsSeam.texts().last(), QStringLiteral("The disk is full: lines after 100 were not stored"));
+    const qsizetype afterImport = dialogsSeam.messages.size();
+    Globals::myDatabaseException("GetSources", a.db->lastStorageFailure(), false);
+    EXPECT_FALSE(insert());
+    disk.fill(false);
+    EXPECT_EQ(dialogsSeam.messages.size(), afterImport) << dialogsSeam.texts().join('|').toStdString();
+    EXPECT_TRUE(insert());
+
+    // A file made read-only refuses writes and reads with codes of their own: one reason,
+    // told once.
+    QTest::mouseClick(&window, Qt::LeftButton);
+    const Immutable readOnly(a.db->path());
+    if (!readOnly.ok())
+        GTEST_SKIP() << "a file cannot be made read-only here";
+    Globals::myDatabaseException("WriteImportList", {SQLITE_READONLY, "attempt to write a readonly database"}, false);
+    Globals::myDatabaseException("GetSources", {SQLITE_IOERR_READ, "disk I/O error"}, false);
+    EXPECT_EQ(dialogsSeam.texts().mid(afterImport), QStringList{name + " can no longer be written: it is read-only"});
 }

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "shared/Globals.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +95,8 @@ void KinloomTest::SetUp()
     setDialogSeam(&dialogsSeam);
     app().setMainSeam(&mainSeam);
     resetApp();
+    // What an earlier test's command was told counts for nothing here.
+    Globals::ForgetToldStorageFailures();
 }
 
 void KinloomTest::TearDown()

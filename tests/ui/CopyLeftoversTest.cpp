@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -213,6 +214,59 @@ TEST_F(CopyLeftoversTest, ACopyOnADriveThatIsAwayStaysNotedUntilItIsRemoved)
     EXPECT_FALSE(QFile::exists(away + QStringLiteral("-journal")));
     EXPECT_TRUE(QDir(drive).exists());
     EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+}
+
+TEST_F(CopyLeftoversTest, AnEmptyMountPointKeepsTheCopyNotedUntilItsDriveIsBack)
+{
+    // A stick mounted on a fixed folder: while it is out, the folder is there on the
+    // drive beneath, another device than the noted one.
+    const QString mountPoint = dataFolder() + QStringLiteral("/Stick");
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(mountPoint).constData(), &st), 0);
+    const QString device = QString::number(static_cast<quint64>(st.st_dev));
+    const QString otherDevice = QString::number(static_cast<quint64>(st.st_dev) + 1);
+    const QString copy = mountPoint + QStringLiteral("/.Family.sqlite.kln-copy-abc123.tmp");
+    const auto note = [&](const QString& dev) { return QStringLiteral("999999999\t") + dev + QLatin1Char('\t') + copy + QLatin1Char('\n'); };
+
+    writeFile(TemporaryCopy::NoteFile(), note(otherDevice).toUtf8());
+    TemporaryCopy::RemoveLeftovers();
+    EXPECT_EQ(readFile(TemporaryCopy::NoteFile()), note(otherDevice)) << "nothing mounted: kept as it was";
+    // A name like the copy's beneath the mount point is not the copy.
+    writeFile(copy, "not on the stick");
+    TemporaryCopy::RemoveLeftovers();
+    EXPECT_EQ(readFile(copy), QStringLiteral("not on the stick"));
+    EXPECT_EQ(readFile(TemporaryCopy::NoteFile()), note(otherDevice));
+
+    // The stick is back with the copy on it: the copy goes, and then the note.
+    writeFile(TemporaryCopy::NoteFile(), note(device).toUtf8());
+    TemporaryCopy::RemoveLeftovers();
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+
+    // Back without the copy (removed by hand): found gone on its drive, the entry is dropped.
+    writeFile(TemporaryCopy::NoteFile(), note(device).toUtf8());
+    TemporaryCopy::RemoveLeftovers();
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+
+    // A folder that is not there at all keeps the entry too, device or not.
+    const QString missing = dataFolder() + QStringLiteral("/Away/.Family.sqlite.kln-copy-def456.tmp");
+    const QString missingNote = QStringLiteral("999999999\t") + device + QLatin1Char('\t') + missing + QLatin1Char('\n');
+    writeFile(TemporaryCopy::NoteFile(), missingNote.toUtf8());
+    TemporaryCopy::RemoveLeftovers();
+    EXPECT_EQ(readFile(TemporaryCopy::NoteFile()), missingNote);
+}
+
+TEST_F(CopyLeftoversTest, EachNotedCopyCarriesTheDeviceOfItsFolder)
+{
+    TemporaryCopy copy;
+    QString reason;
+    ASSERT_TRUE(copy.create(backup(), &reason)) << reason.toStdString();
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(backups()).constData(), &st), 0);
+    EXPECT_EQ(readFile(TemporaryCopy::NoteFile()), QString::number(QCoreApplication::applicationPid()) +
+                                                       QLatin1Char('\t') + QString::number(static_cast<quint64>(st.st_dev)) +
+                                                       QLatin1Char('\t') + copy.fileName() + QLatin1Char('\n'));
 }
 
 TEST_F(CopyLeftoversTest, ALongDestinationShortensTheCopysNameOnACharacterBoundary)

@@ -336,6 +336,7 @@ void DatabaseCleanup::RunRoutine(qint64 code)
         return;
     const Busy busy(this, &m_running);
     m_failed = false;
+    m_committed = false;
     m_command.clear();
     for (const Routine& r : kCatalogue)
         if (QLatin1String(r.code) == n(code))
@@ -399,7 +400,16 @@ void DatabaseCleanup::Failed(const DbError& error)
 {
     m_failed = true;
     app().SetPointer(App::Pointer::Finger);
-    if (error.code != kAlreadyReported)
+    if (error.code == kAlreadyReported)
+        return;
+    // A routine's writes are one transaction, undone whole by the failure, and a read that
+    // fails has changed nothing either; only a routine of several passes keeps the passes
+    // committed before.
+    if (Database::isStorageFailure(error.code))
+        Globals::ReportStorageFailure(error, m_committed ? QStringLiteral("The step that failed changed nothing; the "
+                                                                          "steps finished before it are kept.")
+                                                         : QStringLiteral("Nothing was changed."));
+    else
         Globals::myDatabaseException(kTag, error, false);
 }
 
@@ -419,6 +429,7 @@ bool DatabaseCleanup::InTransaction(const std::function<DbError(Database&)>& wor
         Failed(e);
         return false;
     }
+    m_committed = true;
     return true;
 }
 
@@ -569,6 +580,7 @@ void DatabaseCleanup::btnCleanUp_MouseUp()
         return;
     const Busy busy(this, &m_running);
     m_failed = false;
+    m_committed = false;
     App& a = app();
     a.SetPointer(App::Pointer::Wait);
     const QVector<ReviewRow> rows = m_review->rows();

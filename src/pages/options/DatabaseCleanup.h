@@ -126,6 +126,8 @@ private:
     CustomTextField* m_lengthCriteria = nullptr;
     ResizeMyControls* m_kit = nullptr;
     bool m_failed = false;
+    // Whether a transaction of the running routine was committed (a merge's first pass).
+    bool m_committed = false;
     bool m_running = false;
     // The caption the status line shows while the running routine's work goes on.
     QString m_command;

@@ -6,13 +6,16 @@
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/Globals.h"
 #include "shared/Yield.h"
+#include "support/FullDisk.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "../../ui/StatementThreads.h"
 #include "../../ui/WindowPaint.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,6 +412,46 @@ TEST_F(DatabaseCleanupTest, WholeTableRoutinesStepTheirDeletesAside)
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 0);
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Triangulations")), 0);
     }
+TEST_F(DatabaseCleanupTest, AFullDiskDuringRoutineTwelveOrTheDefragIsToldPlainlyAndChangesNothing)
+{
+    const qint64 a = relative(QStringLiteral("Ann")), b = relative(QStringLiteral("Bob"));
+    for (int i = 0; i < 400; ++i) {
+        segment(a, 1 + i % 22, i, i + 5);
+        triangulation(a, b, 1 + i % 22, i, i + 3);
+    }
+    FullDisk disk;
+    ASSERT_TRUE(disk.reopenDatabase());
+    const QString full = QDir::toNativeSeparators(app().db->path()) + QStringLiteral(" can no longer be written: the disk is full");
+    const auto rows = [&] {
+        return count(QStringLiteral("SELECT count(*) FROM Matches")) + count(QStringLiteral("SELECT count(*) FROM Triangulations"));
+    };
+
+    struct Case
+    {
+        const char* name;
+        qint64 code;
+        std::initializer_list<const char*> answers; // no defrag question after a failed removal
+        const char* explanation;
+    };
+    const Case cases[] = {
+        {"routine 12", 12, {"Yes"}, "Nothing was changed."},
+        {"the defrag", 26, {"Yes"}, "The database was not defragmented: nothing was changed."},
+    };
+    for (const Case& c : cases) {
+        Globals::ForgetToldStorageFailures();
+        disk.fill(true);
+        const qsizetype before = dlg.messages.size();
+        const QStringList said = run(c.code, c.answers);
+        disk.fill(false);
+        EXPECT_EQ(said, QStringList{full}) << c.name << ": " << said.join('|').toStdString();
+        ASSERT_GT(dlg.messages.size(), before);
+        EXPECT_EQ(dlg.messages.last().informative, QString(c.explanation)) << c.name;
+        EXPECT_EQ(rows(), 800) << c.name;
+    }
+    // With room again the same routine runs to its end.
+    Globals::ForgetToldStorageFailures();
+    EXPECT_EQ(run(12, {"Yes", "Yes"}), QStringList({"Defrag complete", "DNA Segments, Triangulation and ICW data removed."}));
+    EXPECT_EQ(rows(), 0);
 }
 
 // Runs a call at the first statement the connection starts once the call's condition holds.

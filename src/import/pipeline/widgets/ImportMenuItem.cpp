@@ -4,6 +4,8 @@
 #include "shared/Globals.h"
 #include "ui/Main.h"
 
+#include <QDir>
+
 ImportMenuItem::ImportMenuItem(const QString& description, const QString& provider, QObject* parent)
     : QAction(parent), m_provider(provider)
 {
@@ -14,6 +16,13 @@ ImportMenuItem::ImportMenuItem(const QString& description, const QString& provid
     setObjectName(description);
     connect(this, &QAction::triggered, this, [this] { Action(); });
 }
+
+namespace {
+QString named(const QString& path)
+{
+    return path.isEmpty() ? QString() : QLatin1Char(' ') + QDir::toNativeSeparators(path);
+}
+} // namespace
 
 bool ImportMenuItem::Action()
 {
@@ -26,11 +35,11 @@ bool ImportMenuItem::Action()
         return false;
     }
     a.LogFileAvailable = true;
-    if (!main.isLogFileAvailable()) {
+    if (QString reason; !main.isLogFileAvailable(&reason)) {
         a.LogFileAvailable = false;
         if (!Globals::YesNo(&main, QStringLiteral("Log file not available"),
-                            QStringLiteral("KLN cannot open the log file.  It may be open in another program. Do you "
-                                           "want to continue?"),
+                            QStringLiteral("KLN cannot open the log file") + named(App::LogFilePath()) +
+                                QStringLiteral(": ") + reason + QStringLiteral(".  Do you want to continue?"),
                             QStringLiteral("If yes, KLN will NOT log individual errors but will provide an error "
                                            "summary at the end of the import.")))
             return false;

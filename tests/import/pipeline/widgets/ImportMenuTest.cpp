@@ -4,6 +4,7 @@
 #include "import/pipeline/widgets/ImportMenuItem.h"
 #include "import/templates/DataTemplate.h"
 #include "import/templates/widgets/CopyPaste.h"
+#include "support/Immutable.h"
 #include "ui/CustomControls.h"
 #include "ui/ImportRun.h"
 #include "ui/ImportThread.h"
@@ -14,6 +15,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -223,8 +226,8 @@ TEST_F(ImportMenuTest, ALogFileThatCannotBeWrittenIsAQuestion)
     EXPECT_FALSE(item->Action());
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Log file not available"));
-    EXPECT_EQ(ui.messages[0].text, QStringLiteral("KLN cannot open the log file.  It may be open in another program. Do "
-                                                  "you want to continue?"));
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("KLN cannot open the log file ") + App::LogFilePath() +
+                                       QStringLiteral(": a folder of that name is in its place.  Do you want to continue?"));
     EXPECT_EQ(ui.messages[0].informative, QStringLiteral("If yes, KLN will NOT log individual errors but will provide "
                                                          "an error summary at the end of the import."));
     EXPECT_FALSE(app().LogFileAvailable);
@@ -237,6 +240,40 @@ TEST_F(ImportMenuTest, ALogFileThatCannotBeWrittenIsAQuestion)
     EXPECT_FALSE(app().LogFileAvailable) << "the import goes on without its log";
     ASSERT_NE(main->CurrentTemplate, nullptr);
     EXPECT_EQ(ui.texts().last(), QStringLiteral("Import Cancelled"));
+}
+
+TEST_F(ImportMenuTest, TheLogFilesQuestionSaysWhyTheLogCannotBeMade)
+{
+    const QString log = App::LogFilePath();
+    const QString folder = QFileInfo(log).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case
+    {
+        int error;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {EROFS, "the disk is read-only"},
+        {ENOSPC, "the disk is full"},
+        {EDQUOT, "the disk is full"},
+        {EACCES, "permission is denied"}, // the folder takes writes: the file itself refused
+        {EPERM, "permission is denied"},
+        {EISDIR, "a folder of that name is in its place"},
+        {ENOENT, "its folder cannot be made"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Main::logFileRefusal(c.error, log), QString(c.reason)) << c.error;
+
+    // A read-only folder with last import's log in it, as the program meets it.
+    writeFile(log, "last import\r\n");
+    const Immutable readOnly(folder);
+    if (!readOnly.ok())
+        GTEST_SKIP() << "a folder cannot be made read-only here";
+    EXPECT_EQ(Main::logFileRefusal(EACCES, log), QStringLiteral("its folder is read-only"));
+    QString reason;
+    EXPECT_FALSE(main->isLogFileAvailable(&reason));
+    EXPECT_EQ(reason, QStringLiteral("its folder is read-only"));
+    EXPECT_EQ(readFile(log), QStringLiteral("last import\r\n"));
 }
 
 TEST_F(ImportMenuTest, ACsvTemplateIsReadShapedAndReadyForTheWorker)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3_vfs;
+
+// A disk that fills up under the program: a file layer over SQLite's own that passes
+// everything through, except that while the disk is full every write and every growth of
+// a file fails as it does on a real full disk. Connections opened while a FullDisk lives
+// write through it; so does the program's connection, which it opens again.
+class FullDisk
+{
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    // Opens the program's database again, through this layer; false when it cannot.
+    bool reopenDatabase();
+    void fill(bool full);
+    // The writes refused since the disk was filled.
+    int refusedWrites() const;
+};
