@@ -412,6 +412,8 @@ TEST_F(DatabaseCleanupTest, WholeTableRoutinesStepTheirDeletesAside)
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 0);
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Triangulations")), 0);
     }
+}
+
 TEST_F(DatabaseCleanupTest, AFullDiskDuringRoutineTwelveOrTheDefragIsToldPlainlyAndChangesNothing)
 {
     const qint64 a = relative(QStringLiteral("Ann")), b = relative(QStringLiteral("Bob"));
