@@ -92,7 +92,8 @@ std::optional<QStringList> App::ReadCSVFile(const QString& prompt)
     SaveSettings(false);
 
     // Refused before anything opens it, with the reason: a named pipe would hold the read
-    // until a writer came, and a file of the open database would lose it its locks.
+    // until a writer came, and a descriptor of a file of the open database, once closed,
+    // would drop the locks of its connection.
     if (const QString refused = Database::refusal(chosen, Database::Chosen::Import, db.get()); !refused.isEmpty()) {
         Globals::ShowMsg(mainWidget(), refused, QString());
         return std::nullopt;
