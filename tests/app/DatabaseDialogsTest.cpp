@@ -103,8 +103,8 @@ TEST_F(DatabaseDialogsTest, ADestinationThatIsAFileOfTheOpenDatabaseIsRefused)
         dialogsSeam.messages.clear();
         dialogsSeam.files = {link};
         EXPECT_TRUE(app().SelectDatabaseDialog(QLatin1String(action), true).isEmpty());
-        EXPECT_EQ(dialogsSeam.texts(),
-                  QStringList{QDir::toNativeSeparators(link) + QStringLiteral(" belongs to the database that is open.")});
+        const QString refused = QDir::toNativeSeparators(link) + QStringLiteral(" belongs to the database that is open.");
+        EXPECT_EQ(dialogsSeam.texts(), QStringList{refused});
         EXPECT_EQ(app().Options->CurrentDatabase, QStringLiteral("Family.sqlite"));
         EXPECT_TRUE(QFile::exists(wal));
     }

@@ -605,17 +605,17 @@ TEST_F(FileCommandsTest, AFileOfTheOpenDatabaseUnderAnotherNameIsRefusedAndItsLo
                 SCOPED_TRACE(trace);
                 const QString target = family() + QLatin1String(suffix);
                 QFile::remove(link);
-                ASSERT_TRUE(hard ? ::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0
-                                 : QFile::link(target, link));
+                const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(link);
+                ASSERT_TRUE(hard ? ::link(from.constData(), to.constData()) == 0 : QFile::link(target, link));
                 ui.messages.clear();
                 ui.files = {link};
                 chooser.run();
                 ASSERT_FALSE(ui.messages.isEmpty());
                 // A restore of the open database by a name that leads to it keeps the copy's own refusal.
-                if (!*suffix && !hard && QLatin1String(chooser.name) == QLatin1String("Restore"))
-                    EXPECT_EQ(ui.messages.first().text, QStringLiteral("Source and destination file cannot have the same name."));
-                else
-                    EXPECT_EQ(ui.messages.first().text, QDir::toNativeSeparators(link) + (*suffix ? belongs : isOpen));
+                const QString expected = !*suffix && !hard && QLatin1String(chooser.name) == QLatin1String("Restore")
+                                             ? QStringLiteral("Source and destination file cannot have the same name.")
+                                             : QDir::toNativeSeparators(link) + (*suffix ? belongs : isOpen);
+                EXPECT_EQ(ui.messages.first().text, expected);
                 FileLocks::expectDatabaseLocked(family(), trace.c_str());
                 EXPECT_TRUE(app().isConnected);
                 EXPECT_EQ(profiles(), 2);
@@ -631,7 +631,6 @@ TEST_F(FileCommandsTest, ADatabaseIsMadeOnlyUnderANameThatLeavesRoomForItsJourna
     ASSERT_EQ(::pathconf(QFile::encodeName(dataFolder()).constData(), _PC_NAME_MAX), 255);
     const QString tooLong = QStringLiteral("The name is too long for this folder: a database needs room for the files "
                                            "kept beside it.  Choose a shorter name.");
-    int made = 0;
     for (const char* command : {"Save As", "New"}) {
         for (const int bytes : {240, 247, 248, 249, 255}) {
             SCOPED_TRACE(std::string(command) + ", " + std::to_string(bytes) + " bytes");
@@ -644,20 +643,17 @@ TEST_F(FileCommandsTest, ADatabaseIsMadeOnlyUnderANameThatLeavesRoomForItsJourna
             const QString file = dataFile(name);
             ui.messages.clear();
             ui.files = {file};
-            if (QLatin1String(command) == QLatin1String("New"))
+            const bool isNew = QLatin1String(command) == QLatin1String("New");
+            if (isNew)
                 main->_NewMenu_Action();
             else
                 main->_SaveAs_Action();
-            const bool usable = bytes <= 247;
-            if (usable) {
-                ++made;
-                const QStringList shown = QLatin1String(command) == QLatin1String("New") ? QStringList()
-                                                                                         : QStringList{name + " opened"};
-                EXPECT_EQ(ui.texts(), shown);
+            if (bytes <= 247) {
+                EXPECT_EQ(ui.texts(), isNew ? QStringList() : QStringList{name + QStringLiteral(" opened")});
                 EXPECT_EQ(app().Options->CurrentDatabase, name);
-                exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (?, 'Later', 9)"), {100 + made});
-                EXPECT_EQ(countIn(file, App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles WHERE Id = ") +
-                                                                QString::number(100 + made)),
+                // A later change is stored in the new file.
+                exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (50, 'Later', 9)"));
+                EXPECT_EQ(countIn(file, App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles WHERE Id = 50")),
                           1);
                 EXPECT_TRUE(app().SaveSettings());
             } else {
