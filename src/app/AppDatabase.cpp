@@ -2,6 +2,7 @@
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
 #include "shared/Globals.h"
+#include "shared/Paths.h"
 #include "shared/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -26,8 +27,6 @@ QString shown(const QString& file)
 QString openFailure(const QString& file, Database::OpenStatus status, const DbError& e)
 {
     const QFileInfo info(file);
-    if (info.isDir())
-        return QStringLiteral("%1 is a folder, not a database file.").arg(shown(file));
     const Database::Head head = Database::headOf(file);
     if (!info.isReadable() || head == Database::Head::Unreadable)
         return QStringLiteral("You have no permission to read %1.").arg(shown(file));
@@ -69,6 +68,10 @@ QString workRefusal(Database& conn, const QString& file)
 {
     if (conn.isReadOnly())
         return QStringLiteral("%1 is read-only, and KLN must write to its database.").arg(shown(file));
+    if (!Paths::leavesRoomForJournals(file))
+        return QStringLiteral("The name of %1 is too long for its folder: a database needs room for the files kept "
+                              "beside it.  Give it a shorter name.")
+            .arg(shown(file));
     if (!QFileInfo(QFileInfo(file).absolutePath()).isWritable())
         return QStringLiteral("%1 is in a read-only folder, where KLN cannot keep the journal of its changes.")
             .arg(shown(file));
@@ -95,6 +98,10 @@ QString contentRefusal(Database& conn, const QString& file)
 
 std::unique_ptr<Database> App::OpenChecked(const QString& file, QString* refusal)
 {
+    // A named pipe would hold the open until a writer came, a device would never end.
+    *refusal = Database::notRegular(file, Database::Chosen::Database);
+    if (!refusal->isEmpty())
+        return nullptr;
     auto conn = std::make_unique<Database>();
     DbError e;
     const Database::OpenStatus status = conn->open(file, DatabaseKey(), false, &e);
@@ -112,13 +119,18 @@ QString App::CheckDatabaseFile(const QString& file)
 {
     if (!QFileInfo::exists(file))
         return {};
-    QString refusal;
-    OpenChecked(file, &refusal);
+    // A second descriptor of a file the open connection holds, closed again, would drop
+    // the locks of that connection.
+    QString refusal = Database::refusal(file, Database::Chosen::Database, db.get());
+    if (refusal.isEmpty())
+        OpenChecked(file, &refusal);
     return refusal;
 }
 
 QString App::CheckRestoreSource(const QString& file)
 {
+    if (QString refusal = Database::refusal(file, Database::Chosen::Database, db.get()); !refusal.isEmpty())
+        return refusal;
     Database conn;
     DbError e;
     const Database::OpenStatus status = conn.open(file, DatabaseKey(), false, &e);

@@ -1,9 +1,11 @@
 #include "app/Database.h"
 
+#include "shared/Paths.h"
 #include "shared/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -626,24 +628,76 @@ bool Database::isReadOnly() const
     return m_db && sqlite3_db_readonly(m_db, "main") == 1;
 }
 
-bool Database::holds(const QString& path)
+namespace {
+
+struct Held
+{
+    const Database* by = nullptr;
+    const char* suffix = nullptr; // "" for the database itself
+};
+
+// Which file of an open connection the path names, if any.
+Held heldAs(const QString& path)
 {
     struct stat target;
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &target) != 0)
-        return false;
+        return {};
     OpenFiles& open = openFiles();
     const std::lock_guard held(open.mutex);
-    for (const QByteArray& main : std::as_const(open.paths)) {
+    for (auto it = open.paths.cbegin(); it != open.paths.cend(); ++it) {
         for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-            if (sameFile(main + suffix, target))
-                return true;
+            if (sameFile(it.value() + suffix, target))
+                return {it.key(), suffix};
         }
     }
-    return false;
+    return {};
+}
+
+} // namespace
+
+bool Database::holds(const QString& path)
+{
+    return heldAs(path).suffix != nullptr;
+}
+
+QString Database::notRegular(const QString& path, Chosen as)
+{
+    const Paths::Kind kind = Paths::kindOf(path);
+    if (kind == Paths::Kind::Regular || kind == Paths::Kind::Missing)
+        return {};
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (as == Chosen::Database)
+        return kind == Paths::Kind::Folder
+                   ? QStringLiteral("%1 is a folder, not a database file.").arg(shown)
+                   : QStringLiteral("%1 is not a file that can hold a database: it is %2.")
+                         .arg(shown, Paths::kindWords(kind));
+    return QStringLiteral("%1 is not a file that can be imported: it is %2.").arg(shown, Paths::kindWords(kind));
+}
+
+QString Database::refusal(const QString& path, Chosen as, const Database* open)
+{
+    if (QString refused = notRegular(path, as); !refused.isEmpty())
+        return refused;
+    const Held held = heldAs(path);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (held.suffix && *held.suffix)
+        return QStringLiteral("%1 belongs to the database that is open.").arg(shown);
+    // The database of another connection is left to the reader: SQLite shares one
+    // descriptor of a file among its connections, and a reader of its own refuses it
+    // (openForReading).
+    if (held.suffix && open && held.by == open)
+        return QStringLiteral("%1 is the database that is open.").arg(shown);
+    return {};
 }
 
 bool Database::openForReading(QFile& file, QString* error)
 {
+    if (const Paths::Kind kind = Paths::kindOf(file.fileName());
+        kind != Paths::Kind::Regular && kind != Paths::Kind::Missing) {
+        if (error)
+            *error = QStringLiteral("the file is %1, not a file that can be read").arg(Paths::kindWords(kind));
+        return false;
+    }
     if (holds(file.fileName())) {
         if (error)
             *error = QStringLiteral("the file belongs to the database that is open");
@@ -661,6 +715,8 @@ Database::Head Database::headOf(const QString& path)
 {
     if (holds(path))
         return Head::Held;
+    if (Paths::kindOf(path) != Paths::Kind::Regular)
+        return Head::Unreadable;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return Head::Unreadable;

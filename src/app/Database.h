@@ -124,10 +124,22 @@ public:
     // removes the log that the connection still writes into. Such a file is read only
     // through its connection.
     static bool holds(const QString& path);
-    // Opens the file for reading through a descriptor of its own, unless a connection holds
-    // it; error gets the reason when it is not opened.
+    // What a file the user chose is to be: a database (to open, or to restore from) or a
+    // file to import.
+    enum class Chosen { Database, Import };
+    // Why the file is no regular file (links followed), in the user's words; empty when it
+    // is one or does not exist, which the caller tells in its own way.
+    static QString notRegular(const QString& path, Chosen as);
+    // Why a file the user chose is not to be opened: it is no regular file, the file of the
+    // open database (open's), or a file beside the database of any connection (its journal,
+    // log or shared memory), which SQLite would take for a database of its own. Empty when
+    // it may be opened. Nothing is opened to find out.
+    static QString refusal(const QString& path, Chosen as, const Database* open);
+    // Opens the file for reading through a descriptor of its own, unless it is no regular
+    // file or a connection holds it; error gets the reason when it is not opened.
     static bool openForReading(QFile& file, QString* error);
-    // What the first bytes of a file are; a file a connection holds is not read.
+    // What the first bytes of a file are; a file a connection holds is not read, and one
+    // that is no regular file is taken for unreadable.
     enum class Head { Unreadable, Held, PlainSqlite, Other };
     static Head headOf(const QString& path);
 

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/Database.h"
 #include "app/MainWindowSeam.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
@@ -108,6 +109,29 @@ QString App::SelectDatabaseDialog(const QString& action, bool makeCurrent)
     if (is(action, "New") &&
         Paths::canonical(chosen) == Paths::canonical(QDir::fromNativeSeparators(Options->dbFolder))) {
         Globals::ShowMsg(mainWidget(), QStringLiteral("New database name cannot be same as current database"), QString());
+        return {};
+    }
+
+    // A file of the open database is never made anew, written over or read through a
+    // descriptor of its own; the open database by its own name is left to the copy's
+    // refusal.
+    QString refused;
+    if (is(action, "New"))
+        refused = Database::refusal(chosen, Database::Chosen::Database, db.get());
+    else if ((is(action, "Backup") || is(action, "Decrypt")) &&
+             !Paths::same(chosen, QDir::fromNativeSeparators(Options->dbFolder)) && Database::holds(chosen))
+        refused = Database::refusal(chosen, Database::Chosen::Database, db.get());
+    if (!refused.isEmpty()) {
+        Globals::ShowMsg(mainWidget(), refused, QString());
+        return {};
+    }
+    // SQLite names the journal of a database after it; a journal name past the folder's
+    // limit makes every change of the new database fail.
+    if (is(action, "New") && !Paths::leavesRoomForJournals(chosen)) {
+        Globals::ShowMsg(mainWidget(),
+                         QStringLiteral("The name is too long for this folder: a database needs room for the files "
+                                        "kept beside it.  Choose a shorter name."),
+                         QDir::toNativeSeparators(chosen));
         return {};
     }
 

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/CsvReader.h"
+#include "app/Database.h"
 #include "app/MainWindowSeam.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
@@ -42,9 +43,13 @@ QString App::ReadTextFile(const QString& prompt)
     const QString chosen = Globals::GetFile(r);
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return {};
-    QString text;
-    if (!TextFile::read(chosen, &text)) {
-        Globals::ShowMsg(mainWidget(), QStringLiteral("ReadTextFile failure"), QString());
+    if (const QString refused = Database::refusal(chosen, Database::Chosen::Import, db.get()); !refused.isEmpty()) {
+        Globals::ShowMsg(mainWidget(), refused, QString());
+        return {};
+    }
+    QString text, error;
+    if (!TextFile::read(chosen, &text, &error)) {
+        Globals::ShowMsg(mainWidget(), QStringLiteral("ReadTextFile failure"), error);
         return {};
     }
     return text;
@@ -86,11 +91,19 @@ std::optional<QStringList> App::ReadCSVFile(const QString& prompt)
     // once and in plain words.
     SaveSettings(false);
 
+    // Refused before anything opens it, with the reason: a named pipe would hold the read
+    // until a writer came, and a descriptor of a file of the open database, once closed,
+    // would drop the locks of its connection.
+    if (const QString refused = Database::refusal(chosen, Database::Chosen::Import, db.get()); !refused.isEmpty()) {
+        Globals::ShowMsg(mainWidget(), refused, QString());
+        return std::nullopt;
+    }
+
     try {
         QStringList records;
         QString error;
         if (!Csv::readFile(chosen, &records, &error)) {
-            Globals::ShowMsg(mainWidget(), QStringLiteral("Error accessing file."), QString());
+            Globals::ShowMsg(mainWidget(), QStringLiteral("Error accessing file."), error);
             return std::nullopt;
         }
         return records;

@@ -11,4 +11,15 @@ bool same(const QString& a, const QString& b);
 // The folder as a clean absolute path when it exists, else empty.
 QString existingFolder(const QString& folder);
 
+// What a path names, links followed. Told from the name alone: an open of a named pipe
+// waits for a writer, and a read of a device may never end.
+enum class Kind { Missing, Regular, Folder, NamedPipe, Device, Socket };
+Kind kindOf(const QString& path);
+// The kind in the user's words ("a named pipe"); empty for a regular or missing file.
+QString kindWords(Kind kind);
+// Whether the file's name leaves room, within its folder's limit on the bytes of a name,
+// for each file SQLite keeps beside a database while it writes it. True when the folder
+// is missing or tells no limit.
+bool leavesRoomForJournals(const QString& path);
+
 } // namespace Paths

@@ -125,6 +125,14 @@ TEST_F(CsvFileTest, ReadCsvFileRemembersTheFolderAndCancelGivesNoList)
     app().ReadCSVFile(QStringLiteral("Again"));
     EXPECT_EQ(dialogsSeam.fileRequests.last().folder, folder);
     EXPECT_EQ(dialogsSeam.fileRequests.last().filterName, QStringLiteral("comma separated values/csv"));
+
+    // A file that cannot be read is told with the reader's reason.
+    dialogsSeam.messages.clear();
+    dialogsSeam.files = {folder + QStringLiteral("/gone.csv")};
+    EXPECT_FALSE(app().ReadCSVFile(QStringLiteral("Gone")).has_value());
+    ASSERT_EQ(dialogsSeam.messages.size(), 1);
+    EXPECT_EQ(dialogsSeam.messages.first().text, QStringLiteral("Error accessing file."));
+    EXPECT_EQ(dialogsSeam.messages.first().informative, QStringLiteral("No such file or directory"));
 }
 
 TEST_F(CsvFileTest, TextFilesAreReadAndWrittenUnchanged)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -90,6 +91,26 @@ TEST_F(DatabaseDialogsTest, NewCannotNameTheOpenDatabase)
         EXPECT_EQ(dialogsSeam.texts(), QStringList{QStringLiteral("New database name cannot be same as current database")});
         EXPECT_EQ(app().Options->CurrentDatabase, QStringLiteral("Family.sqlite"));
     }
+}
+
+TEST_F(DatabaseDialogsTest, ADestinationThatIsAFileOfTheOpenDatabaseIsRefused)
+{
+    app().SetInMemoryJournaling(true, true);
+    const QString wal = dataFile(QStringLiteral("Family.sqlite-wal")), link = dataFile(QStringLiteral("Log.sqlite"));
+    ASSERT_TRUE(QFile::link(wal, link));
+    for (const char* action : {"New", "Backup", "Decrypt"}) {
+        SCOPED_TRACE(action);
+        dialogsSeam.messages.clear();
+        dialogsSeam.files = {link};
+        EXPECT_TRUE(app().SelectDatabaseDialog(QLatin1String(action), true).isEmpty());
+        const QString refused = QDir::toNativeSeparators(link) + QStringLiteral(" belongs to the database that is open.");
+        EXPECT_EQ(dialogsSeam.texts(), QStringList{refused});
+        EXPECT_EQ(app().Options->CurrentDatabase, QStringLiteral("Family.sqlite"));
+        EXPECT_TRUE(QFile::exists(wal));
+    }
+    // A backup onto the open database itself is left to the copy's own refusal.
+    dialogsSeam.files = {dataFile(QStringLiteral("Family.sqlite"))};
+    EXPECT_EQ(app().SelectDatabaseDialog(QStringLiteral("Backup"), false), dataFile(QStringLiteral("Family.sqlite")));
 }
 
 TEST_F(DatabaseDialogsTest, MakeCurrentStartsFreshOptionsForTheChosenFile)

@@ -1,4 +1,6 @@
+#include "shared/Paths.h"
 #include "support/TestSupport.h"
+#include "support/WatchedFifo.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -161,6 +163,7 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedIsRefusedWithItsReasonAndLeftAsItIs)
         resetApp();
     };
     const QString readOnlyFile = QStringLiteral(" is read-only, and KLN must write to its database.");
+    std::optional<WatchedFifo> pipe;
     const struct
     {
         const char* name;
@@ -185,6 +188,10 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedIsRefusedWithItsReasonAndLeftAsItIs)
         {"no permission to read", realDatabase, QStringLiteral("You have no permission to read "), {}, {}},
         {"a folder in its place", [&] { QDir().mkpath(file); }, QStringLiteral(" is a folder, not a database file."),
          {}, {}},
+        {"a device in its place", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file)); },
+         QStringLiteral(" is not a file that can hold a database: it is a device."), {}, {}},
+        {"a named pipe in its place", [&] { ASSERT_TRUE(pipe.emplace(file).made()); },
+         QStringLiteral(" is not a file that can hold a database: it is a named pipe."), {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +202,9 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedIsRefusedWithItsReasonAndLeftAsItIs)
         if (unreadable && ::geteuid() == 0)
             continue; // the superuser reads every file
         remember(QStringLiteral("Shelf/Family.sqlite"));
-        const QByteArray before = bytesOf(file);
+        // Only a regular file is read here: the others would never end, or never open.
+        const bool regular = Paths::kindOf(file) == Paths::Kind::Regular;
+        const QByteArray before = regular ? bytesOf(file) : QByteArray();
         {
             std::optional<ReadOnly> fileMode, folderMode;
             if (c.fileMode.toInt() != 0 || unreadable)
@@ -218,9 +227,13 @@ TEST_F(StartupTest, AFileThatCannotBeOpenedIsRefusedWithItsReasonAndLeftAsItIs)
                       expected + QStringLiteral("\n\nIf No then KLN will close."));
             EXPECT_EQ(calls(QStringLiteral("displayVersionMsg")), 0);
         }
-        EXPECT_EQ(bytesOf(file), before);
+        if (regular) {
+            EXPECT_EQ(bytesOf(file), before);
+        }
         resetApp();
     }
+    ASSERT_TRUE(pipe);
+    EXPECT_FALSE(pipe->wasOpened());
 }
 
 TEST_F(StartupTest, ADatabaseOfANewerReleaseIsRefusedAndLeftAsItIs)

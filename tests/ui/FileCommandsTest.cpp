@@ -3,6 +3,8 @@
 #include "WindowPaint.h"
 
 #include "app/TemporaryCopy.h"
+#include "support/FileLocks.h"
+#include "support/WatchedFifo.h"
 #include "pages/relative/RelativeContainer.h"
 #include "rules/Groups.h"
 #include "ui/CustomControls.h"
@@ -20,6 +22,8 @@
 #include <functional>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -434,6 +438,17 @@ TEST_F(FileCommandsTest, ABackupTakesANameOfTheWholeLengthTheFolderAllows)
     EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
     EXPECT_EQ(countIn(backup, App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles")), 1);
     EXPECT_TRUE(leftovers().isEmpty());
+
+    // Opened, it could take no change: its journal's name would pass the limit.
+    ui.messages.clear();
+    ui.files = {backup};
+    main->_OpenMenu_Action();
+    ASSERT_EQ(ui.messages.size(), 1) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(ui.messages.first().text, QStringLiteral("The name of ") + QDir::toNativeSeparators(backup) +
+                                            QStringLiteral(" is too long for its folder: a database needs room for the "
+                                                           "files kept beside it.  Give it a shorter name."));
+    EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("(Family.sqlite)")));
+    EXPECT_EQ(profiles(), 1);
 }
 
 TEST_F(FileCommandsTest, TheBackupDialogOfANewDatabaseOpensInTheDataFolder)
@@ -601,6 +616,149 @@ TEST_F(FileCommandsTest, AFileThatIsNoDatabaseIsRefusedAndTheOpenOneStays)
         EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("(Family.sqlite)")));
         EXPECT_EQ(readFile(dataFile(QStringLiteral("KLNOptions.txt"))), options);
         EXPECT_EQ(readFileBytes(c.file), before);
+    }
+}
+
+// The ways a user chooses a file to be read: as a restore source, as the database to open,
+// and as a file to import. Each gives the message it showed first.
+struct Chooser
+{
+    const char* name;
+    bool database; // chosen to hold a database, else to be imported
+    std::function<void()> run;
+    QString informative;
+};
+
+QList<Chooser> choosers(Main& main)
+{
+    return {
+        {"Restore", true, [&main] { main._RestoreDatabase_Action(); },
+         QStringLiteral("Nothing was restored.  The open database stays open.")},
+        {"Open", true, [&main] { main._OpenMenu_Action(); }, QStringLiteral("The open database stays open.")},
+        {"CSV import", false, [] { EXPECT_FALSE(app().ReadCSVFile(QStringLiteral("Select file")).has_value()); },
+         QString()},
+        {"template file", false, [] { EXPECT_TRUE(app().ReadTextFile(QStringLiteral("Select file")).isEmpty()); },
+         QString()},
+    };
+}
+
+TEST_F(FileCommandsTest, AFileThatIsNoRegularFileIsRefusedUnopened)
+{
+    const QString pipe = dataFile(QStringLiteral("Pipe.sqlite")), folder = dataFile(QStringLiteral("Folder.sqlite")),
+                  device = dataFile(QStringLiteral("Device.sqlite"));
+    const WatchedFifo fifo(pipe);
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Read, the device would never end.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const struct
+    {
+        QString file, what;
+    } files[] = {{pipe, QStringLiteral("a named pipe")}, {folder, QStringLiteral("a folder")},
+                 {device, QStringLiteral("a device")}};
+    for (const Chooser& chooser : choosers(*main)) {
+        for (const auto& f : files) {
+            SCOPED_TRACE(std::string(chooser.name) + " of " + f.what.toStdString());
+            ui.messages.clear();
+            ui.files = {f.file};
+            chooser.run();
+            ASSERT_FALSE(ui.messages.isEmpty());
+            const QString shown = QDir::toNativeSeparators(f.file);
+            const QString reason =
+                !chooser.database ? QStringLiteral(" is not a file that can be imported: it is %1.").arg(f.what)
+                : f.file == folder ? QStringLiteral(" is a folder, not a database file.")
+                                   : QStringLiteral(" is not a file that can hold a database: it is %1.").arg(f.what);
+            EXPECT_EQ(ui.messages.first().text, shown + reason);
+            EXPECT_EQ(ui.messages.first().informative, chooser.informative);
+            EXPECT_FALSE(fifo.wasOpened());
+            EXPECT_TRUE(app().isConnected);
+            EXPECT_FALSE(app().quitRequested());
+            EXPECT_EQ(profiles(), 1);
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, AFileOfTheOpenDatabaseUnderAnotherNameIsRefusedAndItsLocksStay)
+{
+    // The fast journal keeps the log and its shared memory beside the database while it is open.
+    app().SetInMemoryJournaling(true, true);
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
+    FileLocks::expectDatabaseLocked(family(), "the start");
+    const QString link = dataFile(QStringLiteral("Link.sqlite"));
+    const QString isOpen = QStringLiteral(" is the database that is open."),
+                  belongs = QStringLiteral(" belongs to the database that is open.");
+    for (const Chooser& chooser : choosers(*main)) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            for (const bool hard : {false, true}) {
+                const std::string trace = std::string(chooser.name) + (hard ? " of a hard link to " : " of a link to ") +
+                                          (*suffix ? suffix : "the database");
+                SCOPED_TRACE(trace);
+                const QString target = family() + QLatin1String(suffix);
+                QFile::remove(link);
+                const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(link);
+                ASSERT_TRUE(hard ? ::link(from.constData(), to.constData()) == 0 : QFile::link(target, link));
+                ui.messages.clear();
+                ui.files = {link};
+                chooser.run();
+                ASSERT_FALSE(ui.messages.isEmpty());
+                // A restore of the open database by a name that leads to it keeps the copy's own refusal.
+                const QString expected = !*suffix && !hard && QLatin1String(chooser.name) == QLatin1String("Restore")
+                                             ? QStringLiteral("Source and destination file cannot have the same name.")
+                                             : QDir::toNativeSeparators(link) + (*suffix ? belongs : isOpen);
+                EXPECT_EQ(ui.messages.first().text, expected);
+                FileLocks::expectDatabaseLocked(family(), trace.c_str());
+                EXPECT_TRUE(app().isConnected);
+                EXPECT_EQ(profiles(), 2);
+                EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("(Family.sqlite)")));
+            }
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, ADatabaseIsMadeOnlyUnderANameThatLeavesRoomForItsJournal)
+{
+    // The folder's limit is 255 bytes, the journal's suffix 8: names of up to 247 bytes are usable.
+    ASSERT_EQ(::pathconf(QFile::encodeName(dataFolder()).constData(), _PC_NAME_MAX), 255);
+    const QString tooLong = QStringLiteral("The name is too long for this folder: a database needs room for the files "
+                                           "kept beside it.  Choose a shorter name.");
+    for (const char* command : {"Save As", "New"}) {
+        for (const int bytes : {240, 247, 248, 249, 255}) {
+            SCOPED_TRACE(std::string(command) + ", " + std::to_string(bytes) + " bytes");
+            ASSERT_TRUE(openDatabase(QStringLiteral("Family.sqlite")));
+            // Characters of three bytes each, as a name in most scripts but Latin has them.
+            const int wide = (bytes - 8) / 3;
+            const QString name = QString(wide, QChar(0x56F3)) + QString(bytes - 7 - 3 * wide, QLatin1Char('a')) +
+                                 QStringLiteral(".sqlite");
+            ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+            const QString file = dataFile(name);
+            ui.messages.clear();
+            ui.files = {file};
+            const bool isNew = QLatin1String(command) == QLatin1String("New");
+            if (isNew)
+                main->_NewMenu_Action();
+            else
+                main->_SaveAs_Action();
+            if (bytes <= 247) {
+                EXPECT_EQ(ui.texts(), isNew ? QStringList() : QStringList{name + QStringLiteral(" opened")});
+                EXPECT_EQ(app().Options->CurrentDatabase, name);
+                // A later change is stored in the new file.
+                exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (50, 'Later', 9)"));
+                EXPECT_EQ(countIn(file, App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles WHERE Id = 50")),
+                          1);
+                EXPECT_TRUE(app().SaveSettings());
+            } else {
+                ASSERT_FALSE(ui.messages.isEmpty());
+                EXPECT_EQ(ui.messages.first().text, tooLong);
+                EXPECT_EQ(ui.messages.first().informative, QDir::toNativeSeparators(file));
+                EXPECT_FALSE(QFile::exists(file));
+                EXPECT_EQ(app().Options->CurrentDatabase, QStringLiteral("Family.sqlite"));
+                EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("(Family.sqlite)")));
+                EXPECT_TRUE(app().SaveSettings());
+                EXPECT_EQ(profiles(), 1);
+            }
+            EXPECT_FALSE(app().quitRequested());
+            EXPECT_TRUE(leftovers().isEmpty());
+        }
     }
 }
 

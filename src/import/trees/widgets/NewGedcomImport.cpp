@@ -236,6 +236,13 @@ void NewGedcomImport::LoadGedcom()
         Globals::ShowMsg(this, QStringLiteral("Import aborted"), QString());
         return;
     }
+    // Refused before anything opens it, as a file that is no GEDCOM file is after reading:
+    // the earlier working database stays.
+    if (const QString refused = Database::refusal(path, Database::Chosen::Import, a.db.get()); !refused.isEmpty()) {
+        LoadAncestors();
+        Globals::ShowMsg(this, refused, QString());
+        return;
+    }
     a.SetPointer(App::Pointer::Wait);
     // The load yields now and then; meanwhile the window's contents take no click.
     m_busy = true;

@@ -5,6 +5,8 @@
 #include "platform/ResizeMyControls.h"
 #include "shared/ListGrid.h"
 #include "shared/ListRowDelegate.h"
+#include "support/FileLocks.h"
+#include "support/WatchedFifo.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 
@@ -140,6 +142,38 @@ TEST_F(GedcomWindow, RefusedAndCancelledFilesKeepTheEarlierList)
         w.close(); // no save: no group-name question
     });
     EXPECT_EQ(ui.messages.last().text, QStringLiteral("Xy not found"));
+}
+
+TEST_F(GedcomWindow, AFileThatIsNoRegularFileOrOneOfTheOpenDatabaseIsRefusedUnopened)
+{
+    app().SetInMemoryJournaling(true, true);
+    const QString database = dataFile(QStringLiteral("Test.sqlite")), pipe = dataFile(QStringLiteral("Tree.ged"));
+    const WatchedFifo fifo(pipe);
+    ASSERT_TRUE(fifo.made());
+    const struct
+    {
+        QString file, reason;
+    } cases[] = {
+        {pipe, QStringLiteral(" is not a file that can be imported: it is a named pipe.")},
+        {QStringLiteral("/dev/zero"), QStringLiteral(" is not a file that can be imported: it is a device.")},
+        {database + QStringLiteral("-shm"), QStringLiteral(" belongs to the database that is open.")},
+        {database, QStringLiteral(" is the database that is open.")},
+    };
+    ui.files = {fixture("utf8.ged")};
+    for (const auto& c : cases)
+        ui.files.push_back(c.file);
+    open([&](NewGedcomImport& w) {
+        ASSERT_EQ(w.AncestorList()->model()->rowCount(), 3);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file.toStdString());
+            w.btnLoadGedcom_MouseUp();
+            EXPECT_EQ(ui.messages.last().text, QDir::toNativeSeparators(c.file) + c.reason);
+            EXPECT_EQ(w.AncestorList()->model()->rowCount(), 3) << "the earlier working database stays";
+        }
+        w.close();
+    });
+    EXPECT_FALSE(fifo.wasOpened());
+    FileLocks::expectDatabaseLocked(database, "the refused files");
 }
 
 TEST_F(GedcomWindow, NoProfileOrARunningImportOpensNothing)
