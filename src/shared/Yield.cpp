@@ -326,6 +326,10 @@ void maybe()
         return;
     clock().restart();
     QCoreApplication::processEvents();
+    // A command's loop paints what changed as it yields; the whole window is put on the
+    // screen again now and then, as during its long statements.
+    if (g_command && g_everyTime == 0)
+        paintWindowsWhenDue(1);
 }
 
 void now()

@@ -326,7 +326,11 @@ QString ReviewModel::clipboardText() const
 
 void SortByText(QVector<ReviewRow>& rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const ReviewRow& a, const ReviewRow& b) { return a.text < b.text; });
+    // A listing of every segment sorts a million texts, seconds that give the event loop no
+    // turn: within a command the sort runs aside (it touches nothing but the rows).
+    Yield::step([&rows] {
+        std::stable_sort(rows.begin(), rows.end(), [](const ReviewRow& a, const ReviewRow& b) { return a.text < b.text; });
+    });
 }
 
 // --- listings ---
