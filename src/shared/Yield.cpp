@@ -708,8 +708,11 @@ void runAside(const std::function<void()>& work, bool quick)
             g_command->posted.restart();
             post(text);
         }
-        if (report || painted.elapsed() >= 500) {
-            painted.restart();
+        // Twice a second, counted over the command's steps and what lies between them, so
+        // a run of steps of a few hundred milliseconds each is painted as well.
+        QElapsedTimer& last = g_command ? g_command->painted : painted;
+        if (report || !last.isValid() || last.elapsed() >= 500) {
+            last.start();
             paintWindows();
         }
         if (report) {
@@ -744,9 +747,11 @@ void step(const std::function<void()>& work)
     runAside(work, true);
     // A command of many short statements turns no loop of its own between them: the status
     // line counts its seconds and the window is painted whole as during a long one.
-    if (g_command && g_everyTime == 0 && g_command->posted.elapsed() >= 100) {
-        g_command->posted.restart();
-        post(runningText(g_command->caption));
+    if (g_command && g_everyTime == 0) {
+        if (g_command->posted.elapsed() >= 100) {
+            g_command->posted.restart();
+            post(runningText(g_command->caption));
+        }
         paintWindowsWhenDue(1);
     }
 }

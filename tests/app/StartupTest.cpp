@@ -1,4 +1,5 @@
 #include "shared/Paths.h"
+#include "support/Immutable.h"
 #include "support/TestSupport.h"
 #include "support/WatchedFifo.h"
 
@@ -10,9 +11,6 @@
 #include <iostream>
 #include <optional>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -108,7 +106,7 @@ TEST_F(StartupTest, FailedOpenAndQuitRemovesTheOptionsFile)
 }
 
 // Makes a file or folder read-only for as long as it lives, also for the superuser (who
-// writes through permissions, but not into an immutable file); false when it cannot.
+// writes through permissions, but not into an immutable file).
 class ReadOnly
 {
 public:
@@ -117,34 +115,20 @@ public:
         m_old = QFile::permissions(path);
         QFile::setPermissions(path, permissions);
         if (::geteuid() == 0)
-            m_immutable = setImmutable(true);
+            m_immutable.emplace(path);
     }
     ~ReadOnly()
     {
-        if (m_immutable)
-            setImmutable(false);
+        m_immutable.reset();
         QFile::setPermissions(m_path, m_old);
     }
     ReadOnly(const ReadOnly&) = delete;
     ReadOnly& operator=(const ReadOnly&) = delete;
 
 private:
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return ok;
-    }
-
     QString m_path;
     QFileDevice::Permissions m_old;
-    bool m_immutable = false;
+    std::optional<Immutable> m_immutable;
 };
 
 QByteArray bytesOf(const QString& path)
