@@ -318,7 +318,7 @@ void App::SetInMemoryJournaling(bool enable, bool quiet)
     // a killed program left a malformed database.
     const DbError e = db->setJournal(enable);
     if (e.failed()) {
-        Globals::ShowMsg(mainWidget(), QStringLiteral("Database Error: ") + e.message, QString());
+        Globals::ShowDatabaseError(mainWidget(), e);
         return;
     }
     Options->UseMemoryJournal = enable;

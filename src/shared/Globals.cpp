@@ -380,6 +380,14 @@ void ShowDatabaseError(const DbError& error)
     routeDatabaseError(QStringLiteral("Database Error: ") + error.message, error);
 }
 
+void ShowDatabaseError(QWidget* owner, const DbError& error)
+{
+    if (Database::isStorageFailure(error.code))
+        ReportStorageFailure(error, QString());
+    else
+        ShowMsg(owner, QStringLiteral("Database Error: ") + error.message, QString());
+}
+
 QString ColorToText(const QColor& color)
 {
     return color.name(QColor::HexRgb).toUpper();

@@ -80,6 +80,9 @@ QString toCSV(const QString& value, bool last);
 void myDatabaseException(const QString& tag, const DbError& error, bool rollback);
 // The same report without a tag: "Database Error: " and the message.
 void ShowDatabaseError(const DbError& error);
+// A box over the owner, also while an import runs (the user's own edit failed): "Database
+// Error: " and the message, or a refusal of the storage in plain words, once in a command.
+void ShowDatabaseError(QWidget* owner, const DbError& error);
 // A refusal of the storage under the database file in the user's words: "<file> can no
 // longer be written: " and the reason (the disk is full, it is read-only, its folder is
 // read-only, the disk is read-only, a disk input/output error).

@@ -95,7 +95,7 @@ void Main::FixProfileRelatives(qint64 profileId)
     if (!a.db || !a.isConnected)
         return;
     auto fail = [this](const DbError& e) {
-        Globals::ShowMsg(this, QStringLiteral("Database Error: ") + e.message, QString());
+        Globals::ShowDatabaseError(this, e);
     };
     QueryResult profile = a.db->query(QStringLiteral("Select * from Profiles where Id = ?"), {profileId});
     if (profile.failed())

@@ -445,6 +445,22 @@ TEST_F(ErrorReporter, ARefusalOfTheStorageIsToldInTheUsersWords)
                   name + " can no longer be written: its folder is read-only");
 }
 
+// A failed edit of the user's own is a box over its window, also while an import runs; a
+// refusal of the storage in it is told in plain words like every other.
+TEST_F(ErrorReporter, AnEditsFailureIsABoxOverItsWindowAndAStorageRefusalIsPlain)
+{
+    App& a = app();
+    Globals::ForgetToldStorageFailures();
+    QWidget window;
+    a.ImportState = App::ImportThreadState::Paused;
+    Globals::ShowDatabaseError(&window, {SQLITE_CONSTRAINT, "UNIQUE constraint failed"});
+    Globals::ShowDatabaseError(&window, {SQLITE_FULL, "database or disk is full"});
+    a.ImportState = App::ImportThreadState::NotRunning;
+    EXPECT_EQ(dialogsSeam.texts(),
+              (QStringList{"Database Error: UNIQUE constraint failed",
+                           QDir::toNativeSeparators(a.db->path()) + " can no longer be written: the disk is full"}));
+}
+
 TEST_F(ErrorReporter, AFullDiskIsToldOncePerCommandAndNotAsACascade)
 {
     App& a = app();

@@ -271,7 +271,7 @@ void UpdateSurnames::SurnameList_CellAction(int row, int column)
             e = t.commit();
     }
     if (e.failed())
-        Globals::ShowMsg(this, QStringLiteral("Database Error: ") + e.message, QString());
+        Globals::ShowDatabaseError(this, e);
     m_filling = true;
     m_rows->item(row, 1)->setText(joined);
     if (!e.failed())

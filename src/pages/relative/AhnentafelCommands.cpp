@@ -252,7 +252,7 @@ bool AhnentafelContainer::cleanup()
     // Every stored entry or none: a failure leaves the tree as it was.
     const DbError e = Globals::RunInOneTransaction(*a.db, [&](Database& db) { return TreeWork::CleanupNames(db, id); });
     if (e.failed()) {
-        Globals::ShowMsg(this, QStringLiteral("Database Error: ") + e.message, QString());
+        Globals::ShowDatabaseError(this, e);
         return false;
     }
     Globals::AssignGroupNames(id);
