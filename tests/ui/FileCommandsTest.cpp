@@ -58,17 +58,9 @@ QByteArray readFileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class FileCommandsTest : public MainWindowTest
+class FileCommandsTest : public FamilyWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        ASSERT_TRUE(openDatabase(QStringLiteral("Family.sqlite")));
-        exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (1, 'Al', 1)"));
-        main->LoadProfileNames();
-        ui.messages.clear();
-    }
 
     QString family() const { return dataFile(QStringLiteral("Family.sqlite")); }
     // Files that are no database of the program: plain SQLite, random bytes, the open

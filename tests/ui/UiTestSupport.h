@@ -135,3 +135,18 @@ protected:
     std::unique_ptr<Main> main;
 };
 
+// The main window over "Family.sqlite" with one profile, Al (Id 1), in its selector: the
+// database the File commands copy, restore and open again.
+class FamilyWindowTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(openDatabase(QStringLiteral("Family.sqlite")));
+        exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (1, 'Al', 1)"));
+        main->LoadProfileNames();
+        ui.messages.clear();
+    }
+};
+
