@@ -384,6 +384,12 @@ Figures timed(PaintClock& clock, WmPings& pings, const char* name, const std::fu
         std::fprintf(stderr, "%s: the window left pings unanswered before it began\n", name);
     clock.watch();
     clock.clear();
+    // With KINLOOM_BENCH_MARKS set, a line on standard error when each command begins, for a
+    // script that acts on the window meanwhile (a close request under a window manager).
+    if (!qEnvironmentVariableIsEmpty("KINLOOM_BENCH_MARKS")) {
+        std::fprintf(stderr, "begins: %s\n", name);
+        std::fflush(stderr);
+    }
     const double start = now();
     command();
     const double end = now();
