@@ -360,8 +360,13 @@ Busy::~Busy()
     // Input that queued up while a long statement held the event loop off is dropped as
     // well, rather than run as a new command the moment this one ends. Not while an error
     // unwinds the command, which is no place to run events.
-    if (std::uncaught_exceptions() == 0)
-        now();
+    // Every event the window system has queued is taken, not one pass of them: a close the
+    // window manager sent during a step waits as input, and one let through after the gate
+    // is gone would end the program.
+    if (std::uncaught_exceptions() == 0 && !g_holds && !g_aside) {
+        clock().restart();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
     QCoreApplication::instance()->removeEventFilter(&g_command->gate);
     delete g_command;
     g_command = nullptr;
