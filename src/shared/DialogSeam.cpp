@@ -207,8 +207,11 @@ int escapeAnswer(const QStringList& buttons)
         }
         return -1;
     };
-    const int cancel = find(QLatin1String("Cancel"));
-    return cancel >= 0 ? cancel : find(QLatin1String("No"));
+    // The start-up questions offer "Quit" for their No: closing them does not go on.
+    for (const char* caption : {"Cancel", "No", "Quit"})
+        if (const int at = find(QLatin1String(caption)); at >= 0)
+            return at;
+    return -1;
 }
 
 std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& r)

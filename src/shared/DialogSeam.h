@@ -74,7 +74,8 @@ public:
 // The message box that the seam shows for the request, not yet shown; tests show it without
 // its modal loop. Its buttons keep the request's order, captions and default. Escape and the
 // window's close box press the button that changes nothing: "Cancel" where there is one,
-// else "No", else a box's only button; a box with none of these takes neither.
+// else "No", else "Quit" (the start-up questions' No), else a box's only button; a box with
+// none of these takes neither.
 std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request);
 // The request's index of the box's pressed button, -1 when none was pressed.
 int messageAnswer(const QMessageBox& box);

@@ -154,7 +154,9 @@ TEST_F(Dialogs, EscapeAndTheCloseBoxGiveTheAnswerThatChangesNothing)
         {"Cancel before No", {"Cancel", "No", "Yes"}, 0},
         {"accelerators", {"&Yes", "&No"}, 1},
         {"one button", {"Okay"}, 0},
-        {"no choice that changes nothing", {"Open", "New", "Quit"}, -1},
+        {"start-up question", {"Open", "New", "Quit"}, 2},
+        {"start-up retry", {"Yes", "Quit"}, 1},
+        {"no choice that changes nothing", {"Open", "New"}, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(escapeAnswer(c.buttons), c.unchanged) << c.name;
