@@ -77,7 +77,9 @@ bool waitReady(QProcess& process)
         if (seen.contains("ready\n"))
             return true;
     }
-    return false;
+    // A child that ends itself once ready has said so before it went.
+    seen += process.readAllStandardOutput();
+    return seen.contains("ready\n");
 }
 
 void ready()

@@ -13,13 +13,15 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // Stops the copy at its first report of progress once its temporary copy is on the disk
-// (the decrypted one with its journal), says "ready" and waits there to be killed.
+// (the decrypted one with its journal): says "ready" and is killed there.
 class StopMidCopy : public MainWindowSeam
 {
 public:
@@ -38,10 +40,10 @@ public:
                 continue;
             if (withJournal && !now.contains(name + QStringLiteral("-journal")))
                 continue;
+            // Killed at once, the copy's steps aside included: a wait here would let them
+            // run on and finish the copy before the test's own kill.
             TestChild::ready();
-            for (int i = 0; i < 600; ++i)
-                ::sleep(1);
-            std::_Exit(3);
+            ::kill(::getpid(), SIGKILL);
         }
     }
 };
@@ -84,9 +86,14 @@ protected:
     {
         KinloomTest::SetUp();
         ASSERT_TRUE(openDatabase(QStringLiteral("Family.sqlite")));
-        // Enough rows for the decrypted export to report a few times while it writes.
+        // Enough rows for the decrypted export to report a few times while it writes, and
+        // to be far from its end when its journal appears: its steps run aside, and stop at
+        // a report only a few steps after the one that found the journal.
         for (int i = 0; i < 300; ++i)
             exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES (?)"), {QStringLiteral("Profile %1").arg(i)});
+        exec(QStringLiteral("CREATE TABLE Filler (Data BLOB)"));
+        exec(QStringLiteral("INSERT INTO Filler WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                            "i < 5000) SELECT randomblob(200) FROM n"));
         QDir().mkpath(backups());
         QString reason;
         ASSERT_TRUE(DatabaseCopy::copyChecked(family(), backup(), App::DatabaseKey(), &reason)) << reason.toStdString();
