@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
@@ -417,6 +419,48 @@ TEST_F(FileCommandsTest, WithTheFastJournalACopyRefusesWhileAnotherReaderHoldsSa
     EXPECT_EQ(profiles(), saved);
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+}
+
+// The same with the reader another program of its own: the sqlcipher shell in a read
+// transaction begun before the last save.
+TEST_F(FileCommandsTest, ASqlcipherShellReadingTheFileKeepsABackupFromGoingOn)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sqlcipher shell here";
+    app().SetInMemoryJournaling(true, true);
+    QProcess reader;
+    reader.setProgram(shell);
+    reader.setArguments({family()});
+    reader.start();
+    ASSERT_TRUE(reader.waitForStarted(30000));
+    reader.write("PRAGMA key = '" + App::DatabaseKey().replace("'", "''") +
+                 "';\nBEGIN;\nSELECT 'read', count(*) FROM Profiles;\n");
+    QByteArray said;
+    for (int i = 0; i < 300 && !said.contains("read|"); ++i) {
+        reader.waitForReadyRead(100);
+        said += reader.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("read|1")) << said.toStdString() << reader.readAllStandardError().toStdString();
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
+
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{QDir::toNativeSeparators(family()) +
+                                      " is open in another program, so not everything saved is in the file yet."});
+    EXPECT_FALSE(QFile::exists(backup));
+    ASSERT_TRUE(app().isConnected);
+    EXPECT_EQ(profiles(), 2);
+
+    // Once the shell has gone the backup holds both profiles.
+    reader.closeWriteChannel();
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    ui.messages.clear();
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
+    EXPECT_EQ(countIn(backup, App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles")), 2);
 }
 
 TEST_F(FileCommandsTest, ABackupTakesANameOfTheWholeLengthTheFolderAllows)
