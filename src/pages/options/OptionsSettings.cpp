@@ -261,6 +261,7 @@ bool OptionsContainer::OptionsList_CellClick(int row, int column)
         const bool on = !Globals::StringToBoolean(value->text());
         setOptionCell(row, Text::boolToText(on));
         o.*r->flag = on;
+        hasDataChanged = true;
         if (id == PrivacyRow) {
             a.UseInitialsLastName = on && Globals::YesNo(&mainWindow(), QStringLiteral("Use Initials?"),
                                                          QStringLiteral("Use Initials plus Surname for Privacy?"),
@@ -308,6 +309,8 @@ void OptionsContainer::OptionsList_CellAction(int row, int column)
         return;
     UserOptions& o = *app().Options;
     const QString typed = m_options->item(row, 1)->text();
+    // Save Options is to store what the user changed in the list, not only the letters.
+    hasDataChanged = true;
     if (r->kind == Kind::Number) {
         o.*r->number = Text::leadingInteger(typed);
         if (id == MinimumTotalRow) {

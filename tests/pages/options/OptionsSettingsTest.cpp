@@ -98,11 +98,11 @@ TEST_F(OptionsSettingsTest, DefaultLettersAreShownUntilALetterIsStored)
 TEST_F(OptionsSettingsTest, SaveStoresLettersWithOneTildePerLineBreakAndTheyComeBack)
 {
     page()->LoadOptions();
-    // Edits in the list alone: nothing is saved and nothing said.
-    click(25);
+    // Nothing edited: nothing is saved and nothing said.
     page()->SaveOptions();
     EXPECT_TRUE(dlg.texts().isEmpty());
 
+    click(25);
     page()->FormLetter()->setPlainText(QStringLiteral("Dear a\nline b\n\nend~tilde"));
     page()->ReplyLetter()->setPlainText(QStringLiteral("Reply\r\nsecond"));
     app().Options->SignatureName = QStringLiteral("A. Researcher");
@@ -122,6 +122,37 @@ TEST_F(OptionsSettingsTest, SaveStoresLettersWithOneTildePerLineBreakAndTheyCome
     EXPECT_EQ(value(25), QStringLiteral("True"));
     EXPECT_EQ(app().Options->SignatureName, QStringLiteral("A. Researcher"));
     EXPECT_FALSE(page()->hasDataChanged); // the load itself is no edit
+}
+
+TEST_F(OptionsSettingsTest, EditsInTheListAloneAreSavedByTheButton)
+{
+    page()->LoadOptions();
+    app().SaveSettings();
+    const QString before = scalar(QStringLiteral("SELECT DisplayOptions FROM Settings"));
+    // A toggle, then a typed number ended like Return ends it (the value shown, the list keeps the focus).
+    struct Edit { qint64 id; bool toggle; const char* typed; };
+    const Edit edits[] = {{25, true, nullptr}, {1, false, "9"}};
+    for (const Edit& e : edits) {
+        dlg.messages.clear();
+        page()->LoadOptions();
+        ASSERT_FALSE(page()->hasDataChanged);
+        if (e.toggle)
+            click(e.id);
+        else
+            type(e.id, QLatin1String(e.typed));
+        EXPECT_TRUE(page()->hasDataChanged) << e.id;
+        page()->SaveOptions();
+        EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Settings Saved")}) << e.id;
+        EXPECT_FALSE(page()->hasDataChanged);
+    }
+    EXPECT_NE(scalar(QStringLiteral("SELECT DisplayOptions FROM Settings")), before);
+
+    // What a killed program left: the stored row alone, read into fresh options.
+    app().Options->DisplayLongestSegment = false;
+    app().Options->HideCMS = 1;
+    app().LoadSettings();
+    EXPECT_TRUE(app().Options->DisplayLongestSegment);
+    EXPECT_EQ(value(1), QStringLiteral("9"));
 }
 
 TEST_F(OptionsSettingsTest, AFailedSettingsWriteIsReportedAndNotCalledSaved)
