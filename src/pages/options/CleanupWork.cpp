@@ -202,11 +202,6 @@ void appendTenth(QString& out, double value, QChar decimalPoint)
     out += QChar(static_cast<char16_t>(u'0' + a % 10));
 }
 
-bool isEmptyText(const StreamRow& r, int i)
-{
-    return r.isNull(i) || r.utf8(i).isEmpty();
-}
-
 } // namespace
 
 QString KindText(ReviewKind kind)
