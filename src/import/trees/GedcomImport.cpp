@@ -15,6 +15,7 @@
 #include "shared/Yield.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -901,9 +902,18 @@ DbError GedcomImport::CollectPedigree(qint64* root)
     if (e.failed())
         return e;
     auto nameOfFacts = [](const Facts& f) { return f.given + QLatin1Char(' ') + f.surname; };
-    for (int i : std::as_const(repeats))
-        SaveNotes << nameOfFacts(facts[i]) +
+    // Of a file looped throughout the note names the first few dozen and counts the rest,
+    // so that it fits on the screen with its Okay.
+    constexpr qsizetype kNamedRepeats = 30;
+    for (qsizetype k = 0; k < repeats.size() && k < kNamedRepeats; ++k)
+        SaveNotes << nameOfFacts(facts[repeats.at(k)]) +
                          QStringLiteral(" is among their own ancestors; the pedigree was stored without the repeat.");
+    if (repeats.size() > kNamedRepeats) {
+        QLocale grouped = QLocale::c();
+        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        SaveNotes << QStringLiteral("\u2026 and ") + grouped.toString(repeats.size() - kNamedRepeats) +
+                         QStringLiteral(" more.");
+    }
 
     // Couples: each child's parents take the first family of their pair, in the order the
     // families were read; a later couple of a parent replaces an earlier one.
