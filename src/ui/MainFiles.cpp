@@ -187,6 +187,8 @@ void Main::reloadPages(int page)
     m_OptionsPage->LoadAncestrySegments();
     m_OptionsPage->LoadFalsePositiveList();
     m_RelativePage->AssignMRCAs()->LoadGroupNames();
+    // Profile numbers start again in another database: no pedigree read from this one serves it.
+    m_RelativePage->AssignMRCAs()->MatchProfileId = -1;
     m_RelativePage->LoadGroupNames();
     if (m_myProfile->count() > 0)
         m_myProfile->SetListIndex(0);

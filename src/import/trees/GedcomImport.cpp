@@ -15,6 +15,7 @@
 #include "shared/Yield.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -589,6 +590,7 @@ struct MarkNode
     QString sex;
     qint64 generation = -1, times = 0;
     bool maternal = false, paternal = false, xm = false, xp = false, marked = false;
+    quint16 queuedStates = 0; // one bit for each combination of the four flags it was queued with
 };
 
 DbError readMarkNodes(Database& db, QVector<MarkNode>* nodes)
@@ -636,11 +638,14 @@ QVector<int> findLoops(const QVector<MarkNode>& nodes, const QHash<qint64, int>&
 // Marks the loop-free pedigree of the person whose working row is rootId, breadth first
 // from the root. Each person keeps the generation at which the walk first reaches them,
 // the lowest; one reached again by another line (cousins who married) is walked again, up
-// to ten times, for the sides it adds. A link back to a person already on the line being
-// walked closes a loop and is not followed on that line only: another line may reach the
-// same person through the same link without a repeat. The root's index, or -1 when there
-// is no such person (nothing is marked then); repeats takes the persons who are their own
-// ancestors.
+// to ten times, and beyond that whenever a visit leaves them with flags they were never
+// walked with, so that no flag gained late stops short of their ancestors. A link back to
+// a person already on the line being walked closes a loop and is not followed on that line
+// only: another line may reach the same person through the same link without a repeat.
+// The sides are settled apart from the walk: a person is on the father's side when the
+// root's father reaches them without passing the root, likewise the mother's. The root's
+// index, or -1 when there is no such person (nothing is marked then); repeats takes the
+// persons who are their own ancestors.
 int markPedigree(QVector<MarkNode>& nodes, qint64 rootId, QVector<int>* repeats = nullptr)
 {
     QHash<qint64, int> byNumber;
@@ -709,8 +714,12 @@ int markPedigree(QVector<MarkNode>& nodes, qint64 rootId, QVector<int>* repeats 
         } else if (child.sex == QLatin1String("M")) {
             parent.xm = parent.xp = false;
         }
-        if (++parent.times < 10)
+        const quint16 state = quint16(1u << (int(parent.maternal) | int(parent.paternal) << 1 | int(parent.xm) << 2 |
+                                             int(parent.xp) << 3));
+        if (++parent.times < 10 || !(parent.queuedStates & state)) {
+            parent.queuedStates |= state;
             queue.append({at, from});
+        }
     };
     for (qsizetype head = 0; head < queue.size(); ++head) {
         const MarkNode child = nodes.at(queue.at(head).node); // the child as it stood when taken from the queue
@@ -723,6 +732,28 @@ int markPedigree(QVector<MarkNode>& nodes, qint64 rootId, QVector<int>* repeats 
         }
         Yield::maybe();
     }
+    // Each person once per side: the sides of a heavily collapsed pedigree do not depend on
+    // how often the walk above took a person up.
+    const auto reachSide = [&](qint64 start, bool MarkNode::*side) {
+        for (MarkNode& n : nodes)
+            n.*side = false;
+        QVector<int> todo;
+        const auto take = [&](qint64 number) {
+            const auto p = number >= 0 ? byNumber.constFind(number) : byNumber.cend();
+            if (p != byNumber.cend() && *p != rootIndex && !(nodes.at(*p).*side)) {
+                nodes[*p].*side = true;
+                todo.append(*p);
+            }
+        };
+        take(start);
+        while (!todo.isEmpty()) {
+            const int at = todo.takeLast();
+            take(nodes.at(at).mother);
+            take(nodes.at(at).father);
+        }
+    };
+    reachSide(nodes.at(rootIndex).mother, &MarkNode::maternal);
+    reachSide(nodes.at(rootIndex).father, &MarkNode::paternal);
     return rootIndex;
 }
 
@@ -871,9 +902,18 @@ DbError GedcomImport::CollectPedigree(qint64* root)
     if (e.failed())
         return e;
     auto nameOfFacts = [](const Facts& f) { return f.given + QLatin1Char(' ') + f.surname; };
-    for (int i : std::as_const(repeats))
-        SaveNotes << nameOfFacts(facts[i]) +
+    // Of a file looped throughout the note names the first few dozen and counts the rest,
+    // so that it fits on the screen with its Okay.
+    constexpr qsizetype kNamedRepeats = 30;
+    for (qsizetype k = 0; k < repeats.size() && k < kNamedRepeats; ++k)
+        SaveNotes << nameOfFacts(facts[repeats.at(k)]) +
                          QStringLiteral(" is among their own ancestors; the pedigree was stored without the repeat.");
+    if (repeats.size() > kNamedRepeats) {
+        QLocale grouped = QLocale::c();
+        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        SaveNotes << QStringLiteral("\u2026 and ") + grouped.toString(repeats.size() - kNamedRepeats) +
+                         QStringLiteral(" more.");
+    }
 
     // Couples: each child's parents take the first family of their pair, in the order the
     // families were read; a later couple of a parent replaces an earlier one.

@@ -14,6 +14,7 @@
 #include "pages/ancestors/UpdateSurnames.h"
 #include "pages/relative/MRCAContainer.h"
 #include "pages/relative/RelativeContainer.h"
+#include "pages/segments/MainReach.h"
 #include "platform/ResizeMyControls.h"
 #include "rules/Ancestors.h"
 #include "rules/Groups.h"
@@ -490,6 +491,7 @@ void AncestorContainer::UpgradeAncestors()
             Yield::maybe();
         }
         setCursorWait(false);
+        UpdateDropDownList();
     }
     if (journal)
         a.db->setJournal(false);
@@ -555,6 +557,7 @@ void AncestorContainer::AncestorList_CellAction(int row, int column)
         const QString stored = write("Name", text);
         m_model->rowRef(row).storedName = stored;
         m_model->setCell(row, ColName, Globals::ToPrivitizedName(stored));
+        UpdateDropDownList(); // the MRCA choices show the name
         const QString surname = Globals::SurnameOfStoredName(text);
         if (surname.isEmpty())
             break;
@@ -1297,10 +1300,11 @@ void AncestorContainer::UpdateMRCAs(const QString& groupName)
 
 void AncestorContainer::UpdateDropDownList()
 {
+    if (!MainReach::mainExists())
+        return;
     RelativeContainer* page = mainWindow().RelativePage();
     MRCAContainer* panel = page ? page->AssignMRCAs() : nullptr;
     if (!panel)
         return;
-    panel->MatchProfileId = -1;
-    panel->LoadAncestorList(Globals::CurrentProfileId());
+    panel->PedigreeChanged(Globals::CurrentProfileId());
 }

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "app/RowSet.h"
+#include "pages/ancestors/AncestorContainer.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/OneTransaction.h"
@@ -235,6 +236,8 @@ void ProfileContainer::btnDelete_MouseUp(int, int)
     if (!deleted)
         return; // reported; nothing was deleted
     m_btnDelete->setEnabled(false);
+    // Its pedigree went with it, and a profile added later may take its number.
+    main.AncestorPage()->UpdateDropDownList();
     LoadProfileList();
     ClearForm();
     // The selector makes the first remaining profile current when the deleted one was,

@@ -119,6 +119,19 @@ void MRCAContainer::LoadAncestorList(qint64 profileId)
     focusNote();
 }
 
+void MRCAContainer::PedigreeChanged(qint64 profileId)
+{
+    if (SelectedMatch >= 0 && SelectedMatch < m_MatchList->RowCount()) {
+        bool ok = false;
+        const qint64 shown = m_MatchList->Cell(static_cast<int>(SelectedMatch), ColProfileId).toLongLong(&ok);
+        if (ok)
+            profileId = shown;
+    }
+    MatchProfileId = -1;
+    SideSet.clear();
+    LoadAncestorList(profileId);
+}
+
 void MRCAContainer::ResetMRCABox(QComboBox* box, const QString& prompt)
 {
     const QSignalBlocker quiet(box);

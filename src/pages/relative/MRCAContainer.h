@@ -121,6 +121,10 @@ public:
     // --- pedigree, ancestors and groups ---
     // Reads the profile's pedigree, by name, into mlist and plist.
     void LoadAncestorList(qint64 profileId);
+    // A stored pedigree changed (a tree load, a paste, an entry edited, added or removed):
+    // the choices are read again at once, for the profile of the segment shown or else the
+    // given one, and again for the next segment shown; the next side chosen refills the boxes.
+    void PedigreeChanged(qint64 profileId);
     // Puts both MRCA boxes back to their prompt rows.
     void ClearAncestors();
     // Refills both MRCA boxes from the lists: the men into PaternalMRCA, the women into

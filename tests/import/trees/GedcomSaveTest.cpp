@@ -234,41 +234,39 @@ TEST_F(GedcomSave, ALoopIsCutOnlyOnTheLineItCloses)
                                "Vera Lund is among their own ancestors; the pedigree was stored without the repeat.")});
 }
 
-// Random files, most of them looped, against every line from the root that repeats no
-// one: each person has the shortest such line's length as generation and the sides of
-// all of them. Files where someone is reached ten times or more are left out, since the
-// walk stops following a person after nine.
-TEST_F(GedcomSave, MarkingMatchesEveryLoopFreeLineOfRandomFiles)
+namespace {
+
+// A file of persons 1 to n, the root 1, each person's father and mother (0 for none).
+struct Tree
 {
-    std::mt19937 rng(4849);
-    int checked = 0, looped = 0;
-    for (int file = 0; file < 230; ++file) {
-        const int n = 5 + int(rng() % 5);
-        QVector<bool> male(n + 1);
-        QVector<int> father(n + 1, 0), mother(n + 1, 0), men, women;
-        for (int i = 1; i <= n; ++i) {
-            male[i] = rng() % 2;
-            (male.at(i) ? men : women) << i;
-        }
-        // Three in four persons have a father, and a mother, when there is one to pick.
-        auto pick = [&](const QVector<int>& from) {
-            return !from.isEmpty() && rng() % 4 ? from.at(int(rng() % from.size())) : 0;
-        };
+    explicit Tree(int n) : male(n + 1), father(n + 1, 0), mother(n + 1, 0) {}
+    int size() const { return int(male.size()) - 1; }
+    QVector<bool> male;
+    QVector<int> father, mother;
+
+    QString file() const
+    {
         std::vector<QByteArray> names;
         QVector<P> persons;
         QVector<F> families;
-        for (int i = 1; i <= n; ++i) {
+        names.reserve(size());
+        for (int i = 1; i <= size(); ++i) {
             names.push_back(QByteArray("P") + QByteArray::number(i) + " /Test/");
             persons.append({i, names.back().constData(), male.at(i) ? "M" : "F"});
-            father[i] = pick(men);
-            mother[i] = pick(women);
             if (father.at(i) || mother.at(i))
                 families.append({father.at(i), mother.at(i), {i}});
         }
+        return gedcom(persons, families);
+    }
 
-        QVector<int> generation(n + 1, -1);
-        QVector<QString> side(n + 1);
-        QVector<bool> onLine(n + 1, false);
+    // Every line from the root that repeats no one, walked one by one: each person reached
+    // has the shortest such line's length as generation and the sides of all of them
+    // ("number|generation|sides"). looped tells whether some line met a person twice.
+    QStringList everyLine(bool* looped = nullptr) const
+    {
+        QVector<int> generation(size() + 1, -1);
+        QVector<QString> side(size() + 1);
+        QVector<bool> onLine(size() + 1, false);
         bool repeats = false;
         std::function<void(int, int, const QString&)> walk = [&](int child, int depth, const QString& line) {
             onLine[child] = true;
@@ -290,26 +288,151 @@ TEST_F(GedcomSave, MarkingMatchesEveryLoopFreeLineOfRandomFiles)
         };
         generation[1] = 0;
         walk(1, 0, QString());
-        QStringList expected;
-        for (int i = 1; i <= n; ++i)
+        if (looped)
+            *looped = repeats;
+        QStringList out;
+        for (int i = 1; i <= size(); ++i)
             if (generation.at(i) >= 0)
-                expected << QStringLiteral("%1|%2|%3").arg(i).arg(generation.at(i)).arg(side.at(i));
+                out << QStringLiteral("%1|%2|%3").arg(i).arg(generation.at(i)).arg(side.at(i));
+        return out;
+    }
+};
 
-        load(gedcom(persons, families));
+} // namespace
+
+// Random files, most of them looped, against every line from the root that repeats no
+// one: each person has the shortest such line's length as generation and the sides of
+// all of them, also where someone is reached ten times or more.
+TEST_F(GedcomSave, MarkingMatchesEveryLoopFreeLineOfRandomFiles)
+{
+    std::mt19937 rng(4849);
+    int looped = 0, capped = 0;
+    for (int file = 0; file < 230; ++file) {
+        Tree t(5 + int(rng() % 5));
+        QVector<int> men, women;
+        for (int i = 1; i <= t.size(); ++i) {
+            t.male[i] = rng() % 2;
+            (t.male.at(i) ? men : women) << i;
+        }
+        // Three in four persons have a father, and a mother, when there is one to pick.
+        auto pick = [&](const QVector<int>& from) {
+            return !from.isEmpty() && rng() % 4 ? from.at(int(rng() % from.size())) : 0;
+        };
+        for (int i = 1; i <= t.size(); ++i) {
+            t.father[i] = pick(men);
+            t.mother[i] = pick(women);
+        }
+        bool repeats = false;
+        const QStringList expected = t.everyLine(&repeats);
+        looped += repeats;
+
+        load(t.file());
         QStringList got;
-        bool capped = false;
+        bool often = false;
         for (const QString& m : mark(1)) {
             got << m.section(QLatin1Char('|'), 0, 2);
-            capped = capped || m.section(QLatin1Char('|'), 4).toInt() >= 10;
+            often = often || m.section(QLatin1Char('|'), 4).toInt() >= 10;
         }
-        if (capped)
-            continue;
-        ++checked;
-        looped += repeats;
-        EXPECT_EQ(got, expected) << "file " << file << ": " << gedcom(persons, families).toStdString();
+        capped += often;
+        EXPECT_EQ(got, expected) << "file " << file << ": " << t.file().toStdString();
     }
-    EXPECT_GT(checked, 200) << looped;
-    EXPECT_GT(looped, 150) << checked;
+    EXPECT_GT(looped, 150);
+    EXPECT_GT(capped, 0);
+}
+
+// A ladder of sibling couples above the mother: the couple of each rung are brother and
+// sister, children of the rung above, so the rung-k man is reached 2^(k-1) times from the
+// mother's side before the father's line of women reaches the fifth rung's man, later
+// and once. His parents and everyone above them are on both sides, and his mother and
+// her mother are on the father's X line through him.
+TEST_F(GedcomSave, AHeavilyCollapsedLadderKeepsBothSidesAboveTheCap)
+{
+    // 1 the root (a woman), 2 her father, 3 her mother; rung k's man 10 + 2k, woman 11 + 2k;
+    // the father's line of women 40 to 44, the last a daughter of rung 5's man.
+    constexpr int rungs = 9;
+    Tree t(44);
+    for (int i = 1; i <= t.size(); ++i)
+        t.male[i] = i == 2 || (i >= 12 && i < 10 + 2 * (rungs + 1) && i % 2 == 0);
+    t.father[1] = 2;
+    t.mother[1] = 3;
+    t.father[3] = 12;
+    t.mother[3] = 13;
+    for (int k = 1; k < rungs; ++k)
+        for (int child : {10 + 2 * k, 11 + 2 * k}) {
+            t.father[child] = 10 + 2 * (k + 1);
+            t.mother[child] = 11 + 2 * (k + 1);
+        }
+    t.mother[2] = 40;
+    for (int w = 40; w < 44; ++w)
+        t.mother[w] = w + 1;
+    t.father[44] = 20; // rung 5's man
+
+    load(t.file());
+    const QStringList marks = mark(1);
+    QStringList sides;
+    for (const QString& m : marks)
+        sides << m.section(QLatin1Char('|'), 0, 2);
+    EXPECT_EQ(sides, t.everyLine());
+    const auto x = [&](int person) {
+        for (const QString& m : marks)
+            if (m.section(QLatin1Char('|'), 0, 0).toInt() == person)
+                return m.section(QLatin1Char('|'), 3, 3);
+        return QStringLiteral("unmarked");
+    };
+    EXPECT_EQ(x(23), QStringLiteral("XMXP")); // rung 6's woman, his mother: XP through him alone
+    EXPECT_EQ(x(25), QStringLiteral("XMXP")); // and hers
+
+    // Every stored entry from the sixth rung up, whatever its number, has both sides.
+    ASSERT_TRUE(g.Save(1, idOf(1)));
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM ProfileAhnentafel WHERE ProfileId = 1 AND Generation >= 7")),
+              100);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Name || ' ' || Seq) FROM ProfileAhnentafel WHERE ProfileId = 1 "
+                                    "AND Generation >= 7 AND NOT (isPaternal AND isMaternal)")),
+              QString());
+}
+
+// Royal-style pedigrees: ten generations of two houses of few persons each, the mother's
+// and the father's. Each child's parents come from the next one or two generations up,
+// mostly of the child's own house, now and then of the other, so cousins, uncles and
+// nieces marry throughout, most persons are reached far more than ten times, and many
+// only late from the other side.
+TEST_F(GedcomSave, RandomCollapsedPedigreesMatchEveryLine)
+{
+    std::mt19937 rng(1715);
+    for (int file = 0; file < 30; ++file) {
+        constexpr int generations = 10;
+        const int width = 4 + int(rng() % 3); // persons per house and generation
+        Tree t(1 + generations * 2 * width);
+        const auto person = [&](int generation, int house, int k) {
+            return 2 + ((generation - 1) * 2 + house) * width + k;
+        };
+        for (int gen = 1; gen <= generations; ++gen)
+            for (int house = 0; house < 2; ++house)
+                for (int k = 0; k < width; ++k)
+                    t.male[person(gen, house, k)] = k % 2 == 0;
+        t.male[1] = rng() % 2;
+        // A man or a woman of the house one or two generations up.
+        const auto from = [&](int gen, int house, bool man) {
+            const int up = std::min(generations, gen + 1 + int(rng() % 4 == 0));
+            if (rng() % 12 == 0)
+                house = 1 - house;
+            return person(up, house, 2 * int(rng() % (width / 2)) + (man ? 0 : 1));
+        };
+        t.mother[1] = from(0, 0, false);
+        t.father[1] = from(0, 1, true);
+        for (int gen = 1; gen < generations; ++gen)
+            for (int house = 0; house < 2; ++house)
+                for (int k = 0; k < width; ++k) {
+                    t.father[person(gen, house, k)] = from(gen, house, true);
+                    t.mother[person(gen, house, k)] = from(gen, house, false);
+                }
+
+        load(t.file());
+        QStringList got;
+        for (const QString& m : mark(1))
+            got << m.section(QLatin1Char('|'), 0, 2);
+        EXPECT_EQ(got, t.everyLine()) << "pedigree " << file << ": " << t.file().toStdString();
+    }
 }
 
 TEST_F(GedcomSave, SaveBuildsTheNumberedPedigreeWithSummaries)

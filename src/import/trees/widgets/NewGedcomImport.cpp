@@ -335,6 +335,7 @@ void NewGedcomImport::btnSaveAncestors_MouseUp()
     EnableWindow();
     if (!saved)
         return; // reported, and rolled back: the profile keeps its pedigree
+    mainWindow().AncestorPage()->UpdateDropDownList();
     Globals::ShowMsg(this, QStringLiteral("Gedcom load complete"), m_work.SaveNotes.join(QLatin1Char(' ')));
     MadeAChange = true;
 }

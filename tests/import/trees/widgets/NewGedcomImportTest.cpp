@@ -3,6 +3,7 @@
 #include "import/trees/widgets/NewGedcomImport.h"
 #include "pages/ancestors/AncestorContainer.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/DialogSeam.h"
 #include "shared/ListGrid.h"
 #include "shared/ListRowDelegate.h"
 #include "support/FileLocks.h"
@@ -13,7 +14,9 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTableView>
+
 
 namespace {
 
@@ -268,4 +271,53 @@ TEST_F(GedcomWindow, ALoopedPedigreeIsSavedAndTheRepeatNamed)
         ui.answers = {QStringLiteral("No")};
         w.close();
     });
+}
+
+// A file looped throughout: 2,000 women, each her own mother, along the root's father
+// line. The note names the first thirty and counts the rest, and fits the screen.
+TEST_F(GedcomWindow, ManyOwnAncestorsAreNamedByTheFirstFewAndCounted)
+{
+    constexpr int n = 2000;
+    QString text = QStringLiteral("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Root /Alpha/\n1 SEX M\n");
+    for (int i = 2; i <= n; ++i)
+        text += QStringLiteral("0 @I%1@ INDI\n1 NAME M%1 /Line/\n1 SEX M\n").arg(i);
+    for (int i = 1; i <= n; ++i)
+        text += QStringLiteral("0 @I%1@ INDI\n1 NAME W%2 /Own/\n1 SEX F\n").arg(n + i).arg(i);
+    for (int i = 1; i <= n; ++i) {
+        text += QStringLiteral("0 @F%1@ FAM\n").arg(i);
+        if (i < n)
+            text += QStringLiteral("1 HUSB @I%1@\n").arg(i + 1);
+        text += QStringLiteral("1 WIFE @I%1@\n1 CHIL @I%2@\n").arg(n + i).arg(i);
+        text += QStringLiteral("0 @G%1@ FAM\n1 WIFE @I%2@\n1 CHIL @I%2@\n").arg(i).arg(n + i);
+    }
+    text += QStringLiteral("0 TRLR\n");
+    const QString path = home() + QStringLiteral("/own.ged");
+    writeFile(path, text.toUtf8());
+    ui.files = {path};
+    open([&](NewGedcomImport& w) {
+        ASSERT_EQ(names(w).value(0), QStringLiteral("Alpha, Root|"));
+        select(w.Profile_Listbox(), 0);
+        select(w.AncestorList(), 0);
+        ui.answers = {QStringLiteral("Yes")};
+        w.btnSaveAncestors_MouseUp();
+        ui.answers = {QStringLiteral("No")};
+        w.close();
+    });
+    MessageRequest note;
+    for (const MessageRequest& m : std::as_const(ui.messages))
+        if (m.text == QLatin1String("Gedcom load complete"))
+            note = m;
+    const QString own = QStringLiteral(" is among their own ancestors; the pedigree was stored without the repeat.");
+    EXPECT_TRUE(note.informative.startsWith(QStringLiteral("W1 Own") + own)) << note.informative.toStdString();
+    EXPECT_TRUE(note.informative.contains(QStringLiteral("W30 Own") + own));
+    EXPECT_FALSE(note.informative.contains(QStringLiteral("W31 Own")));
+    EXPECT_TRUE(note.informative.endsWith(own + QStringLiteral(" \u2026 and 1,970 more.")))
+        << note.informative.right(120).toStdString();
+
+    // The box with its Okay inside a 1024 x 600 screen, a title bar above it.
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(note);
+    box->show();
+    QApplication::processEvents();
+    EXPECT_LE(box->height(), 560);
+    EXPECT_LE(box->width(), 1024);
 }
