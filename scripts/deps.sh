@@ -25,7 +25,7 @@ kl_enable_backports() {
 kl_install_deps() {
   local pkgs=(build-essential cmake ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
               qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
-              libhunspell-dev hunspell-en-us xvfb)
+              libhunspell-dev hunspell-en-us xvfb qt6-base-private-dev)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

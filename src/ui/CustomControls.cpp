@@ -16,8 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QWindow>
 
 namespace {
@@ -115,9 +113,12 @@ protected:
     }
 };
 
-// The style's focus frame, as Qt's own buttons draw it, laid over a pressable control
-// whose look has no mark of its own: its children cover it, so the frame is a child of
-// its own, raised above them while the keyboard has given the control the focus.
+// A focus frame laid over a pressable control whose look has no mark of its own: its
+// children cover it, so the frame is a child of its own, raised above them while the
+// keyboard has given the control the focus. The style's frame takes a colour near the
+// control's own, which on a segment bar of a group's colour nobody can tell apart; two
+// rings, a dark one outside and a light one inside, show on any colour, since whatever
+// the fill, one of them stands far from it.
 class FocusMark final : public QWidget
 {
 public:
@@ -154,12 +155,16 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        QStyleOptionFocusRect frame;
-        frame.initFrom(parentWidget());
-        frame.rect = rect();
-        frame.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-        frame.backgroundColor = parentWidget()->palette().color(parentWidget()->backgroundRole());
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, parentWidget());
+        const auto ring = [&painter](const QRect& r, const QColor& colour) {
+            if (r.isEmpty())
+                return;
+            painter.fillRect(r.left(), r.top(), r.width(), 1, colour);
+            painter.fillRect(r.left(), r.bottom(), r.width(), 1, colour);
+            painter.fillRect(r.left(), r.top(), 1, r.height(), colour);
+            painter.fillRect(r.right(), r.top(), 1, r.height(), colour);
+        };
+        ring(rect(), QColor(0x10, 0x10, 0x10));
+        ring(rect().adjusted(1, 1, -1, -1), Qt::white);
     }
 
 private:

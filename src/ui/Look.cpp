@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/MainWindowSeam.h"
 #include "shared/Yield.h"
+#include "ui/ListGridView.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WindowRules.h"
 
@@ -54,7 +55,7 @@ QLineEdit* PlaceField(QWidget* parent, const char* name, const QRect& place, con
 QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,
                       QAbstractItemView::SelectionMode mode, int rowHeight)
 {
-    auto* list = new QTableView(parent);
+    auto* list = new ListGridView(parent);
     list->setObjectName(QLatin1String(name));
     list->setGeometry(place);
     list->setFont(georgia());

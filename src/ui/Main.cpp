@@ -25,6 +25,7 @@
 #include "ui/MainMenuBar.h"
 #include "ui/PagePanel.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WindowRules.h"
 
 #include <QCloseEvent>
 #include <QDeadlineTimer>
@@ -584,6 +585,11 @@ void Main::escapePressed()
 {
     App& a = app();
     if (!a.IsAppActive || ESCHit)
+        return;
+    // Escape in a cell editor cancels that edit and is done: a page reset would reload the
+    // list under the editor, and the focus would go from the cell the user was on to the
+    // next control of the window.
+    if (WindowRules::EditsACell(QApplication::focusWidget()))
         return;
     // While the import's own pause question is open the key belongs to that question.
     if (m_importRun && m_importRun->Asking)

@@ -169,6 +169,18 @@ void ListKeys(QAbstractItemView* list)
     new ListKeyFilter(list);
 }
 
+bool EditsACell(const QWidget* focus)
+{
+    // An editor lives on the list's viewport; the list's header and scroll bars do not.
+    for (const QWidget* w = focus && !focus->isWindow() ? focus->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (const auto* list = qobject_cast<const QAbstractItemView*>(w))
+            return list->viewport()->isAncestorOf(focus);
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
 void LeaveByControlTab(QWidget* field)
 {
     if (field)

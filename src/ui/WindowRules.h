@@ -48,4 +48,8 @@ void CloseByEscape(QWidget* window, std::function<void()> close);
 // given them once, where it is made.
 void ListKeys(QAbstractItemView* list);
 
+// Whether `focus` is the editor a list grid has open in one of its cells. Escape there is
+// the editor's: it ends the edit and leaves the list with the focus on that cell.
+bool EditsACell(const QWidget* focus);
+
 } // namespace WindowRules

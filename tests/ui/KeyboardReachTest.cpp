@@ -402,6 +402,89 @@ TEST_F(KeyboardReachRecordTest, ReturnThatEndsACellEditOnlyEndsItInTheListsOfARe
     EXPECT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
 }
 
+// The lists of the page as it shows now where Escape in a cell editor does more than end
+// the edit. A list with rows is tried on its own rows, at its first editable cell with a
+// row below it, so a page reset that reloads them shows; any other list is lent rows of
+// editable cells.
+QStringList escapesThatGoFurther(QWidget* page, int* edited)
+{
+    QStringList faults;
+    for (QAbstractItemView* list : page->findChildren<QAbstractItemView*>()) {
+        if (!list->isVisible() || !list->isEnabled() || !operable(list, page))
+            continue;
+        QAbstractItemModel* own = list->model();
+        QModelIndex at;
+        for (int r = 0; own && r + 1 < own->rowCount() && !at.isValid(); ++r)
+            for (int c = 0; c < own->columnCount() && !at.isValid(); ++c)
+                if (own->flags(own->index(r, c)) & Qt::ItemIsEditable)
+                    at = own->index(r, c);
+        bool tried = false;
+        if (at.isValid())
+            faults << escapeInCell(list, at, &tried);
+        if (!tried) {
+            QStandardItemModel standIn(3, 2);
+            for (int r = 0; r < 3; ++r)
+                standIn.setItem(r, 1, new QStandardItem(QStringLiteral("cell %1").arg(r)));
+            list->setModel(&standIn);
+            faults << escapeInCell(list, standIn.index(0, 1), &tried);
+            list->setModel(own);
+        }
+        *edited += tried ? 1 : 0;
+    }
+    return faults;
+}
+
+QStringList escapeFaultsInAllItsPages(QWidget* page, int* edited)
+{
+    int walked = 0;
+    return inAllItsPages(page, [edited](QWidget* p) { return escapesThatGoFurther(p, edited); }, &walked);
+}
+
+TEST_F(KeyboardReachTest, EscapeInACellEditorKeepsTheCellInEveryListOfEveryPageAndWindow)
+{
+    const EscapeWatch watching;
+    showMain();
+    activate(main.get());
+    int edited = 0;
+    for (int index = 0; index < main->myPagePanel()->PanelCount(); ++index) {
+        main->myPagePanel()->SetValue(index);
+        QApplication::processEvents();
+        QWidget* page = main->myPagePanel()->Page(index);
+        const QStringList faults = escapeFaultsInAllItsPages(page, &edited);
+        EXPECT_TRUE(faults.isEmpty()) << page->objectName().toStdString() << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(main->myPagePanel()->Value(), index) << "the page stays";
+    }
+    for (const auto& [name, make] : SecondaryWindows(main.get())) {
+        std::unique_ptr<QWidget> window(make());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        activate(window.get());
+        const QStringList faults = escapeFaultsInAllItsPages(window.get(), &edited);
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(window->isVisible()) << name << ": the Escape closed it";
+        window->hide();
+    }
+    EXPECT_GT(edited, 10) << "the lists' cells were edited";
+}
+
+TEST_F(KeyboardReachRecordTest, EscapeInACellEditorKeepsTheCellInTheListsOfARelativesRecord)
+{
+    const EscapeWatch watching;
+    relative(1, QStringLiteral("Carol Smith"));
+    relative(2, QStringLiteral("Dan Smith"));
+    showMain();
+    activate(main.get());
+    chooseCriterion(QStringLiteral("Show All Relatives"));
+    page()->LoadRelativeRecord(1, -1);
+    QApplication::processEvents();
+    int edited = 0;
+    const QStringList faults = escapeFaultsInAllItsPages(page(), &edited);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(edited, 2);
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
+}
+
 TEST_F(KeyboardReachTest, ShiftF10OpensAListsMenuAndReadersFindTheMenuWhileItIsOpen)
 {
     QWidget window;

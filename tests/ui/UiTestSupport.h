@@ -4,6 +4,7 @@
 #include "ui/Main.h"
 #include "ui/WindowPlacement.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -11,7 +12,10 @@
 #include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -19,6 +23,10 @@
 #include <QWindow>
 
 #include <memory>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 inline void PrintTo(const QColor& c, std::ostream* os)
 {
@@ -33,6 +41,127 @@ inline QString pathOf(const QWidget* w)
         names.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
     return names.join(QLatin1Char('/'));
 }
+
+// The program's Escape watcher, as the started program has it: the page's Escape reset runs
+// as the key reaches the control with the focus, before that control sees it.
+struct EscapeWatch
+{
+    EscapeWatch()
+    {
+        qApp->installEventFilter(qApp);
+        app().IsAppActive = true;
+    }
+    ~EscapeWatch() { qApp->removeEventFilter(qApp); }
+    EscapeWatch(const EscapeWatch&) = delete;
+    EscapeWatch& operator=(const EscapeWatch&) = delete;
+};
+
+// Opens the editor of the cell `at` of `list`, the current cell as a click leaves it, types
+// into it and presses Escape: gives what went further than ending the edit (the cell
+// changed, the focus or the current cell gone, Down not moving on), or false in `edited`
+// when the cell opens no line editor. The cell needs a row below it.
+inline QStringList escapeInCell(QAbstractItemView* list, const QModelIndex& at, bool* edited)
+{
+    const QString name = list->objectName();
+    const QPersistentModelIndex cell(at);
+    const QString before = at.data().toString();
+    list->setFocus(Qt::MouseFocusReason);
+    list->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    list->edit(at);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    *edited = editor && list->isAncestorOf(editor);
+    if (!*edited)
+        return {};
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    QStringList faults;
+    const QModelIndex now = list->currentIndex();
+    if (!cell.isValid() || cell.data().toString() != before)
+        faults << QStringLiteral("%1 changes the cell").arg(name);
+    if (QWidget* focus = QApplication::focusWidget(); focus != list)
+        faults << QStringLiteral("%1 gives the focus to %2").arg(name, focus ? pathOf(focus) : QStringLiteral("nothing"));
+    else if (now.row() != at.row() || now.column() != at.column())
+        faults << QStringLiteral("%1 moves the current cell to %2,%3").arg(name).arg(now.row()).arg(now.column());
+    else {
+        QTest::keyClick(list, Qt::Key_Down);
+        if (list->currentIndex().row() != at.row() + 1)
+            faults << QStringLiteral("%1 ignores Down").arg(name);
+    }
+    return faults;
+}
+
+// A focus event a reader was sent: the control it names, the name heard (with the cell's
+// text for a list's cell) and whether the control showed then.
+struct Heard
+{
+    QPointer<QObject> control;
+    QString name;
+    bool shown = false;
+};
+
+inline QList<Heard>& focusHeard()
+{
+    static QList<Heard> heard;
+    return heard;
+}
+
+inline QStringList heardNames()
+{
+    QStringList names;
+    for (const Heard& h : focusHeard())
+        names << h.name;
+    return names;
+}
+
+// Listens as a screen reader does while it lives: every focus event the program sends
+// goes into focusHeard(). Qt sends its events only while a reader is on; the offscreen
+// platform never has one, so the ear turns its accessibility on as a reader would.
+class ReaderEar
+{
+public:
+    ReaderEar()
+    {
+        focusHeard().clear();
+        QAccessible::installUpdateHandler(&ReaderEar::hear);
+        setOn(true);
+    }
+    ~ReaderEar()
+    {
+        setOn(false);
+        QAccessible::installUpdateHandler(nullptr);
+    }
+    ReaderEar(const ReaderEar&) = delete;
+    ReaderEar& operator=(const ReaderEar&) = delete;
+
+private:
+    static void setOn(bool on)
+    {
+        if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
+            if (QPlatformAccessibility* access = platform->accessibility())
+                access->setActive(on);
+    }
+
+    static void hear(QAccessibleEvent* event)
+    {
+        if (event->type() != QAccessible::Focus)
+            return;
+        Heard h;
+        h.control = event->object();
+        const auto* w = qobject_cast<const QWidget*>(event->object());
+        h.shown = w && w->isVisible();
+        if (QAccessibleInterface* face = event->object() ? QAccessible::queryAccessibleInterface(event->object())
+                                                          : nullptr) {
+            h.name = face->text(QAccessible::Name);
+            if (event->child() >= 0)
+                if (QAccessibleInterface* cell = face->child(event->child()))
+                    h.name += QStringLiteral(" [%1]").arg(cell->text(QAccessible::Name));
+        }
+        if (h.name.isEmpty() && event->object())
+            h.name = event->object()->objectName();
+        focusHeard() << h;
+    }
+};
 
 // Answers the dialogs like ScriptedDialogs and records the web addresses handed to the
 // browser instead of opening them.

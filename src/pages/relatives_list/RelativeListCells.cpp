@@ -190,6 +190,10 @@ bool RelativeListContainer::RelativeListBox_CellClick(int row, int column, int, 
     case 3:
     case 4:
     case 10:
+        // The click is taken before the list sees it; the edited cell becomes the current
+        // one all the same, so the keys after the edit go on from it (the rows' selection
+        // stays as it was).
+        m_RelativeListBox->selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::NoUpdate);
         m_RelativeListBox->edit(m_model->index(row, column));
         return true;
     case 9: {

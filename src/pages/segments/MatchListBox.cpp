@@ -200,7 +200,7 @@ void TextListModel::reorder(const QVector<int>& order)
 
 MatchListBox::MatchListBox(int columns, QWidget* parent) : MatchListBox(new TextListModel(columns), parent) {}
 
-MatchListBox::MatchListBox(MatchListModel* model, QWidget* parent) : QTableView(parent), m_model(model)
+MatchListBox::MatchListBox(MatchListModel* model, QWidget* parent) : ListGridView(parent), m_model(model)
 {
     m_model->setParent(this);
     setModel(m_model);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/ListGridView.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPoint>
 #include <QStringList>
 #include <QStyledItemDelegate>
-#include <QTableView>
 #include <QVariant>
 #include <QVector>
 
@@ -123,7 +124,7 @@ private:
 // decides the look of each cell, the tooltip, which cell a click edits, what a finished
 // edit stores, how rows sort and the right-click menu, through the hooks below; painting
 // reads the cells and memory only.
-class MatchListBox : public QTableView
+class MatchListBox : public ListGridView
 {
     Q_OBJECT
 

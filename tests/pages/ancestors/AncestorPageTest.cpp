@@ -220,6 +220,32 @@ TEST_F(AncestorPage, ReloadScrollsFiveAboveTheSelectedRow)
     EXPECT_EQ(page()->CurrentSeq, 0);
 }
 
+// Escape in a cell's editor ends the edit: the page's Escape reload does not take the list
+// away from under it, so the focus stays on the cell and Down goes on from it.
+TEST_F(AncestorPage, EscapeInACellEditorKeepsTheUsersPlace)
+{
+    const EscapeWatch watching;
+    entries({1, 2, 3});
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->myPagePanel()->SetValue(Main::AncestorsIndex);
+    page()->LoadAncestors();
+    QApplication::processEvents();
+    QTableView* list = page()->AncestorList();
+    int tried = 0;
+    for (int c = 0; c < rows()->columnCount(); ++c) {
+        if (!(rows()->flags(rows()->index(0, c)) & Qt::ItemIsEditable) || list->isColumnHidden(c))
+            continue;
+        bool edited = false;
+        const QStringList faults = escapeInCell(list, rows()->index(0, c), &edited);
+        EXPECT_TRUE(faults.isEmpty()) << c << ": " << faults.join(QLatin1String(", ")).toStdString();
+        tried += edited ? 1 : 0;
+    }
+    EXPECT_GT(tried, 0);
+    EXPECT_EQ(stored(), QStringLiteral("1 2 3"));
+}
+
 TEST_F(AncestorPage, MenuShapes)
 {
     EXPECT_EQ(menuShape(), (QStringList{"Add Relatives: Add Profile Person", "Import: Import Pedigree Thief Ahnentafel"}));

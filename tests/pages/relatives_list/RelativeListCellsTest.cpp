@@ -194,6 +194,45 @@ TEST_F(RelativeListCellsTest, ClicksOpenEditorsOnlyOnTheEditableColumnsAndNeverO
     EXPECT_EQ(p->SelectedIndex(), 1);
 }
 
+// Escape in a cell's editor ends the edit and no more: the cell keeps its text, the list
+// its rows, the focus and the current cell, and Down goes on to the next row.
+TEST_F(RelativeListCellsTest, EscapeInACellEditorKeepsTheUsersPlace)
+{
+    const EscapeWatch watching;
+    RelativeListContainer* p = page();
+    QTableView* list = p->RelativeListBox();
+    showActive();
+    main->LastPage = 3;
+    main->myPagePanel()->SetValue(7);
+    QApplication::processEvents();
+    // The relative's specific note is what the list shows; the row's own note stands in.
+    ASSERT_EQ(names(), (QStringList{"Ann", "Ben"}));
+    const QString note = model()->CellText(0, 10);
+    for (int column : {10, 2}) {
+        const QPoint at = list->visualRect(model()->index(0, column)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(list->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("typed"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(model()->CellText(0, 10), note);
+        EXPECT_EQ(names(), (QStringList{"Ann", "Ben"}));
+        EXPECT_EQ(QApplication::focusWidget(), list) << pathOf(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(list->currentIndex(), model()->index(0, column));
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex().row(), 1);
+    }
+    EXPECT_EQ(stored("SELECT FamilyGroup FROM Relatives WHERE Id = ?", ann), QString());
+
+    // Escape on the list itself is the page's: the list is filled by its filters again.
+    list->setFocus(Qt::OtherFocusReason);
+    model()->RemoveRow(0);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(names(), (QStringList{"Ann", "Ben"}));
+}
+
 TEST_F(RelativeListCellsTest, ADoubleClickOpensTheRelativeOnTheRelativePage)
 {
     RelativeListContainer* p = page();
@@ -226,11 +265,23 @@ TEST_F(RelativeListCellsTest, ReturnOnARowOpensTheRelativeWithTheFocusOnAShowing
         const int row = p->FindRow(ben);
         list->setFocus(Qt::MouseFocusReason);
         list->setCurrentIndex(model()->index(row, 5));
+        const ReaderEar listening;
         how(row);
         QApplication::processEvents();
         EXPECT_EQ(main->myPagePanel()->Value(), 3);
         EXPECT_EQ(main->RelativePage()->RelativeId, ben);
         QWidget* focus = QApplication::focusWidget();
+        // What a reader heard last is where the keys go, and every control it heard is one
+        // the page shows once open (the record loads while the page is still hidden).
+        EXPECT_FALSE(focusHeard().isEmpty());
+        if (!focusHeard().isEmpty())
+            EXPECT_EQ(focusHeard().last().control, focus)
+                << heardNames().join(QLatin1String(", ")).toStdString() << " / " << pathOf(focus).toStdString();
+        for (const Heard& h : focusHeard()) {
+            const auto* control = qobject_cast<const QWidget*>(h.control.data());
+            EXPECT_TRUE(control && control->isVisible())
+                << h.name.toStdString() << " in " << heardNames().join(QLatin1String(", ")).toStdString();
+        }
         return focus;
     };
     // The first opening loads the segment's panel; then the mouse's double click (a click,

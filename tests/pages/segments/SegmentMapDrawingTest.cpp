@@ -15,7 +15,26 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+// How far apart two colours stand for the eye, from 1 (the same) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 class SegmentMapDrawingTest : public MainWindowTest
 {
@@ -300,6 +319,52 @@ TEST_F(SegmentMapDrawingTest, ABarIsANamedButtonForTheKeyboardAndReaders)
     EXPECT_EQ(bar->grab().toImage(), plain);
     bar->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(menuKeyItems(bar), (QStringList{"Edit Map Segment", "Show DNA Segments", "-", "Delete Map Segment"}));
+}
+
+// The focus mark of a bar stands out whatever the group's colour: all round the bar, the
+// mark's two rings hold a pixel far from the fill, and the bar inside keeps its colour.
+TEST_F(SegmentMapDrawingTest, AFocusedBarsMarkStandsOutAgainstAnyGroupColour)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 1, 10, 200);
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->myPagePanel()->SetValue(Main::SegmentsIndex);
+    ChrSegmentContainer* one = main->SegmentPage()->ChrSegmentContainerOf(1);
+    one->AddMapSegments();
+    ASSERT_EQ(one->PaternalSegments.size(), 1);
+    SegmentControl* bar = one->PaternalSegments.at(0);
+    ASSERT_GE(bar->width(), 6);
+    ASSERT_GE(bar->height(), 6);
+    bar->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(bar->hasFocus());
+    const QColor fills[] = {QColor(57, 148, 155), QColor(50, 131, 145), QColor(255, 255, 255), QColor(250, 240, 170),
+                            QColor(128, 128, 128), QColor(126, 3, 3),     QColor(7, 255, 0),     QColor(20, 20, 60),
+                            QColor(0, 0, 0)};
+    for (const QColor& fill : fills) {
+        bar->setFillColor(fill);
+        const QImage shown = bar->grab().toImage();
+        const int w = shown.width(), h = shown.height();
+        ASSERT_EQ(w, bar->width());
+        const auto standsOut = [&](QPoint outer, QPoint inner) {
+            return std::max(contrast(shown.pixelColor(outer), fill), contrast(shown.pixelColor(inner), fill)) >= 3.0;
+        };
+        QStringList faults;
+        for (int x = 0; x < w; ++x) {
+            if (!standsOut({x, 0}, {std::clamp(x, 1, w - 2), 1}))
+                faults << QStringLiteral("top %1").arg(x);
+            if (!standsOut({x, h - 1}, {std::clamp(x, 1, w - 2), h - 2}))
+                faults << QStringLiteral("bottom %1").arg(x);
+        }
+        for (int y = 0; y < h; ++y) {
+            if (!standsOut({0, y}, {1, std::clamp(y, 1, h - 2)}))
+                faults << QStringLiteral("left %1").arg(y);
+            if (!standsOut({w - 1, y}, {w - 2, std::clamp(y, 1, h - 2)}))
+                faults << QStringLiteral("right %1").arg(y);
+        }
+        EXPECT_TRUE(faults.isEmpty()) << fill.name().toStdString() << ": " << faults.join(QLatin1String(", ")).toStdString();
+        EXPECT_EQ(shown.pixelColor(w / 2, h / 2), fill);
+    }
 }
 
 } // namespace

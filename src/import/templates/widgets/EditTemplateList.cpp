@@ -7,7 +7,7 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 
-ColumnMapList::ColumnMapList(QWidget* parent) : QTableView(parent)
+ColumnMapList::ColumnMapList(QWidget* parent) : ListGridView(parent)
 {
     setFont(Look::georgia());
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QTableView>
+#include "ui/ListGridView.h"
 
 // The template editor's column list: three fixed columns of 28 %, 11 % and the rest of the
 // list's width, rows of 22 pixels, one selected row at a time, no dragging.
-class ColumnMapList : public QTableView
+class ColumnMapList : public ListGridView
 {
     Q_OBJECT
 

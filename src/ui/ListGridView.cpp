@@ -1,0 +1,9 @@
+#include "ui/ListGridView.h"
+
+void ListGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (hasFocus() && isVisible())
+        QTableView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous); // all of the table's own but the reader's event
+}
