@@ -3,7 +3,9 @@
 #include "platform/PlainToolTip.h"
 
 #include <QStandardItemModel>
+#include <QScreen>
 #include <QTableView>
+#include <QTextDocument>
 
 namespace {
 
@@ -29,6 +31,34 @@ TEST(PlainToolTip, ShowsEveryTextAsItStands)
                 heard = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
         EXPECT_EQ(heard, t);
     }
+    QToolTip::hideText();
+}
+
+// A long stored text that looks like markup wraps at its blanks like any tool tip, inside
+// the screen, and shows its tags as they stand.
+TEST(PlainToolTip, ALongTextWithTagsWrapsInsideTheScreen)
+{
+    QString text = QStringLiteral("<b>Grp</b> &amp; <img src=y>");
+    while (text.size() < 5000)
+        text += QStringLiteral(" Descendants of Johann Baumer");
+    const QString shown = PlainToolTip::shown(text);
+    EXPECT_FALSE(shown.contains(QChar::Nbsp));
+    QTextDocument doc;
+    doc.setHtml(shown);
+    EXPECT_EQ(doc.toPlainText(), text);
+
+    QWidget holder;
+    holder.resize(100, 40);
+    holder.show();
+    PlainToolTip::show(holder.mapToGlobal(QPoint(5, 5)), text, &holder);
+    ASSERT_TRUE(QToolTip::isVisible());
+    const int screen = holder.screen()->geometry().width();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) {
+            EXPECT_LE(w->width(), screen);
+            EXPECT_GT(w->height(), 3 * w->fontMetrics().height()) << "wrapped over lines";
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), text);
+        }
     QToolTip::hideText();
 }
 
