@@ -158,9 +158,13 @@ TEST_F(ListsAndCaptionsTest, ListRowsAndHeadingsHoldTheirScaledText)
     const double scale = 1.95;
     resizeContent(QSize(int(Main::DesignWidth * scale), int(Main::DesignHeight * scale)));
     ASSERT_NEAR(main->ResizeMyControls1()->ratio, scale, 0.01);
-    const auto faultsOf = [](const QVector<QTableView*>& lists) {
+    // No list is drawn larger than the program's font at the scale: none is scaled twice.
+    const double largest = Look::georgia().pointSizeF() * scale + 0.1;
+    const auto faultsOf = [largest](const QVector<QTableView*>& lists) {
         QStringList faults;
         for (QTableView* list : lists) {
+            if (list->font().pointSizeF() > largest)
+                faults << QStringLiteral("%1: %2 pt").arg(pathOf(list)).arg(list->font().pointSizeF());
             const int line = QFontMetrics(list->font()).height();
             const int row = list->verticalHeader()->defaultSectionSize();
             if (row < line)
@@ -176,7 +180,12 @@ TEST_F(ListsAndCaptionsTest, ListRowsAndHeadingsHoldTheirScaledText)
     QStringList faults = faultsOf(lists);
     for (const auto& [name, make] : SecondaryWindows(main.get())) {
         std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
-        window->resize(int(window->width() * scale), int(window->height() * scale));
+        // From its design: a window may open scaled with the main window already.
+        QSize design = window->size();
+        for (const ResizeMyControls* kit : window->findChildren<ResizeMyControls*>())
+            if (kit->target() == window.get())
+                design = kit->designSize();
+        window->resize(int(design.width() * scale), int(design.height() * scale));
         QApplication::processEvents();
         for (const QString& f : faultsOf(window->findChildren<QTableView*>().toVector()))
             faults << QStringLiteral("%1: %2").arg(QLatin1String(name), f);

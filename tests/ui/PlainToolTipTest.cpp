@@ -34,31 +34,39 @@ TEST(PlainToolTip, ShowsEveryTextAsItStands)
     QToolTip::hideText();
 }
 
-// A long stored text that looks like markup wraps at its blanks like any tool tip, inside
-// the screen, and shows its tags as they stand.
-TEST(PlainToolTip, ALongTextWithTagsWrapsInsideTheScreen)
+// A long stored text wraps at its blanks inside the screen, one that looks like markup as
+// well as a plain one, and shows its tags as they stand.
+TEST(PlainToolTip, ALongTextWrapsInsideTheScreen)
 {
-    QString text = QStringLiteral("<b>Grp</b> &amp; <img src=y>");
-    while (text.size() < 5000)
-        text += QStringLiteral(" Descendants of Johann Baumer");
-    const QString shown = PlainToolTip::shown(text);
-    EXPECT_FALSE(shown.contains(QChar::Nbsp));
-    QTextDocument doc;
-    doc.setHtml(shown);
-    EXPECT_EQ(doc.toPlainText(), text);
-
     QWidget holder;
     holder.resize(100, 40);
     holder.show();
-    PlainToolTip::show(holder.mapToGlobal(QPoint(5, 5)), text, &holder);
-    ASSERT_TRUE(QToolTip::isVisible());
     const int screen = holder.screen()->geometry().width();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) {
-            EXPECT_LE(w->width(), screen);
-            EXPECT_GT(w->height(), 3 * w->fontMetrics().height()) << "wrapped over lines";
-            EXPECT_EQ(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), text);
+    for (const char* start : {"<b>Grp</b> &amp; <img src=y>", "Grp and more"}) {
+        SCOPED_TRACE(start);
+        QString text = QString::fromUtf8(start);
+        while (text.size() < 5000)
+            text += QStringLiteral(" Descendants of Johann Baumer");
+        if (Qt::mightBeRichText(text)) {
+            const QString shown = PlainToolTip::shown(text);
+            EXPECT_FALSE(shown.contains(QChar::Nbsp));
+            QTextDocument doc;
+            doc.setHtml(shown);
+            EXPECT_EQ(doc.toPlainText(), text);
         }
+        QToolTip::hideText();
+        PlainToolTip::show(holder.mapToGlobal(QPoint(5, 5)), text, &holder);
+        ASSERT_TRUE(QToolTip::isVisible());
+        int shownTips = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) {
+                ++shownTips;
+                EXPECT_LE(w->width(), screen);
+                EXPECT_GT(w->height(), 3 * w->fontMetrics().height()) << "wrapped over lines";
+                EXPECT_EQ(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), text);
+            }
+        EXPECT_EQ(shownTips, 1);
+    }
     QToolTip::hideText();
 }
 
