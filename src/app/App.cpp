@@ -3,12 +3,14 @@
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
 #include "app/TemporaryCopy.h"
+#include "platform/ElidingStyle.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/Yield.h"
 
 #include <QKeyEvent>
 #include <QSettings>
+#include <QStyle>
 #include <QThread>
 
 #include <exception>
@@ -34,6 +36,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Kinloom"));
     setOrganizationName(QStringLiteral("Kinloom"));
     setApplicationVersion(VersionString());
+    setStyle(new ElidingStyle(style()->name()));
     connect(this, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState s) { IsAppActive = s == Qt::ApplicationActive; });
     // The application's own close event saves the settings once more.

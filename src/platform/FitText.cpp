@@ -252,12 +252,11 @@ QString Caption(const QWidget* control)
     if (const auto* button = qobject_cast<const QAbstractButton*>(control))
         return withoutMnemonic(button->text());
     if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
-        const QFontMetrics fm(combo->font());
-        QString widest = combo->placeholderText();
-        for (int i = 0; i < combo->count(); ++i)
-            if (fm.horizontalAdvance(combo->itemText(i)) > fm.horizontalAdvance(widest))
-                widest = combo->itemText(i);
-        return widest;
+        // What the closed box shows: one long row among short ones keeps the box readable,
+        // and shows cut with a mark when it is chosen.
+        if (combo->currentIndex() < 0 && !combo->isEditable())
+            return combo->placeholderText();
+        return combo->currentText();
     }
     return {};
 }
@@ -280,9 +279,11 @@ void Fit(QWidget* control)
     shrink(control, [control](const QFont& font) { return overflowIn(control, font); });
 }
 
-void FitTexts(QWidget* control, const QStringList& texts, int room)
+void FitTexts(QWidget* control, const QStringList& texts, int room, bool bold)
 {
-    const auto overflow = [&](const QFont& font) {
+    const auto overflow = [&](QFont font) {
+        if (bold)
+            font.setBold(true);
         const QFontMetrics fm(font);
         int widest = 0;
         for (const QString& text : texts)

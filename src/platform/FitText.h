@@ -14,7 +14,7 @@ class QWidget;
 namespace FitText {
 
 // The caption a label, button, check box, radio button or popup shows, without mnemonic
-// marks; for a popup its widest row or hint. Empty for other widgets.
+// marks; for a popup the row it shows, or its hint while it shows none. Empty for other widgets.
 QString Caption(const QWidget* control);
 // How many pixels the caption needs beyond what the control gives it; 0 or less fits.
 int Overflow(const QWidget* control);
@@ -24,6 +24,8 @@ void Fit(QWidget* control);
 void FitAll(QWidget* root);
 // Makes the control's font smaller, down to the floor, until every text fits the room
 // (pixels); for the fixed rows of a list, whose column is known before the list is shown.
-void FitTexts(QWidget* control, const QStringList& texts, int room);
+// Bold: the texts are drawn in the bold form of the font (a list's headings while a row is
+// selected).
+void FitTexts(QWidget* control, const QStringList& texts, int room, bool bold = false);
 
 } // namespace FitText

@@ -13,8 +13,9 @@ QString shown(const QString& text)
 {
     if (!Qt::mightBeRichText(text))
         return text;
-    // Blanks as no-break spaces and no wrapping, as a plain tool tip shows them.
-    return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+    // Escaped, with its blanks and line breaks kept; it wraps at blanks like any other tool
+    // tip, so a long stored text stays inside the screen.
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 void show(const QPoint& globalPos, const QString& text, QWidget* over, const QRect& rect)

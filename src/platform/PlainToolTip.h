@@ -15,7 +15,8 @@ class QWidget;
 namespace PlainToolTip {
 
 // The text in the form QToolTip shows as the text itself: unchanged when Qt would read it
-// as plain text, else escaped markup that keeps its blanks and line breaks.
+// as plain text, else escaped markup that keeps its blanks and line breaks and wraps at
+// blanks.
 QString shown(const QString& text);
 
 // QToolTip::showText with the text shown as plain text; an empty text hides the tool tip.

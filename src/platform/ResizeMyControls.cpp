@@ -3,7 +3,10 @@
 #include "app/App.h"
 #include "platform/FitText.h"
 
+#include <QFontMetrics>
 #include <QHash>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +107,8 @@ void ResizeMyControls::record(QWidget* parent, const QVector<ResizeMyControls*>&
         const QFont f = w->font();
         e.pointSize = f.pointSizeF();
         e.pixelSize = f.pixelSize();
+        if (const auto* list = qobject_cast<const QTableView*>(w))
+            e.rowHeight = list->verticalHeader()->defaultSectionSize();
         // A kit above that recorded this widget before this kit was set up (a frame of a page
         // first shown after its window was resized) has scaled it already: its record holds
         // the design, and from now on this kit alone scales the widget.
@@ -115,6 +120,7 @@ void ResizeMyControls::record(QWidget* parent, const QVector<ResizeMyControls*>&
             e.rect = held->rect;
             e.pointSize = held->pointSize;
             e.pixelSize = held->pixelSize;
+            e.rowHeight = held->rowHeight;
             kit->m_entries.erase(held);
         }
         m_entries << e;
@@ -184,6 +190,11 @@ bool ResizeMyControls::SizAll(QWidget* target)
         else if (e.pixelSize > 0)
             f.setPixelSize(std::max(1, int(std::lround(e.pixelSize * r))));
         w->setFont(f);
+        if (auto* list = qobject_cast<QTableView*>(w); list && e.rowHeight > 0) {
+            // Whole letters, descenders included, and a pixel for the grid line.
+            const int line = QFontMetrics(f).height() + 2;
+            list->verticalHeader()->setDefaultSectionSize(std::max(int(std::lround(e.rowHeight * r)), line));
+        }
     }
     // Scaled fonts do not keep the exact proportion of their texts, so the captions are
     // fitted again once every control has its new place.

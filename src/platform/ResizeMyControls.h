@@ -10,6 +10,7 @@
 // The window-resizing kit every window and panel embeds. Init fits the captions of the
 // target's descendants to their controls (FitText) and records their design geometry and
 // font size; SizAll scales them to the target's current size and fits their captions again.
+// A list's rows grow and shrink with its font, never below the font's line height.
 // A descendant that embeds a kit of its own is scaled as a whole: its own kit looks after
 // its children when it receives its resize. A target that has been scaled before its kit
 // was set up (a page first shown after its window was resized) is scaled at Init.
@@ -57,6 +58,8 @@ private:
         QRect rect;
         qreal pointSize = -1;
         int pixelSize = -1;
+        // A list's row height at the design, which follows the font.
+        int rowHeight = -1;
     };
     // The kits set up for the target's ancestors up to its window.
     QVector<ResizeMyControls*> kitsAbove() const;

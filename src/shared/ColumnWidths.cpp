@@ -1,11 +1,13 @@
 #include "shared/ColumnWidths.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QStringList>
 #include <QTableView>
 
@@ -25,6 +27,54 @@ bool overflows(const QTableView& view)
     return header->length() > view.viewport()->width();
 }
 
+// The room a column's heading takes, margins included; none while the headings are hidden.
+int headingWidth(const QTableView& view, int column, bool bold)
+{
+    const QHeaderView* header = view.horizontalHeader();
+    if (header->isHidden() || !view.model())
+        return 0;
+    const QString text = view.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return 0;
+    const QVariant own = view.model()->headerData(column, Qt::Horizontal, Qt::FontRole);
+    QFont font = own.canConvert<QFont>() ? qvariant_cast<QFont>(own) : header->font();
+    if (bold)
+        font.setBold(true);
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+}
+
+// Widens the shown columns whose headings need more room, with pixels from the columns that
+// have the most to spare beyond their own heading, never past the list's width. Gives the
+// pixels still missing.
+int raiseToHeadings(const QTableView& view, QVector<int>* px, bool bold)
+{
+    const int columns = int(px->size());
+    QVector<int> need(columns, 0);
+    for (int c = 0; c < columns; ++c)
+        if (px->at(c) > 0)
+            need[c] = std::max(view.horizontalHeader()->minimumSectionSize(), headingWidth(view, c, bold));
+    int missing = 0;
+    for (int c = 0; c < columns; ++c) {
+        int shortBy = need.at(c) - px->at(c);
+        while (shortBy > 0) {
+            int giver = -1;
+            for (int g = 0; g < columns; ++g)
+                if (g != c && px->at(g) > need.at(g) &&
+                    (giver < 0 || px->at(g) - need.at(g) > px->at(giver) - need.at(giver)))
+                    giver = g;
+            if (giver < 0)
+                break;
+            const int given = std::min(shortBy, px->at(giver) - need.at(giver));
+            (*px)[giver] -= given;
+            (*px)[c] += given;
+            shortBy -= given;
+        }
+        missing += std::max(shortBy, 0);
+    }
+    return missing;
+}
+
 // Keeps a view's columns to its width text: re-applies the text when the viewport changes
 // its size or the model its columns, lets the list scroll sideways only while its columns do
 // not fit, and undoes the sideways scroll that a change of the current cell would make.
@@ -34,6 +84,8 @@ public:
     explicit WidthKeeper(QTableView* view) : QObject(view)
     {
         view->viewport()->installEventFilter(this);
+        // A scaled font changes what the headings need.
+        view->installEventFilter(this);
         connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { apply(); });
         // A user's drag can make the columns wider than the list.
         connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { allowScrollIfNeeded(); });
@@ -78,6 +130,22 @@ public:
         }
         if (raised > 0 && widest >= 0 && px.at(widest) - raised >= minimum)
             px[widest] -= raised;
+        // A header that marks the selection draws every heading bold while a row is
+        // selected: the columns make room for their bold headings. Where the list has not
+        // that room, its headings stay plain, which the header cuts with a mark.
+        QHeaderView* header = view->horizontalHeader();
+        const bool bold = header->highlightSections() || m_plainHere;
+        QVector<int> fitted = px;
+        if (raiseToHeadings(*view, &fitted, bold) > 0 && bold) {
+            fitted = px;
+            raiseToHeadings(*view, &fitted, false);
+            header->setHighlightSections(false);
+            m_plainHere = true;
+        } else if (m_plainHere) {
+            header->setHighlightSections(true);
+            m_plainHere = false;
+        }
+        px = fitted;
         for (int c = 0; c < columns; ++c) {
             const bool wasHidden = view->isColumnHidden(c);
             if (px.at(c) == 0 && !wasHidden)
@@ -92,12 +160,15 @@ public:
         }
         allowScrollIfNeeded();
         watchSelection();
+        watchHeadings();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         QTableView* view = this->view();
         if (view && event->type() == QEvent::Resize && watched == view->viewport())
+            apply();
+        else if (view && event->type() == QEvent::FontChange && watched == view)
             apply();
         return false;
     }
@@ -129,7 +200,24 @@ private:
         });
     }
 
+    // Headings set after the text was applied change what their columns need.
+    void watchHeadings()
+    {
+        QAbstractItemModel* model = view()->model();
+        if (!model || model == m_model)
+            return;
+        if (m_model)
+            disconnect(m_model, nullptr, this, nullptr);
+        m_model = model;
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o) {
+            if (o == Qt::Horizontal)
+                apply();
+        });
+    }
+
     QPointer<QItemSelectionModel> m_selection;
+    QPointer<QAbstractItemModel> m_model;
+    bool m_plainHere = false; // this keeper stopped the header's bold headings
     QSet<int> m_hiddenHere; // the columns this text hid
     int m_userScroll = 0;
 };

@@ -6,6 +6,7 @@
 #include "ui/Shapes.h"
 
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,6 +73,7 @@ TabContainer::TabContainer(QWidget* parent) : SelfNaming<QWidget>(parent)
     QFont f = Look::georgia();
     f.setBold(true);
     m_caption->setFont(f);
+    m_designFont = f;
     QPalette pal = m_caption->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     m_caption->setPalette(pal);
@@ -87,6 +89,10 @@ void TabContainer::Open()
     m_shown = Caption;
     m_caption->setText(m_shown);
     RefreshName();
+    // A tab placed while hidden gets its resize only when shown: the caption takes the
+    // tab's own width now, so that the kit records it fitted to that and not to the
+    // constructor's place.
+    fastenChildren();
     // From the size it was placed at, so that the caption's font follows the page's scale
     // (a tab first shown after its page was scaled included).
     const QSize design = ResizeMyControls::DesignSize(this);
@@ -99,16 +105,61 @@ void TabContainer::fastenChildren()
     m_background->setGeometry(rect());
     m_caption->setGeometry(0, 3, width(), std::max(0, height() - 5));
     m_focusFrame->setGeometry(rect());
-    if (!m_opened)
-        return;
-    // The kit fitted the caption to the place it scaled; it is fitted again to its fastened
-    // place, and what still does not fit shows that it is cut.
+    if (m_opened)
+        FitRow(parentWidget() ? parentWidget() : this);
+}
+
+double TabContainer::scaledPoints() const
+{
+    const double design = m_designFont.pointSizeF() > 0 ? m_designFont.pointSizeF() : QFontInfo(m_designFont).pointSizeF();
+    return std::max(1.0, design * m_kit->ratio);
+}
+
+double TabContainer::fittingPoints(double size)
+{
+    // The caption's largest size up to `size` that fits its place, down to the floor.
+    QFont f = m_designFont;
+    f.setPointSizeF(size);
+    m_caption->setFont(f);
     m_caption->setText(m_shown);
-    FitText::Fit(m_caption);
+    FitText::FitTexts(m_caption, {m_shown}, m_caption->contentsRect().width());
+    return m_caption->font().pointSizeF();
+}
+
+void TabContainer::showCaptionAt(double size)
+{
+    QFont f = m_designFont;
+    f.setPointSizeF(size);
+    m_caption->setFont(f);
+    m_caption->setText(m_shown);
+    // What does not fit even at the floor shows that it is cut.
     if (FitText::Overflow(m_caption) > 0) {
         const QRect room = m_caption->contentsRect();
         m_caption->setText(m_caption->fontMetrics().elidedText(m_shown, Qt::ElideRight, room.width()));
     }
+}
+
+void TabContainer::FitRow(QWidget* row)
+{
+    QVector<TabContainer*> tabs;
+    if (auto* self = qobject_cast<TabContainer*>(row))
+        tabs << self;
+    else
+        for (QObject* o : row->children())
+            if (auto* tab = qobject_cast<TabContainer*>(o); tab && tab->m_opened)
+                tabs << tab;
+    if (tabs.isEmpty())
+        return;
+    // Each tab's own kit scales it by its own rounding: the row starts from the smallest of
+    // their scaled sizes and takes the largest size at which every caption fits its tab.
+    double size = tabs.first()->scaledPoints();
+    for (const TabContainer* tab : std::as_const(tabs))
+        size = std::min(size, tab->scaledPoints());
+    const double start = size;
+    for (TabContainer* tab : std::as_const(tabs))
+        size = std::min(size, tab->fittingPoints(start));
+    for (TabContainer* tab : std::as_const(tabs))
+        tab->showCaptionAt(size);
 }
 
 QString TabContainer::NameSource() const

@@ -111,9 +111,8 @@ int captionExcess(const QWidget* w)
         return 0;
     }
     if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
-        QStringList texts{combo->placeholderText()};
-        for (int i = 0; i < combo->count(); ++i)
-            texts << combo->itemText(i);
+        // The closed box shows one row; a longer row chosen later shows cut with a mark.
+        const QStringList texts{captionText(combo)};
         QStyleOptionComboBox option;
         option.initFrom(combo);
         option.editable = combo->isEditable();

@@ -3,7 +3,9 @@
 #include "platform/PlainToolTip.h"
 
 #include <QStandardItemModel>
+#include <QScreen>
 #include <QTableView>
+#include <QTextDocument>
 
 namespace {
 
@@ -28,6 +30,42 @@ TEST(PlainToolTip, ShowsEveryTextAsItStands)
             if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible())
                 heard = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
         EXPECT_EQ(heard, t);
+    }
+    QToolTip::hideText();
+}
+
+// A long stored text wraps at its blanks inside the screen, one that looks like markup as
+// well as a plain one, and shows its tags as they stand.
+TEST(PlainToolTip, ALongTextWrapsInsideTheScreen)
+{
+    QWidget holder;
+    holder.resize(100, 40);
+    holder.show();
+    const int screen = holder.screen()->geometry().width();
+    for (const char* start : {"<b>Grp</b> &amp; <img src=y>", "Grp and more"}) {
+        SCOPED_TRACE(start);
+        QString text = QString::fromUtf8(start);
+        while (text.size() < 5000)
+            text += QStringLiteral(" Descendants of Johann Baumer");
+        if (Qt::mightBeRichText(text)) {
+            const QString shown = PlainToolTip::shown(text);
+            EXPECT_FALSE(shown.contains(QChar::Nbsp));
+            QTextDocument doc;
+            doc.setHtml(shown);
+            EXPECT_EQ(doc.toPlainText(), text);
+        }
+        QToolTip::hideText();
+        PlainToolTip::show(holder.mapToGlobal(QPoint(5, 5)), text, &holder);
+        ASSERT_TRUE(QToolTip::isVisible());
+        int shownTips = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) {
+                ++shownTips;
+                EXPECT_LE(w->width(), screen);
+                EXPECT_GT(w->height(), 3 * w->fontMetrics().height()) << "wrapped over lines";
+                EXPECT_EQ(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), text);
+            }
+        EXPECT_EQ(shownTips, 1);
     }
     QToolTip::hideText();
 }

@@ -22,6 +22,7 @@
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
+#include "ui/Look.h"
 #include "ui/Main.h"
 
 #include <QAction>
@@ -92,7 +93,7 @@ void MRCAContainer::CreateOverlappingList(QWidget* parent)
     // Design place inside the panel; the parent may be one of the panel's frames.
     const QPoint origin = parent == this ? QPoint() : parent->mapTo(this, QPoint(0, 0));
     list->setGeometry(QRect(QPoint(415, 158) - origin, QSize(601, 350)));
-    list->setFont(QFont(QStringLiteral("Georgia")));
+    list->setFont(Look::georgia());
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->verticalHeader()->setDefaultSectionSize(22);
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

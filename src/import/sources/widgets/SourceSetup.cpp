@@ -242,8 +242,15 @@ QTableView* SourceSetup::checkList(QWidget* parent, const char* name, const QRec
     // so the list's font is fitted to them once, from the width the text column will have
     // beside the scroll bar; a cell keeps a few pixels of margin around its text.
     Globals::SetColumnWidths(*list, QStringLiteral("20%,*"));
-    const int inner = place.width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-    FitText::FitTexts(list, rows + QStringList{heading}, inner - inner * 20 / 100 - 8);
+    // The viewport beside the scroll bar, as the style will lay it out.
+    const int inner = std::min(place.width() - 2 * list->frameWidth() -
+                                   list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list),
+                               list->maximumViewportSize().width());
+    const int textColumn = inner - std::max(inner * 20 / 100, list->horizontalHeader()->minimumSectionSize());
+    FitText::FitTexts(list, rows, textColumn - 8);
+    // The heading is drawn bold while a row is selected, inside the header's margins.
+    const int margin = list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list->horizontalHeader());
+    FitText::FitTexts(list, {heading}, textColumn - 2 * margin, true);
     list->setEnabled(false);
     connect(model, &QStandardItemModel::itemChanged, this,
             [this, list](QStandardItem* item) { checkListChanged(list, item); });

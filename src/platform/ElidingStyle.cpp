@@ -1,0 +1,33 @@
+#include "platform/ElidingStyle.h"
+
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+
+ElidingStyle::ElidingStyle(const QString& baseKey) : QProxyStyle(baseKey) {}
+
+QString ElidingStyle::ShownText(const QStyleOptionComboBox& option, const QStyle* style, const QWidget* widget)
+{
+    if (option.editable || option.currentText.isEmpty())
+        return option.currentText;
+    // The field less the pixel the style keeps on each side of the text, and the room of
+    // the row's icon where it has one.
+    int room = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, widget).width() - 2;
+    if (!option.currentIcon.isNull())
+        room -= option.iconSize.width() + 4;
+    return option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, std::max(0, room));
+}
+
+void ElidingStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const
+{
+    if (element == CE_ComboBoxLabel) {
+        if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+            QStyleOptionComboBox shown(*combo);
+            shown.currentText = ShownText(*combo, this, widget);
+            QProxyStyle::drawControl(element, &shown, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}

@@ -1,0 +1,294 @@
+#include "SecondaryWindows.h"
+#include "UiTestSupport.h"
+
+#include "platform/ElidingStyle.h"
+#include "platform/FitText.h"
+#include "platform/ResizeMyControls.h"
+#include "ui/CustomControls.h"
+#include "ui/Look.h"
+#include "ui/PagePanel.h"
+#include "ui/TabContainer.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+
+#include <map>
+
+namespace {
+
+// Shows the page and the panels it shows on demand, as a user opens them.
+void openPage(PagePanel* pages, int index)
+{
+    pages->SetValue(index);
+    QApplication::processEvents();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (QWidget* w : pages->Page(index)->findChildren<QWidget*>())
+            if (!w->isWindow() && w->isHidden() && !qobject_cast<ResizeMyControls*>(w))
+                w->show();
+        QApplication::processEvents();
+    }
+}
+
+class ListsAndCaptionsTest : public MainWindowTest
+{
+protected:
+    void newMain()
+    {
+        app().setMainSeam(&mainSeam);
+        main.reset();
+        main = std::make_unique<Main>();
+        app().setMainSeam(main.get());
+    }
+
+    void resizeContent(QSize size)
+    {
+        main->resize(size.width(), size.height() + main->menuBar()->height());
+        QApplication::processEvents();
+    }
+
+    // The lists of every page, each page and its panels shown.
+    QVector<QTableView*> pageLists()
+    {
+        QVector<QTableView*> lists;
+        PagePanel* pages = main->myPagePanel();
+        for (int i = 0; i < pages->PanelCount(); ++i) {
+            openPage(pages, i);
+            for (QTableView* list : pages->Page(i)->findChildren<QTableView*>())
+                if (list->window() == main.get())
+                    lists << list;
+        }
+        return lists;
+    }
+};
+
+// The captions of each row of tabs: one size, and the largest at which they all fit.
+QStringList tabRowFaults(QWidget* page)
+{
+    std::map<QWidget*, QVector<TabContainer*>> rows;
+    for (TabContainer* tab : page->findChildren<TabContainer*>())
+        rows[tab->parentWidget()] << tab;
+    QStringList faults;
+    const double design = Look::georgia(true, false).pointSizeF();
+    for (const auto& [parent, tabs] : rows) {
+        const double size = tabs.first()->lblCaption()->font().pointSizeF();
+        double scaled = 1e9;
+        bool roomForMore = true;
+        for (TabContainer* tab : tabs) {
+            QLabel* caption = tab->lblCaption();
+            scaled = std::min(scaled, design * tab->ResizeMyControls1()->ratio);
+            if (caption->font().pointSizeF() != size)
+                faults << QStringLiteral("%1 at %2 pt, %3 at %4 pt")
+                              .arg(tab->Caption).arg(caption->font().pointSizeF())
+                              .arg(tabs.first()->Caption).arg(size);
+            if (caption->text() != tab->Caption)
+                faults << QStringLiteral("%1 shown as \"%2\"").arg(tab->Caption, caption->text());
+            QFont larger = caption->font();
+            larger.setPointSizeF(size + 0.5);
+            if (QFontMetrics(larger).horizontalAdvance(tab->Caption) > caption->contentsRect().width())
+                roomForMore = false;
+        }
+        if (size < scaled - 0.01 && roomForMore)
+            faults << QStringLiteral("%1 and its row at %2 pt, though all fit at %3 pt of %4")
+                          .arg(tabs.first()->Caption).arg(size).arg(size + 0.5).arg(scaled);
+    }
+    return faults;
+}
+
+TEST_F(ListsAndCaptionsTest, EachRowOfTabsShowsItsCaptionsInOneSizeThatFitsThemAll)
+{
+    struct Case
+    {
+        const char* name;
+        QSize window;   // with resizing on; empty: the design size
+        QRect screen;   // a screen too small for the design, resizing off
+    };
+    const Case cases[] = {
+        {"design size", {}, QRect(0, 0, 1920, 1080)},
+        {"1014 x 560", QSize(1014, 560), QRect(0, 0, 1920, 1080)},
+        {"1024 x 600 screen", {}, QRect(0, 0, 1024, 600)},
+        {"2560 x 1440, then 1014 x 560", QSize(2560, 1440), QRect(0, 0, 2560, 1440)},
+    };
+    for (const Case& c : cases) {
+        WindowPlacement::SetAvailableAreaHook([c](const QWidget*) { return c.screen; });
+        newMain();
+        app().UseResizeMyControls = c.window.isValid();
+        app().AppLoaded = c.window.isValid();
+        showMain();
+        if (!c.window.isValid() && ResizeMyControls::ScreenTooSmall()) {
+            app().AppLoaded = true;
+            main->displayVersionMsg();
+            QApplication::processEvents();
+        }
+        if (c.window.isValid())
+            resizeContent(c.window);
+        QStringList faults;
+        for (int page : {int(Main::RelativeIndex), int(Main::OptionsIndex)}) {
+            openPage(main->myPagePanel(), page);
+            faults << tabRowFaults(main->myPagePanel()->Page(page));
+        }
+        if (QByteArray(c.name).contains("then")) {
+            resizeContent(QSize(1014, 560));
+            for (int page : {int(Main::RelativeIndex), int(Main::OptionsIndex)})
+                faults << tabRowFaults(main->myPagePanel()->Page(page));
+        }
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    // At the design size nothing is shrunk: the longest captions have room for the design font.
+    newMain();
+    app().UseResizeMyControls = false;
+    app().AppLoaded = false;
+    showMain();
+    openPage(main->myPagePanel(), Main::RelativeIndex);
+    const auto* compare = main->findChild<TabContainer*>(QStringLiteral("btnCompare"));
+    ASSERT_TRUE(compare);
+    EXPECT_EQ(compare->lblCaption()->font().pointSizeF(), Look::georgia(true, false).pointSizeF());
+}
+
+// Rows and headings of every list follow the scaled font, so no letter loses its descender.
+TEST_F(ListsAndCaptionsTest, ListRowsAndHeadingsHoldTheirScaledText)
+{
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    WindowPlacement::SetAvailableAreaHook([](const QWidget*) { return QRect(0, 0, 2560, 1440); });
+    showMain();
+    const double scale = 1.95;
+    resizeContent(QSize(int(Main::DesignWidth * scale), int(Main::DesignHeight * scale)));
+    ASSERT_NEAR(main->ResizeMyControls1()->ratio, scale, 0.01);
+    // No list is drawn larger than the program's font at the scale: none is scaled twice.
+    const double largest = Look::georgia().pointSizeF() * scale + 0.1;
+    const auto faultsOf = [largest](const QVector<QTableView*>& lists) {
+        QStringList faults;
+        for (QTableView* list : lists) {
+            if (list->font().pointSizeF() > largest)
+                faults << QStringLiteral("%1: %2 pt").arg(pathOf(list)).arg(list->font().pointSizeF());
+            const int line = QFontMetrics(list->font()).height();
+            const int row = list->verticalHeader()->defaultSectionSize();
+            if (row < line)
+                faults << QStringLiteral("%1: rows %2 px for a %3 px line").arg(pathOf(list)).arg(row).arg(line);
+            const QHeaderView* header = list->horizontalHeader();
+            if (!header->isHidden() && header->height() > 0 && header->height() < QFontMetrics(header->font()).height())
+                faults << QStringLiteral("%1: heading %2 px").arg(pathOf(list)).arg(header->height());
+        }
+        return faults;
+    };
+    const QVector<QTableView*> lists = pageLists();
+    ASSERT_GT(lists.size(), 15);
+    QStringList faults = faultsOf(lists);
+    for (const auto& [name, make] : SecondaryWindows(main.get())) {
+        std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
+        // From its design: a window may open scaled with the main window already.
+        QSize design = window->size();
+        for (const ResizeMyControls* kit : window->findChildren<ResizeMyControls*>())
+            if (kit->target() == window.get())
+                design = kit->designSize();
+        window->resize(int(design.width() * scale), int(design.height() * scale));
+        QApplication::processEvents();
+        for (const QString& f : faultsOf(window->findChildren<QTableView*>().toVector()))
+            faults << QStringLiteral("%1: %2").arg(QLatin1String(name), f);
+        window->hide();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// A selected row draws every heading bold: each column has the room of its bold heading.
+TEST_F(ListsAndCaptionsTest, EveryHeadingFitsItsColumnInItsBoldForm)
+{
+    const auto faultsOf = [](const QVector<QTableView*>& lists) {
+        QStringList faults;
+        for (QTableView* list : lists) {
+            const QHeaderView* header = list->horizontalHeader();
+            if (header->isHidden() || !list->model())
+                continue;
+            for (int c = 0; c < list->model()->columnCount(); ++c) {
+                const QString heading = list->model()->headerData(c, Qt::Horizontal).toString();
+                if (list->isColumnHidden(c) || heading.isEmpty())
+                    continue;
+                // A header that marks no selection never draws its headings bold.
+                QFont bold = header->font();
+                bold.setBold(header->highlightSections());
+                const int needed = QFontMetrics(bold).horizontalAdvance(heading);
+                if (header->sectionSize(c) < needed)
+                    faults << QStringLiteral("%1 \"%2\": %3 px for %4").arg(pathOf(list), heading)
+                                  .arg(header->sectionSize(c)).arg(needed);
+            }
+        }
+        return faults;
+    };
+    WindowPlacement::SetAvailableAreaHook([](const QWidget*) { return QRect(0, 0, 1920, 1080); });
+    showMain();
+    QStringList faults = faultsOf(pageLists());
+    for (const auto& [name, make] : SecondaryWindows(main.get())) {
+        std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
+        for (const QString& f : faultsOf(window->findChildren<QTableView*>().toVector()))
+            faults << QStringLiteral("%1: %2").arg(QLatin1String(name), f);
+        window->hide();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+QImage drawn(QWidget* w)
+{
+    QImage image(w->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    w->render(&image);
+    return image;
+}
+
+// One long row among short ones leaves the popup's caption at its neighbours' size; chosen,
+// it shows cut with a mark, at the design size and scaled down.
+TEST_F(ListsAndCaptionsTest, APopupWithOneLongRowKeepsItsNeighboursSizeAndMarksTheCut)
+{
+    const QString longRow = QStringLiteral("Descendants of Johann Georg Friedrich Baumer");
+    ASSERT_EQ(longRow.size(), 44);
+    for (const bool scaled : {false, true}) {
+        SCOPED_TRACE(scaled ? "scaled" : "design");
+        app().UseResizeMyControls = scaled;
+        app().AppLoaded = scaled;
+        QWidget panel;
+        panel.resize(500, 60);
+        auto* neighbour = new CustomPopupMenu(&panel);
+        neighbour->setGeometry(10, 10, 161, 22);
+        neighbour->AddRow(QStringLiteral("Search Names"));
+        auto* groups = new CustomPopupMenu(&panel);
+        groups->setGeometry(180, 10, 161, 22);
+        groups->AddRow(QStringLiteral("Select Group"));
+        groups->AddRow(longRow);
+        groups->SetListIndex(0);
+        auto* plain = new QComboBox(&panel);
+        plain->setFont(Look::georgia());
+        plain->setGeometry(350, 10, 90, 22);
+        plain->addItem(QStringLiteral("Maternal great-grandfather of the profile, the line of Johann Baumer"));
+        ResizeMyControls kit(&panel);
+        kit.Init(&panel, 500, 60);
+        panel.show();
+        if (scaled) {
+            panel.resize(400, 48);
+            kit.SizAll(&panel);
+            ASSERT_LT(kit.ratio, 0.85f);
+        }
+        EXPECT_EQ(groups->font().pointSizeF(), neighbour->font().pointSizeF());
+        EXPECT_GT(groups->font().pointSizeF(), 0.85 * Look::georgia().pointSizeF() * kit.ratio);
+
+        groups->setCurrentIndex(1);
+        for (QComboBox* combo : {static_cast<QComboBox*>(groups), plain}) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.currentText = combo->currentText();
+            const QString shown = ElidingStyle::ShownText(option, combo->style(), combo);
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_NE(shown, combo->currentText());
+            // What the box draws is that text: the same box holding only the cut text looks alike.
+            QComboBox same(&panel);
+            same.setFont(combo->font());
+            same.setGeometry(combo->geometry());
+            same.addItem(shown);
+            EXPECT_EQ(drawn(combo), drawn(&same));
+        }
+    }
+}
+
+} // namespace
