@@ -38,19 +38,6 @@ const ResizeMyControls* kitAbove(const QWidget* w)
     return nullptr;
 }
 
-// Shows the page and, as a user would open them, the panels it shows on demand.
-void openPage(PagePanel* pages, int index)
-{
-    pages->SetValue(index);
-    QApplication::processEvents();
-    for (int pass = 0; pass < 3; ++pass) {
-        for (QWidget* w : pages->Page(index)->findChildren<QWidget*>())
-            if (!w->isWindow() && w->isHidden() && !qobject_cast<ResizeMyControls*>(w))
-                w->show();
-        QApplication::processEvents();
-    }
-}
-
 // The tab captions and buttons of the program's own, which scale their captions with a kit
 // of their own: that kit's scale, and the caption as it stands in full.
 const ResizeMyControls* ownKit(const QWidget* w, QString* caption, QString* shown)

@@ -357,34 +357,41 @@ QStringList editFaultsInAllItsPages(QWidget* page, int* edited)
     return inAllItsPages(page, [edited](QWidget* p) { return editsThatGoFurther(p, edited); }, &walked);
 }
 
-TEST_F(KeyboardReachTest, ReturnThatEndsACellEditOnlyEndsItInEveryListOfEveryPageAndWindow)
+// Runs the key walk over every page, inner page and secondary window of the main window;
+// the page and each window stay, and no other window opens.
+void walkEveryPageAndWindow(Main* main, const std::function<QStringList(QWidget*)>& faultsIn)
 {
-    showMain();
-    activate(main.get());
-    int edited = 0;
     for (int index = 0; index < main->myPagePanel()->PanelCount(); ++index) {
         main->myPagePanel()->SetValue(index);
         QApplication::processEvents();
         QWidget* page = main->myPagePanel()->Page(index);
-        const QStringList faults = editFaultsInAllItsPages(page, &edited);
+        const QStringList faults = faultsIn(page);
         EXPECT_TRUE(faults.isEmpty()) << page->objectName().toStdString() << ":\n"
                                       << faults.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(main->myPagePanel()->Value(), index) << "the page stays";
     }
     const QWidgetList before = QApplication::topLevelWidgets();
-    for (const auto& [name, make] : SecondaryWindows(main.get())) {
+    for (const auto& [name, make] : SecondaryWindows(main)) {
         std::unique_ptr<QWidget> window(make());
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
         activate(window.get());
-        const QStringList faults = editFaultsInAllItsPages(window.get(), &edited);
+        const QStringList faults = faultsIn(window.get());
         EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(window->isVisible()) << name << ": a default button took the Return";
+        EXPECT_TRUE(window->isVisible()) << name << ": the key closed it";
         for (QWidget* w : QApplication::topLevelWidgets())
-            EXPECT_TRUE(!w->isVisible() || w == window.get() || w == main.get() || before.contains(w))
+            EXPECT_TRUE(!w->isVisible() || w == window.get() || w == main || before.contains(w))
                 << name << " opened " << w->objectName().toStdString();
         window->hide();
     }
+}
+
+TEST_F(KeyboardReachTest, ReturnThatEndsACellEditOnlyEndsItInEveryListOfEveryPageAndWindow)
+{
+    showMain();
+    activate(main.get());
+    int edited = 0;
+    walkEveryPageAndWindow(main.get(), [&edited](QWidget* p) { return editFaultsInAllItsPages(p, &edited); });
     EXPECT_GT(edited, 10) << "the lists' cells were edited";
 }
 
@@ -446,25 +453,7 @@ TEST_F(KeyboardReachTest, EscapeInACellEditorKeepsTheCellInEveryListOfEveryPageA
     showMain();
     activate(main.get());
     int edited = 0;
-    for (int index = 0; index < main->myPagePanel()->PanelCount(); ++index) {
-        main->myPagePanel()->SetValue(index);
-        QApplication::processEvents();
-        QWidget* page = main->myPagePanel()->Page(index);
-        const QStringList faults = escapeFaultsInAllItsPages(page, &edited);
-        EXPECT_TRUE(faults.isEmpty()) << page->objectName().toStdString() << ":\n"
-                                      << faults.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(main->myPagePanel()->Value(), index) << "the page stays";
-    }
-    for (const auto& [name, make] : SecondaryWindows(main.get())) {
-        std::unique_ptr<QWidget> window(make());
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->show();
-        activate(window.get());
-        const QStringList faults = escapeFaultsInAllItsPages(window.get(), &edited);
-        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(window->isVisible()) << name << ": the Escape closed it";
-        window->hide();
-    }
+    walkEveryPageAndWindow(main.get(), [&edited](QWidget* p) { return escapeFaultsInAllItsPages(p, &edited); });
     EXPECT_GT(edited, 10) << "the lists' cells were edited";
 }
 

@@ -20,19 +20,6 @@
 
 namespace {
 
-// Shows the page and the panels it shows on demand, as a user opens them.
-void openPage(PagePanel* pages, int index)
-{
-    pages->SetValue(index);
-    QApplication::processEvents();
-    for (int pass = 0; pass < 3; ++pass) {
-        for (QWidget* w : pages->Page(index)->findChildren<QWidget*>())
-            if (!w->isWindow() && w->isHidden() && !qobject_cast<ResizeMyControls*>(w))
-                w->show();
-        QApplication::processEvents();
-    }
-}
-
 class ListsAndCaptionsTest : public MainWindowTest
 {
 protected:

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "support/TestSupport.h"
+#include "platform/ResizeMyControls.h"
 #include "ui/Main.h"
+#include "ui/PagePanel.h"
 #include "ui/WindowPlacement.h"
 
 #include <QAbstractItemView>
@@ -27,6 +29,19 @@
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+
+// Shows the page and the panels it shows on demand, as a user opens them.
+inline void openPage(PagePanel* pages, int index)
+{
+    pages->SetValue(index);
+    QApplication::processEvents();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (QWidget* w : pages->Page(index)->findChildren<QWidget*>())
+            if (!w->isWindow() && w->isHidden() && !qobject_cast<ResizeMyControls*>(w))
+                w->show();
+        QApplication::processEvents();
+    }
+}
 
 inline void PrintTo(const QColor& c, std::ostream* os)
 {
