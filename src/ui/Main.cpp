@@ -73,6 +73,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 {
     g_main = this;
     setObjectName(QStringLiteral("Main"));
+    WindowPlacement::KeepWindowsOnScreen();
 
     // The menu bar first, then the window's own properties.
     setMenuBar(MainMenuBar::Shared());

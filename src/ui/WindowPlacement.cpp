@@ -2,9 +2,12 @@
 
 #include "app/App.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QSet>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,65 +15,352 @@
 
 namespace WindowPlacement {
 
-void CentreOnMain(QWidget* window)
+namespace {
+
+QMargins noNegative(const QMargins& m)
 {
-    if (!window)
-        return;
-    QWidget* over = window->parentWidget() ? window->parentWidget()->window() : app().mainWidget();
-    if (!over || over == window)
-        return;
-    QSize size = window->frameGeometry().size();
-    // Before its first show a window's frame is not known yet; it will most likely have the
-    // main window's.
-    if (size == window->size() && !(window->windowFlags() & Qt::FramelessWindowHint))
-        size += over->frameGeometry().size() - over->size();
-    QPoint corner = over->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
-    if (const QScreen* screen = over->screen()) {
-        const QRect room = screen->availableGeometry();
-        corner.setX(std::max(room.left(), std::min(corner.x(), room.right() + 1 - size.width())));
-        corner.setY(std::max(room.top(), std::min(corner.y(), room.bottom() + 1 - size.height())));
-    }
-    window->move(corner);
+    return QMargins(std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()), std::max(0, m.bottom()));
+}
+
+// The one place of a length inside [low, high] nearest to `at`; a length longer than the
+// room keeps its start in it.
+int clampStart(int at, int low, int high)
+{
+    return high < low ? low : std::clamp(at, low, high);
+}
+
+} // namespace
+
+QRect ClientRect(const QRect& room, const QMargins& frame, const QRect& wanted, const QSize& minimum)
+{
+    const QMargins f = noNegative(frame);
+    const QSize most(std::max(1, room.width() - f.left() - f.right()), std::max(1, room.height() - f.top() - f.bottom()));
+    const QSize size = wanted.size().boundedTo(most).expandedTo(minimum.isValid() ? minimum : QSize(1, 1));
+    const int x = clampStart(wanted.x(), room.left() + f.left(), room.right() + 1 - f.right() - size.width());
+    const int y = clampStart(wanted.y(), room.top() + f.top(), room.bottom() + 1 - f.bottom() - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
+QRect CentredClientRect(const QRect& over, const QMargins& frame, const QSize& size)
+{
+    const QMargins f = noNegative(frame);
+    const QSize outer = size.grownBy(f);
+    const QPoint corner = over.center() + QPoint(1, 1) - QPoint(outer.width() / 2, outer.height() / 2);
+    return QRect(corner + QPoint(f.left(), f.top()), size);
 }
 
 namespace {
 
-// Watches one window until its first show. The show event comes before the window is on
-// the screen, so it appears in its place, and after a dialog's own placement, so it wins.
-class FirstShow final : public QObject
+// What a test stands in for the screen and the window manager.
+AreaHook g_areaHook;
+FrameHook g_frameHook;
+// The frame the window manager gave a window of the program last: the best guess for a
+// window it has not framed yet.
+QMargins g_lastFrame;
+
+struct Frame
+{
+    QMargins margins;
+    bool known = false;
+};
+
+// Platforms without a window manager never frame a window: there none is the real frame.
+bool neverFramed()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+Frame frameOf(const QWidget* window)
+{
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return {QMargins(), true};
+    const QMargins real = FrameMargins(window);
+    if (!real.isNull()) {
+        g_lastFrame = real;
+        return {real, true};
+    }
+    if (!g_frameHook && neverFramed())
+        return {QMargins(), true};
+    return {g_lastFrame, false};
+}
+
+bool keptOnScreen(const QWidget* w)
+{
+    if (!w->isWindow())
+        return false;
+    switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool leftAlone(const QWidget* w)
+{
+    return w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized);
+}
+
+// How often, and how long after a show, the frame is looked for: the platform may learn it
+// without telling the window (a window re-shown in the place the window manager had framed
+// it before hears no move).
+constexpr int PollMs = 50;
+constexpr int PollTimes = 60;
+
+// One window's placement: at each show with the frame known or guessed, then once more
+// with the real frame as soon as the platform knows it.
+class Keeper final : public QObject
 {
 public:
-    explicit FirstShow(QWidget* window) : QObject(window) {}
+    explicit Keeper(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("windowPlacementKeeper"));
+        m_poll.setInterval(PollMs);
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (++m_polls >= PollTimes)
+                settle(true);
+            else
+                check();
+        });
+    }
 
+    static Keeper* of(QWidget* window)
+    {
+        if (auto* keeper = window->findChild<Keeper*>(QStringLiteral("windowPlacementKeeper"), Qt::FindDirectChildrenOnly))
+            return keeper;
+        return new Keeper(window);
+    }
+
+    bool centre = false;      // centred at the next show (or now, when shown)
+    bool inRoom = false;      // centred in the screen's room rather than on the main window
+    std::function<void(bool)> refitted;
+
+    bool watching() const { return m_watching; }
+
+    // The window is being shown: placed now, then watched until its frame is known.
+    bool shown()
+    {
+        m_watching = true;
+        m_polls = 0;
+        const Frame frame = frameOf(m_window);
+        const bool smaller = place(frame);
+        m_shownBefore = true;
+        if (frame.known)
+            finish();
+        else
+            m_poll.start();
+        return smaller;
+    }
+
+    // Something happened that may have come with the frame.
+    void check()
+    {
+        if (!m_watching || m_busy)
+            return;
+        if (leftAlone(m_window)) {
+            finish();
+            return;
+        }
+        if (frameOf(m_window).known)
+            settle(false);
+    }
+
+    // A window hidden before it was placed with its real frame is still to be centred when
+    // that is asked for: its first show on the screen is still to come.
+    void hidden()
+    {
+        const bool pending = centre;
+        finish();
+        centre = pending;
+    }
+
+    // Placed at once; a centring asked for a shown window is done with it, unless the frame
+    // is still to come and the window will be centred again with it.
+    bool placeNow()
+    {
+        const bool smaller = place(frameOf(m_window));
+        if (m_window->isVisible() && !m_watching)
+            centre = false;
+        return smaller;
+    }
+
+private:
+    void settle(bool guessed)
+    {
+        const bool smaller = place(frameOf(m_window));
+        finish();
+        if (!guessed && refitted) {
+            const auto told = std::move(refitted);
+            refitted = {};
+            told(smaller);
+        }
+    }
+
+    void finish()
+    {
+        m_poll.stop();
+        m_watching = false;
+        centre = false;
+    }
+
+    QRect centreOver(const QRect& room) const
+    {
+        if (inRoom)
+            return room;
+        QWidget* over = m_window->parentWidget() ? m_window->parentWidget()->window() : app().mainWidget();
+        if (!over || over == m_window || !over->isVisible())
+            return room;
+        const Frame frame = frameOf(over);
+        return over->geometry().marginsAdded(frame.margins).intersected(room);
+    }
+
+    // Returns whether the window is smaller than its own size.
+    bool place(const Frame& frame)
+    {
+        if (m_busy || leftAlone(m_window))
+            return false;
+        const QRect room = AvailableArea(m_window);
+        if (room.isEmpty())
+            return false;
+        // The size the program or the user gave the window, unless it is the one placed last.
+        if (m_window->size() != m_placed)
+            m_own = m_window->size();
+        // Before its first show a position the program gave is the frame's corner; the
+        // platform that does not know the frame yet counts it as the client's.
+        QPoint client = m_window->geometry().topLeft();
+        if (!frame.known && !m_shownBefore)
+            client = m_window->pos() + QPoint(frame.margins.left(), frame.margins.top());
+        const QRect wanted = centre ? CentredClientRect(centreOver(room), frame.margins, m_own) : QRect(client, m_own);
+        const QRect rect = ClientRect(room, frame.margins, wanted, m_window->minimumSize());
+        m_placed = rect.size();
+        m_busy = true;
+        // A window no one has placed is left where the window manager puts it, as long as
+        // its frame is inside the room.
+        if (centre || frame.known || m_window->testAttribute(Qt::WA_Moved)) {
+            if (m_window->geometry() != rect)
+                m_window->setGeometry(rect);
+        } else if (m_window->size() != rect.size()) {
+            m_window->resize(rect.size());
+        }
+        m_busy = false;
+        return rect.width() < m_own.width() || rect.height() < m_own.height();
+    }
+
+    QWidget* m_window;
+    QTimer m_poll;
+    int m_polls = 0;
+    bool m_watching = false;
+    bool m_busy = false;
+    bool m_shownBefore = false;
+    QSize m_own;
+    QSize m_placed;
+};
+
+// Sees every window of the program shown, hidden, moved or activated.
+class OnScreen final : public QObject
+{
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched == parent()) {
-            auto* window = static_cast<QWidget*>(watched);
-            window->removeEventFilter(this);
-            // A dialog's own placement leaves the flag clear; only a move by the program
-            // (a saved position) sets it before the first show.
-            if (!window->testAttribute(Qt::WA_Moved))
-                CentreOnMain(window);
-            deleteLater();
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
+            break;
+        default:
+            return false;
         }
-        return QObject::eventFilter(watched, event);
+        if (!watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!keptOnScreen(window))
+            return false;
+        if (event->type() == QEvent::Show) {
+            if (m_delivering.contains(window))
+                return false;
+            // The window's own show comes first: its open event lays it out at its own size
+            // (a window's kit takes its design from it), and may place the window itself.
+            // Placed after it, the window still goes on the screen in its place.
+            QPointer<QWidget> guard(window);
+            m_delivering.insert(window);
+            QCoreApplication::sendEvent(window, event);
+            m_delivering.remove(window);
+            if (guard && guard->isVisible())
+                Keeper::of(window)->shown();
+            return true;
+        }
+        auto* keeper = window->findChild<Keeper*>(QStringLiteral("windowPlacementKeeper"), Qt::FindDirectChildrenOnly);
+        if (!keeper)
+            return false;
+        if (event->type() == QEvent::Hide)
+            keeper->hidden();
+        else
+            keeper->check();
+        return false;
     }
+
+private:
+    QSet<const QObject*> m_delivering;
 };
 
 } // namespace
 
-void CentreOnFirstShow(QWidget* window)
+void KeepWindowsOnScreen()
 {
-    if (window)
-        window->installEventFilter(new FirstShow(window));
+    static QPointer<OnScreen> installed;
+    if (installed || !qApp)
+        return;
+    installed = new OnScreen;
+    installed->setParent(qApp);
+    qApp->installEventFilter(installed);
 }
 
-namespace {
-// What a test stands in for the screen and the window manager.
-AreaHook g_areaHook;
-FrameHook g_frameHook;
-} // namespace
+void CentreOnMain(QWidget* window)
+{
+    if (!window)
+        return;
+    KeepWindowsOnScreen();
+    Keeper* keeper = Keeper::of(window);
+    keeper->centre = true;
+    if (window->isVisible())
+        keeper->placeNow();
+}
+
+void CentreOnFirstShow(QWidget* window)
+{
+    if (!window)
+        return;
+    KeepWindowsOnScreen();
+    // A window that restores a position set before its first show keeps it.
+    class FirstShow final : public QObject
+    {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched == parent()) {
+                // Dialogs place themselves without counting as moved; only a move by the
+                // program sets the flag before the first show.
+                auto* window = static_cast<QWidget*>(watched);
+                window->removeEventFilter(this);
+                deleteLater();
+                if (!window->testAttribute(Qt::WA_Moved))
+                    CentreOnMain(window);
+            }
+            return false;
+        }
+    };
+    window->installEventFilter(new FirstShow(window));
+}
 
 void SetAvailableAreaHook(AreaHook hook)
 {
@@ -80,6 +370,7 @@ void SetAvailableAreaHook(AreaHook hook)
 void SetFrameMarginsHook(FrameHook hook)
 {
     g_frameHook = std::move(hook);
+    g_lastFrame = QMargins();
 }
 
 QRect AvailableArea(const QWidget* window)
@@ -99,89 +390,16 @@ QMargins FrameMargins(const QWidget* window)
     return window && window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
 }
 
-namespace {
-
-bool fitWithFrame(QWidget* window, const QRect& room, const QMargins& frame, const QSize& wanted)
-{
-    const QSize most(room.width() - frame.left() - frame.right(), room.height() - frame.top() - frame.bottom());
-    const QSize size = wanted.boundedTo(most).expandedTo(window->minimumSize());
-    if (size != window->size())
-        window->resize(size);
-    const QSize outer = size + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    // A top-level window is moved by its frame's corner.
-    window->move(room.topLeft() + QPoint(std::max(0, (room.width() - outer.width()) / 2),
-                                         std::max(0, (room.height() - outer.height()) / 2)));
-    return size != wanted;
-}
-
-// Watches a window placed before its frame was known until the window manager has framed
-// it (it moves the window into its frame), then fits it again with the frame. A window the
-// user maximises or makes full screen first is left as it is.
-class LateFrame final : public QObject
-{
-public:
-    LateFrame(QWidget* window, QSize wanted, std::function<void(bool)> refitted)
-        : QObject(window), m_wanted(wanted), m_refitted(std::move(refitted))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::WindowActivate:
-        case QEvent::WindowStateChange:
-            break;
-        default:
-            return QObject::eventFilter(watched, event);
-        }
-        auto* window = static_cast<QWidget*>(watched);
-        if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
-            finish(window);
-            return QObject::eventFilter(watched, event);
-        }
-        const QMargins frame = FrameMargins(window);
-        if (frame.isNull())
-            return QObject::eventFilter(watched, event);
-        const QRect room = AvailableArea(window);
-        finish(window);
-        if (room.isEmpty())
-            return QObject::eventFilter(watched, event);
-        const bool smaller = fitWithFrame(window, room, frame, m_wanted);
-        if (m_refitted)
-            m_refitted(smaller);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void finish(QWidget* window)
-    {
-        window->removeEventFilter(this);
-        deleteLater();
-    }
-
-    QSize m_wanted;
-    std::function<void(bool)> m_refitted;
-};
-
-} // namespace
-
 bool FitIntoScreen(QWidget* window, std::function<void(bool smaller)> refitted)
 {
     if (!window)
         return false;
-    const QRect room = AvailableArea(window);
-    if (room.isEmpty())
-        return false;
-    const QMargins frame = FrameMargins(window);
-    const QSize wanted = window->size();
-    const bool smaller = fitWithFrame(window, room, frame, wanted);
-    if (frame.isNull() && !(window->windowFlags() & Qt::FramelessWindowHint))
-        window->installEventFilter(new LateFrame(window, wanted, std::move(refitted)));
-    return smaller;
+    KeepWindowsOnScreen();
+    Keeper* keeper = Keeper::of(window);
+    keeper->centre = true;
+    keeper->inRoom = true;
+    keeper->refitted = std::move(refitted);
+    return window->isVisible() ? keeper->shown() : keeper->placeNow();
 }
 
 } // namespace WindowPlacement

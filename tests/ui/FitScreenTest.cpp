@@ -310,7 +310,7 @@ TEST_F(FitScreenTest, TheWindowWithItsWindowManagersFrameOpensInsideTheScreen)
             QApplication::sendEvent(main.get(), &intoFrame);
             QApplication::processEvents();
         }
-        const QRect outer(main->pos(), main->size().grownBy(extents));
+        const QRect outer = main->geometry().marginsAdded(extents);
         EXPECT_TRUE(c.area.contains(outer)) << c.name << ": frame at " << outer.x() << "," << outer.y() << " "
                                             << outer.width() << "x" << outer.height();
         EXPECT_EQ(ResizeMyControls::ScreenTooSmall(), c.smaller) << c.name;

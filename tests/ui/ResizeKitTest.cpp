@@ -59,6 +59,9 @@ TEST_F(ResizeKitTest, ScalesPlacesSizesAndFontsFromTheDesign)
 
 TEST_F(ResizeKitTest, EveryPageScalesAsAWhole)
 {
+    // A screen that holds the window at twice the design: a page that asks a question shows
+    // the window again, which brings it back into the screen.
+    WindowPlacement::SetAvailableAreaHook([](const QWidget*) { return QRect(0, 0, 2700, 1600); });
     app().UseResizeMyControls = true;
     app().AppLoaded = true;
     showMain();
