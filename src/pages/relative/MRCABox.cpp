@@ -130,6 +130,32 @@ void MRCAContainer::PedigreeChanged(qint64 profileId)
     MatchProfileId = -1;
     SideSet.clear();
     LoadAncestorList(profileId);
+    if (SelectedMatch < 0 || SelectedMatch >= m_MatchList->RowCount())
+        return;
+    // The segment on show offers the new pedigree at once: a click on the side already
+    // chosen does nothing, so it would keep the old choices. What the user picked stays.
+    void (MRCAContainer::*refill)() = m_btnP->isChecked()      ? &MRCAContainer::btnP_Action
+                                      : m_btnM->isChecked()    ? &MRCAContainer::btnM_Action
+                                      : m_btnBoth->isChecked() ? &MRCAContainer::btnBoth_Action
+                                                               : nullptr;
+    if (!refill)
+        return;
+    const auto picked = [](const QComboBox* box, bool untouched, const QString& stored) {
+        if (untouched)
+            return stored;
+        return box->currentIndex() > 0 ? box->currentText() : QString();
+    };
+    const bool paternalUntouched = m_paternalUntouched, maternalUntouched = m_maternalUntouched;
+    const QString paternal = picked(m_PaternalMRCA, paternalUntouched, pMRCA);
+    const QString maternal = picked(m_MaternalMRCA, maternalUntouched, mMRCA);
+    (this->*refill)();
+    for (const auto& [box, name] : {std::pair{m_PaternalMRCA, paternal}, std::pair{m_MaternalMRCA, maternal}}) {
+        const int entry = name.isEmpty() ? -1 : findRow(box, name);
+        if (entry >= 0)
+            box->setCurrentIndex(entry);
+    }
+    m_paternalUntouched = paternalUntouched;
+    m_maternalUntouched = maternalUntouched;
 }
 
 void MRCAContainer::ResetMRCABox(QComboBox* box, const QString& prompt)

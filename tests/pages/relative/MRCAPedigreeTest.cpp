@@ -109,17 +109,25 @@ TEST_F(MRCAPedigreeTest, EveryChangeOfThePedigreeIsOfferedByTheNextSegmentShown)
     EXPECT_EQ(offered(Dave), (QStringList{"Select Male MRCA", "Lima, Abel (0)", "Select Female MRCA"}));
 }
 
-// The segment still shown when the pedigree changes: the side chosen next offers the
-// pedigree as stored now.
-TEST_F(MRCAPedigreeTest, TheSegmentStillShownOffersTheNewPedigreeOnTheSideChosen)
+// The segment still shown when the pedigree changes offers it at once on its side, which
+// a click cannot choose again, and on the side chosen next; a pick the user made stays.
+TEST_F(MRCAPedigreeTest, TheSegmentStillShownOffersTheNewPedigreeAtOnce)
 {
     offered(Carol);
+    ASSERT_TRUE(panel()->btnP()->isChecked());
     loadTree("utf8.ged");
     main->myPagePanel()->SetValue(Main::RelativeIndex);
+    EXPECT_EQ(panel()->PaternalMRCA()->itemText(1), QStringLiteral("Müller, José (1)"));
     panel()->btnM()->click();
     EXPECT_EQ(panel()->MaternalMRCA()->itemText(1), QStringLiteral("Ñúñez, Zoë (1)"));
     panel()->btnP()->click();
     EXPECT_EQ(panel()->PaternalMRCA()->itemText(1), QStringLiteral("Müller, José (1)"));
+
+    panel()->PaternalMRCA()->setCurrentIndex(1);
+    Q_EMIT panel()->PaternalMRCA()->activated(1);
+    loadTree("utf8.ged");
+    main->myPagePanel()->SetValue(Main::RelativeIndex);
+    EXPECT_EQ(panel()->PaternalMRCA()->currentText(), QStringLiteral("Müller, José (1)"));
 }
 
 // Another database numbers its profiles from 1 again: its own pedigree is offered, not
