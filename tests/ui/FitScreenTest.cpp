@@ -136,14 +136,6 @@ QStringList faultsOf(QWidget* page, const QWidget* content, Overhangs* overhangs
 class FitScreenTest : public MainWindowTest
 {
 protected:
-    void newMain()
-    {
-        app().setMainSeam(&mainSeam);
-        main.reset();
-        main = std::make_unique<Main>();
-        app().setMainSeam(main.get());
-    }
-
     void setScreen(const QRect& area)
     {
         WindowPlacement::SetAvailableAreaHook([area](const QWidget*) { return area; });

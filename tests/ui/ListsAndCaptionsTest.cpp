@@ -23,14 +23,6 @@ namespace {
 class ListsAndCaptionsTest : public MainWindowTest
 {
 protected:
-    void newMain()
-    {
-        app().setMainSeam(&mainSeam);
-        main.reset();
-        main = std::make_unique<Main>();
-        app().setMainSeam(main.get());
-    }
-
     void resizeContent(QSize size)
     {
         main->resize(size.width(), size.height() + main->menuBar()->height());

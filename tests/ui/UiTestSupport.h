@@ -238,6 +238,14 @@ protected:
         // The offscreen screen is smaller than the main window's design; the tests stand in
         // a screen that holds it, and those about small screens set their own.
         WindowPlacement::SetAvailableAreaHook([](const QWidget*) { return QRect(0, 0, 1920, 1080); });
+        newMain();
+    }
+
+    // A main window of its own, as at a start; the one before goes first.
+    void newMain()
+    {
+        app().setMainSeam(&mainSeam);
+        main.reset();
         main = std::make_unique<Main>();
         app().setMainSeam(main.get());
     }
