@@ -581,6 +581,8 @@ void Main::storedRowsDeleted()
 {
     if (m_RelativePage)
         m_RelativePage->AssignMRCAs()->StoredRowsDeleted();
+    if (m_MatchPage)
+        m_MatchPage->StoredRowsDeleted();
 }
 
 MatchGridState* Main::matchGrid()

@@ -33,6 +33,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace Mode = Globals::eSelectBy;
 // The panel's own MatchList columns share some of these names and win inside its members,
 // so the overlapping list's columns are written qualified there.
@@ -291,33 +293,19 @@ void MRCAContainer::SetColumnWidths(bool flag)
     Globals::SetColumnWidths(*m_OverlappingSegmentList, TheColumnWidths);
 }
 
-namespace {
-
-// How many of the ids name a row of the table (Matches or Relatives); -1 when the count
-// failed, which is reported.
-qint64 storedCount(const char* table, const QStringList& ids)
-{
-    const QueryResult r = app().Query(
-        QStringLiteral("SELECT count(*) FROM %1 WHERE Id IN (SELECT value FROM json_each(?))").arg(QLatin1String(table)),
-        {QStringLiteral("[") + ids.join(QLatin1Char(',')) + QStringLiteral("]")});
-    return r.failed() || !r.hasRows() ? -1 : r.rows->value(0).toLongLong();
-}
-
-} // namespace
-
 void MRCAContainer::StoredRowsDeleted()
 {
     const qint64 relative = shownRelative();
     if (relative < 0)
         return;
     // A relative deleted in bulk (a clean-up) leaves the page as a deleted one does.
-    if (storedCount("Relatives", {QString::number(relative)}) == 0) {
+    if (Globals::StoredRowCount(QStringLiteral("Relatives"), {relative}) == 0) {
         relativePage()->ForgetRelative(relative);
         return;
     }
-    QStringList segments, relatives;
+    QVector<qint64> segments, relatives;
     for (int row = 0; row < m_MatchList->RowCount(); ++row)
-        segments << QString::number(m_MatchList->RowTag(row).toLongLong());
+        segments << m_MatchList->RowTag(row).toLongLong();
     const MatchListBox& overlap = *m_OverlappingSegmentList;
     // Rows of the profiles themselves carry no id.
     for (int row = 0; row < overlap.RowCount(); ++row) {
@@ -325,12 +313,14 @@ void MRCAContainer::StoredRowsDeleted()
         const qint64 id = ofRelatives ? overlap.RowTag(row).toLongLong()
                                       : static_cast<qint64>(Text::leadingNumber(overlap.Cell(row, ColSegmentId)));
         if (id > 0)
-            (ofRelatives ? relatives : segments) << QString::number(id);
+            (ofRelatives ? relatives : segments) << id;
     }
-    segments.removeDuplicates();
-    relatives.removeDuplicates();
-    if ((segments.isEmpty() || storedCount("Matches", segments) == segments.size()) &&
-        (relatives.isEmpty() || storedCount("Relatives", relatives) == relatives.size()))
+    for (QVector<qint64>* ids : {&segments, &relatives}) {
+        std::sort(ids->begin(), ids->end());
+        ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+    }
+    if (Globals::StoredRowCount(QStringLiteral("Matches"), segments) == segments.size() &&
+        Globals::StoredRowCount(QStringLiteral("Relatives"), relatives) == relatives.size())
         return;
     LoadMatches(relative, SelectedSegmentId());
     if (m_MatchList->RowCount() == 0)
