@@ -271,9 +271,9 @@ TEST_F(ListsAndCaptionsTest, APopupWithOneLongRowKeepsItsNeighboursSizeAndMarksT
 }
 
 // The field of an editable popup holds a value: a long group keeps the page's type at the
-// design size and scaled, and shows its start, also when the text was set
-// from code after the page was fitted.
-TEST_F(ListsAndCaptionsTest, AnEditablePopupShowsTheStartOfItsTextInItsNeighboursType)
+// design size and scaled, and shows its start, also when the text is set from code after the
+// page was fitted.
+TEST_F(ListsAndCaptionsTest, AnEditablePopupShowsTheStartOfItsTextInThePagesType)
 {
     const QString group = QStringLiteral("Descendants of Johann Georg Friedrich Baumer");
     for (const bool scaled : {false, true}) {
