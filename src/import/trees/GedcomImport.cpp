@@ -898,17 +898,28 @@ DbError GedcomImport::CollectPedigree(qint64* root)
     if (e.failed())
         return e;
     auto nameOfFacts = [](const Facts& f) { return f.given + QLatin1Char(' ') + f.surname; };
-    // Of a file looped throughout the note names the first few dozen and counts the rest,
-    // so that it fits on the screen with its Okay.
+    // Of a file looped throughout the note says it once, names the first few dozen and counts
+    // the rest, so that it fits on the screen with its Okay.
     constexpr qsizetype kNamedRepeats = 30;
-    for (qsizetype k = 0; k < repeats.size() && k < kNamedRepeats; ++k)
-        SaveNotes << nameOfFacts(facts[repeats.at(k)]) +
+    if (repeats.size() == 1) {
+        SaveNotes << nameOfFacts(facts[repeats.first()]) +
                          QStringLiteral(" is among their own ancestors; the pedigree was stored without the repeat.");
-    if (repeats.size() > kNamedRepeats) {
-        QLocale grouped = QLocale::c();
-        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-        SaveNotes << QStringLiteral("\u2026 and ") + grouped.toString(repeats.size() - kNamedRepeats) +
-                         QStringLiteral(" more.");
+    } else if (!repeats.isEmpty()) {
+        QStringList named;
+        for (qsizetype k = 0; k < repeats.size() && k < kNamedRepeats; ++k)
+            named << nameOfFacts(facts[repeats.at(k)]);
+        QString note = QStringLiteral("These persons are among their own ancestors; the pedigree was stored without "
+                                      "the repeats: ") +
+                       named.join(QStringLiteral(", "));
+        if (repeats.size() > kNamedRepeats) {
+            QLocale grouped = QLocale::c();
+            grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+            note += QStringLiteral(" \u2026 and ") + grouped.toString(repeats.size() - kNamedRepeats) +
+                    QStringLiteral(" more.");
+        } else {
+            note += QLatin1Char('.');
+        }
+        SaveNotes << note;
     }
 
     // Couples: each child's parents take the first family of their pair, in the order the
