@@ -48,7 +48,7 @@ QRect CentredClientRect(const QRect& over, const QMargins& frame, const QSize& s
     // Half the room left over on each side; an odd pixel goes to the far side, also when the
     // window is the larger.
     const auto half = [](int d) { return d >= 0 ? d / 2 : -((1 - d) / 2); };
-    const QPoint corner = over.topLeft() + QPoint(half(over.width() - outer.width()), half(over.height() - outer.height()));
+    const QPoint corner(over.x() + half(over.width() - outer.width()), over.y() + half(over.height() - outer.height()));
     return QRect(corner + QPoint(f.left(), f.top()), size);
 }
 
@@ -294,8 +294,8 @@ private:
         if (m_window->size() != m_placed)
             m_own = m_window->size();
         // Before its first show a position the program gave is the frame's corner; the
-        // platform that does not know the frame yet counts it as the client's.
-        // Placed here before, the position is the client's.
+        // platform that does not know the frame yet counts it as the client's. One placed
+        // here is the client's already.
         QPoint client = m_window->geometry().topLeft();
         if (!frame.known && !m_shownBefore && m_window->geometry() != m_placedAt)
             client = m_window->pos() + QPoint(frame.margins.left(), frame.margins.top());

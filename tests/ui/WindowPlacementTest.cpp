@@ -91,9 +91,14 @@ QPoint offCentre(const QRect& frame, const QRect& over)
                   2 * frame.y() + frame.height() - 2 * over.y() - over.height());
 }
 
-bool centred(const QPoint& off)
+// Where the frame is not centred on `over` (by more than half a pixel): nothing when it is.
+std::string notCentred(const QRect& frame, const QRect& over)
 {
-    return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+    const QPoint off = offCentre(frame, over);
+    if (std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
+        return {};
+    return "frame " + text(frame) + " over " + text(over) + " off by " + std::to_string(off.x()) + "," +
+           std::to_string(off.y()) + " half pixels";
 }
 
 TEST(WindowPlacementRule, TheFrameIsCentredNotTheClient)
@@ -116,9 +121,7 @@ TEST(WindowPlacementRule, TheFrameIsCentredNotTheClient)
     for (const Case& c : cases) {
         const QRect client = CentredClientRect(c.over, c.frame, c.size);
         EXPECT_EQ(client.size(), c.size);
-        const QPoint off = offCentre(client.marginsAdded(c.frame), c.over);
-        EXPECT_TRUE(centred(off)) << text(client) << " over " << text(c.over) << " off by " << off.x() << ","
-                                  << off.y() << " half pixels";
+        EXPECT_EQ(notCentred(client.marginsAdded(c.frame), c.over), "");
         // Inside the room the rule leaves the centred window where it is.
         if (c.over == main)
             EXPECT_EQ(ClientRect(QRect(0, 0, 1366, 768), c.frame, client, QSize(64, 64)).topLeft(), client.topLeft());
@@ -147,6 +150,16 @@ protected:
     {
         m_frame = frame;
         WindowPlacement::SetFrameMarginsHook([this](const QWidget*) { return m_framed ? m_frame : QMargins(); });
+    }
+
+    // The main window on a screen of that size, shown and framed by the walk's window manager.
+    void showFramedMain(const QRect& area)
+    {
+        useScreen(area);
+        useFrame(Walk);
+        m_framed = false;
+        showMain();
+        frame(main.get());
     }
 
     // The window manager frames the shown window: it moves the client into its frame.
@@ -211,8 +224,7 @@ TEST_F(WindowPlacementTest, EveryWindowOpensWithItsFrameInsideSmallAndLargeScree
             const QRect outer = window->geometry().marginsAdded(m_frame);
             const QRect ideal = CentredClientRect(mainFrame, m_frame, window->size()).marginsAdded(m_frame);
             if (c.area.contains(ideal))
-                EXPECT_TRUE(centred(offCentre(outer, mainFrame)))
-                    << name << ": frame " << text(outer) << " over " << text(mainFrame);
+                EXPECT_EQ(notCentred(outer, mainFrame), "") << name;
             // Hidden and shown again (a question hid it): still inside, in the place it had.
             const QRect was = window->geometry();
             window->hide();
@@ -232,11 +244,7 @@ TEST_F(WindowPlacementTest, EveryWindowOpensWithItsFrameInsideSmallAndLargeScree
 // frame, also when the frame becomes known with no event to tell it.
 TEST_F(WindowPlacementTest, TheMainWindowShownAfterAQuestionIsBroughtBackWithItsFrame)
 {
-    useScreen(QRect(0, 0, 1366, 768));
-    useFrame(Walk);
-    m_framed = false;
-    showMain();
-    frame(main.get());
+    showFramedMain(QRect(0, 0, 1366, 768));
     ASSERT_EQ(outside(main.get()), "");
 
     struct Case
@@ -274,6 +282,9 @@ TEST_F(WindowPlacementTest, TheMainWindowShownAfterAQuestionIsBroughtBackWithIts
 TEST_F(WindowPlacementTest, FileDialogsWindowsAndQuestionsOpenCentredOnTheMainWindow)
 {
     enum class MainIs { Shown, HiddenByAMessage, NeverShown };
+    const auto told = [](MainIs m) {
+        return m == MainIs::Shown ? ", main shown" : m == MainIs::NeverShown ? ", main never shown" : ", main hidden";
+    };
     struct Window
     {
         const char* name;
@@ -309,17 +320,13 @@ TEST_F(WindowPlacementTest, FileDialogsWindowsAndQuestionsOpenCentredOnTheMainWi
     for (const QRect& screen : screens) {
         for (const MainIs mainIs : {MainIs::Shown, MainIs::HiddenByAMessage, MainIs::NeverShown}) {
             for (const bool knownBeforeShow : {true, false}) {
-                const std::string name = text(screen) + (mainIs == MainIs::Shown ? ", main shown" : mainIs == MainIs::NeverShown ? ", main never shown" : ", main hidden") +
-                                         (knownBeforeShow ? ", frame known" : ", framed once shown");
-                SCOPED_TRACE(name);
-                useScreen(screen);
-                useFrame(Walk);
+                SCOPED_TRACE(text(screen) + told(mainIs) + (knownBeforeShow ? ", frame known" : ", framed once shown"));
                 newMain();
                 QRect over = screen;
+                useScreen(screen);
+                useFrame(Walk);
                 if (mainIs != MainIs::NeverShown) {
-                    m_framed = false;
-                    showMain();
-                    frame(main.get());
+                    showFramedMain(screen);
                     over = main->geometry().marginsAdded(Walk);
                     if (mainIs == MainIs::HiddenByAMessage) {
                         main->hideWindow();
@@ -333,10 +340,7 @@ TEST_F(WindowPlacementTest, FileDialogsWindowsAndQuestionsOpenCentredOnTheMainWi
                     window->show();
                     QApplication::processEvents();
                     frame(window.get());
-                    const QRect outer = window->geometry().marginsAdded(Walk);
-                    const QPoint off = offCentre(outer, over);
-                    EXPECT_TRUE(centred(off)) << w.name << ": frame " << text(outer) << " over " << text(over)
-                                              << ", off by " << off.x() << "," << off.y() << " half pixels";
+                    EXPECT_EQ(notCentred(window->geometry().marginsAdded(Walk), over), "") << w.name;
                     window->hide();
                 }
                 if (mainIs == MainIs::HiddenByAMessage)
@@ -350,11 +354,7 @@ TEST_F(WindowPlacementTest, FileDialogsWindowsAndQuestionsOpenCentredOnTheMainWi
 // centred at that size.
 TEST_F(WindowPlacementTest, AQuestionThatChangesSizeAfterItsShowEndsCentred)
 {
-    useScreen(QRect(0, 0, 1366, 768));
-    useFrame(Walk);
-    m_framed = false;
-    showMain();
-    frame(main.get());
+    showFramedMain(QRect(0, 0, 1366, 768));
     const QRect over = main->geometry().marginsAdded(Walk);
     for (const bool knownBeforeShow : {true, false}) {
         SCOPED_TRACE(knownBeforeShow ? "frame known" : "framed once shown");
@@ -369,11 +369,8 @@ TEST_F(WindowPlacementTest, AQuestionThatChangesSizeAfterItsShowEndsCentred)
         box->setFixedSize(first + QSize(160, 90));
         QApplication::processEvents();
         frame(box.get());
-        const QRect outer = box->geometry().marginsAdded(Walk);
         EXPECT_EQ(box->size(), first + QSize(160, 90));
-        const QPoint off = offCentre(outer, over);
-        EXPECT_TRUE(centred(off)) << "frame " << text(outer) << " over " << text(over) << ", off by " << off.x()
-                                  << "," << off.y() << " half pixels";
+        EXPECT_EQ(notCentred(box->geometry().marginsAdded(Walk), over), "");
         box->hide();
     }
 }
