@@ -577,6 +577,14 @@ void Main::removeRelativeFromList(qint64 relativeId)
         m_RelativePage->ForgetRelative(relativeId);
 }
 
+void Main::storedRowsDeleted()
+{
+    if (m_RelativePage)
+        m_RelativePage->AssignMRCAs()->StoredRowsDeleted();
+    if (m_MatchPage)
+        m_MatchPage->StoredRowsDeleted();
+}
+
 MatchGridState* Main::matchGrid()
 {
     return m_MatchPage;

@@ -762,6 +762,26 @@ TEST_F(MatchGridPageTest, HideAndDeleteCommands)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 2);
 }
 
+// A relative deleted on the Relative page leaves the grid, which lists its segments.
+TEST_F(MatchGridPageTest, ARelativeDeletedElsewhereLeavesTheGrid)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    relative(11, QStringLiteral("Bo Ray"));
+    const qint64 ann = segment(Seg{});
+    Seg bo;
+    bo.relative = 11;
+    bo.start = 40;
+    bo.end = 60;
+    segment(bo);
+    showChr(1);
+    ASSERT_EQ(list()->RowCount(), 2);
+    main->RelativePage()->LoadRelativeRecord(11, -1);
+    ui.answers = {QStringLiteral("Yes")};
+    main->RelativePage()->btnDeleteRelative_MouseUp();
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE RelativeId = 11")), 0);
+    EXPECT_EQ(tags(), QStringList{tag(ann)});
+}
+
 TEST_F(MatchGridPageTest, DeleteDisplayedInASearchKeepsOtherProfiles)
 {
     relative(10, QStringLiteral("Ann Lee"));
