@@ -40,6 +40,20 @@ protected:
     }
 
     AncestorContainer* page() const { return main->AncestorPage(); }
+    // The ancestors list as a keyboard user has it: the main window active, the list on the
+    // page with the focus.
+    QTableView* shownList()
+    {
+        showMain();
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        main->myPagePanel()->SetValue(Main::AncestorsIndex);
+        page()->LoadAncestors();
+        QApplication::processEvents();
+        QTableView* list = page()->AncestorList();
+        list->setFocus(Qt::TabFocusReason);
+        return list;
+    }
     AncestorListModel* rows() const { return page()->AncestorRows(); }
 
     // One entry of profile p; flags "PMxy": paternal, maternal, isXM, isXP as 0/1 digits.
@@ -232,13 +246,7 @@ TEST_F(AncestorPage, EscapeInACellEditorKeepsTheUsersPlace)
 {
     const EscapeWatch watching;
     entries({1, 2, 3});
-    showMain();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    main->myPagePanel()->SetValue(Main::AncestorsIndex);
-    page()->LoadAncestors();
-    QApplication::processEvents();
-    QTableView* list = page()->AncestorList();
+    QTableView* list = shownList();
     int tried = 0;
     for (int c = 0; c < rows()->columnCount(); ++c) {
         if (!(rows()->flags(rows()->index(0, c)) & Qt::ItemIsEditable) || list->isColumnHidden(c))
@@ -574,14 +582,7 @@ TEST_F(AncestorPage, ReturnEndsACellEditWithoutOpeningTheRowAndOpensARowWithoutA
     entry(9, QStringLiteral("Reis, Eva Maria"), QStringLiteral("1000"));
     RecordingWindows windows;
     AncestorWindows::install(&windows);
-    showMain();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    main->myPagePanel()->SetValue(Main::AncestorsIndex);
-    page()->LoadAncestors();
-    QApplication::processEvents();
-    QTableView* list = page()->AncestorList();
-    list->setFocus();
+    QTableView* list = shownList();
     list->setCurrentIndex(rows()->index(rowOf(1), 0));
     const QModelIndex name = rows()->index(rowOf(9), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(name).center());
@@ -608,23 +609,10 @@ TEST_F(AncestorPage, ReturnEndsACellEditWithoutOpeningTheRowAndOpensARowWithoutA
 
 namespace {
 
-// The ancestors list as a keyboard user has it: the main window active, the list with the
-// focus on the page.
+// The keys on the ancestors list.
 class AncestorKeys : public AncestorPage
 {
 protected:
-    QTableView* shownList()
-    {
-        showMain();
-        main->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
-        main->myPagePanel()->SetValue(Main::AncestorsIndex);
-        page()->LoadAncestors();
-        QApplication::processEvents();
-        QTableView* list = page()->AncestorList();
-        list->setFocus(Qt::TabFocusReason);
-        return list;
-    }
     // Walks to the entry's row with the arrows, from the top.
     void walkTo(QTableView* list, qint64 seq)
     {

@@ -38,6 +38,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
 
+    // The list page shown again, as a later showing keeps its list, active for the keys.
+    void showListPage()
+    {
+        showActive();
+        main->LastPage = 3;
+        main->myPagePanel()->SetValue(7);
+        QApplication::processEvents();
+    }
+
     qint64 ann = 0, ben = 0;
 };
 
@@ -158,10 +167,7 @@ TEST_F(RelativeListCellsTest, ClicksOpenEditorsOnlyOnTheEditableColumnsAndNeverO
 {
     RelativeListContainer* p = page();
     QTableView* list = p->RelativeListBox();
-    showActive();
-    main->LastPage = 3; // a later showing: the list stays
-    main->myPagePanel()->SetValue(7);
-    QApplication::processEvents();
+    showListPage();
     const int row = p->FindRow(ann);
     EXPECT_FALSE(p->RelativeListBox_CellClick(row, 1, 0, 0, true));
     EXPECT_FALSE(p->RelativeListBox_CellClick(-1, 1, 0, 0));
@@ -202,10 +208,7 @@ TEST_F(RelativeListCellsTest, EscapeInACellEditorKeepsTheUsersPlace)
     const EscapeWatch watching;
     RelativeListContainer* p = page();
     QTableView* list = p->RelativeListBox();
-    showActive();
-    main->LastPage = 3;
-    main->myPagePanel()->SetValue(7);
-    QApplication::processEvents();
+    showListPage();
     // The relative's specific note is what the list shows; the row's own note stands in.
     ASSERT_EQ(names(), (QStringList{"Ann", "Ben"}));
     const QString note = model()->CellText(0, 10);
@@ -350,10 +353,7 @@ TEST_F(RelativeListCellsTest, KeysStartTheEditOfTheCurrentEditableCell)
 {
     RelativeListContainer* p = page();
     QTableView* list = p->RelativeListBox();
-    showActive();
-    main->LastPage = 3;
-    main->myPagePanel()->SetValue(7);
-    QApplication::processEvents();
+    showListPage();
     const int row = p->FindRow(ann);
     const QString note = model()->CellText(row, 10);
     struct Case { int column; Qt::Key key; QString text; };
