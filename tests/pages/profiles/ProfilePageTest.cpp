@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -559,8 +560,25 @@ TEST_F(ProfilePageTest, TheMenuKeyOpensTheMenuOfTheOneProfileWithItsFirstItemAct
             EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1) << "Down selects the one row";
             EXPECT_EQ(QApplication::focusWidget(), list) << "the keyboard stays on the list";
         }
+        // Choosing the row loads the profile, which yields: the menu may open a few turns
+        // of the event loop after the key.
         QString active;
-        const QStringList items = menuKeyItems(list, &active);
+        QStringList items;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                poll.stop();
+                active = menu->activeAction() ? menu->activeAction()->text() : QString();
+                for (QAction* a : menu->actions())
+                    items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                menu->close();
+            }
+        });
+        poll.start();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(list->window()->windowHandle(), &menuKey);
+        QApplication::processEvents();
         EXPECT_FALSE(items.isEmpty()) << (down ? "after Down" : "at once");
         EXPECT_EQ(active, items.value(0));
     }
