@@ -52,7 +52,7 @@ QLineEdit* PlaceField(QWidget* parent, const char* name, const QRect& place, con
     return field;
 }
 
-QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,
+ListGridView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,
                       QAbstractItemView::SelectionMode mode, int rowHeight)
 {
     auto* list = new ListGridView(parent);

@@ -191,15 +191,25 @@ public:
     }
 };
 
+// Makes the window the active one, as the user's click on it does.
+inline void activate(QWidget* window)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+}
+
 // Presses the keyboard's Menu key in the window of `focused`, which has the focus, as the
 // platform delivers it: a keyboard context-menu event to the window, which Qt hands to the
 // focus widget. Gives the items of the menu that opened ("-" for a separator), closed
-// with nothing chosen; none when no menu opened.
-inline QStringList menuKeyItems(QWidget* focused)
+// with nothing chosen; none when no menu opened. `active` takes the item that has the focus
+// as the menu opens.
+inline QStringList menuKeyItems(QWidget* focused, QString* active = nullptr)
 {
     QStringList items;
-    QTimer::singleShot(0, [&items] {
+    QTimer::singleShot(0, [&items, active] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (active)
+                *active = menu->activeAction() ? menu->activeAction()->text() : QString();
             for (QAction* a : menu->actions())
                 items << (a->isSeparator() ? QStringLiteral("-") : a->text());
             menu->close();

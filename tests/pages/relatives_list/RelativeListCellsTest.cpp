@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -35,6 +36,15 @@ protected:
         showMain();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    // The list page shown again, as a later showing keeps its list, active for the keys.
+    void showListPage()
+    {
+        showActive();
+        main->LastPage = 3;
+        main->myPagePanel()->SetValue(7);
+        QApplication::processEvents();
     }
 
     qint64 ann = 0, ben = 0;
@@ -157,10 +167,7 @@ TEST_F(RelativeListCellsTest, ClicksOpenEditorsOnlyOnTheEditableColumnsAndNeverO
 {
     RelativeListContainer* p = page();
     QTableView* list = p->RelativeListBox();
-    showActive();
-    main->LastPage = 3; // a later showing: the list stays
-    main->myPagePanel()->SetValue(7);
-    QApplication::processEvents();
+    showListPage();
     const int row = p->FindRow(ann);
     EXPECT_FALSE(p->RelativeListBox_CellClick(row, 1, 0, 0, true));
     EXPECT_FALSE(p->RelativeListBox_CellClick(-1, 1, 0, 0));
@@ -201,10 +208,7 @@ TEST_F(RelativeListCellsTest, EscapeInACellEditorKeepsTheUsersPlace)
     const EscapeWatch watching;
     RelativeListContainer* p = page();
     QTableView* list = p->RelativeListBox();
-    showActive();
-    main->LastPage = 3;
-    main->myPagePanel()->SetValue(7);
-    QApplication::processEvents();
+    showListPage();
     // The relative's specific note is what the list shows; the row's own note stands in.
     ASSERT_EQ(names(), (QStringList{"Ann", "Ben"}));
     const QString note = model()->CellText(0, 10);
@@ -341,3 +345,43 @@ TEST(RelativeListModelTest, SortsAsTheListComparisonReadsTheCells)
 }
 
 } // namespace
+
+// F2, a typed letter and Return on an editable cell start its edit as a click does (the
+// letter the edit's first); on the tick box a letter ticks nothing, and on the name Return
+// still opens the relative.
+TEST_F(RelativeListCellsTest, KeysStartTheEditOfTheCurrentEditableCell)
+{
+    RelativeListContainer* p = page();
+    QTableView* list = p->RelativeListBox();
+    showListPage();
+    const int row = p->FindRow(ann);
+    const QString note = model()->CellText(row, 10);
+    struct Case { int column; Qt::Key key; QString text; };
+    const Case cases[] = {
+        {10, Qt::Key_F2, note}, {10, Qt::Key_Z, QStringLiteral("z")}, {10, Qt::Key_Return, note},
+        {2, Qt::Key_F2, QString()}, {2, Qt::Key_G, QStringLiteral("g")}, {4, Qt::Key_Return, model()->CellText(row, 4)},
+    };
+    for (const Case& c : cases) {
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(model()->index(row, c.column));
+        QTest::keyClick(list, c.key);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor && list->isAncestorOf(editor)) << c.column << " " << QKeySequence(c.key).toString().toStdString();
+        EXPECT_EQ(editor->text(), c.text) << c.column;
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(main->myPagePanel()->Value(), 7) << "no key opened the relative";
+    EXPECT_EQ(stored("SELECT FamilyGroup FROM Relatives WHERE Id = ?", ann), QString());
+
+    const bool ticked = model()->Checked(row);
+    list->setCurrentIndex(model()->index(row, 9));
+    QTest::keyClick(list, Qt::Key_T);
+    EXPECT_EQ(model()->Checked(row), ticked);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_NE(model()->Checked(row), ticked) << "Space ticks it as a click does";
+
+    list->setCurrentIndex(model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(main->myPagePanel()->Value(), 3);
+}
