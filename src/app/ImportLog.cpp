@@ -3,6 +3,7 @@
 #include "app/MainWindowSeam.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
+#include "shared/Paths.h"
 #include "shared/Yield.h"
 
 #include <QDateTime>
@@ -327,7 +328,7 @@ struct OpenLog
     }
     static QString writeFailure(int error)
     {
-        return error == ENOSPC ? QStringLiteral("the disk is full") : qt_error_string(error);
+        return Paths::failureWords(error);
     }
     // Opens the existing file to append; a missing file is not made here.
     bool reopen(const QString& path)

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,3 +90,13 @@ bool leavesRoomForJournals(const QString& path)
 }
 
 } // namespace Paths
+
+QString Paths::failureWords(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("the disk is full");
+    case EROFS: return QStringLiteral("the disk is read-only");
+    default: return qt_error_string(error);
+    }
+}

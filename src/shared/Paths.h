@@ -21,5 +21,8 @@ QString kindWords(Kind kind);
 // for each file SQLite keeps beside a database while it writes it. True when the folder
 // is missing or tells no limit.
 bool leavesRoomForJournals(const QString& path);
+// Why the system refused a read or a write of a file (its error number), in the user's
+// words: "the disk is full", "the disk is read-only", else the system's own words.
+QString failureWords(int error);
 
 } // namespace Paths

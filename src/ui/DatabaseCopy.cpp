@@ -2,6 +2,7 @@
 
 #include "app/Database.h"
 #include "app/TemporaryCopy.h"
+#include "shared/Paths.h"
 #include "shared/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <optional>
 
 #include <unistd.h>
@@ -23,6 +25,25 @@ bool setError(QString* error, const QString& text)
     if (error)
         *error = text;
     return false;
+}
+
+// Writes the bytes whole, past the file's buffer: a disk that takes a part of a write
+// refuses the next one, whose reason a buffer would lose ("Unknown error").
+bool writeAll(QFile& out, const QByteArray& bytes, QString* error)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(out.handle(), data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return setError(error, QStringLiteral("The copy could not be written: ") +
+                                       Paths::failureWords(n < 0 ? errno : ENOSPC));
+        data += n;
+        left -= n;
+    }
+    return true;
 }
 
 // A source in write-ahead mode may still hold committed pages in its "-wal" file (a
@@ -130,15 +151,15 @@ bool copyChecked(const QString& source, const QString& destination, const QByteA
     const qint64 total = in.size();
     qint64 written = 0;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            return setError(error, QStringLiteral("The copy could not be written: ") + out.errorString());
+        if (!writeAll(out, chunk, error))
+            return false;
         written += chunk.size();
         Yield::progress(written, total);
     }
     if (in.error() != QFileDevice::NoError)
         return setError(error, QStringLiteral("The source cannot be read: ") + in.errorString());
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        return setError(error, QStringLiteral("The copy could not be written to the disk."));
+    if (::fsync(out.handle()) != 0)
+        return setError(error, QStringLiteral("The copy could not be written to the disk: ") + Paths::failureWords(errno));
     out.close();
     if (!copyWriteAheadLog(QFileInfo(source).absoluteFilePath(), temp.fileName(), error) ||
         !settle(temp.fileName(), key, error) || !isSound(temp.fileName(), key, error))

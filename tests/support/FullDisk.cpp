@@ -6,11 +6,13 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace {
 
 std::atomic<bool> g_full{false};
+std::atomic<bool> g_readsFail{false};
 std::atomic<int> g_refused{0};
 sqlite3_vfs* g_real = nullptr;
 
@@ -38,6 +40,12 @@ int shimClose(sqlite3_file* f)
 }
 int shimRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off)
 {
+    // As the system's layer tells a read the drive refused (EIO): the connection reports it
+    // as a damaged file, with the system's error number beside it.
+    if (g_readsFail) {
+        errno = EIO;
+        return SQLITE_IOERR_CORRUPTFS;
+    }
     return realOf(f)->pMethods->xRead(realOf(f), buf, n, off);
 }
 int shimWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off)
@@ -128,13 +136,14 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
     return rc;
 }
 
+// Stands in for the system's layer under its name, beneath the program's own layer, which
+// looks the system's layer up by name at each open and so sees what this one refuses.
 sqlite3_vfs& shimVfs()
 {
     static sqlite3_vfs vfs = [] {
-        g_real = sqlite3_vfs_find(nullptr);
+        g_real = sqlite3_vfs_find("unix");
         sqlite3_vfs v = *g_real;
         v.szOsFile = static_cast<int>(sizeof(ShimFile)) + g_real->szOsFile;
-        v.zName = "kinloom-full-disk";
         v.pNext = nullptr;
         v.xOpen = shimOpen;
         return v;
@@ -147,17 +156,21 @@ sqlite3_vfs& shimVfs()
 FullDisk::FullDisk()
 {
     sqlite3_vfs& vfs = shimVfs();
-    sqlite3_vfs_register(&vfs, 1);
+    // After the program's layer (the default), before the system's: found first by its name.
+    // Without the program's layer in place it is the default itself.
+    sqlite3_vfs_register(&vfs, sqlite3_vfs_find(nullptr) == g_real ? 1 : 0);
     g_full = false;
+    g_readsFail = false;
     g_refused = 0;
 }
 
 FullDisk::~FullDisk()
 {
     g_full = false;
-    // Later connections write to the disk itself again; the layer stays registered for any
-    // connection still open through it.
-    sqlite3_vfs_register(g_real, 1);
+    g_readsFail = false;
+    // Later connections write to the disk itself again; the files still open through the
+    // layer keep its methods.
+    sqlite3_vfs_unregister(&shimVfs());
 }
 
 bool FullDisk::reopenDatabase()
@@ -173,6 +186,11 @@ void FullDisk::fill(bool full)
 {
     g_refused = 0;
     g_full = full;
+}
+
+void FullDisk::failReads(bool failing)
+{
+    g_readsFail = failing;
 }
 
 int FullDisk::refusedWrites() const
