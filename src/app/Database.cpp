@@ -1,5 +1,7 @@
 #include "app/Database.h"
 
+#include "app/FileLayer.h"
+
 #include "shared/Paths.h"
 #include "shared/Yield.h"
 
@@ -177,155 +179,24 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
 std::atomic<qint64> g_refusedReads{0};
 // The count when a statement last failed as damaged.
 std::atomic<qint64> g_refusedReadsAtLastError{0};
-// The name of the layer beneath, looked up at each open: a test's layer may stand in for it.
-QByteArray g_lowerName;
-
-struct WatchedFile
+int watchedRead(sqlite3_file* lower, void* buffer, int amount, sqlite3_int64 offset)
 {
-    sqlite3_file base;
-    sqlite3_file* real; // allocated as large as the layer beneath asks
-};
-
-sqlite3_file* realOf(sqlite3_file* f)
-{
-    return reinterpret_cast<WatchedFile*>(f)->real;
-}
-
-int watchedClose(sqlite3_file* f)
-{
-    sqlite3_file* r = realOf(f);
-    const int rc = r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
-    sqlite3_free(r);
-    return rc;
-}
-int watchedRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off)
-{
-    const int rc = realOf(f)->pMethods->xRead(realOf(f), buf, n, off);
+    const int rc = lower->pMethods->xRead(lower, buffer, amount, offset);
     if (rc == SQLITE_IOERR_CORRUPTFS || rc == SQLITE_IOERR_READ)
         ++g_refusedReads;
     return rc;
 }
-int watchedWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off)
-{
-    return realOf(f)->pMethods->xWrite(realOf(f), buf, n, off);
-}
-int watchedTruncate(sqlite3_file* f, sqlite3_int64 size)
-{
-    return realOf(f)->pMethods->xTruncate(realOf(f), size);
-}
-int watchedSync(sqlite3_file* f, int flags)
-{
-    return realOf(f)->pMethods->xSync(realOf(f), flags);
-}
-int watchedFileSize(sqlite3_file* f, sqlite3_int64* size)
-{
-    return realOf(f)->pMethods->xFileSize(realOf(f), size);
-}
-int watchedLock(sqlite3_file* f, int level)
-{
-    return realOf(f)->pMethods->xLock(realOf(f), level);
-}
-int watchedUnlock(sqlite3_file* f, int level)
-{
-    return realOf(f)->pMethods->xUnlock(realOf(f), level);
-}
-int watchedCheckReservedLock(sqlite3_file* f, int* out)
-{
-    return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
-}
-int watchedFileControl(sqlite3_file* f, int op, void* arg)
-{
-    return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
-}
-int watchedSectorSize(sqlite3_file* f)
-{
-    return realOf(f)->pMethods->xSectorSize(realOf(f));
-}
-int watchedDeviceCharacteristics(sqlite3_file* f)
-{
-    return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
-}
-int watchedShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
-{
-    return realOf(f)->pMethods->xShmMap(realOf(f), region, size, extend, out);
-}
-int watchedShmLock(sqlite3_file* f, int offset, int n, int flags)
-{
-    return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
-}
-void watchedShmBarrier(sqlite3_file* f)
-{
-    realOf(f)->pMethods->xShmBarrier(realOf(f));
-}
-int watchedShmUnmap(sqlite3_file* f, int deleteFlag)
-{
-    return realOf(f)->pMethods->xShmUnmap(realOf(f), deleteFlag);
-}
-int watchedFetch(sqlite3_file* f, sqlite3_int64 off, int n, void** out)
-{
-    return realOf(f)->pMethods->xFetch(realOf(f), off, n, out);
-}
-int watchedUnfetch(sqlite3_file* f, sqlite3_int64 off, void* p)
-{
-    return realOf(f)->pMethods->xUnfetch(realOf(f), off, p);
-}
 
-const sqlite3_io_methods kWatchedMethods = {
-    3,
-    watchedClose,
-    watchedRead,
-    watchedWrite,
-    watchedTruncate,
-    watchedSync,
-    watchedFileSize,
-    watchedLock,
-    watchedUnlock,
-    watchedCheckReservedLock,
-    watchedFileControl,
-    watchedSectorSize,
-    watchedDeviceCharacteristics,
-    watchedShmMap,
-    watchedShmLock,
-    watchedShmBarrier,
-    watchedShmUnmap,
-    watchedFetch,
-    watchedUnfetch,
-};
-
-int watchedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
-{
-    auto* watched = reinterpret_cast<WatchedFile*>(f);
-    f->pMethods = nullptr;
-    sqlite3_vfs* lower = sqlite3_vfs_find(g_lowerName.constData());
-    if (!lower)
-        return SQLITE_CANTOPEN;
-    watched->real = static_cast<sqlite3_file*>(sqlite3_malloc(lower->szOsFile));
-    if (!watched->real)
-        return SQLITE_NOMEM;
-    std::memset(watched->real, 0, static_cast<size_t>(lower->szOsFile));
-    const int rc = lower->xOpen(lower, name, watched->real, flags, outFlags);
-    // Without methods of its own the file is not open, and SQLite calls no close.
-    if (watched->real->pMethods)
-        f->pMethods = &kWatchedMethods;
-    else
-        sqlite3_free(watched->real);
-    return rc;
-}
-
-// Made the default file layer once, before the first connection opens.
+// Made the default file layer once, before the first connection opens, over the system's
+// layer by its name.
 void watchReads()
 {
     static const bool installed = [] {
         sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
-        if (!system)
-            return false;
-        g_lowerName = system->zName;
-        static sqlite3_vfs vfs = *system;
-        vfs.szOsFile = static_cast<int>(sizeof(WatchedFile));
-        vfs.zName = "kinloom-watched-reads";
-        vfs.pNext = nullptr;
-        vfs.xOpen = watchedOpen;
-        return sqlite3_vfs_register(&vfs, 1) == SQLITE_OK;
+        FileLayer::Hooks hooks;
+        hooks.read = watchedRead;
+        sqlite3_vfs* layer = system ? FileLayer::make("kinloom-watched-reads", nullptr, system->zName, hooks) : nullptr;
+        return layer && sqlite3_vfs_register(layer, 1) == SQLITE_OK;
     }();
     (void)installed;
 }

@@ -370,6 +370,11 @@ bool TemporaryCopy::moveOver(const QString& destination, QString* error)
 
 TemporaryCopy::~TemporaryCopy()
 {
+    drop();
+}
+
+void TemporaryCopy::drop()
+{
     if (m_path.isEmpty())
         return;
     m_file.close();
@@ -382,6 +387,7 @@ TemporaryCopy::~TemporaryCopy()
     }
     underWay().remove(m_path);
     dropFromNote(m_path);
+    m_path.clear();
 }
 
 void TemporaryCopy::RemoveLeftovers()

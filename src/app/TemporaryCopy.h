@@ -35,6 +35,8 @@ public:
     void release();
     // Leaves a kept-aside original on the disk and noted, for the next start to put back.
     void keepForNextStart();
+    // What the destructor does, now: unless it was moved into place, the file goes.
+    void drop();
     QString fileName() const { return m_path; }
     QFile& file() { return m_file; }
     // Renames the checked copy over the destination. Journal files beside the destination

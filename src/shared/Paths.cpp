@@ -100,3 +100,17 @@ QString Paths::failureWords(int error)
     default: return qt_error_string(error);
     }
 }
+
+int Paths::writeWhole(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}

@@ -27,24 +27,6 @@ bool setError(QString* error, const QString& text)
     return false;
 }
 
-// Writes the bytes whole, past the file's buffer: a disk that takes a part of a write
-// refuses the next one, whose reason a buffer would lose ("Unknown error").
-bool writeAll(QFile& out, const QByteArray& bytes, QString* error)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(out.handle(), data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return setError(error, QStringLiteral("The copy could not be written: ") +
-                                       Paths::failureWords(n < 0 ? errno : ENOSPC));
-        data += n;
-        left -= n;
-    }
-    return true;
-}
 
 // A source in write-ahead mode may still hold committed pages in its "-wal" file (a
 // program killed with the fast journal on, or a connection that could not checkpoint at
@@ -151,8 +133,8 @@ bool copyChecked(const QString& source, const QString& destination, const QByteA
     const qint64 total = in.size();
     qint64 written = 0;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (!writeAll(out, chunk, error))
-            return false;
+        if (const int refused = Paths::writeWhole(out.handle(), chunk.constData(), chunk.size()))
+            return setError(error, QStringLiteral("The copy could not be written: ") + Paths::failureWords(refused));
         written += chunk.size();
         Yield::progress(written, total);
     }

@@ -265,8 +265,11 @@ bool Main::reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::un
 {
     App& a = app();
     a.isConnected = a.OpenDatabase();
-    if (a.isConnected)
+    if (a.isConnected) {
+        // Opened: nothing is to be put back, by this command or by a start after a kill.
+        replaced.drop();
         return true;
+    }
     QString reason = std::exchange(a.OpenRefusal, QString());
     if (a.db)
         a.db->close();

@@ -1,3 +1,4 @@
+#include "support/ProfilesIn.h"
 #include "support/TestChild.h"
 #include "support/TestSupport.h"
 
@@ -87,15 +88,6 @@ public:
         for (;;)
             ::pause();
     });
-
-qint64 profilesIn(const QString& file)
-{
-    Database db;
-    if (db.open(file, App::DatabaseKey(), false) != Database::OpenStatus::Ok)
-        return -1;
-    const QueryResult r = db.query(QStringLiteral("SELECT count(*) FROM Profiles"));
-    return r.hasRows() ? r.rows->value(0).toLongLong() : -1;
-}
 
 struct Kind
 {
