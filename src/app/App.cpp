@@ -157,7 +157,11 @@ bool App::Startup()
     GetBackupFolder();
     if (m_quitRequested)
         return false;
-    // What a killed copy left, before anything else is written.
+    // What a killed copy left, before anything else is written: a database kept aside by
+    // a restore that never opened its copy goes back first.
+    const QStringList putBack = TemporaryCopy::PutBackKeptAside();
+    for (const QString& told : putBack)
+        Globals::ShowMsg(mainWidget(), told, QString());
     TemporaryCopy::RemoveLeftovers();
     CreateOptionsFile();
     LoadOptions();
