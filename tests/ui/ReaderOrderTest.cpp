@@ -2,11 +2,14 @@
 #include "UiTestSupport.h"
 
 #include "ui/CustomControls.h"
+#include "ui/Look.h"
 #include "ui/PagePanel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -141,6 +144,31 @@ TEST_F(ReaderOrderTest, ATabbedFieldIsAnnouncedBeforeItsTextAndStillHasItSelecte
     QTest::mouseClick(f.named, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
     QApplication::processEvents();
     EXPECT_FALSE(f.named->hasSelectedText());
+}
+
+// A page filled out of sight selects rows in its lists; readers hear of a list's selection
+// only while it shows.
+TEST_F(ReaderOrderTest, AListTellsReadersOfItsSelectionOnlyWhileItShows)
+{
+    QWidget window;
+    QStandardItemModel rows(30, 4);
+    QTableView* list = Look::PlaceList(&window, "List", {0, 0, 400, 200}, &rows, QAbstractItemView::SingleSelection, 20);
+    const auto selectionNews = [] {
+        int n = 0;
+        for (const ReaderEvent& e : readerEvents())
+            n += e.type == QAccessible::SelectionAdd || e.type == QAccessible::SelectionRemove ||
+                 e.type == QAccessible::Selection;
+        return n;
+    };
+    const ReaderEar listening;
+    for (int row = 0; row < 30; ++row)
+        list->selectRow(row);
+    EXPECT_EQ(selectionNews(), 0);
+    EXPECT_EQ(list->selectionModel()->selectedRows().value(0).row(), 29);
+    window.show();
+    QApplication::processEvents();
+    list->selectRow(3);
+    EXPECT_GT(selectionNews(), 0);
 }
 
 TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOnItsFirstFocus)
