@@ -180,3 +180,11 @@ bool ListGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
     }
     return true;
 }
+
+void ListGridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (isVisible())
+        QTableView::selectionChanged(selected, deselected);
+    else
+        QAbstractItemView::selectionChanged(selected, deselected); // the repaint without the reader's events
+}

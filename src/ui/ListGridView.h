@@ -10,7 +10,8 @@ class QKeyEvent;
 // current cell whenever that cell changes, also while the list is hidden or another control
 // has the focus (a record that loads sets the current rows of lists on panels nobody sees),
 // and the reader then names a cell where no key goes. This one tells it only while the
-// focus is in it.
+// focus is in it. Its selection changes reach readers only while it shows: the fills of
+// the pages nobody sees would otherwise flood the reader with rows it cannot go to.
 //
 // The keys do on the current cell what a click on it does, so every cell a click edits or
 // changes can be reached without a mouse: F2 and Space act as the click (Space selects the
@@ -58,6 +59,7 @@ protected:
     // An edit makes its cell the current one, as Qt's own click does, also where the page
     // took the press itself: the keys after the edit go on from the cell that was edited.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     QModelIndex keyCell() const;

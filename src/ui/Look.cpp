@@ -115,6 +115,12 @@ void SetUpDialog(QDialog* dialog, const char* name, const QString& title, int wi
     WindowPlacement::CentreOnFirstShow(dialog);
 }
 
+void FocusIfShown(QWidget* control)
+{
+    if (control && control->isVisible())
+        control->setFocus();
+}
+
 } // namespace Look
 
 namespace HoverHelp {

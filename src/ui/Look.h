@@ -46,6 +46,10 @@ QLineEdit* PlaceField(QWidget* parent, const char* name, const QRect& place, con
                       const QColor& background, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // The Georgia font, bold and italic as asked.
 QFont georgia(bool bold, bool italic);
+// Gives `control` the focus while it shows. A load that runs while its page is hidden
+// leaves the focus where the user is: a hidden control given the focus would take the keys
+// and be announced to readers though nobody sees it.
+void FocusIfShown(QWidget* control);
 
 // The light bottom-right border of the tab frames.
 inline QColor ColorBottomRight()

@@ -546,17 +546,32 @@ void Main::installMenuBar()
 
 void Main::loadMrcaGroupNames()
 {
-    m_RelativePage->AssignMRCAs()->LoadGroupNames();
+    if (!m_pagesReloadFollow)
+        m_RelativePage->AssignMRCAs()->LoadGroupNames();
 }
 
 void Main::loadRelativeGroupNames()
 {
-    m_RelativePage->LoadGroupNames();
+    if (!m_pagesReloadFollow)
+        m_RelativePage->LoadGroupNames();
+}
+
+void Main::loadProfileNames()
+{
+    if (!m_pagesReloadFollow)
+        LoadProfileNames();
 }
 
 void Main::loadSources()
 {
-    m_OptionsPage->LoadSources();
+    if (!m_pagesReloadFollow)
+        m_OptionsPage->LoadSources();
+}
+
+void Main::addImportMenu()
+{
+    if (!m_pagesReloadFollow)
+        AddImportMenu();
 }
 
 void Main::loadOptionsPage()

@@ -194,7 +194,10 @@ void Main::SwitchDatabases(const QString& file)
     // so the window keeps answering and what is typed or clicked meanwhile is dropped.
     const QString opening = QStringLiteral("Opening ") + QFileInfo(file).fileName();
     const Yield::Busy command(opening);
-    if (!ReopenOn(file))
+    m_pagesReloadFollow = true;
+    const bool opened = ReopenOn(file);
+    m_pagesReloadFollow = false;
+    if (!opened)
         return;
     // On the connection just opened.
     const Yield::StatementProgress filling(opening);
@@ -218,17 +221,15 @@ void Main::reloadPages(int page)
     m_ProfilePage->LoadProfileList();
     m_myPagePanel->SetValue(page);
     AddImportMenu();
-    LoadProfileNames();
     m_OptionsPage->LoadSources();
     m_OptionsPage->LoadGroupTable();
-    m_OptionsPage->LoadAncestrySegments();
-    m_OptionsPage->LoadFalsePositiveList();
     m_RelativePage->AssignMRCAs()->LoadGroupNames();
     // Profile numbers start again in another database: no pedigree read from this one serves it.
     m_RelativePage->AssignMRCAs()->MatchProfileId = -1;
     m_RelativePage->LoadGroupNames();
-    if (m_myProfile->count() > 0)
-        m_myProfile->SetListIndex(0);
+    // Last, and once: the first profile becoming current fills every page, the Options
+    // page's lists of the profile among them, on the sources and groups read above.
+    LoadProfileNames();
 }
 
 // The user comes back to the page they were on, and the keyboard focus to the control that

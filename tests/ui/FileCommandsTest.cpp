@@ -789,6 +789,52 @@ TEST_F(FileCommandsTest, NewAndOpenSwitchTheWholeWindow)
     EXPECT_EQ(ui.texts(), (QStringList{"Open database cancelled", "New database cancelled"}));
 }
 
+// After New and Open the reader hears the message at once: nothing of the pages filled
+// meanwhile out of sight reaches it, and each page is filled once.
+TEST_F(FileCommandsTest, NewAndOpenFillEachPageOnceAndTellReadersNothingOfHiddenControls)
+{
+    main->resize(1300, 800);
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->myPagePanel()->SetValue(7);
+    QApplication::processEvents();
+    QStringList told;
+    QObject::connect(main.get(), &Main::PageNotified,
+                     [&told](int page, const QString& what) { told << QStringLiteral("%1 %2").arg(page).arg(what); });
+    const auto each = [](const QStringList& list) {
+        QStringList twice;
+        for (const QString& s : list)
+            if (list.count(s) > 1 && !twice.contains(s))
+                twice << s;
+        return twice;
+    };
+    const QString other = dataFile(QStringLiteral("Other.sqlite"));
+    for (const QString& file : {other, family()}) {
+        const bool opening = file == family();
+        ui.files = {file};
+        told.clear();
+        const ReaderEar listening;
+        opening ? main->_OpenMenu_Action() : main->_NewMenu_Action();
+        QApplication::processEvents();
+        ASSERT_EQ(app().Options->dbFolder.endsWith(QFileInfo(file).fileName()), true);
+        EXPECT_TRUE(each(told).isEmpty()) << each(told).join(QLatin1String(", ")).toStdString();
+        if (opening)
+            EXPECT_TRUE(told.contains(QStringLiteral("7 OnProfileChange"))) << told.join(QLatin1String(", ")).toStdString();
+        // Of the closed popups' lists Qt itself tells readers that rows went as a popup
+        // empties; the program's own lists tell nothing while hidden.
+        for (const QAccessible::Event type :
+             {QAccessible::Focus, QAccessible::Selection, QAccessible::SelectionAdd, QAccessible::SelectionRemove,
+              QAccessible::SelectionWithin}) {
+            QStringList hidden = heardWhileHidden(type);
+            if (type != QAccessible::Focus)
+                hidden.removeIf([](const QString& path) { return path.startsWith(QLatin1String("QComboBoxListView")); });
+            EXPECT_TRUE(hidden.isEmpty()) << QFileInfo(file).fileName().toStdString() << " event " << std::hex << type
+                                          << ": " << hidden.join(QLatin1String(", ")).toStdString();
+        }
+    }
+}
+
 TEST_F(FileCommandsTest, AFileThatIsNoDatabaseIsRefusedAndTheOpenOneStays)
 {
     const QString options = readFile(dataFile(QStringLiteral("KLNOptions.txt")));

@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -300,6 +302,45 @@ TEST_F(RelativeListCellsTest, ReturnOnARowOpensTheRelativeWithTheFocusOnAShowing
     EXPECT_TRUE(byKey->isVisible()) << pathOf(byKey).toStdString();
     EXPECT_EQ(byKey, byMouse) << pathOf(byKey).toStdString() << " / "
                               << (byMouse ? pathOf(byMouse).toStdString() : std::string("nothing"));
+}
+
+// A reader hears each control that takes the focus as a relative opens, the first after a
+// start included: the focus news of a control reaches it before any news of its text, which
+// would move the reader there without a word.
+TEST_F(RelativeListCellsTest, EveryRelativeOpenedIsAnnouncedBeforeTheTextOfWhatTakesTheFocus)
+{
+    exec(QStringLiteral("INSERT INTO RelativeNotes (RelativeId, DateCreated, DateUpdated, Research_Notes) VALUES "
+                        "(?, '2024-01-01', '2024-01-02', 'Wrote to Ben')"),
+         {ben});
+    RelativeListContainer* p = page();
+    QTableView* list = p->RelativeListBox();
+    showActive();
+    for (const qint64 who : {ben, ann, ben}) {
+        main->LastPage = 3;
+        main->myPagePanel()->SetValue(7);
+        QApplication::processEvents();
+        list->setFocus(Qt::MouseFocusReason);
+        list->setCurrentIndex(model()->index(p->FindRow(who), 5));
+        const ReaderEar listening;
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(main->RelativePage()->RelativeId, who);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const QList<QAccessible::Event> first = eventsUntilFocus(focus);
+        EXPECT_TRUE(first.contains(QAccessible::Focus) && std::none_of(first.begin(), first.end(), isTextEvent))
+            << pathOf(focus).toStdString() << " of relative " << who;
+        QSet<const QObject*> focused, textFirst;
+        for (const ReaderEvent& e : readerEvents()) {
+            if (e.type == QAccessible::Focus) {
+                EXPECT_FALSE(textFirst.contains(e.control.data()) && !focused.contains(e.control.data()))
+                    << "text before the focus of " << pathOf(qobject_cast<QWidget*>(e.control.data())).toStdString();
+                focused << e.control.data();
+            } else if (isTextEvent(e.type) && !focused.contains(e.control.data())) {
+                textFirst << e.control.data();
+            }
+        }
+    }
 }
 
 TEST_F(RelativeListCellsTest, SortingByCmThenSegmentsAndByHeader)
