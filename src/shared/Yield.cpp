@@ -9,14 +9,34 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <exception>
 
 namespace Yield {
 
 namespace detail {
-QElapsedTimer& clock()
+namespace {
+qint64 steadyNow()
 {
-    static QElapsedTimer t;
+    static const auto origin = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin).count();
+}
+// While a manual clock lives its time stands still but for its moves; once the last one has
+// gone the steady clock goes on from the latest time it showed, so no stamp lies ahead.
+std::atomic<int> g_manualClocks = 0;
+std::atomic<qint64> g_manualNow = 0;
+std::atomic<qint64> g_steadyAhead = 0;
+} // namespace
+
+qint64 cadenceNow()
+{
+    return g_manualClocks > 0 ? g_manualNow.load() : steadyNow() + g_steadyAhead;
+}
+
+Stamp& clock()
+{
+    static Stamp t;
     if (!t.isValid())
         t.start();
     return t;
@@ -82,6 +102,24 @@ bool Hold::active()
     return onGuiThread() && g_holds > 0;
 }
 
+ManualClock::ManualClock()
+{
+    if (g_manualClocks == 0)
+        g_manualNow = cadenceNow();
+    ++g_manualClocks;
+}
+
+ManualClock::~ManualClock()
+{
+    if (--g_manualClocks == 0)
+        g_steadyAhead = std::max<qint64>(g_steadyAhead, g_manualNow - steadyNow());
+}
+
+void ManualClock::advance(qint64 msecs)
+{
+    g_manualNow += msecs;
+}
+
 EveryTime::EveryTime()
 {
     ++g_everyTime;
@@ -119,7 +157,7 @@ Busy::Busy(const QString& caption)
     if (!onGuiThread() || g_command || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     m_outer = true;
-    g_command = new Command{caption, {}, {}, {}, {}, 0};
+    g_command = new Command{caption};
     g_command->started.start();
     QCoreApplication::instance()->installEventFilter(&g_command->gate);
     app().SetPointer(App::Pointer::Wait);
@@ -168,15 +206,25 @@ void progress(qint64 done, qint64 total)
     }
     if (!onGuiThread() || !g_command)
         return;
-    // Progress is posted at most about ten times a second, never per row.
-    if (g_everyTime == 0 && g_command->posted.elapsed() < 100)
+    // Kept for the status line that the steps between put up as well.
+    g_command->done = done;
+    g_command->total = total;
+    g_command->progressed = true;
+    // Progress is posted at most about ten times a second, never per row. Under a hold the
+    // window system is answered on its own cadence, whenever the status line was put up last.
+    if (g_everyTime == 0 && g_command->posted.elapsed() < 100) {
+        if (g_holds > 0)
+            answerWindowSystemWhenDue();
         return;
+    }
     g_command->posted.restart();
     post(progressText(g_command->caption, done, total));
-    if (g_holds > 0)
+    if (g_holds == 0)
+        maybe();
+    else if (g_everyTime > 0)
         paintWindowsWhenDue(1);
     else
-        maybe();
+        answerWindowSystemWhenDue();
 }
 
 void stage(const QString& caption)
@@ -191,6 +239,7 @@ void stage(const QString& caption)
     if (!onGuiThread() || !g_command)
         return;
     g_command->caption = caption;
+    g_command->progressed = false;
     post(caption);
 }
 

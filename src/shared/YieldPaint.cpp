@@ -20,6 +20,15 @@ void paintWindowsWhenDue(int nth)
     g_command->painted.start();
     paintWindows();
 }
+
+void readWindowSystem(bool wait)
+{
+    QEventLoop::ProcessEventsFlags flags =
+        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    if (wait)
+        flags |= QEventLoop::WaitForMoreEvents;
+    QCoreApplication::processEvents(flags);
+}
 } // namespace detail
 
 using namespace detail;
@@ -38,6 +47,17 @@ bool anyUnmapped()
     });
 }
 } // namespace
+
+namespace detail {
+void answerWindowSystemWhenDue()
+{
+    if (!g_command || g_painting || (g_command->painted.isValid() && g_command->painted.elapsed() < 500))
+        return;
+    g_command->painted.start();
+    readWindowSystem();
+    paintWindows();
+}
+} // namespace detail
 
 void paintWindows()
 {

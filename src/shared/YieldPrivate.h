@@ -21,7 +21,25 @@ class QWidget;
 
 namespace Yield::detail {
 
-QElapsedTimer& clock();
+// Milliseconds on the clock of a command's cadence (its status line, its whole repaints, its
+// reads of the window system and the yields of its loops): the steady clock, or the one a
+// test moves by hand (`ManualClock`). Read on the step's thread as well.
+qint64 cadenceNow();
+
+// A time on that clock, read as a QElapsedTimer is.
+class Stamp
+{
+public:
+    void start() { m_at = cadenceNow(); }
+    void restart() { start(); }
+    bool isValid() const { return m_at >= 0; }
+    qint64 elapsed() const { return cadenceNow() - m_at; }
+
+private:
+    qint64 m_at = -1;
+};
+
+Stamp& clock();
 bool onGuiThread();
 extern int g_holds;
 // Read by a step aside as well.
@@ -46,10 +64,13 @@ struct Command
 {
     QString caption;
     InputGate gate;
-    QElapsedTimer posted;
+    Stamp posted;
     QElapsedTimer started;
-    QElapsedTimer painted;
+    Stamp painted;
     int reportsUnpainted = 0;
+    // The work's last `progress` in the current stage, for the status line between steps.
+    qint64 done = -1, total = 0;
+    bool progressed = false;
 };
 extern Command* g_command;
 
@@ -100,4 +121,15 @@ void post(const QString& text);
 // Work that lets no event run repaints the windows itself, about twice a second; under
 // `EveryTime` at the first report and then at every nth.
 void paintWindowsWhenDue(int nth);
+
+// The window system's events: what it uncovered or resized, its window manager's ping; with
+// `wait`, after sleeping until one comes (or a wake-up). Input stays queued and no timer
+// fires; events posted to this thread are delivered as well, as Qt gives no way to hold them
+// back (the program's own work posted meanwhile waits for the command's end, `later`).
+void readWindowSystem(bool wait = false);
+
+// Between the statements of a command's own loop (a step that ended at once, a `progress`
+// under a `Hold`), on the cadence of its whole repaints: the window system's events are read,
+// then every window painted whole. Not from inside a paint.
+void answerWindowSystemWhenDue();
 } // namespace Yield::detail

@@ -188,7 +188,7 @@ void runAside(const std::function<void()>& work, bool quick)
         }
     });
 
-    QElapsedTimer painted;
+    Stamp painted;
     painted.start();
     quint64 served = 0;
     for (;;) {
@@ -212,7 +212,7 @@ void runAside(const std::function<void()>& work, bool quick)
         }
         // Twice a second, counted over the command's steps and what lies between them, so
         // a run of steps of a few hundred milliseconds each is painted as well.
-        QElapsedTimer& last = g_command ? g_command->painted : painted;
+        Stamp& last = g_command ? g_command->painted : painted;
         if (report || !last.isValid() || last.elapsed() >= 500) {
             last.start();
             paintWindows();
@@ -224,11 +224,7 @@ void runAside(const std::function<void()>& work, bool quick)
             }
             state.changed.notify_all();
         }
-        // Window-system events: input stays queued and no timer fires. Events posted to this
-        // thread are delivered as well, as Qt gives no way to hold them back; the program's
-        // own work posted meanwhile waits for the command's end (`later`).
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                        QEventLoop::X11ExcludeTimers | QEventLoop::WaitForMoreEvents);
+        readWindowSystem(true);
     }
     ticker.join();
     end();
@@ -248,13 +244,15 @@ void step(const std::function<void()>& work)
     }
     runAside(work, true);
     // A command of many short statements turns no loop of its own between them: the status
-    // line counts its seconds and the window is painted whole as during a long one.
+    // line counts its seconds (or shows the work's progress), and the window system is
+    // answered and the window painted whole as during a long one, under a hold as well.
     if (g_command && g_everyTime == 0) {
         if (g_command->posted.elapsed() >= 100) {
             g_command->posted.restart();
-            post(runningText(g_command->caption));
+            post(g_command->progressed ? progressText(g_command->caption, g_command->done, g_command->total)
+                                       : runningText(g_command->caption));
         }
-        paintWindowsWhenDue(1);
+        answerWindowSystemWhenDue();
     }
 }
 
