@@ -1,20 +1,18 @@
 #include "BareSql.h"
 #include "BenchSession.h"
 #include "HeavyDatabase.h"
+#include "ListSelection.h"
 
 #include "app/App.h"
 #include "app/Database.h"
 #include "pages/relatives_list/RelativeListContainer.h"
-#include "ui/CustomControls.h"
 #include "ui/Main.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
-#include <QItemSelection>
-#include <QItemSelectionModel>
-#include <QTableView>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -105,11 +103,11 @@ qint64 bareDeletes(const std::vector<qint64>& ids)
 
 int main(int argc, char** argv)
 {
-    int wanted = 2000;
+    BenchSession session(argc, argv, 1);
+    int wanted = std::max(1, static_cast<int>(2000 * session.scale));
     for (int i = 1; i < argc; ++i)
         if (qstrncmp(argv[i], "--rows=", 7) == 0)
-            wanted = std::atoi(argv[i] + 7);
-    BenchSession session(argc, argv, 1);
+            wanted = std::max(1, std::atoi(argv[i] + 7));
     session.answers.quiet = true;
     session.answers.answer(QStringLiteral("Delete Selected Relatives"), QStringLiteral("Yes"));
     session.openHeavyCopy();
@@ -120,26 +118,11 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     RelativeListContainer* list = window.DetailedList();
-    // The profile's relatives of every source, as the user lists them.
-    CustomPopupMenu* sourcePopup = list->SourceList();
-    for (int i = 0; i < sourcePopup->count(); ++i)
-        if (sourcePopup->itemText(i) == QLatin1String("All Sources"))
-            sourcePopup->SetListIndex(i);
-    QApplication::processEvents();
-    QTableView* view = list->RelativeListBox();
-    const int rows = list->RowCount();
-    const int step = std::max(1, rows / std::max(1, wanted));
-    QItemSelection selection;
-    std::vector<qint64> ids;
-    for (int row = 0; row < rows && static_cast<int>(ids.size()) < wanted; row += step) {
-        selection.select(view->model()->index(row, 0), view->model()->index(row, 0));
-        ids.push_back(list->RowTag(row));
-    }
+    const std::vector<qint64> ids = ListSelection::SelectSpread(list, wanted);
     if (ids.empty())
         fail("the list shows no relative");
-    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QApplication::processEvents();
-    std::printf("%d of %d listed relatives selected, every %d. row\n", static_cast<int>(ids.size()), rows, step);
+    const int rows = list->RowCount();
+    std::printf("%d of %d listed relatives selected, evenly over the list\n", static_cast<int>(ids.size()), rows);
 
     const qint64 before = relatives();
     const double work = BareSql::Seconds([&] {

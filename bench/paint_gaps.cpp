@@ -1,5 +1,8 @@
 #include "BenchSession.h"
+#include "BareSql.h"
 #include "HeavyDatabase.h"
+#include "LikeRelatives.h"
+#include "ListSelection.h"
 
 #include "app/App.h"
 #include "app/Database.h"
@@ -23,14 +26,14 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QItemSelection>
-#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTableView>
 #include <QWidget>
 #include <QWindow>
+
+#include <sqlcipher/sqlite3.h>
 
 #include <xcb/xcb.h>
 
@@ -505,27 +508,6 @@ QString ownSource(qint64 relatives, qint64* segments)
     return name;
 }
 
-// Selects every nth row of the list, up to `wanted` rows; returns how many.
-int selectSpread(RelativeListContainer* list, int wanted)
-{
-    // The profile's relatives of every source, as the user lists them.
-    CustomPopupMenu* sourcePopup = list->SourceList();
-    for (int i = 0; i < sourcePopup->count(); ++i)
-        if (sourcePopup->itemText(i) == QLatin1String("All Sources"))
-            sourcePopup->SetListIndex(i);
-    QApplication::processEvents();
-    QTableView* view = list->RelativeListBox();
-    const int rows = list->RowCount();
-    const int step = std::max(1, rows / std::max(1, wanted));
-    QItemSelection selection;
-    int selected = 0;
-    for (int row = 0; row < rows && selected < wanted; row += step, ++selected)
-        selection.select(view->model()->index(row, 0), view->model()->index(row, 0));
-    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QApplication::processEvents();
-    return selected;
-}
-
 // Waits until the window system shows the window, so the pings reach a mapped window.
 bool exposed(QWidget& window)
 {
@@ -693,15 +675,34 @@ int main(int argc, char** argv)
                         [&] { sources->DeleteSource()->setCurrentIndex(sourceRow); }));
     expectMessage(answers, before, QStringLiteral("Source and associated data removed"));
 
-    // Routine 16's pass over shared e-mail addresses: every merge is a run of short
-    // statements under a hold of the event loop; the pass over names is declined.
+    // Routine 16's pass over shared e-mail addresses, with 400 like pairs (800 like records)
+    // among them, of relatives with few segments, as the pass merges only those whose
+    // segments all meet: every merge is a run of short statements under a hold of the event
+    // loop. The pass over names is declined.
     freshCopy(listPage);
+    const int likePairs = std::max(1, static_cast<int>(400 * session.scale));
+    {
+        std::vector<qint64> kept;
+        BareSql::Step(QStringLiteral("SELECT RelativeId, count(*) AS c FROM Matches WHERE RelativeId > ? GROUP BY "
+                                     "RelativeId HAVING c BETWEEN 1 AND 5 ORDER BY RelativeId LIMIT ?"),
+                      {BareSql::Int(HeavyDatabase::ProfileCount), BareSql::Int(likePairs)},
+                      [&](sqlite3_stmt* s) { kept.push_back(sqlite3_column_int64(s, 0)); });
+        BareSql::Exec(QStringLiteral("BEGIN"));
+        for (qint64 id : kept) {
+            const qint64 like = LikeRelatives::Make(id, false);
+            BareSql::Exec(QStringLiteral("UPDATE Relatives SET Contact_Email = 'like%1@example.org' WHERE Id IN (%1, %2)")
+                              .arg(id)
+                              .arg(like));
+        }
+        BareSql::Exec(QStringLiteral("COMMIT"));
+    }
     answers.answer(QStringLiteral("Merge Like Relatives?"), QStringLiteral("Yes"));
     answers.answer(QStringLiteral("Identical Emails?"), QStringLiteral("Yes"));
     answers.answer(QStringLiteral("Identical Names?"), QStringLiteral("No"));
     const qint64 relativesBefore = count(QStringLiteral("SELECT count(*) FROM Relatives"));
     before = answers.messages;
-    all.push_back(timed(clock, pings, "Routine 16 (merge like relatives, e-mails)", [&] { cleanup->RunRoutine(16); }));
+    all.push_back(timed(clock, pings, named(QStringLiteral("Routine 16 (%1 like pairs by e-mail)").arg(likePairs)),
+                        [&] { cleanup->RunRoutine(16); }));
     if (answers.messages <= before || !answers.lastMessage.startsWith(QStringLiteral("Common Emails Found"))) {
         std::fprintf(stderr, "routine 16 ended with \"%s\"\n", qPrintable(answers.lastMessage));
         return 1;
@@ -713,7 +714,8 @@ int main(int argc, char** argv)
     // transaction of its own.
     freshCopy(listPage);
     RelativeListContainer* list = window.DetailedList();
-    const int selected = selectSpread(list, std::max(1, static_cast<int>(2000 * session.scale)));
+    const int selected =
+        static_cast<int>(ListSelection::SelectSpread(list, std::max(1, static_cast<int>(2000 * session.scale))).size());
     const qint64 listedBefore = count(QStringLiteral("SELECT count(*) FROM Relatives"));
     answers.answer(QStringLiteral("Delete Selected Relatives"), QStringLiteral("Yes"));
     all.push_back(timed(clock, pings, named(QStringLiteral("Delete Selected Relatives (%1)").arg(selected)), [&] {

@@ -121,8 +121,9 @@ private:
 // command's caption and its progress into the status line, at most about ten times a
 // second, and yields as `maybe` does; under a `Hold`, which lets no event of the program
 // run, it reads the window system's events as a step's loop reads them (no input, no timer)
-// and repaints every window, about twice a second instead. Costs a clock check at most when no command runs, so
-// the work calls it as often as it likes (also from a streamed read, which yields safely).
+// and repaints every window, about twice a second instead. Costs a clock check at most when
+// no command runs, so the work calls it as often as it likes (also from a streamed read,
+// which yields safely).
 void progress(qint64 done, qint64 total);
 // A new caption for the running command's steps (a routine with several stages).
 void stage(const QString& caption);

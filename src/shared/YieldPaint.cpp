@@ -36,6 +36,16 @@ using namespace detail;
 namespace {
 bool g_painting = false;
 
+// A widget's paint under way (a page's paint that reads the database, and so steps a
+// statement or reports on one): a repaint or a read of the window system inside it would
+// paint into the paint.
+bool insidePaint()
+{
+    const QWidgetList widgets = QApplication::allWidgets();
+    return std::any_of(widgets.cbegin(), widgets.cend(),
+                       [](const QWidget* w) { return w->testAttribute(Qt::WA_WState_InPaintEvent); });
+}
+
 // A window on the screen that Qt has not drawn since it was shown: it cannot be painted
 // before the window system has mapped it, and that takes a turn of the event loop.
 bool anyUnmapped()
@@ -51,7 +61,8 @@ bool anyUnmapped()
 namespace detail {
 void answerWindowSystemWhenDue()
 {
-    if (!g_command || g_painting || (g_command->painted.isValid() && g_command->painted.elapsed() < 500))
+    if (!g_command || g_painting || (g_command->painted.isValid() && g_command->painted.elapsed() < 500) ||
+        insidePaint())
         return;
     g_command->painted.start();
     readWindowSystem();
@@ -61,7 +72,7 @@ void answerWindowSystemWhenDue()
 
 void paintWindows()
 {
-    if (!onGuiThread() || g_painting || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!onGuiThread() || g_painting || !qobject_cast<QApplication*>(QCoreApplication::instance()) || insidePaint())
         return;
     // A paint that ran a statement would report from inside itself: that report paints nothing.
     g_painting = true;
