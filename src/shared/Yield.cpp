@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QLocale>
+#include <QAction>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
@@ -25,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -53,6 +55,9 @@ class InputGate : public QObject
 {
 public:
     InputGate() : m_modalAtStart(QApplication::activeModalWidget()) {}
+
+    // The modal window that was up when the command began, if any.
+    QWidget* modalAtStart() const { return m_modalAtStart; }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -138,6 +143,8 @@ struct Aside
 };
 Aside* g_aside = nullptr;
 thread_local bool t_aside = false;
+// Inside SQLite's report on a statement the user-interface thread is stepping.
+int g_reporting = 0;
 
 bool onAside()
 {
@@ -266,6 +273,12 @@ int reportStatement(void*)
         return 0;
     if (g_everyTime == 0 && g_command->posted.elapsed() < 100)
         return 0;
+    // What it paints must not call into the connection, which is inside this statement.
+    ++g_reporting;
+    struct Reported
+    {
+        ~Reported() { --g_reporting; }
+    } reported;
     g_command->posted.restart();
     post(runningText(g_command->caption));
     // A statement reports every few steps under `EveryTime`: thousands of times in a test.
@@ -775,6 +788,102 @@ void later(QObject* context, std::function<void()> work)
                 postDeferredRun();
         },
         Qt::QueuedConnection);
+}
+
+namespace {
+
+int g_paints = 0;
+bool g_silencing = false;
+
+// The modal window the running work opened itself (its message or question), if one is up.
+QWidget* workModal()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && g_command && modal != g_command->gate.modalAtStart() ? modal : nullptr;
+}
+
+bool within(const QObject* object, const QWidget* window)
+{
+    for (; object; object = object->parent())
+        if (object == window)
+            return true;
+    return false;
+}
+
+// A timer of the program's own: its timeout runs the program's work.
+bool programTimer(QObject* receiver)
+{
+    return qobject_cast<QTimer*>(receiver) || receiver->inherits("QSingleShotTimer");
+}
+
+} // namespace
+
+struct Delivery::Silenced
+{
+    std::vector<QPointer<QObject>> objects;
+};
+
+Delivery::Delivery(QObject* receiver, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Paint) {
+        if (onGuiThread()) {
+            ++g_paints;
+            m_paint = true;
+        }
+        return;
+    }
+    if ((type != QEvent::MetaCall && type != QEvent::Timer) || !commandRuns() || g_silencing || !onGuiThread())
+        return;
+    QWidget* modal = workModal();
+    if (modal && within(receiver, modal))
+        return;
+    if (type == QEvent::Timer && !modal && programTimer(receiver)) {
+        m_dropped = true;
+        return;
+    }
+    // Whatever the call does, no control emits its press and no menu item its trigger, so
+    // no handler starts a command; a control that was silent already stays so afterwards.
+    g_silencing = true;
+    m_silenced = new Silenced;
+    const auto silence = [this](QObject* object) {
+        if (object->signalsBlocked())
+            return;
+        object->blockSignals(true);
+        m_silenced->objects.emplace_back(object);
+    };
+    const QWidgetList widgets = QApplication::allWidgets();
+    m_silenced->objects.reserve(widgets.size());
+    for (QWidget* w : widgets) {
+        if (modal && within(w, modal))
+            continue;
+        silence(w);
+        for (QAction* action : w->actions())
+            silence(action);
+    }
+}
+
+Delivery::~Delivery()
+{
+    if (m_paint)
+        --g_paints;
+    if (!m_silenced)
+        return;
+    for (const QPointer<QObject>& object : m_silenced->objects)
+        if (object)
+            object->blockSignals(false);
+    delete m_silenced;
+    g_silencing = false;
+}
+
+bool painting()
+{
+    return g_paints > 0 && onGuiThread();
+}
+
+bool connectionFree()
+{
+    return !onGuiThread() || (!g_aside && g_reporting == 0);
 }
 
 } // namespace Yield
