@@ -6,7 +6,12 @@
 #include "pages/options/CleanupWork.h"
 #include "pages/options/DatabaseCleanup.h"
 #include "pages/options/OptionsContainer.h"
+#include "import/sources/SourceStore.h"
+#include "import/sources/widgets/SourceSetup.h"
+#include "import/templates/widgets/DataTemplateContainer.h"
 #include "pages/profiles/ProfileContainer.h"
+#include "pages/relatives_list/RelativeListContainer.h"
+#include "records/Sources.h"
 #include "shared/ListGrid.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
@@ -14,9 +19,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QRegion>
@@ -34,8 +42,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -73,7 +83,9 @@
 // returned and its closing message is answered. Aim: neither an unpainted gap nor a ping's
 // wait over 1 s. The window shows the list of the listed profile, the page a user looks at
 // most, for the File commands and the routines that act at once; the clean-up page for the
-// review list, the Profiles page for the profile's delete.
+// review list, the Profiles page for the profile's delete, the import templates' page for
+// the removal of a source. Backup, Restore and the decrypted export run again with the
+// Chromosomes page and with the Segment Map page on screen, the pages that draw the most.
 
 namespace {
 
@@ -417,6 +429,8 @@ Figures timed(PaintClock& clock, WmPings& pings, const char* name, const std::fu
     std::printf("%-44s back after %6.2f s; %4d paints, longest unpainted gap %.2f s (from %.2f s)%s; %s; "
                 "target %.0f s\n",
                 name, f.seconds, f.paints, f.unpainted, f.at, over(f.unpainted), ping, TargetSeconds);
+    // Line by line, so what ran before a command that never ends is there to read.
+    std::fflush(stdout);
     return f;
 }
 
@@ -451,6 +465,65 @@ void expectCount(const char* what, const QString& sql, qint64 expected)
         std::fprintf(stderr, "%s: %lld rows, expected %lld\n", what, n, expected);
         std::exit(1);
     }
+}
+
+// A source of the user's own, as if their kits of one site had been imported under it: the
+// first of the GedMatch relatives moved to it with their segments and keys. Returns its
+// name; the segments it holds are put in `segments`.
+QString ownSource(qint64 relatives, qint64* segments)
+{
+    const QString name = QStringLiteral("Own Kits");
+    if (!SourceStore::SaveSource(Sources(-1, name, QStringLiteral("OK"), QColor(40, 90, 160), QStringLiteral(".csv"),
+                                         QStringLiteral("Relatives;DNA Segments"), QStringLiteral("Not Applicable"), true,
+                                         false, false))) {
+        std::fprintf(stderr, "the source could not be made\n");
+        std::exit(1);
+    }
+    const qsizetype index = SourceStore::FindSource(name);
+    const qint64 code = index < 0 ? -1 : app().SourceList.at(index).SourceCode;
+    Database& db = *app().db;
+    const QString moved = QStringLiteral(" IN (SELECT Id FROM temp.Moved)");
+    const DbError failed = [&] {
+        DbError e = db.exec(QStringLiteral("CREATE TEMP TABLE Moved AS SELECT Id FROM Relatives WHERE Data_Source = ? "
+                                           "ORDER BY Id LIMIT ?"),
+                            {HeavyDatabase::SourceGedMatch, relatives});
+        if (!e.failed())
+            e = db.exec(QStringLiteral("UPDATE Relatives SET Data_Source = ? WHERE Id") + moved, {code});
+        if (!e.failed())
+            e = db.exec(QStringLiteral("UPDATE Matches SET Match_Source = ? WHERE RelativeId") + moved, {code});
+        if (!e.failed())
+            e = db.exec(QStringLiteral("UPDATE MatchKeys SET MatchSource = ? WHERE RelativeId") + moved, {code});
+        if (!e.failed())
+            e = db.exec(QStringLiteral("DROP TABLE temp.Moved"));
+        return e;
+    }();
+    if (code < 0 || failed.failed()) {
+        std::fprintf(stderr, "the source's relatives could not be moved: %s\n", qPrintable(failed.message));
+        std::exit(1);
+    }
+    *segments = count(QStringLiteral("SELECT count(*) FROM Matches WHERE Match_Source = %1").arg(code));
+    return name;
+}
+
+// Selects every nth row of the list, up to `wanted` rows; returns how many.
+int selectSpread(RelativeListContainer* list, int wanted)
+{
+    // The profile's relatives of every source, as the user lists them.
+    CustomPopupMenu* sourcePopup = list->SourceList();
+    for (int i = 0; i < sourcePopup->count(); ++i)
+        if (sourcePopup->itemText(i) == QLatin1String("All Sources"))
+            sourcePopup->SetListIndex(i);
+    QApplication::processEvents();
+    QTableView* view = list->RelativeListBox();
+    const int rows = list->RowCount();
+    const int step = std::max(1, rows / std::max(1, wanted));
+    QItemSelection selection;
+    int selected = 0;
+    for (int row = 0; row < rows && selected < wanted; row += step, ++selected)
+        selection.select(view->model()->index(row, 0), view->model()->index(row, 0));
+    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QApplication::processEvents();
+    return selected;
 }
 
 // Waits until the window system shows the window, so the pings reach a mapped window.
@@ -590,6 +663,100 @@ int main(int argc, char** argv)
     std::snprintf(deleteProfile, sizeof deleteProfile, "Delete Profile (%lld segments)", profileSegments);
     all.push_back(timed(clock, pings, deleteProfile, [&] { Q_EMIT profiles->btnDelete()->MouseUp(0, 0); }));
     expectCount("segments left of the deleted profile", QStringLiteral("SELECT count(*) FROM Matches") + ofProfile, 0);
+
+    // The names of the commands below, kept while their figures are.
+    std::deque<std::string> names;
+    const auto named = [&](const QString& name) { return names.emplace_back(name.toStdString()).c_str(); };
+
+    // A source of the user's own, removed from the import templates' page: each relative's
+    // delete is a run of short statements.
+    freshCopy([&] {
+        window.btnOptions_MouseUp(0, 0);
+        window.OptionsPage()->TabCaption_MouseUp(OptionsContainer::TemplateTab);
+    });
+    qint64 sourceSegments = 0;
+    const qint64 ownRelatives = std::max<qint64>(1, static_cast<qint64>(9000 * session.scale));
+    const QString ownName = ownSource(ownRelatives, &sourceSegments);
+    SourceSetup* sources = window.OptionsPage()->DataTemplates()->AdvancedBox();
+    sources->LoadSources();
+    const int sourceRow = sources->DeleteSource()->findText(ownName);
+    if (sourceRow <= 0) {
+        std::fprintf(stderr, "the source is not offered for removal\n");
+        return 1;
+    }
+    answers.answer(QStringLiteral("Are you sure you want to remove the"), QStringLiteral("Yes"));
+    before = answers.messages;
+    all.push_back(timed(clock, pings,
+                        named(QStringLiteral("Remove a source (%1 relatives, %2 segments)")
+                                  .arg(ownRelatives)
+                                  .arg(sourceSegments)),
+                        [&] { sources->DeleteSource()->setCurrentIndex(sourceRow); }));
+    expectMessage(answers, before, QStringLiteral("Source and associated data removed"));
+
+    // Routine 16's pass over shared e-mail addresses: every merge is a run of short
+    // statements under a hold of the event loop; the pass over names is declined.
+    freshCopy(listPage);
+    answers.answer(QStringLiteral("Merge Like Relatives?"), QStringLiteral("Yes"));
+    answers.answer(QStringLiteral("Identical Emails?"), QStringLiteral("Yes"));
+    answers.answer(QStringLiteral("Identical Names?"), QStringLiteral("No"));
+    const qint64 relativesBefore = count(QStringLiteral("SELECT count(*) FROM Relatives"));
+    before = answers.messages;
+    all.push_back(timed(clock, pings, "Routine 16 (merge like relatives, e-mails)", [&] { cleanup->RunRoutine(16); }));
+    if (answers.messages <= before || !answers.lastMessage.startsWith(QStringLiteral("Common Emails Found"))) {
+        std::fprintf(stderr, "routine 16 ended with \"%s\"\n", qPrintable(answers.lastMessage));
+        return 1;
+    }
+    std::printf("    %s; %lld relatives merged away\n", qPrintable(answers.lastMessage.simplified()),
+                relativesBefore - count(QStringLiteral("SELECT count(*) FROM Relatives")));
+
+    // Delete Selected Relatives of the list: a relative's delete at a time, each in a
+    // transaction of its own.
+    freshCopy(listPage);
+    RelativeListContainer* list = window.DetailedList();
+    const int selected = selectSpread(list, std::max(1, static_cast<int>(2000 * session.scale)));
+    const qint64 listedBefore = count(QStringLiteral("SELECT count(*) FROM Relatives"));
+    answers.answer(QStringLiteral("Delete Selected Relatives"), QStringLiteral("Yes"));
+    all.push_back(timed(clock, pings, named(QStringLiteral("Delete Selected Relatives (%1)").arg(selected)), [&] {
+        list->RelativeListBox_ContextualMenuAction(QStringLiteral("Delete Selected Relatives"));
+    }));
+    expectCount("relatives left after Delete Selected Relatives", QStringLiteral("SELECT count(*) FROM Relatives"),
+                listedBefore - selected);
+
+    // The copies again with the pages that draw the most on screen.
+    answers.answer(QStringLiteral("export a decrypted copy"), QStringLiteral("Yes"));
+    const QString decrypted = session.home() + QStringLiteral("/Decrypted.sqlite");
+    const struct
+    {
+        const char* name;
+        std::function<void()> show;
+    } pages[] = {{"Chromosomes", [&] { window.btnChrBrowser_MouseUp(0, 0); }},
+                 {"Segment Map", [&] { window.btnSegmentMap_MouseUp(0, 0); }}};
+    for (const auto& page : pages) {
+        freshCopy(page.show);
+        QApplication::processEvents();
+        const QString on = QStringLiteral(" (%1 page)").arg(QLatin1String(page.name));
+        const QString open = QFileInfo(file).fileName();
+        answers.fileAnswer = backup;
+        before = answers.messages;
+        all.push_back(timed(clock, pings, named(QStringLiteral("File > Backup Database") + on),
+                            [] { fileCommand("BackupDatabase")->trigger(); }));
+        expectMessage(answers, before, open + QStringLiteral(" backed up"));
+        answers.fileAnswer = decrypted;
+        before = answers.messages;
+        all.push_back(timed(clock, pings, named(QStringLiteral("File > Export a Decrypted Database") + on),
+                            [] { fileCommand("DecryptDatabase")->trigger(); }));
+        if (answers.messages <= before || !answers.lastMessage.startsWith(QStringLiteral("A decrypted copy"))) {
+            std::fprintf(stderr, "the export ended with \"%s\"\n", qPrintable(answers.lastMessage));
+            return 1;
+        }
+        answers.fileAnswer = backup;
+        before = answers.messages;
+        all.push_back(timed(clock, pings, named(QStringLiteral("File > Restore Database") + on),
+                            [] { fileCommand("RestoreDatabase")->trigger(); }));
+        expectMessage(answers, before, QStringLiteral("Database restored"));
+        QFile::remove(backup);
+        QFile::remove(decrypted);
+    }
     pings.stop();
 
     const auto worst = [&](double Figures::*figure) {

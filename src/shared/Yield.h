@@ -42,6 +42,21 @@ public:
     EveryTime& operator=(const EveryTime&) = delete;
 };
 
+// While one lives, the cadence of a command (when its status line is put up, its windows are
+// painted whole and the window system's events are read between its statements, and when
+// its loops yield) follows a clock that only `advance` moves: a test counts what a loop of
+// so many seconds does without waiting on the clock. `advance` may be called on any thread.
+class ManualClock
+{
+public:
+    ManualClock();
+    ~ManualClock();
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+
+    void advance(qint64 msecs);
+};
+
 // A command that may run for seconds on the user-interface thread, all in one
 // transaction. While one lives the wait pointer shows and the program takes no input: no
 // click, key, wheel or close reaches a window, so nothing can start a second command or end
@@ -106,8 +121,9 @@ private:
 
 // One step of the running command: done of total (total 0 when it is not known). Puts the
 // command's caption and its progress into the status line, at most about ten times a
-// second, and yields as `maybe` does; under a `Hold`, which lets no event run, it repaints
-// every window about twice a second instead. Costs a clock check at most when no command runs, so
+// second, and yields as `maybe` does; under a `Hold`, which lets no event of the program
+// run, it reads the window system's events as a step's loop reads them (no input, no timer)
+// and repaints every window, about twice a second instead. Costs a clock check at most when no command runs, so
 // the work calls it as often as it likes (also from a streamed read, which yields safely).
 void progress(qint64 done, qint64 total);
 // A new caption for the running command's steps (a routine with several stages).
@@ -138,8 +154,11 @@ void aside(const std::function<void()>& work);
 // statement may take seconds on a heavy database (a whole-table delete, an update of every
 // segment, the page fills of a reopen), so its steps run aside as `aside` runs them; one that
 // ends within a few milliseconds returns without turning the loop, so a command of many
-// short statements pays a hand-over each, not a repaint. In place on any other thread,
-// outside a command and inside a step aside.
+// short statements pays a hand-over each, not a repaint. Between such statements the
+// command still reads the window system's events as the loop reads them and paints every
+// window whole, about twice a second (also under a `Hold`), so the window manager's ping is
+// answered through a loop of them. In place on any other thread, outside a command and
+// inside a step aside.
 void step(const std::function<void()>& work);
 
 // Work of the program posted to this thread from elsewhere (the import thread's updates, a

@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 #include "StatementThreads.h"
 #include "WindowPaint.h"
+#include "WindowSystemWaits.h"
 
 #include "app/Database.h"
 #include "pages/relative/RelativeContainer.h"
@@ -160,6 +161,47 @@ TEST_F(LongStatementTest, EveryStatementOfACommandStepsAsideAlsoUnderAHold)
         EXPECT_TRUE(constraint.failed());
         EXPECT_TRUE(constraint.message.contains(QStringLiteral("overflow"))) << constraint.message.toStdString();
     }
+}
+
+// A command's loop of short statements (each relative of a source deleted, each merge of a
+// clean-up under its hold) reads the window system's events twice a second, as a long
+// statement's loop does, and still takes no input and runs no timer or posted work.
+TEST_F(LongStatementTest, ALoopOfShortStatementsReadsTheWindowSystemTwiceASecondAlsoUnderAHold)
+{
+    exec(QStringLiteral("CREATE TABLE Written (x)"));
+    main->myPagePanel()->SetValue(Main::AboutIndex);
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "under a hold" : "without a hold");
+        bool timerRan = false, laterRan = false, firedDuring = true, ranDuring = true;
+        QTimer due;
+        due.setSingleShot(true);
+        due.setInterval(0);
+        QObject::connect(&due, &QTimer::timeout, [&] { timerRan = true; });
+        WindowSystemWaits waits(100); // every statement takes 100 ms
+        {
+            const Yield::Busy command(QStringLiteral("Writing"));
+            std::optional<Yield::Hold> hold;
+            if (held)
+                hold.emplace();
+            due.start();
+            Yield::later(main.get(), [&] { laterRan = true; });
+            QueuedInput::click(main->btnProfiles());
+            for (int i = 1; i <= 50; ++i) {
+                ASSERT_FALSE(app().db->exec(QStringLiteral("INSERT INTO Written VALUES (?)"), {i}).failed());
+                Yield::progress(i, 50);
+            }
+            EXPECT_GE(waits.now(), 5000);
+            EXPECT_LE(waits.longest(), 500) << waits.reads() << " reads";
+            firedDuring = timerRan;
+            ranDuring = laterRan;
+        }
+        EXPECT_FALSE(firedDuring);
+        EXPECT_FALSE(ranDuring);
+        EXPECT_EQ(main->myPagePanel()->Value(), Main::AboutIndex) << "the click was dropped";
+        QApplication::processEvents();
+        EXPECT_TRUE(timerRan && laterRan);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Written")), 100);
 }
 
 TEST_F(LongStatementTest, ALongStatementPaintsTheWindowAgainBetweenItsReports)

@@ -220,9 +220,27 @@ void RelativeListModel::RemoveRow(int row)
     if (!IsRow(row))
         return;
     beginRemoveRows(QModelIndex(), row, row);
+    const qint64 tag = m_rows.at(row).Tag;
     m_rows.removeAt(row);
+    // The index follows the row out, before the views hear of it: a command that deletes
+    // thousands of relatives one by one finds each row in it, and making the index anew
+    // for each costs more than the relative's own delete.
+    if (m_indexed)
+        dropFromIndex(tag, row);
     endRemoveRows();
-    m_indexed = false;
+}
+
+void RelativeListModel::dropFromIndex(qint64 tag, int row)
+{
+    for (auto it = m_byTag.begin(); it != m_byTag.end();) {
+        QVector<int>& rows = it.value();
+        if (it.key() == tag)
+            rows.removeOne(row);
+        for (int& r : rows)
+            if (r > row)
+                --r;
+        it = rows.isEmpty() ? m_byTag.erase(it) : std::next(it);
+    }
 }
 
 void RelativeListModel::RemoveRows(QVector<int> rows)

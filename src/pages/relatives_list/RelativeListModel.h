@@ -102,6 +102,8 @@ public:
 
 private:
     void indexTags() const;
+    // The index without the row of the tag at `row`, the rows after it one up.
+    void dropFromIndex(qint64 tag, int row);
 
     QVector<RelativeListRow> m_rows;
     QVector<RelativeListRow> m_queued;

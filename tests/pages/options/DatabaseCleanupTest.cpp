@@ -13,6 +13,7 @@
 #include "ui/Main.h"
 #include "../../ui/StatementThreads.h"
 #include "../../ui/WindowPaint.h"
+#include "../../ui/WindowSystemWaits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -718,6 +719,22 @@ TEST_F(DatabaseCleanupTest, ThreeEqualNamesGiveOneMergePerRun)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Relative_Name = 'Same Name'")), 2);
     run(16, {"Yes", "Yes", "Yes"});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Relative_Name = 'Same Name'")), 1);
+}
+
+// Each merge runs under a hold of the event loop, in statements too short to turn a loop of
+// their own: the window system is still answered twice a second.
+TEST_F(DatabaseCleanupTest, TheMergeOfLikeRelativesReadsTheWindowSystemTwiceASecond)
+{
+    for (int k = 1; k <= 3; ++k) {
+        const qint64 id = relative(QStringLiteral("Same Name"));
+        segment(id, 1, 10, 20);
+        exec(QStringLiteral("UPDATE Relatives SET Contact_Email = 'same@x.org' WHERE Id = ?"), {id});
+    }
+    WindowSystemWaits waits(100);
+    run(16, {"Yes", "Yes", "No"});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Relative_Name = 'Same Name'")), 2);
+    EXPECT_GE(waits.now(), 2000) << "the pass runs long enough to tell";
+    EXPECT_LE(waits.longest(), 600) << waits.reads() << " reads in " << waits.now() << " ms";
 }
 
 TEST_F(DatabaseCleanupTest, MrcaGroupsGoOldestGenerationFirstToCandidatesOnly)

@@ -340,4 +340,25 @@ TEST(RelativeListModelTest, SortsAsTheListComparisonReadsTheCells)
     EXPECT_EQ(model.FindRow(3), -1);
 }
 
+// Rows taken out one by one (a command deleting relatives) leave every other row found where
+// it is, a tag listed twice at its other row.
+TEST(RelativeListModelTest, RowsRemovedOneByOneLeaveTheOthersFound)
+{
+    RelativeListModel model;
+    QVector<RelativeListRow> rows;
+    for (qint64 tag : {10, 11, 12, 11, 13, 14}) {
+        RelativeListRow r;
+        r.Tag = tag;
+        rows << r;
+    }
+    model.AppendRows(rows);
+    ASSERT_EQ(model.FindRow(13), 4); // indexed from here on
+    model.RemoveRow(1);              // the first 11
+    model.RemoveRow(model.FindRow(10));
+    for (qint64 tag : {11, 12, 13, 14})
+        EXPECT_EQ(model.FindRow(tag), static_cast<int>(model.Tags().indexOf(tag))) << tag;
+    EXPECT_EQ(model.FindRows(11), QVector<int>{1});
+    EXPECT_EQ(model.FindRow(10), -1);
+}
+
 } // namespace

@@ -1,0 +1,139 @@
+#pragma once
+
+// What the parts of the yield share: the running command, the step aside, the posted work
+// and the paint cadence each live in a file of their own.
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+class QAbstractEventDispatcher;
+class QEvent;
+class QPoint;
+class QWidget;
+
+namespace Yield::detail {
+
+// Milliseconds on the clock of a command's cadence (its status line, its whole repaints, its
+// reads of the window system and the yields of its loops): the steady clock, or the one a
+// test moves by hand (`ManualClock`). Read on the step's thread as well.
+qint64 cadenceNow();
+
+// A time on that clock, read as a QElapsedTimer is.
+class Stamp
+{
+public:
+    void start() { m_at = cadenceNow(); }
+    void restart() { start(); }
+    bool isValid() const { return m_at >= 0; }
+    qint64 elapsed() const { return cadenceNow() - m_at; }
+
+private:
+    qint64 m_at = -1;
+};
+
+Stamp& clock();
+bool onGuiThread();
+extern int g_holds;
+// Read by a step aside as well.
+extern std::atomic<int> g_everyTime;
+
+// Drops the user's input while a command runs. Events the program sends itself (a close
+// from code, a key a test sends without a press) are not the user's and pass.
+class InputGate : public QObject
+{
+public:
+    InputGate();
+
+    bool eventFilter(QObject*, QEvent* event) override;
+    // The modal window that was up when the command began, if any.
+    QWidget* modalAtStart() const { return m_modalAtStart; }
+
+private:
+    static void unlight(const QPoint& global);
+
+    QPointer<QWidget> m_modalAtStart;
+};
+
+struct Command
+{
+    QString caption;
+    InputGate gate;
+    Stamp posted;
+    QElapsedTimer started;
+    Stamp painted;
+    int reportsUnpainted = 0;
+    // The work's last `progress` in the current stage, for the status line between steps.
+    qint64 done = -1, total = 0;
+    bool progressed = false;
+};
+extern Command* g_command;
+
+// A step of the running command on a thread of its own (`aside`): what it reports for the
+// status line, and, under `EveryTime`, the reports it waits on until the loop has painted
+// them, so a test sees each of them on the screen.
+struct Aside
+{
+    QAbstractEventDispatcher* dispatcher = nullptr;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool finished = false;
+    QString caption;
+    qint64 done = -1, total = 0;
+    bool progressed = false; // the work reports its progress rather than a running statement
+    quint64 asked = 0, served = 0;
+    int statementReports = 0;
+    bool looping = false;         // the loop below waits on the work, and wants waking
+    std::atomic<bool> over = false; // finished, for a look without the lock
+};
+extern Aside* g_aside;
+// Inside SQLite's report on a statement the user-interface thread is stepping.
+extern int g_reporting;
+extern thread_local bool t_aside;
+
+bool onAside();
+
+// Work of the program that arrived while a command ran, in the order it was posted.
+struct Deferred
+{
+    QPointer<QObject> context;
+    std::function<void()> work;
+};
+extern QList<Deferred> g_deferred;
+extern bool g_runningDeferred;
+
+bool commandRuns();
+void postDeferredRun();
+
+// Called on the step's thread with the lock held: waits until the loop has painted what the
+// step reports, under `EveryTime` only.
+void awaitPaint(std::unique_lock<std::mutex>& held);
+
+// The running command's caption with the seconds it has taken so far.
+QString runningText(const QString& caption);
+// The caption with done of total, as a percentage when the total is known.
+QString progressText(const QString& caption, qint64 done, qint64 total);
+void post(const QString& text);
+
+// Work that lets no event run repaints the windows itself, about twice a second; under
+// `EveryTime` at the first report and then at every nth.
+void paintWindowsWhenDue(int nth);
+
+// The window system's events: what it uncovered or resized, its window manager's ping; with
+// `wait`, after sleeping until one comes (or a wake-up). Input stays queued and no timer
+// fires; events posted to this thread are delivered as well, as Qt gives no way to hold them
+// back (the program's own work posted meanwhile waits for the command's end, `later`).
+void readWindowSystem(bool wait = false);
+
+// Between the statements of a command's own loop (a step that ended at once, a `progress`
+// under a `Hold`), on the cadence of its whole repaints: the window system's events are read,
+// then every window painted whole. Not from inside a paint.
+void answerWindowSystemWhenDue();
+} // namespace Yield::detail
