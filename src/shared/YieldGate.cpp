@@ -1,3 +1,4 @@
+#include "shared/Yield.h"
 #include "shared/YieldPrivate.h"
 
 #include <QAction>
@@ -115,7 +116,7 @@ Delivery::Delivery(QObject* receiver, QEvent* event)
         }
         return;
     }
-    if ((type != QEvent::MetaCall && type != QEvent::Timer) || !commandRuns() || g_silencing || !onGuiThread())
+    if ((type != QEvent::MetaCall && type != QEvent::Timer) || !onGuiThread() || !commandRuns() || g_silencing)
         return;
     QWidget* modal = workModal();
     if (modal && within(receiver, modal))

@@ -1,6 +1,7 @@
 // One command at a time: while a command runs no other starts, by whatever route it is
 // started, and what a command's loop paints never waits for the connection.
 #include "UiTestSupport.h"
+#include "WindowPaint.h"
 
 #include "app/Database.h"
 #include "pages/options/DatabaseCleanup.h"
@@ -24,12 +25,11 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -135,14 +135,21 @@ TEST_F(CommandGateTest, NoCommandStartsWhileOneRunsWhateverStartsIt)
         fill(3);
         main->ProfilePage()->Profile_Listbox()->selectRow(0);
         Database* before = app().db.get();
-        bool inside = false;
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                inside = Yield::Busy::running();
-                r.start();
-            },
-            Qt::QueuedConnection);
+        // Posted once the routine has begun (its status line painted), as a reader's action
+        // arrives while the user waits.
+        bool posted = false, inside = false;
+        WindowPaint::StatusTexts painted(main->Status(), [&](const QString&) {
+            if (posted || !Yield::Busy::running())
+                return;
+            posted = true;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    inside = Yield::Busy::running();
+                    r.start();
+                },
+                Qt::QueuedConnection);
+        });
         ui.messages.clear();
         ui.answers = {QStringLiteral("Yes")};
         {
@@ -174,13 +181,19 @@ TEST_F(CommandGateTest, ATimerDueDuringACommandFiresAfterIt)
     due.setInterval(0);
     std::optional<bool> firedInside;
     QObject::connect(&due, &QTimer::timeout, [&] { firedInside = Yield::Busy::running(); });
-    QMetaObject::invokeMethod(qApp, [&] { due.start(); }, Qt::QueuedConnection);
+    bool started = false;
+    WindowPaint::StatusTexts painted(main->Status(), [&](const QString&) {
+        if (started || !Yield::Busy::running())
+            return;
+        started = true;
+        due.start();
+    });
     ui.answers = {QStringLiteral("Yes")};
     {
         const Yield::EveryTime reports;
         cleanup()->RunRoutine(8);
-        EXPECT_FALSE(firedInside.has_value());
     }
+    ASSERT_TRUE(started);
     for (int i = 0; i < 10 && !firedInside; ++i)
         QApplication::processEvents();
     ASSERT_TRUE(firedInside.has_value());
