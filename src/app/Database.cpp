@@ -381,6 +381,12 @@ DbError Database::exec(const QString& sql, const QVariantList& params)
     return e;
 }
 
+qint64 Database::changes() const
+{
+    std::lock_guard guard(lock());
+    return m_db ? sqlite3_changes64(m_db) : 0;
+}
+
 DbError Database::execScript(const QString& sql)
 {
     if (DbError e; connectionInUse(sql, &e))

@@ -93,6 +93,9 @@ public:
     QString path() const { return m_path; }
 
     DbError exec(const QString& sql, const QVariantList& params = {});
+    // The rows the last finished insert, update or delete of the connection changed. Read
+    // it while holding lock() across the statement, so no other statement comes between.
+    qint64 changes() const;
     QueryResult query(const QString& sql, const QVariantList& params = {});
     // Runs the query and hands each row to onRow as it is stepped, so memory does not grow
     // with the result; onRow returns false to stop early. The statement is compiled for

@@ -102,7 +102,10 @@ QString App::SelectDatabaseDialog(const QString& action, bool makeCurrent)
         return {};
     chosen = QFileInfo(chosen).absoluteFilePath();
 
-    if (!chosen.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) &&
+    // A file chosen to be read is taken as it is named: with ".sqlite" added, an existing
+    // file that is no database would give way to a new, empty one made beside it.
+    const bool reads = is(action, "Open") || is(action, "Restore");
+    if (!(reads && QFileInfo::exists(chosen)) && !chosen.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive) &&
         !chosen.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
         chosen += QStringLiteral(".sqlite");
 

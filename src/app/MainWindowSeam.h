@@ -82,4 +82,7 @@ public:
     // The Relatives list page drops the first row tagged with the relative's id (a deleted
     // relative) and the Relative page forgets it; it touches no database row.
     virtual void removeRelativeFromList(qint64 /*relativeId*/) {}
+    // A command deleted stored rows (a profile, relatives, a source, a clean-up): the pages
+    // that list rows of several profiles or relatives drop those no longer stored.
+    virtual void storedRowsDeleted() {}
 };

@@ -1,5 +1,8 @@
 #include "platform/ElidingStyle.h"
 
+#include "platform/FitText.h"
+
+#include <QFontMetricsF>
 #include <QStyleOptionComboBox>
 
 #include <algorithm>
@@ -15,6 +18,9 @@ QString ElidingStyle::ShownText(const QStyleOptionComboBox& option, const QStyle
     int room = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, widget).width() - 2;
     if (!option.currentIcon.isNull())
         room -= option.iconSize.width() + 4;
+    // Measured as the captions are fitted: a row they found room for is drawn whole.
+    if (FitText::TextWidth(QFontMetricsF(option.fontMetrics), option.currentText) <= room)
+        return option.currentText;
     return option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, std::max(0, room));
 }
 

@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -30,6 +32,9 @@ namespace {
 constexpr double FloorShare = 0.7;
 constexpr double FloorPoints = 6.0;
 
+// Set on the field of an editable popup that keeps the start of its text in view.
+const char* const kShowsStart = "kinloomShowsStart";
+
 QString withoutMnemonic(const QString& text)
 {
     QString out;
@@ -51,11 +56,11 @@ bool richLabel(const QLabel* label)
 }
 
 // The widest line of a text set in the font.
-int lineWidth(const QFontMetrics& fm, const QString& text)
+int lineWidth(const QFontMetricsF& fm, const QString& text)
 {
     int widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+        widest = std::max(widest, TextWidth(fm, line));
     return widest;
 }
 
@@ -89,16 +94,17 @@ int labelOverflow(const QLabel* label, const QFont& font)
         const int over = int(std::ceil(doc.size().height())) - room.height();
         return over > 0 ? over : int(std::ceil(doc.idealWidth())) - room.width();
     }
-    const QFontMetrics fm(font);
+    const QFontMetricsF fm(font);
     if (!label->wordWrap())
         return lineWidth(fm, text) - room.width();
     // A wrapped label fits when every word fits a line and the lines fit its height.
     int widestWord = 0;
     for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        widestWord = std::max(widestWord, fm.horizontalAdvance(word));
+        widestWord = std::max(widestWord, TextWidth(fm, word));
     if (widestWord > room.width())
         return widestWord - room.width();
-    const QRect used = fm.boundingRect(QRect(0, 0, room.width(), INT_MAX / 2), Qt::TextWordWrap | label->alignment(), text);
+    const QRect used = QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), INT_MAX / 2),
+                                                       Qt::TextWordWrap | label->alignment(), text);
     return used.height() > room.height() ? used.height() - room.height() : 0;
 }
 
@@ -124,7 +130,7 @@ int buttonOverflow(const QAbstractButton* button, const QFont& font)
             room -= button->iconSize().width() + 4;
     } else
         return 0;
-    return lineWidth(QFontMetrics(font), text) - room;
+    return lineWidth(QFontMetricsF(font), text) - room;
 }
 
 int comboOverflow(const QComboBox* combo, const QFont& font)
@@ -135,19 +141,20 @@ int comboOverflow(const QComboBox* combo, const QFont& font)
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.rect = combo->rect();
-    option.editable = combo->isEditable();
     option.frame = combo->hasFrame();
-    int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
-    // The field of an editable popup keeps a margin on each side of its text; the style
-    // draws the shown row of another one pixel in from each side of its field.
-    room -= combo->isEditable() ? 4 : 2;
-    return QFontMetrics(font).horizontalAdvance(text) - room;
+    // The style draws the shown row one pixel in from each side of its field.
+    const int room =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 2;
+    return TextWidth(QFontMetricsF(font), text) - room;
 }
 
 int overflowIn(const QWidget* control, const QFont& font)
 {
-    // A value label elides what does not fit.
+    // A value label elides what does not fit; the field of an editable popup holds what the
+    // user typed or chose and scrolls it, in the type of its neighbours.
     if (qobject_cast<const ElidedLabel*>(control))
+        return 0;
+    if (const auto* combo = qobject_cast<const QComboBox*>(control); combo && combo->isEditable())
         return 0;
     if (const auto* label = qobject_cast<const QLabel*>(control))
         return labelOverflow(label, font);
@@ -243,6 +250,11 @@ void shrink(QWidget* control, const std::function<int(const QFont&)>& overflow)
 
 } // namespace
 
+int TextWidth(const QFontMetricsF& fm, const QString& text)
+{
+    return int(std::ceil(fm.horizontalAdvance(text)));
+}
+
 QString Caption(const QWidget* control)
 {
     if (qobject_cast<const ElidedLabel*>(control))
@@ -268,6 +280,10 @@ int Overflow(const QWidget* control)
 
 void Fit(QWidget* control)
 {
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable()) {
+        ShowStart(combo);
+        return;
+    }
     const int over = Overflow(control);
     if (over <= 0)
         return;
@@ -279,15 +295,63 @@ void Fit(QWidget* control)
     shrink(control, [control](const QFont& font) { return overflowIn(control, font); });
 }
 
+void ShowStart(QComboBox* combo)
+{
+    QLineEdit* edit = combo ? combo->lineEdit() : nullptr;
+    if (!edit)
+        return;
+    // A text set from code leaves the caret, and the view, at its end.
+    const auto toStart = [edit] {
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
+    };
+    if (!edit->property(kShowsStart).toBool()) {
+        edit->setProperty(kShowsStart, true);
+        QObject::connect(edit, &QLineEdit::textChanged, edit, toStart);
+    }
+    toStart();
+}
+
+namespace {
+
+// The text's start up to a blank at or before `end`, marked as cut.
+QString cutAt(const QString& text, qsizetype end)
+{
+    qsizetype at = end;
+    while (at > 0 && !text.at(at - 1).isSpace())
+        --at;
+    if (at == 0)
+        at = end;
+    return text.left(at).trimmed() + QChar(0x2026);
+}
+
+} // namespace
+
+QString LongestFitting(const QString& text, const std::function<bool(const QString&)>& fits)
+{
+    if (fits(text))
+        return text;
+    // The longest start that fits, by halves: laying a long text out is the cost.
+    qsizetype low = 0, high = text.size();
+    while (high - low > 1) {
+        const qsizetype mid = (low + high) / 2;
+        if (fits(cutAt(text, mid)))
+            low = mid;
+        else
+            high = mid;
+    }
+    return low > 0 ? cutAt(text, low) : QString(QChar(0x2026));
+}
+
 void FitTexts(QWidget* control, const QStringList& texts, int room, bool bold)
 {
     const auto overflow = [&](QFont font) {
         if (bold)
             font.setBold(true);
-        const QFontMetrics fm(font);
+        const QFontMetricsF fm(font);
         int widest = 0;
         for (const QString& text : texts)
-            widest = std::max(widest, fm.horizontalAdvance(text));
+            widest = std::max(widest, TextWidth(fm, text));
         return widest - room;
     };
     if (overflow(control->font()) > 0)

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QComboBox;
+class QFontMetricsF;
 class QWidget;
 
 // Makes the captions of a window's controls fit them with the fonts installed here. The
@@ -13,6 +17,10 @@ class QWidget;
 // control of its window takes), else its font is made smaller, down to a floor.
 namespace FitText {
 
+// The width of a one-line text in whole pixels, rounded up: the one measure by which a caption
+// is fitted and by which a popup's shown row is cut, so that a text found to fit is drawn
+// whole (a rounded width can fall short of the drawn one by a fraction of a pixel).
+int TextWidth(const QFontMetricsF& fm, const QString& text);
 // The caption a label, button, check box, radio button or popup shows, without mnemonic
 // marks; for a popup the row it shows, or its hint while it shows none. Empty for other widgets.
 QString Caption(const QWidget* control);
@@ -20,6 +28,14 @@ QString Caption(const QWidget* control);
 int Overflow(const QWidget* control);
 // Fits one control's caption.
 void Fit(QWidget* control);
+// An editable popup is not fitted: its field holds a value and scrolls it. Fit keeps the
+// start of that text in view while the field has no focus (text set from code would show
+// its end), at the popup's own type size.
+void ShowStart(QComboBox* combo);
+// The text whole when `fits` takes it, else the longest start of it that `fits` takes, cut
+// at a blank (mid-word only in a text without one early enough) and ended with "…"; just "…"
+// when no start fits. For a note or tip bounded by its screen: `fits` lays the text out.
+QString LongestFitting(const QString& text, const std::function<bool(const QString&)>& fits);
 // Fits the captions of every control under `root`.
 void FitAll(QWidget* root);
 // Makes the control's font smaller, down to the floor, until every text fits the room

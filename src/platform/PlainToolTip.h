@@ -16,10 +16,12 @@ namespace PlainToolTip {
 
 // The text in the form QToolTip shows as the text itself: unchanged when Qt would read it
 // as plain text, else escaped markup that keeps its blanks and line breaks and wraps at
-// blanks.
-QString shown(const QString& text);
+// blanks. With a screen, a text whose tip would be taller than the screen is cut at a blank
+// and ends with "…", so that the tip opens whole on the screen, its start at the top.
+QString shown(const QString& text, const QRect& screen = {});
 
-// QToolTip::showText with the text shown as plain text; an empty text hides the tool tip.
+// QToolTip::showText with the text shown as plain text, bounded to the screen under the
+// point; an empty text hides the tool tip.
 void show(const QPoint& globalPos, const QString& text, QWidget* over, const QRect& rect = {});
 
 // The tool tip of the item under a help event's point in a view, shown as plain text; false

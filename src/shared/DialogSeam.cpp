@@ -1,6 +1,8 @@
 #include "shared/DialogSeam.h"
 
 #include "app/App.h"
+#include "platform/FitText.h"
+#include "shared/ScreenRoom.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,6 +18,7 @@
 #include <QStyle>
 #include <QTreeView>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -161,6 +164,58 @@ private:
     int m_columns;
 };
 
+// The height the window manager's frame adds to a window: what it gave the box's owner or
+// another shown window of the program, else a title bar's guess while none is framed yet.
+int frameHeight(const QWidget* box)
+{
+    QList<QWidget*> framed{box->parentWidget() ? box->parentWidget()->window() : nullptr,
+                           QApplication::activeWindow()};
+    framed << QApplication::topLevelWidgets();
+    for (const QWidget* w : framed)
+        if (w && w != box && w->isVisible() && w->windowHandle()) {
+            const QMargins m = w->windowHandle()->frameMargins();
+            if (!m.isNull())
+                return m.top() + m.bottom();
+        }
+    return 2 * box->fontMetrics().height();
+}
+
+// A message box no taller than its screen's room: a long message (a note that lists many
+// names, an error that quotes a long stored text) would put its buttons below the screen.
+// Its text is cut where it fills the room, and marked.
+class BoundedMessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        // The box takes its size from its texts as it is shown, and again at each new text.
+        QMessageBox::showEvent(event);
+        const QRect screen = ScreenRoom::Of(this);
+        if (screen.isEmpty())
+            return;
+        const int room = screen.height() - frameHeight(this);
+        const auto fits = [this, room] { return height() <= room; };
+        if (fits())
+            return;
+        // The longer of the text and its explanation is cut first, the other only if need be.
+        const std::function<void(const QString&)> setters[] = {
+            [this](const QString& t) { setText(t); }, [this](const QString& t) { setInformativeText(t); }};
+        const bool textFirst = text().size() >= informativeText().size();
+        for (const int which : {textFirst ? 0 : 1, textFirst ? 1 : 0}) {
+            const QString whole = which == 0 ? text() : informativeText();
+            if (fits() || whole.isEmpty())
+                continue;
+            setters[which](FitText::LongestFitting(whole, [&](const QString& start) {
+                setters[which](start);
+                return fits();
+            }));
+        }
+    }
+};
+
 class NativeDialogs final : public DialogSeam
 {
 public:
@@ -216,7 +271,7 @@ int escapeAnswer(const QStringList& buttons)
 
 std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& r)
 {
-    auto box = std::make_unique<QMessageBox>(r.parent);
+    std::unique_ptr<QMessageBox> box = std::make_unique<BoundedMessageBox>(r.parent);
     box->setTextFormat(Qt::PlainText);
     box->setWindowTitle(r.title);
     box->setText(r.text);

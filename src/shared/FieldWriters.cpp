@@ -17,24 +17,48 @@ bool same(const QString& a, const char* b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
+// What a row of the table is to the user.
+QString rowNoun(const QString& table)
+{
+    if (same(table, "Matches"))
+        return QStringLiteral("segment");
+    if (same(table, "Relatives"))
+        return QStringLiteral("relative");
+    return QStringLiteral("ancestor");
+}
+
 // Writes the values into the row; the table and the columns are checked against the schema
 // by the row writer, and the key is never a cell. Returns whether it was written; a
-// failure is reported under the tag.
+// failure is reported under the tag. A row deleted since the page showed it (a delete
+// elsewhere) takes nothing, which the user is told: the cell would show a value that is
+// stored nowhere.
 bool writeCell(const QString& tag, const QString& table, qint64 id, const QString& column, const QVariant& value)
 {
     DbError failure;
+    qint64 changed = 0;
     if (same(column, "Id"))
         failure = DbError{21, QStringLiteral("column %1 of %2 cannot be written").arg(column, table)};
     else
-        failure = Rows::update(table, id, {{column, value}});
+        failure = Rows::update(table, id, {{column, value}}, &changed);
     if (failure.failed()) {
         Globals::myDatabaseException(tag, failure, false);
+        return false;
+    }
+    if (changed == 0) {
+        TellRowGone(table);
         return false;
     }
     return true;
 }
 
 } // namespace
+
+void TellRowGone(const QString& table)
+{
+    ShowMsg(app().mainWidget(),
+            QStringLiteral("This %1 is no longer in the database: the change was not saved.").arg(rowNoun(table)),
+            QStringLiteral("It was deleted after the list was shown."));
+}
 
 QString SetMatchSide(qint64 segmentId, const QString& side)
 {

@@ -86,6 +86,13 @@ QString SetRTPField(qint64 relativeId, qint64 profileId, const QString& column, 
 QString SetRelativeSide(qint64 relativeId, const QString& side, DbError* error = nullptr);
 QString SetRelativeSide(qint64 relativeId, qint64 profileId, const QString& side, DbError* error = nullptr);
 
+// Tells the user that an edit found the row of the table deleted since the page showed
+// it, so nothing was saved.
+void TellRowGone(const QString& table);
+// How many of the ids name a stored row of Matches or Relatives (any other table counts
+// none); -1 after a failure, which is reported.
+qint64 StoredRowCount(const QString& table, const QVector<qint64>& ids);
+
 // Field writers of single cells. Each returns the text the page shows (the value as given,
 // or the checked side code), or "" after a failure, which is reported. Column names must
 // be columns of the table (compared ignoring case); Id is never written.

@@ -35,6 +35,25 @@ QString firstText(const QString& sql, const QVariantList& params, const QString&
 
 } // namespace
 
+qint64 StoredRowCount(const QString& table, const QVector<qint64>& ids)
+{
+    const bool known = table == QLatin1String("Matches") || table == QLatin1String("Relatives");
+    if (!known || ids.isEmpty())
+        return 0;
+    // The ids go in as one bound list: a page may show a hundred thousand rows.
+    QString list = QStringLiteral("[");
+    list.reserve(ids.size() * 8);
+    for (qint64 id : ids) {
+        if (list.size() > 1)
+            list += QLatin1Char(',');
+        list += QString::number(id);
+    }
+    list += QLatin1Char(']');
+    const QueryResult r = app().Query(
+        QStringLiteral("SELECT count(*) FROM %1 WHERE Id IN (SELECT value FROM json_each(?))").arg(table), {list});
+    return r.failed() || !r.hasRows() ? -1 : r.rows->value(0).toLongLong();
+}
+
 QString ToProfileName(qint64 profileId)
 {
     return firstText(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {profileId}, QStringLiteral("Name"));

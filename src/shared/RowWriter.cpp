@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <mutex>
+
 namespace Rows {
 
 namespace {
@@ -96,7 +98,7 @@ qint64 insert(const QString& table, const ColumnValues& values, DbError* error)
     return e.failed() ? -1 : id;
 }
 
-DbError update(const QString& table, qint64 id, const ColumnValues& values)
+DbError update(const QString& table, qint64 id, const ColumnValues& values, qint64* changed)
 {
     DbError e = checkNames(table, values);
     if (e.failed())
@@ -111,7 +113,11 @@ DbError update(const QString& table, qint64 id, const ColumnValues& values)
         params << v.second;
     }
     params << id;
-    return db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE Id = ?").arg(table, sets.join(QLatin1String(", "))), params);
+    std::lock_guard guard(Database::lock());
+    e = db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE Id = ?").arg(table, sets.join(QLatin1String(", "))), params);
+    if (changed)
+        *changed = e.failed() ? 0 : db->changes();
+    return e;
 }
 
 DbError remove(const QString& table, qint64 id)

@@ -20,7 +20,8 @@ QueryResult query(const QString& sql, const QVariantList& params, DbError* error
 
 // The new row's id, or -1 with the failure in error. Nothing is reported.
 qint64 insert(const QString& table, const ColumnValues& values, DbError* error);
-DbError update(const QString& table, qint64 id, const ColumnValues& values);
+// changed, when given, gets the rows written: 0 when no row has the id (any longer).
+DbError update(const QString& table, qint64 id, const ColumnValues& values, qint64* changed = nullptr);
 DbError remove(const QString& table, qint64 id);
 
 // A failure goes to the caller when it asked for it (error given), else to the reporter.

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "platform/ResizeMyControls.h"
 #include "ui/Look.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -15,8 +16,11 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -860,10 +864,51 @@ void CustomBevelButton::leaveEvent(QEvent* event)
 
 // --- CustomPopupMenu ---
 
+namespace {
+
+// Keeps a popup's opened list inside the screen's width: the list is as wide as its longest
+// row, and a long stored name would open it past the screen's edges.
+class ListInsideScreen final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The popup places its list before and after showing it.
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) || !watched->isWidgetType())
+            return false;
+        auto* list = static_cast<QWidget*>(watched);
+        if (!list->isVisible())
+            return false;
+        const QRect room = WindowPlacement::AvailableArea(list->parentWidget() ? list->parentWidget() : list);
+        QRect place = list->geometry();
+        if (room.isEmpty() || (place.left() >= room.left() && place.right() <= room.right()))
+            return false;
+        place.setWidth(std::min(place.width(), room.width()));
+        place.moveLeft(std::clamp(place.left(), room.left(), room.right() + 1 - place.width()));
+        list->setGeometry(place);
+        return false;
+    }
+};
+
+QObject* listInsideScreen()
+{
+    static QPointer<ListInsideScreen> one;
+    if (!one)
+        one = new ListInsideScreen(QCoreApplication::instance());
+    return one;
+}
+
+} // namespace
+
 CustomPopupMenu::CustomPopupMenu(QWidget* parent) : SelfNaming<QComboBox>(parent)
 {
     AccessibleControls::Install();
     setFont(Look::georgia());
+    view()->window()->installEventFilter(listInsideScreen());
     connect(this, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT Change(); });
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Resources.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
+#include "shared/ScreenRoom.h"
 #include "ui/AboutContainer.h"
 #include "ui/CustomControls.h"
 #include "ui/ImportRun.h"
@@ -74,6 +75,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
     g_main = this;
     setObjectName(QStringLiteral("Main"));
     WindowPlacement::KeepWindowsOnScreen();
+    ScreenRoom::Set(&WindowPlacement::AvailableArea);
 
     // The menu bar first, then the window's own properties.
     setMenuBar(MainMenuBar::Shared());
@@ -575,6 +577,14 @@ void Main::removeRelativeFromList(qint64 relativeId)
     // The Relative page neither goes back to a deleted relative nor keeps one on show.
     if (m_RelativePage)
         m_RelativePage->ForgetRelative(relativeId);
+}
+
+void Main::storedRowsDeleted()
+{
+    if (m_RelativePage)
+        m_RelativePage->AssignMRCAs()->StoredRowsDeleted();
+    if (m_MatchPage)
+        m_MatchPage->StoredRowsDeleted();
 }
 
 MatchGridState* Main::matchGrid()

@@ -226,6 +226,7 @@ public:
     void relativeCheckForChange(bool saveWithoutAsking) override;
     void setResetRelativeList() override;
     void removeRelativeFromList(qint64 relativeId) override;
+    void storedRowsDeleted() override;
     void copyDatabase(const QString& message, const QString& source, const QString& destination, bool decrypt) override
     {
         CopyDatabase(message, source, destination, decrypt);

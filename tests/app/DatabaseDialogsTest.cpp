@@ -80,6 +80,15 @@ TEST_F(DatabaseDialogsTest, TheExtensionRule)
         dialogsSeam.files = {dataFile(QLatin1String(chosen))};
         EXPECT_EQ(app().SelectDatabaseDialog(QStringLiteral("Open"), false), dataFile(QLatin1String(result))) << chosen;
     }
+    // A file that exists is read under its own name; a file to be written keeps the rule,
+    // so it never replaces a file of another kind.
+    const QString notes = dataFile(QStringLiteral("notes.csv"));
+    writeFile(notes, "Name\n");
+    for (const char* action : {"Open", "Restore", "New", "Backup"}) {
+        dialogsSeam.files = {notes};
+        const bool reads = QLatin1String(action) == QLatin1String("Open") || QLatin1String(action) == QLatin1String("Restore");
+        EXPECT_EQ(app().SelectDatabaseDialog(QLatin1String(action), false), reads ? notes : notes + ".sqlite") << action;
+    }
 }
 
 TEST_F(DatabaseDialogsTest, NewCannotNameTheOpenDatabase)

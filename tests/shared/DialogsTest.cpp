@@ -140,6 +140,53 @@ TEST_F(Dialogs, NativeQuestionShowsPlainTextAndTheGivenButtons)
     EXPECT_EQ(captions, QStringList({"No", "Yes"}));
 }
 
+// A message too long for the screen, in its text or its explanation, is cut where the box
+// fills the screen's height, and marked: the box stands whole on the screen with its buttons.
+// One that fits is shown whole.
+TEST_F(Dialogs, AMessageFitsItsScreenWithItsButtons)
+{
+    QString stored = QStringLiteral("Note");
+    while (stored.size() < 5000)
+        stored += QStringLiteral(" Descendants of Johann Baumer");
+    struct Case
+    {
+        const char* name;
+        QString text, informative;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"long text", stored, QString(), true},
+        {"long explanation", QStringLiteral("Gedcom load complete"), stored, true},
+        {"short", QStringLiteral("Gedcom load complete"), QStringLiteral("Abel Lima is among their own ancestors."), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRequest r;
+        r.text = c.text;
+        r.informative = c.informative;
+        r.buttons = {QStringLiteral("Yes"), QStringLiteral("No")};
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(r);
+        box->show();
+        QApplication::processEvents();
+        const QRect room = box->screen()->availableGeometry();
+        EXPECT_LE(box->height(), room.height());
+        EXPECT_TRUE(room.contains(box->frameGeometry()));
+        for (QAbstractButton* b : box->buttons())
+            EXPECT_TRUE(box->rect().contains(QRect(b->mapTo(box.get(), QPoint()), b->size()))) << b->text().toStdString();
+        const QString shown = c.informative.isEmpty() ? box->text() : box->informativeText();
+        const QString asked = c.informative.isEmpty() ? c.text : c.informative;
+        if (c.cut) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.right(40).toStdString();
+            EXPECT_TRUE(asked.startsWith(shown.chopped(1)));
+            EXPECT_GT(shown.size(), 200) << "the room is used";
+        } else {
+            EXPECT_EQ(shown, asked);
+        }
+        if (!c.informative.isEmpty())
+            EXPECT_EQ(box->text(), c.text) << "a short text is kept whole above its long explanation";
+    }
+}
+
 TEST_F(Dialogs, EscapeAndTheCloseBoxGiveTheAnswerThatChangesNothing)
 {
     struct Case

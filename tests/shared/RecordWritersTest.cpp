@@ -36,8 +36,12 @@ TEST_F(FieldWriters, CellsAreConvertedByColumn)
     EXPECT_EQ(stored("Short_Note"), "text:true");
     SetRelativeField(rel, "Status", "ignored", 4);
     EXPECT_EQ(stored("Status"), "integer:4");
-    EXPECT_EQ(SetRelativeField(999, "Short_Note", "x", -1), "x"); // no row: nothing written
     EXPECT_TRUE(dialogsSeam.messages.isEmpty());
+    // A row deleted since it was shown takes nothing, and the user is told.
+    EXPECT_EQ(SetRelativeField(999, "Short_Note", "x", -1), "");
+    EXPECT_EQ(dialogsSeam.texts(),
+              QStringList{"This relative is no longer in the database: the change was not saved."});
+    dialogsSeam.messages.clear();
 
     exec("INSERT INTO Ahnentafel (RelativeId, Sequence, Name) VALUES (?, 1, 'Self')", {rel});
     const qint64 line = count("SELECT max(Id) FROM Ahnentafel");

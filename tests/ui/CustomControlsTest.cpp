@@ -4,6 +4,7 @@
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 #include "ui/TabContainer.h"
+#include "ui/WindowPlacement.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -221,6 +222,36 @@ TEST_F(CustomControlsTest, SelectingFromCodeRaisesChangeEvenForTheSameRow)
     panel.SetValue(8); // outside the panel
     EXPECT_EQ(switches.count(), 2);
     EXPECT_EQ(panel.Value(), 1);
+}
+
+// A stored group of 5,000 characters among the rows: the opened list stays inside the
+// screen's width, wherever the popup stands on it.
+TEST_F(CustomControlsTest, APopupsListStaysInsideTheScreen)
+{
+    QString group = QStringLiteral("Grp");
+    while (group.size() < 5000)
+        group += QStringLiteral(" Descendants of Johann Baumer");
+    QWidget holder;
+    holder.resize(300, 60);
+    auto* popup = new CustomPopupMenu(&holder);
+    popup->setGeometry(100, 10, 161, 22);
+    popup->AddRow(QStringLiteral("Select Group"));
+    popup->AddRow(group);
+    // A screen narrower than the offscreen one, which Qt's own bound would not reach.
+    const QRect room(0, 0, 640, 600);
+    WindowPlacement::SetAvailableAreaHook([room](const QWidget*) { return room; });
+    holder.show();
+    for (const int x : {room.left(), room.right() - 300}) {
+        holder.move(x, room.top() + 100);
+        QApplication::processEvents();
+        popup->showPopup();
+        QApplication::processEvents();
+        const QWidget* list = popup->view()->window();
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_GE(list->geometry().left(), room.left());
+        EXPECT_LE(list->geometry().right(), room.right());
+        popup->hidePopup();
+    }
 }
 
 TEST_F(CustomControlsTest, BevelButtonTakesTheChosenItemAsCaption)

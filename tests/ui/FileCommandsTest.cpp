@@ -627,15 +627,23 @@ TEST_F(FileCommandsTest, AFileThatIsNoDatabaseIsRefusedAndTheOpenOneStays)
     const QString options = readFile(dataFile(QStringLiteral("KLNOptions.txt")));
     ASSERT_FALSE(options.isEmpty());
     const QString plain = plainFile(), random = randomFile(), truncated = truncatedFile();
+    // Named without ".sqlite": refused by what they hold, never taken as a new name.
+    const QString notes = dataFile(QStringLiteral("notes.csv")), bytes = dataFile(QStringLiteral("bytes"));
+    writeFile(notes, "Name,cM\r\nAna,42\r\n");
+    writeFile(bytes, readFileBytes(random));
+    const QString damaged = QStringLiteral(" is not a KLN database, or it is damaged.");
+    const QString otherKey = QStringLiteral(" does not open under the database key: it was encrypted under another "
+                                            "key, or it is damaged.");
 
     const struct
     {
         QString file, reason;
     } cases[] = {
         {plain, QStringLiteral(" is a plain SQLite database without the encryption of KLN, not a KLN database.")},
-        {random, QStringLiteral(" does not open under the database key: it was encrypted under another key, or it is "
-                                "damaged.")},
-        {truncated, QStringLiteral(" is not a KLN database, or it is damaged.")},
+        {random, otherKey},
+        {truncated, damaged},
+        {notes, damaged},
+        {bytes, otherKey},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -652,7 +660,16 @@ TEST_F(FileCommandsTest, AFileThatIsNoDatabaseIsRefusedAndTheOpenOneStays)
         EXPECT_TRUE(main->windowTitle().endsWith(QStringLiteral("(Family.sqlite)")));
         EXPECT_EQ(readFile(dataFile(QStringLiteral("KLNOptions.txt"))), options);
         EXPECT_EQ(readFileBytes(c.file), before);
+        EXPECT_FALSE(QFileInfo::exists(c.file + QStringLiteral(".sqlite")));
     }
+    // A restore of one is refused for what it holds, as File > Open refuses it.
+    ui.messages.clear();
+    ui.files = {notes};
+    main->_RestoreDatabase_Action();
+    ASSERT_EQ(ui.messages.size(), 1) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(ui.messages.first().text, QDir::toNativeSeparators(notes) + damaged);
+    EXPECT_EQ(profiles(), 1);
+    EXPECT_FALSE(QFileInfo::exists(notes + QStringLiteral(".sqlite")));
 }
 
 // The ways a user chooses a file to be read: as a restore source, as the database to open,

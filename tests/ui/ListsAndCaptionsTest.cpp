@@ -270,4 +270,84 @@ TEST_F(ListsAndCaptionsTest, APopupWithOneLongRowKeepsItsNeighboursSizeAndMarksT
     }
 }
 
+// The field of an editable popup holds a value: a long group keeps the page's type at the
+// design size and scaled, and shows its start, also when the text is set from code after the
+// page was fitted.
+TEST_F(ListsAndCaptionsTest, AnEditablePopupShowsTheStartOfItsTextInThePagesType)
+{
+    const QString group = QStringLiteral("Descendants of Johann Georg Friedrich Baumer");
+    for (const bool scaled : {false, true}) {
+        SCOPED_TRACE(scaled ? "scaled" : "design");
+        app().UseResizeMyControls = scaled;
+        app().AppLoaded = scaled;
+        QWidget panel;
+        panel.resize(300, 60);
+        auto* popup = new QComboBox(&panel);
+        popup->setFont(Look::georgia());
+        popup->setGeometry(62, 8, 180, 22);
+        popup->setEditable(true);
+        popup->setEditText(group);
+        ResizeMyControls kit(&panel);
+        kit.Init(&panel, 300, 60);
+        panel.show();
+        if (scaled) {
+            panel.resize(231, 46);
+            kit.SizAll(&panel);
+        }
+        EXPECT_NEAR(popup->font().pointSizeF(), Look::georgia().pointSizeF() * kit.ratio, 0.01);
+        EXPECT_EQ(popup->lineEdit()->cursorPosition(), 0);
+        popup->setEditText(group + QStringLiteral(" II"));
+        EXPECT_EQ(popup->lineEdit()->cursorPosition(), 0) << "set from code";
+    }
+}
+
+// The fit and the cut measure a popup's row alike: at every font size of the table and every
+// width around the row's own, a row the fit finds room for is drawn whole, and one it finds
+// none for is widened into free room and then drawn whole too. Rounded to the nearest pixel,
+// a row whose width lies a fraction above a whole pixel was found to fit and drawn cut.
+TEST_F(ListsAndCaptionsTest, ARowThatFitsItsPopupIsDrawnWhole)
+{
+    const QStringList texts{QStringLiteral("Select Side"), QStringLiteral("All"), QStringLiteral("23andMe")};
+    const double design = Look::georgia().pointSizeF();
+    int fractional = 0;
+    for (const QString& text : texts) {
+        for (const double scale : {0.77, 0.78, 0.8, 0.85, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 1.95}) {
+            QFont font = Look::georgia();
+            font.setPointSizeF(design * scale);
+            const qreal exact = QFontMetricsF(font).horizontalAdvance(text);
+            if (qRound(exact) < exact)
+                ++fractional;
+            QWidget panel;
+            panel.resize(400, 60);
+            auto* popup = new CustomPopupMenu(&panel);
+            popup->setFont(font);
+            popup->AddRow(text);
+            popup->setCurrentIndex(0);
+            popup->setGeometry(10, 10, 100, 22);
+            QStyleOptionComboBox option;
+            option.initFrom(popup);
+            const int chrome =
+                100 - popup->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popup).width();
+            const auto shown = [popup] {
+                QStyleOptionComboBox o;
+                o.initFrom(popup);
+                o.currentText = popup->currentText();
+                return ElidingStyle::ShownText(o, popup->style(), popup);
+            };
+            for (int room = int(exact) - 2; room <= int(exact) + 3; ++room) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 pt (%3 px) in %4 px").arg(text).arg(font.pointSizeF())
+                                 .arg(exact).arg(room).toStdString());
+                popup->setFont(font);
+                popup->setGeometry(10, 10, room + 2 + chrome, 22);
+                if (FitText::Overflow(popup) <= 0)
+                    EXPECT_EQ(shown(), text);
+                FitText::Fit(popup);
+                EXPECT_EQ(popup->font().pointSizeF(), font.pointSizeF()) << "widened, not shrunk";
+                EXPECT_EQ(shown(), text);
+            }
+        }
+    }
+    EXPECT_GT(fractional, 3) << "the table holds widths a fraction above a whole pixel";
+}
+
 } // namespace

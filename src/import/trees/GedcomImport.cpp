@@ -590,7 +590,7 @@ struct MarkNode
     QString sex;
     qint64 generation = -1, times = 0;
     bool maternal = false, paternal = false, xm = false, xp = false, marked = false;
-    quint16 queuedStates = 0; // one bit for each combination of the four flags it was queued with
+    quint16 queuedStates = 0; // one bit for each side and X flags of a line it was queued with
 };
 
 DbError readMarkNodes(Database& db, QVector<MarkNode>* nodes)
@@ -638,10 +638,13 @@ QVector<int> findLoops(const QVector<MarkNode>& nodes, const QHash<qint64, int>&
 // Marks the loop-free pedigree of the person whose working row is rootId, breadth first
 // from the root. Each person keeps the generation at which the walk first reaches them,
 // the lowest; one reached again by another line (cousins who married) is walked again, up
-// to ten times, and beyond that whenever a visit leaves them with flags they were never
-// walked with, so that no flag gained late stops short of their ancestors. A link back to
-// a person already on the line being walked closes a loop and is not followed on that line
-// only: another line may reach the same person through the same link without a repeat.
+// to ten times, and beyond that whenever a line reaches them with X flags and a side they
+// were never walked with, so that no flag gained late stops short of their ancestors. A
+// link back to a person already on the line being walked closes a loop and is not followed
+// on that line only: another line may reach the same person through the same link without
+// a repeat. The X flags are carried along each line and a person has those of any line
+// that reaches them: on a line through a cousin marriage the father of a woman on the X
+// path is on it, whichever line happened to reach him last.
 // The sides are settled apart from the walk: a person is on the father's side when the
 // root's father reaches them without passing the root, likewise the mother's. The root's
 // index, or -1 when there is no such person (nothing is marked then); repeats takes the
@@ -671,14 +674,16 @@ int markPedigree(QVector<MarkNode>& nodes, qint64 rootId, QVector<int>* repeats 
         r.xm = true;
         r.xp = false;
     }
-    // Each entry is one line from the root: the person it ends at and the entry of the
-    // child it came from, so the line can be read back.
+    // Each entry is one line from the root: the person it ends at, the entry of the child
+    // it came from, so the line can be read back, and what the line carries: its side (the
+    // root's mother or father it went through) and the X flags it gives that person.
     struct Entry
     {
         int node;
         qsizetype from;
+        bool maternalLine, xm, xp;
     };
-    QVector<Entry> queue{{rootIndex, -1}};
+    QVector<Entry> queue{{rootIndex, -1, false, r.xm, r.xp}};
     // Without a loop no line can come back to a person on it.
     const bool looped = !loops.isEmpty();
     auto onLine = [&](qsizetype entry, int node) {
@@ -687,48 +692,39 @@ int markPedigree(QVector<MarkNode>& nodes, qint64 rootId, QVector<int>* repeats 
                 return true;
         return false;
     };
-    auto visit = [&](int at, const MarkNode& child, bool mother, qsizetype from) {
+    auto visit = [&](int at, const MarkNode& child, const Entry& line, bool mother, qsizetype from) {
         MarkNode& parent = nodes[at];
         if (!parent.marked)
             parent.generation = child.generation + 1;
         parent.marked = true;
-        if (child.generation == 0) {
-            if (mother)
-                parent.maternal = true;
-            else
-                parent.paternal = true;
-        } else {
-            if (child.paternal)
-                parent.paternal = true;
-            if (child.maternal)
-                parent.maternal = true;
-        }
+        Entry next{at, from, child.generation == 0 ? mother : line.maternalLine, false, false};
         if (mother) {
-            if (parent.maternal && child.xm)
-                parent.xm = true;
-            if (parent.paternal && child.xp)
-                parent.xp = true;
+            // A mother passes on the X her child has from her side of the line.
+            next.xm = next.maternalLine && line.xm;
+            next.xp = !next.maternalLine && line.xp;
         } else if (child.sex == QLatin1String("F")) {
-            parent.xm = child.xm;
-            parent.xp = child.xp;
-        } else if (child.sex == QLatin1String("M")) {
-            parent.xm = parent.xp = false;
+            next.xm = line.xm;
+            next.xp = line.xp;
         }
-        const quint16 state = quint16(1u << (int(parent.maternal) | int(parent.paternal) << 1 | int(parent.xm) << 2 |
-                                             int(parent.xp) << 3));
+        // A son has his X from his mother alone, and a child of unknown sex passes on none.
+        parent.xm = parent.xm || next.xm;
+        parent.xp = parent.xp || next.xp;
+        const quint16 state =
+            quint16(1u << (int(next.maternalLine) | int(next.xm) << 1 | int(next.xp) << 2));
         if (++parent.times < 10 || !(parent.queuedStates & state)) {
             parent.queuedStates |= state;
-            queue.append({at, from});
+            queue.append(next);
         }
     };
     for (qsizetype head = 0; head < queue.size(); ++head) {
-        const MarkNode child = nodes.at(queue.at(head).node); // the child as it stood when taken from the queue
+        const Entry line = queue.at(head); // copies: the visits grow the queue and mark the nodes
+        const MarkNode child = nodes.at(line.node);
         for (const auto& [number, mother] : {std::pair{child.mother, true}, std::pair{child.father, false}}) {
             if (number < 0)
                 continue;
             const auto p = byNumber.constFind(number);
             if (p != byNumber.cend() && !(looped && onLine(head, *p)))
-                visit(*p, child, mother, head);
+                visit(*p, child, line, mother, head);
         }
         Yield::maybe();
     }
@@ -902,17 +898,28 @@ DbError GedcomImport::CollectPedigree(qint64* root)
     if (e.failed())
         return e;
     auto nameOfFacts = [](const Facts& f) { return f.given + QLatin1Char(' ') + f.surname; };
-    // Of a file looped throughout the note names the first few dozen and counts the rest,
-    // so that it fits on the screen with its Okay.
+    // Of a file looped throughout the note says it once, names the first few dozen and counts
+    // the rest, so that it fits on the screen with its Okay.
     constexpr qsizetype kNamedRepeats = 30;
-    for (qsizetype k = 0; k < repeats.size() && k < kNamedRepeats; ++k)
-        SaveNotes << nameOfFacts(facts[repeats.at(k)]) +
+    if (repeats.size() == 1) {
+        SaveNotes << nameOfFacts(facts[repeats.first()]) +
                          QStringLiteral(" is among their own ancestors; the pedigree was stored without the repeat.");
-    if (repeats.size() > kNamedRepeats) {
-        QLocale grouped = QLocale::c();
-        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-        SaveNotes << QStringLiteral("\u2026 and ") + grouped.toString(repeats.size() - kNamedRepeats) +
-                         QStringLiteral(" more.");
+    } else if (!repeats.isEmpty()) {
+        QStringList named;
+        for (qsizetype k = 0; k < repeats.size() && k < kNamedRepeats; ++k)
+            named << nameOfFacts(facts[repeats.at(k)]);
+        QString note = QStringLiteral("These persons are among their own ancestors; the pedigree was stored without "
+                                      "the repeats: ") +
+                       named.join(QStringLiteral(", "));
+        if (repeats.size() > kNamedRepeats) {
+            QLocale grouped = QLocale::c();
+            grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+            note += QStringLiteral(" \u2026 and ") + grouped.toString(repeats.size() - kNamedRepeats) +
+                    QStringLiteral(" more.");
+        } else {
+            note += QLatin1Char('.');
+        }
+        SaveNotes << note;
     }
 
     // Couples: each child's parents take the first family of their pair, in the order the

@@ -1,6 +1,7 @@
 #include "pages/options/DatabaseCleanup.h"
 
 #include "app/App.h"
+#include "app/MainWindowSeam.h"
 #include "app/Database.h"
 #include "app/RowSet.h"
 #include "pages/options/CleanupWork.h"
@@ -377,6 +378,9 @@ void DatabaseCleanup::RunRoutine(qint64 code)
     }
     if (common && !m_failed)
         CommonEnding();
+    // Segments and relatives a routine deleted may still be listed on the Relative page.
+    if (MainWindowSeam* main = app().mainSeam())
+        main->storedRowsDeleted();
 }
 
 void DatabaseCleanup::CommonEnding()

@@ -354,14 +354,18 @@ void OptionsContainer::SetBackUpLocation()
     if (Paths::same(chosen, QDir::fromNativeSeparators(o.dbFolder))) {
         Globals::ShowMsg(this, QStringLiteral("Cannot back a database up onto itself"), QString());
         o.EnableAutomaticBackup = false;
+        // The dialog stored the switch on: the stored settings say what the page says.
+        a.SaveSettings();
         return;
     }
     o.BackupLocation = QDir::toNativeSeparators(chosen);
     if (!mainWindow().CopyDatabase(QStringLiteral("Backed Up to ") + QFileInfo(chosen).fileName(), QString(),
                                    QString(), false)) {
-        // The copy told why; no later backup is to go where the first one could not.
+        // The copy told why; no later backup is to go where the first one could not. The
+        // copy stored the location before it began, so it is taken back in the file too.
         o.BackupLocation.clear();
         o.EnableAutomaticBackup = false;
+        a.SaveSettings();
         return;
     }
     a.SaveSettings();

@@ -236,7 +236,9 @@ void ProfileContainer::btnDelete_MouseUp(int, int)
     if (!deleted)
         return; // reported; nothing was deleted
     m_btnDelete->setEnabled(false);
-    // Its pedigree went with it, and a profile added later may take its number.
+    // Its pedigree and its false-positive regions went with it, and a profile added later
+    // may take its number: no import is to drop that profile's segments by the old regions.
+    app().LoadFalsePositives();
     main.AncestorPage()->UpdateDropDownList();
     LoadProfileList();
     ClearForm();
@@ -245,6 +247,8 @@ void ProfileContainer::btnDelete_MouseUp(int, int)
     main.LoadProfileNames();
     if (wasCurrent && !main.CurrentProfile)
         main.myProfile_Change();
+    // The Relative page lists a relative's segments of every profile.
+    main.storedRowsDeleted();
     setStatus(HoverHelp::idleText());
 }
 

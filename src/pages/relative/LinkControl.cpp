@@ -7,6 +7,7 @@
 #include "pages/relative/merge/MergeContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relative/SearchIcon.h"
+#include "platform/FitText.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
@@ -150,6 +151,11 @@ LinkControl::LinkControl(QWidget* parent) : QWidget(parent)
             [this] { showMenu(m_FamilyTree, FamilyTree_ConstructContextualMenu()); });
     connect(m_TestingProfile, &QWidget::customContextMenuRequested, this,
             [this] { showMenu(m_TestingProfile, TestingProfile_ConstructContextualMenu()); });
+    // The sources' rows and a relative's links choose the shown source, which the page's kit
+    // fitted only to the row it showed then. The rows are filled without a word, so the
+    // selection that follows them tells it.
+    for (CustomPopupMenu* sources : {m_FTSourceList, m_ProfileSourceList})
+        connect(sources, &CustomPopupMenu::Change, this, [sources] { FitText::Fit(sources); });
     connect(m_FTSourceList, &CustomPopupMenu::Change, this, [this] { FTSourceList_Change(); });
     connect(m_ProfileSourceList, &CustomPopupMenu::Change, this, [this] { ProfileSourceList_Change(); });
     connect(m_btnEmail, &CustomButton::MouseUp, this, [this] { btnEmail_MouseUp(); });

@@ -510,9 +510,15 @@ void MRCAContainer::btnSaveMatch_MouseUp(int, int)
     if (SelectedMatch < 0 || SelectedMatch >= m_MatchList->RowCount())
         return;
     const qint64 id = m_MatchList->RowTag(static_cast<int>(SelectedMatch)).toLongLong();
-    const std::unique_ptr<RowSet> segment = Globals::GetMatch(id);
-    if (!segment || segment->eof())
+    // A failed read has been reported; a segment deleted since it was shown is told.
+    const QueryResult segment = app().Query(QStringLiteral("SELECT Id FROM Matches WHERE Id = ?"), {id});
+    if (segment.failed())
         return;
+    if (!segment.hasRows()) {
+        Globals::TellRowGone(QStringLiteral("Matches"));
+        StoredRowsDeleted();
+        return;
+    }
 
     const QString paternal = ChosenMRCA(m_PaternalMRCA, m_paternalUntouched, m_storedPaternal);
     const QString maternal = ChosenMRCA(m_MaternalMRCA, m_maternalUntouched, m_storedMaternal);

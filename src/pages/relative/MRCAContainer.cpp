@@ -454,17 +454,23 @@ void MRCAContainer::MatchList_CellAction(int row, int column, const QString& tex
     const qint64 id = m_MatchList->RowTag(row).toLongLong();
     // The MRCA box shows one segment; an edit of another row leaves it alone.
     const bool shown = row == SelectedMatch;
+    QString stored;
     if (column == ColSide) {
-        const QString stored = Globals::SetMatchSide(id, text.toUpper());
+        stored = Globals::SetMatchSide(id, text.toUpper());
         m_MatchList->listModel()->setCell(row, column, stored);
         if (shown)
             SelectSide(stored);
     } else if (column == ColGroup) {
-        const QString stored = Globals::NoQuote(Globals::SetMatchGroup(id, text));
+        stored = Globals::NoQuote(Globals::SetMatchGroup(id, text));
         m_MatchList->listModel()->setCell(row, column, stored);
         if (shown)
             m_GroupName->setEditText(stored);
+    } else {
+        return;
     }
+    // A refused write leaves the cell empty; when its segment was deleted, the row goes.
+    if (stored.isEmpty())
+        StoredRowsDeleted();
 }
 
 qint64 MRCAContainer::SelectedSegmentId() const

@@ -144,6 +144,10 @@ public:
     void ClearMatchForm();
     // Empties MatchList; its change handler then disables the MRCA box.
     void ClearMatchList();
+    // After a delete elsewhere (a profile, a relative, a source, a clean-up) the tab drops
+    // what is no longer stored: when a listed segment or overlapping row is gone, the
+    // list is read again, keeping the segment shown while it is stored.
+    void StoredRowsDeleted();
     // Writes the group's surnames, colour and MRCA names to its register row.
     void SaveGroupSurnames(const QString& paternalMRCA, const QString& maternalMRCA);
     // Copies the MRCA box onto the relative's segments (of every profile, or of the

@@ -33,6 +33,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace Mode = Globals::eSelectBy;
 // The panel's own MatchList columns share some of these names and win inside its members,
 // so the overlapping list's columns are written qualified there.
@@ -289,6 +291,40 @@ void MRCAContainer::SetColumnWidths(bool flag)
     const bool calc = app().Options && app().Options->CalcRelationship;
     TheColumnWidths = Widths(flag, SelectBy, calc);
     Globals::SetColumnWidths(*m_OverlappingSegmentList, TheColumnWidths);
+}
+
+void MRCAContainer::StoredRowsDeleted()
+{
+    const qint64 relative = shownRelative();
+    if (relative < 0)
+        return;
+    // A relative deleted in bulk (a clean-up) leaves the page as a deleted one does.
+    if (Globals::StoredRowCount(QStringLiteral("Relatives"), {relative}) == 0) {
+        relativePage()->ForgetRelative(relative);
+        return;
+    }
+    QVector<qint64> segments, relatives;
+    for (int row = 0; row < m_MatchList->RowCount(); ++row)
+        segments << m_MatchList->RowTag(row).toLongLong();
+    const MatchListBox& overlap = *m_OverlappingSegmentList;
+    // Rows of the profiles themselves carry no id.
+    for (int row = 0; row < overlap.RowCount(); ++row) {
+        const bool ofRelatives = SelectBy == Mode::AllICW || SelectBy == Mode::ProfilesICW;
+        const qint64 id = ofRelatives ? overlap.RowTag(row).toLongLong()
+                                      : static_cast<qint64>(Text::leadingNumber(overlap.Cell(row, ColSegmentId)));
+        if (id > 0)
+            (ofRelatives ? relatives : segments) << id;
+    }
+    for (QVector<qint64>* ids : {&segments, &relatives}) {
+        std::sort(ids->begin(), ids->end());
+        ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+    }
+    if (Globals::StoredRowCount(QStringLiteral("Matches"), segments) == segments.size() &&
+        Globals::StoredRowCount(QStringLiteral("Relatives"), relatives) == relatives.size())
+        return;
+    LoadMatches(relative, SelectedSegmentId());
+    if (m_MatchList->RowCount() == 0)
+        ClearMatchForm();
 }
 
 void MRCAContainer::ShowRelatives(qint64 mode)

@@ -4,6 +4,7 @@
 #include "pages/relative/RelativeContainer.h"
 
 #include "app/App.h"
+#include "app/MainWindowSeam.h"
 #include "app/Database.h"
 #include "app/RowSet.h"
 #include "pages/relative/AhnentafelContainer.h"
@@ -660,6 +661,9 @@ void RelativeContainer::btnDeleteRelative_MouseUp()
     const qint64 deleted = RelativeId;
     if (!Globals::DeleteRelative(deleted))
         return;
+    // The segment grid may list its segments.
+    if (MainWindowSeam* main = app().mainSeam())
+        main->storedRowsDeleted();
     RelativeId = -1;
     m_btnDeleteRelative->setEnabled(false);
     Globals::ShowMsg(this, name + QStringLiteral(" records deleted"), QString());

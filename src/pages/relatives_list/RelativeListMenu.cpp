@@ -5,6 +5,7 @@
 #include "pages/relatives_list/RelativeListMenuSupport.h"
 
 #include "app/App.h"
+#include "app/MainWindowSeam.h"
 #include "app/Database.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
@@ -226,6 +227,9 @@ bool RelativeListContainer::RelativeListBox_ContextualMenuAction(const QString& 
     case MenuCommandEnd::CommonEnd:
         break;
     }
+    // Relatives the command deleted may still be listed on the Relative page.
+    if (MainWindowSeam* main = app().mainSeam())
+        main->storedRowsDeleted();
     app().SetPointer(App::Pointer::Finger);
     return true;
 }

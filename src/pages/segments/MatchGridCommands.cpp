@@ -2,6 +2,7 @@
 #include "pages/segments/MatchGridContainer.h"
 
 #include "app/App.h"
+#include "app/MainWindowSeam.h"
 #include "app/Database.h"
 #include "app/RowSet.h"
 #include "pages/analysis/GroupAnalysisContainer.h"
@@ -146,6 +147,9 @@ bool MatchGridContainer::MatchListBox_ContextualMenuAction(QAction* item)
         return false;
     }
     AddMatches();
+    // Segments the command deleted may still be listed on the Relative page.
+    if (MainWindowSeam* main = a.mainSeam())
+        main->storedRowsDeleted();
     a.SetPointer(App::Pointer::Finger);
     return true;
 }

@@ -222,6 +222,19 @@ void MatchGridContainer::ClearMatchList()
     m_MatchListBox->listModel()->clear();
 }
 
+void MatchGridContainer::StoredRowsDeleted()
+{
+    if (m_loading || m_commandRunning)
+        return;
+    QVector<qint64> ids;
+    ids.reserve(m_MatchListBox->RowCount());
+    for (int row = 0; row < m_MatchListBox->RowCount(); ++row)
+        ids << m_MatchListBox->RowTag(row).toLongLong();
+    const qint64 stored = Globals::StoredRowCount(QStringLiteral("Matches"), ids);
+    if (stored >= 0 && stored != ids.size())
+        AddMatches();
+}
+
 // --- handlers of the controls ---
 
 void MatchGridContainer::FilterChanged()

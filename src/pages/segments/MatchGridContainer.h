@@ -71,6 +71,9 @@ public:
     void LoadSources();
     // Removes every row of the grid.
     void ClearMatchList();
+    // After a delete elsewhere the grid is filled again when a row it lists is no longer
+    // stored.
+    void StoredRowsDeleted();
     void SetGraphHeading();
     // Opens the selected row's relative on the Relative page and hands it to the merge tab.
     void ShowRelativeRecord(const QString& criteria);

@@ -7,6 +7,7 @@
 #include "pages/segments/MatchGridModel.h"
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
+#include "platform/ResizeMyControls.h"
 #include "rules/Groups.h"
 #include "rules/SegmentRules.h"
 #include "shared/ListGrid.h"
@@ -86,7 +87,7 @@ void MatchGridContainer::MatchListBox_CellTextPaint(int row, int column, QColor&
     if (!list.Cell(row, ColPaternalMRCA).isEmpty() || !list.Cell(row, ColMaternalMRCA).isEmpty()) {
         font.setBold(true);
         if (column == ColRelative)
-            font.setPointSize(14);
+            font = MRCANameFont(font, m_kit->ratio, list.rowHeight(row));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "records/FalsePositive.h"
 #include "shared/TextFunctions.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 
 #include <cmath>
@@ -116,6 +117,22 @@ std::optional<QColor> RowFill(bool selected, bool currentRelative, qint64 ageDay
     if (hasMRCA)
         return a.ColorMRCA;
     return std::nullopt;
+}
+
+QFont MRCANameFont(QFont rowFont, double ratio, int rowHeight)
+{
+    constexpr double DesignPoints = 14.0;
+    constexpr double Step = 0.5;
+    rowFont.setBold(true);
+    double size = DesignPoints * (ratio > 0 ? ratio : 1.0);
+    rowFont.setPointSizeF(size);
+    // Its line may overhang the row by the pixel at each side that the font leaves free
+    // above and below its letters.
+    while (size > Step && QFontMetrics(rowFont).height() > rowHeight + 2) {
+        size -= Step;
+        rowFont.setPointSizeF(size);
+    }
+    return rowFont;
 }
 
 QRect BarRect(double start, double end, double ratio)

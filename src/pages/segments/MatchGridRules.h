@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QVector>
@@ -79,6 +80,10 @@ qint64 FinalScrollIndex(const QVector<qint64>& rowRelativeIds, qint64 currentRel
 // The fill of a row by its precedence: selection, the Relative page's relative, a new
 // segment, an MRCA; none for the ordinary alternating background.
 std::optional<QColor> RowFill(bool selected, bool currentRelative, qint64 ageDays, qint64 showNewDays, bool hasMRCA);
+// The font of the relative's name on a segment with an MRCA: the row's font in bold at
+// 14 pt at the design size, scaled with the page's other text by its ratio, and made smaller
+// only where its letters would not fit the row.
+QFont MRCANameFont(QFont rowFont, double ratio, int rowHeight);
 // The base-pair bar within the cell: 2 pixels per megabase, 5 down and 8 high, all scaled.
 QRect BarRect(double start, double end, double ratio);
 // The tooltip of the side cell: the last region of the chromosome (of any profile) that

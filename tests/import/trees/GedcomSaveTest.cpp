@@ -260,15 +260,21 @@ struct Tree
     }
 
     // Every line from the root that repeats no one, walked one by one: each person reached
-    // has the shortest such line's length as generation and the sides of all of them
-    // ("number|generation|sides"). looped tells whether some line met a person twice.
+    // has the shortest such line's length as generation, the sides of all of them and the
+    // X flags any of them gives ("number|generation|sides|X flags"). Along a line the
+    // root's X goes to her mother and her father, or to his mother; a mother passes on the
+    // X of her side of the line (the root's mother's or father's), a father that of his
+    // daughter, and a son's father gets none. looped tells whether some line met a person
+    // twice.
     QStringList everyLine(bool* looped = nullptr) const
     {
         QVector<int> generation(size() + 1, -1);
         QVector<QString> side(size() + 1);
+        QVector<bool> xm(size() + 1, false), xp(size() + 1, false);
         QVector<bool> onLine(size() + 1, false);
         bool repeats = false;
-        std::function<void(int, int, const QString&)> walk = [&](int child, int depth, const QString& line) {
+        std::function<void(int, int, const QString&, bool, bool)> walk = [&](int child, int depth, const QString& line,
+                                                                             bool lineXm, bool lineXp) {
             onLine[child] = true;
             for (const auto& [parent, maternal] : {std::pair{mother.at(child), true}, std::pair{father.at(child), false}}) {
                 if (!parent)
@@ -282,18 +288,29 @@ struct Tree
                     generation[parent] = depth + 1;
                 if (!side.at(parent).contains(s))
                     side[parent] = side.at(parent) == QLatin1String("M") ? QStringLiteral("PM") : side.at(parent) + s;
-                walk(parent, depth + 1, s);
+                const bool daughter = !male.at(child);
+                const bool pXm = maternal ? s == QLatin1String("M") && lineXm : daughter && lineXm;
+                const bool pXp = maternal ? s == QLatin1String("P") && lineXp : daughter && lineXp;
+                xm[parent] = xm.at(parent) || pXm;
+                xp[parent] = xp.at(parent) || pXp;
+                walk(parent, depth + 1, s, pXm, pXp);
             }
             onLine[child] = false;
         };
         generation[1] = 0;
-        walk(1, 0, QString());
+        xm[1] = true;
+        xp[1] = !male.at(1);
+        walk(1, 0, QString(), xm.at(1), xp.at(1));
         if (looped)
             *looped = repeats;
         QStringList out;
         for (int i = 1; i <= size(); ++i)
             if (generation.at(i) >= 0)
-                out << QStringLiteral("%1|%2|%3").arg(i).arg(generation.at(i)).arg(side.at(i));
+                out << QStringLiteral("%1|%2|%3|%4%5")
+                           .arg(i)
+                           .arg(generation.at(i))
+                           .arg(side.at(i), xm.at(i) ? QStringLiteral("XM") : QString(),
+                                xp.at(i) ? QStringLiteral("XP") : QString());
         return out;
     }
 };
@@ -301,8 +318,8 @@ struct Tree
 } // namespace
 
 // Random files, most of them looped, against every line from the root that repeats no
-// one: each person has the shortest such line's length as generation and the sides of
-// all of them, also where someone is reached ten times or more.
+// one: each person has the shortest such line's length as generation, the sides of all
+// of them and the X flags of any, also where someone is reached ten times or more.
 TEST_F(GedcomSave, MarkingMatchesEveryLoopFreeLineOfRandomFiles)
 {
     std::mt19937 rng(4849);
@@ -330,7 +347,7 @@ TEST_F(GedcomSave, MarkingMatchesEveryLoopFreeLineOfRandomFiles)
         QStringList got;
         bool often = false;
         for (const QString& m : mark(1)) {
-            got << m.section(QLatin1Char('|'), 0, 2);
+            got << m.section(QLatin1Char('|'), 0, 3);
             often = often || m.section(QLatin1Char('|'), 4).toInt() >= 10;
         }
         capped += often;
@@ -338,6 +355,57 @@ TEST_F(GedcomSave, MarkingMatchesEveryLoopFreeLineOfRandomFiles)
     }
     EXPECT_GT(looped, 150);
     EXPECT_GT(capped, 0);
+}
+
+// A woman whose mother's mother and father's father are sister and brother: their father
+// is on her X path through her mother's mother, though the walk reaches him last through
+// his son; their mother through her daughter only. The same holds a generation further up
+// and with the cousins on the other sides.
+TEST_F(GedcomSave, FirstCousinsParentsHaveTheXFlagsOfEveryLine)
+{
+    // 1 the root, 2 her father, 3 her mother, 4 to 7 the grandparents; the sibling pair
+    // are children of 20 and 21, whose parents are 22 and 23.
+    const auto cousins = [](bool rootMale, int first, int second) {
+        Tree t(23);
+        for (int i : {2, 4, 6, 20, 22})
+            t.male[i] = true;
+        t.male[1] = rootMale;
+        t.father[1] = 2;
+        t.mother[1] = 3;
+        t.father[2] = 4;
+        t.mother[2] = 5;
+        t.father[3] = 6;
+        t.mother[3] = 7;
+        for (int child : {first, second}) {
+            t.father[child] = 20;
+            t.mother[child] = 21;
+        }
+        t.father[20] = 22;
+        t.mother[20] = 23;
+        return t;
+    };
+    const struct
+    {
+        const char* name;
+        Tree tree;
+        const char* father; // the marks of the sibling pair's father, 20
+    } cases[] = {
+        {"mother's mother and father's father", cousins(false, 7, 4), "20|3|PM|XM|2"},
+        {"the same, the root a man", cousins(true, 7, 4), "20|3|PM|XM|2"},
+        {"mother's father and father's mother", cousins(false, 6, 5), "20|3|PM|XP|2"},
+        {"mother's mother and father's mother", cousins(false, 7, 5), "20|3|PM|XMXP|2"},
+        {"both of the mother's parents", cousins(false, 7, 6), "20|3|M|XM|2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.tree.file());
+        const QStringList marks = mark(1);
+        QStringList got;
+        for (const QString& m : marks)
+            got << m.section(QLatin1Char('|'), 0, 3);
+        EXPECT_EQ(got, c.tree.everyLine());
+        EXPECT_TRUE(marks.contains(QLatin1String(c.father))) << marks.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 // A ladder of sibling couples above the mother: the couple of each rung are brother and
@@ -371,7 +439,7 @@ TEST_F(GedcomSave, AHeavilyCollapsedLadderKeepsBothSidesAboveTheCap)
     const QStringList marks = mark(1);
     QStringList sides;
     for (const QString& m : marks)
-        sides << m.section(QLatin1Char('|'), 0, 2);
+        sides << m.section(QLatin1Char('|'), 0, 3);
     EXPECT_EQ(sides, t.everyLine());
     const auto x = [&](int person) {
         for (const QString& m : marks)
@@ -430,7 +498,7 @@ TEST_F(GedcomSave, RandomCollapsedPedigreesMatchEveryLine)
         load(t.file());
         QStringList got;
         for (const QString& m : mark(1))
-            got << m.section(QLatin1Char('|'), 0, 2);
+            got << m.section(QLatin1Char('|'), 0, 3);
         EXPECT_EQ(got, t.everyLine()) << "pedigree " << file << ": " << t.file().toStdString();
     }
 }

@@ -309,10 +309,24 @@ TEST_F(OptionsSettingsTest, AutomaticBackupAsksForAFileAndMakesTheFirstCopy)
     // The open database itself, written another way.
     const QString self = QFileInfo(QDir::fromNativeSeparators(o.dbFolder)).absolutePath() +
                          QStringLiteral("/./") + QFileInfo(QDir::fromNativeSeparators(o.dbFolder)).fileName();
+    // What the page shows is what is stored, also after a refusal.
+    const auto stored = [this] {
+        return scalar(QStringLiteral("SELECT AutoBackup || '|' || ifnull(BackupLocation, '') FROM Settings ORDER BY "
+                                     "Id LIMIT 1"));
+    };
     dlg.files = {self};
     click(22);
     EXPECT_EQ(dlg.texts().last(), QStringLiteral("Cannot back a database up onto itself"));
     EXPECT_EQ(value(22), QStringLiteral("False"));
+    EXPECT_EQ(stored(), QStringLiteral("0|"));
+
+    // A copy that fails: the location it was to go to is not kept either.
+    const QString nowhere = dataFile(QStringLiteral("Gone/Copy.sqlite"));
+    dlg.files = {nowhere};
+    click(22);
+    EXPECT_EQ(value(22), QStringLiteral("False"));
+    EXPECT_TRUE(o.BackupLocation.isEmpty());
+    EXPECT_EQ(stored(), QStringLiteral("0|"));
 
     const QString target = dataFile(QStringLiteral("Copy.sqlite"));
     dlg.files = {target};

@@ -15,6 +15,8 @@
 #include <QTextEdit>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 class ProfilePageTest : public MainWindowTest
@@ -443,9 +445,17 @@ TEST_F(ProfileDeleteTest, DeletingRemovesEveryRowOfTheProfileAndTheCurrentOneGiv
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Do you want to delete the profile and DNA segments for Ann?"));
     EXPECT_EQ(rowsOf(1), all);
 
+    app().LoadFalsePositives();
+    const auto regionsOf = [](qint64 profile) {
+        return std::count_if(app().FalsePositives.cbegin(), app().FalsePositives.cend(),
+                             [profile](const FalsePositive& f) { return f.ProfileId == profile; });
+    };
+    ASSERT_EQ(regionsOf(1), 1);
     ui.answers = {QStringLiteral("Yes")};
     p->btnDelete_MouseUp();
     EXPECT_TRUE(rowsOf(1).isEmpty());
+    EXPECT_EQ(regionsOf(1), 0) << "no later import filters by the deleted profile's regions";
+    EXPECT_EQ(regionsOf(2), 1);
     EXPECT_EQ(rowsOf(2), all) << "the other profile keeps everything";
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), 2) << "the profile person stays a relative";
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MatchKeys")), 2);

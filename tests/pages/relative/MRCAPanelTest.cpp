@@ -1,6 +1,7 @@
 #include "RelativePageSupport.h"
 
 #include "app/App.h"
+#include "pages/profiles/ProfileContainer.h"
 #include "pages/relative/MRCAContainer.h"
 #include "pages/segments/MatchGridContainer.h"
 #include "pages/segments/MatchListBox.h"
@@ -327,6 +328,43 @@ TEST_F(MRCAPanelTest, CellEditsMoveTheBoxOnlyForTheShownRow)
     EXPECT_EQ(field(1003, "Grp"), QStringLiteral("Abc"));
     EXPECT_EQ(panel()->GroupName()->currentText(), QStringLiteral("Smith-Jones"));
     EXPECT_FALSE(panel()->MatchList_CellClick(0, MRCAContainer::ColChr));
+}
+
+// Bob's segment on show, then Profiles > Delete Profile of Bob: the tab lists Carol's
+// segments with Alice only and shows one of them. An edit of a row deleted behind the
+// page's back is refused with a word, stores nothing and the row goes.
+TEST_F(MRCAPanelTest, DeletedRowsLeaveTheTabAndTheirEditsAreRefused)
+{
+    show(1004);
+    ASSERT_EQ(panel()->DNAComparison()->text().left(15), QStringLiteral("Matches B on Ch"));
+    ProfileContainer* profiles = main->ProfilePage();
+    profiles->LoadProfileList();
+    const QStringList names = column(profiles->Profile_Listbox(), 0);
+    ASSERT_TRUE(names.contains(QStringLiteral("Bob")));
+    profiles->Profile_Listbox()->selectRow(static_cast<int>(names.indexOf(QStringLiteral("Bob"))));
+    dialogs.answers = {QStringLiteral("Yes")};
+    profiles->btnDelete_MouseUp();
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE ProfileId = 2")), 0);
+    EXPECT_EQ(column(list(), 0), (QStringList{"A", "A"}));
+    EXPECT_EQ(panel()->DNAComparison()->text(), QStringLiteral("Matches A on Chr 1 from 10.0 to 30.0 (25.0 cMs 3200 SNPs)"));
+
+    const QString refused = QStringLiteral("This segment is no longer in the database: the change was not saved.");
+    // A group typed into a row whose segment went meanwhile.
+    exec(QStringLiteral("DELETE FROM Matches WHERE Id = 1002"));
+    dialogs.messages.clear();
+    list()->listModel()->setData(list()->model()->index(1, MRCAContainer::ColGroup), QStringLiteral("Smith-Jones"),
+                                 Qt::EditRole);
+    EXPECT_EQ(dialogs.texts(), QStringList{refused});
+    EXPECT_EQ(column(list(), 1), QStringList{"1"});
+
+    // The box's Save of a segment that went meanwhile.
+    exec(QStringLiteral("DELETE FROM Matches WHERE Id = 1001"));
+    dialogs.messages.clear();
+    panel()->btnSaveMatch_MouseUp(0, 0);
+    EXPECT_EQ(dialogs.texts(), QStringList{refused});
+    EXPECT_EQ(list()->RowCount(), 0);
+    EXPECT_EQ(panel()->DNAComparison()->text(), QStringLiteral("No Segment Selected"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 0);
 }
 
 TEST_F(MRCAPanelTest, SegmentListMenuAndCommands)

@@ -729,7 +729,7 @@ TEST_F(OverlapListTest, PastedTier1LineOfSixFieldsIsStoredAsATriangulation)
     ASSERT_NE(main->CurrentTemplate, nullptr);
     EXPECT_EQ(main->CurrentTemplate->InputColumns, QStringLiteral("21:1;22:3;23:4;24:5;25:6"));
     for (int i = 0; i < 10000 && main->ImportData()->isActive(); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(10);
     QApplication::processEvents();
     EXPECT_EQ(stored(QStringLiteral("SELECT RelativeId1 || '/' || RelativeId2 || '/' || Chr || '/' || Start_Point || "
                                     "'/' || End_Point || '/' || cMs FROM Triangulations")),

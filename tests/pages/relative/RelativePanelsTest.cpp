@@ -1,10 +1,12 @@
 #include "RelativePageSupport.h"
 
 #include "pages/relative/merge/MergeContainer.h"
+#include "platform/ElidingStyle.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace {
@@ -198,6 +200,26 @@ TEST_F(RelativeLinksTest, SourcesAndTheLinkShownPerSource)
     EXPECT_FALSE(l->FTChanged);
     EXPECT_FALSE(l->ProfileLinkChanged) << "shown links are no edits";
     EXPECT_EQ(l->Email()->text(), QStringLiteral("a@x.org"));
+}
+
+// A loaded relative's links choose the sources the two popups show: each is drawn whole, as
+// the rows the page was fitted to at set-up are.
+TEST_F(RelativeLinksTest, TheSourcesALoadedRelativeShowsAreDrawnWhole)
+{
+    relative(1, QStringLiteral("Linked"));
+    link(-1, 1, "https://tree.example.org/23", "Tree");
+    link(Alice, 1, "profile-23", "Profile");
+    showMain();
+    page()->LoadRelativeRecord(1, -1);
+    LinkControl* l = links();
+    for (CustomPopupMenu* popup : {l->FTSourceList(), l->ProfileSourceList()}) {
+        SCOPED_TRACE(popup->objectName().toStdString());
+        ASSERT_EQ(popup->currentText(), QStringLiteral("23andMe"));
+        QStyleOptionComboBox option;
+        option.initFrom(popup);
+        option.currentText = popup->currentText();
+        EXPECT_EQ(ElidingStyle::ShownText(option, popup->style(), popup), QStringLiteral("23andMe"));
+    }
 }
 
 TEST_F(RelativeLinksTest, APendingEditIsStoredUnderTheSourceItWasTypedFor)

@@ -9,12 +9,14 @@
 #include "shared/TextFunctions.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
+#include "ui/WindowPlacement.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -762,6 +764,26 @@ TEST_F(MatchGridPageTest, HideAndDeleteCommands)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 2);
 }
 
+// A relative deleted on the Relative page leaves the grid, which lists its segments.
+TEST_F(MatchGridPageTest, ARelativeDeletedElsewhereLeavesTheGrid)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    relative(11, QStringLiteral("Bo Ray"));
+    const qint64 ann = segment(Seg{});
+    Seg bo;
+    bo.relative = 11;
+    bo.start = 40;
+    bo.end = 60;
+    segment(bo);
+    showChr(1);
+    ASSERT_EQ(list()->RowCount(), 2);
+    main->RelativePage()->LoadRelativeRecord(11, -1);
+    ui.answers = {QStringLiteral("Yes")};
+    main->RelativePage()->btnDeleteRelative_MouseUp();
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE RelativeId = 11")), 0);
+    EXPECT_EQ(tags(), QStringList{tag(ann)});
+}
+
 TEST_F(MatchGridPageTest, DeleteDisplayedInASearchKeepsOtherProfiles)
 {
     relative(10, QStringLiteral("Ann Lee"));
@@ -949,6 +971,41 @@ TEST_F(MatchGridPageTest, PaintingReadsTheCells)
     EXPECT_EQ(color, QColor(0xFF, 0x75, 0x1A));
     EXPECT_TRUE(font.bold());
     EXPECT_EQ(grid()->MatchListBox_ToolTip(-5, -5), QStringLiteral("Right click for menu"));
+}
+
+// A segment with an MRCA shows its relative's name in bold, larger than the row's other text
+// (14 pt at the design size), scaled with the page: its letters whole in the row on a small
+// window and on a large one, and never the list's smallest text.
+TEST_F(MatchGridPageTest, TheBoldMRCANameScalesWithThePageInsideItsRow)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    Seg s;
+    s.paternal = QStringLiteral("Hugo Costa");
+    segment(s);
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    WindowPlacement::SetAvailableAreaHook([](const QWidget*) { return QRect(0, 0, 2560, 1440); });
+    showMain();
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    showChr(1);
+    ASSERT_EQ(list()->RowCount(), 1);
+    for (const double scale : {0.77, 1.0, 1.95}) {
+        SCOPED_TRACE(scale);
+        main->resize(int(Main::DesignWidth * scale), int(Main::DesignHeight * scale) + main->menuBar()->height());
+        QApplication::processEvents();
+        ASSERT_NEAR(grid()->ResizeMyControls1()->ratio, scale, 0.02);
+        QColor color;
+        QFont font = list()->font();
+        grid()->MatchListBox_CellTextPaint(0, ColRelative, color, font);
+        EXPECT_TRUE(font.bold());
+        const QFontMetrics name(font);
+        // Centred in the row, its line overhangs it by no more than the pixel at each side
+        // that the font leaves free above and below its letters.
+        EXPECT_LE(name.height(), list()->rowHeight(0) + 2) << font.pointSizeF() << " pt";
+        EXPECT_GT(font.pointSizeF(), list()->font().pointSizeF() * 1.3) << "larger than the row's other text";
+        if (scale == 1.0)
+            EXPECT_EQ(font.pointSizeF(), 14.0);
+    }
 }
 
 // The Group column's tool tip names the common ancestors as they were typed.

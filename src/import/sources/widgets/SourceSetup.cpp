@@ -1,6 +1,7 @@
 #include "import/sources/widgets/SourceSetup.h"
 
 #include "app/App.h"
+#include "app/MainWindowSeam.h"
 #include "app/RowSet.h"
 #include "import/sources/SourceStore.h"
 #include "import/templates/widgets/DataTemplateContainer.h"
@@ -621,6 +622,8 @@ void SourceSetup::DeleteSource_Change()
         const bool removed = SourceStore::RemoveSource(index, &relatives);
         app().SetPointer(App::Pointer::Finger);
         if (removed) {
+            if (MainWindowSeam* main = app().mainSeam())
+                main->storedRowsDeleted();
             if (relatives > 0)
                 tell(QString::number(relatives) + QStringLiteral(" Relatives removed"));
             tell(QStringLiteral("Source and associated data removed"));

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "import/templates/widgets/EditTemplateList.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/Globals.h"
 #include "shared/ListRowDelegate.h"
 #include "shared/Yield.h"
 #include "ui/WindowRules.h"
@@ -12,6 +13,7 @@
 #include "ui/Shapes.h"
 #include "ui/WindowPlacement.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -292,9 +294,46 @@ void EditTemplate::Event_Open()
 
     updateRelativeFields();
     GetTemplateParms();
+    m_savedState = formState();
 }
 
 void EditTemplate::btnClose_MouseUp(int, int)
 {
     close();
+}
+
+QStringList EditTemplate::formState()
+{
+    QStringList state = templateFields();
+    // Columns as typed, also those the stored map leaves out.
+    for (int row = 0; row < m_DataModel->rowCount(); ++row)
+        state << m_DataModel->index(row, 1).data().toString();
+    return state;
+}
+
+bool EditTemplate::hasUnsavedChanges()
+{
+    return m_opened && formState() != m_savedState;
+}
+
+void EditTemplate::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing && isVisible() && hasUnsavedChanges() &&
+        !Globals::YesNo(this, QStringLiteral("Template Changed"),
+                        QStringLiteral("Template has changed.  Do you want to close without saving?"), QString())) {
+        event->ignore();
+        return;
+    }
+    // The dialog's own close rejects it, which comes back here through reject().
+    m_closing = true;
+    QDialog::closeEvent(event);
+    m_closing = false;
+}
+
+void EditTemplate::reject()
+{
+    if (m_closing)
+        QDialog::reject();
+    else
+        close();
 }

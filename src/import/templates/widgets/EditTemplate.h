@@ -95,6 +95,9 @@ public:
     bool SaveTemplate();
     // The message of the first failed save check, empty when the form may be saved.
     QString SaveCheckMessage();
+    // Whether the form holds changes that are not stored: its template differs from the
+    // one it opened on or saved last. The test line is no part of the template.
+    bool hasUnsavedChanges();
 
     // --- handlers ---
     void SelectSource_Change();
@@ -125,6 +128,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Closing with unsaved changes asks first, by Close, the close box and Escape alike;
+    // "No" keeps the window open as it is.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private:
     void buildControls();
@@ -158,7 +165,12 @@ private:
     // anything else leaves the prompt row selected.
     void chooseOrAdd(CustomPopupMenu* box, const QString& text, const std::function<void()>& addNew);
 
+    // The form as it opened or was saved last, to tell unsaved changes by.
+    QStringList formState();
+    QStringList m_savedState;
+
     bool m_opened = false;
+    bool m_closing = false;
     // Set once the provider "529andYou" or "DNAGedcom" has been chosen in this window.
     bool m_providerClearedRelatives = false;
 

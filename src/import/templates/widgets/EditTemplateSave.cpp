@@ -213,7 +213,9 @@ bool EditTemplate::SaveTemplate()
                        {t.Provider, t.DataSource, t.Description, t.InputType, t.DatabaseTable, t.Instructions,
                         t.ProfileLocation, t.InputColumns, t.HasHeaderRow ? 1 : 0});
     });
-    if (stored)
+    if (stored) {
+        m_savedState = formState();
         Globals::ShowMsg(this, QStringLiteral("Template activated"), QString());
+    }
     return stored;
 }

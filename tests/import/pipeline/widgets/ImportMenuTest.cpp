@@ -93,7 +93,7 @@ protected:
     void finishImport()
     {
         for (int i = 0; i < 10000 && main && main->ImportData()->isActive(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QTest::qWait(10);
         QApplication::processEvents();
     }
 

@@ -324,6 +324,67 @@ TEST_F(EditTemplateTest, OpeningOnAListRowFillsTheFormAndShowsItsColumnMap)
     EXPECT_EQ(editor->DataDesc()->text(), QStringLiteral("Lost"));
 }
 
+// Close, the close box and Escape ask before unsaved changes go: "No" keeps the window
+// and what it holds, "Yes" closes it storing nothing. A window left as it opened, or just
+// saved, closes without a question.
+TEST_F(EditTemplateTest, ClosingWithUnsavedChangesAsksFirst)
+{
+    const QString question = QStringLiteral("Template has changed.  Do you want to close without saving?");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Close", [this] { click(editor->btnClose()); }},
+        {"Escape", [this] { QTest::keyClick(editor->DataDesc(), Qt::Key_Escape); }},
+        {"close box", [this] { editor->close(); }},
+    };
+    for (const auto& [way, run] : ways) {
+        SCOPED_TRACE(way);
+        ui.messages.clear();
+        open();
+        run();
+        EXPECT_TRUE(ui.messages.isEmpty());
+        EXPECT_FALSE(editor->isVisible()) << "nothing changed";
+
+        // Every field filled but the instructions: the save refuses, the work stays.
+        open();
+        fillSegmentTemplate(QStringLiteral("My segments"));
+        editor->Instructions()->clear();
+        click(editor->btnSave());
+        EXPECT_EQ(lastMessage(), QStringLiteral("Please enter Template Instructions"));
+        ui.messages.clear();
+        ui.answers = {QStringLiteral("No")};
+        run();
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages.first().title, QStringLiteral("Template Changed"));
+        EXPECT_EQ(ui.messages.first().text, question);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->DataDesc()->text(), QStringLiteral("My segments"));
+
+        ui.messages.clear();
+        ui.answers = {QStringLiteral("Yes")};
+        run();
+        EXPECT_EQ(ui.texts(), QStringList{question});
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(templateCount(), 0);
+    }
+
+    // A stored template opened and changed asks; saved, it closes without asking.
+    const int row = addListRow({"FTDNA", "FTDNA", "FT segments", "Paste", "DNA Segments", "Steps",
+                                "Find Profile in File", "12:4", "true"});
+    open(row);
+    ui.messages.clear();
+    click(editor->btnClose());
+    EXPECT_TRUE(ui.messages.isEmpty());
+    open(row);
+    setColumn("Chromosome", "5");
+    ui.answers = {QStringLiteral("No")};
+    click(editor->btnClose());
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    ui.messages.clear();
+    fillSegmentTemplate(QStringLiteral("FT segments"));
+    click(editor->btnSave());
+    EXPECT_EQ(ui.texts(), QStringList{"Template activated"});
+    EXPECT_FALSE(editor->isVisible());
+}
+
 TEST_F(EditTemplateTest, OnlyColumnCellsOpenForTypingAndTypedTextCounts)
 {
     open();
@@ -627,11 +688,13 @@ TEST_F(EditTemplateTest, ImportRefusesFilesItCannotStore)
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->DataDesc()->text(), QStringLiteral("Typed"));
 
-    // A nine-field line is no template file.
+    // A nine-field line is no template file: the editor ends, asking first for what was typed.
     writeFile(path, "FTDNA|FTDNA|Nine|.csv|ICWs|x|Not Applicable|18:1;19:2|True");
     ui.files = {path};
+    ui.answers = {QStringLiteral("Yes")};
     click(editor->btnImportTemplate());
-    EXPECT_EQ(ui.texts(), QStringList{"Invalid template file"});
+    EXPECT_EQ(ui.texts(), (QStringList{"Invalid template file",
+                                       "Template has changed.  Do you want to close without saving?"}));
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(templateCount(), 0);
 

@@ -10,6 +10,7 @@
 #include "support/WatchedFifo.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
+#include "ui/WindowPlacement.h"
 
 #include <QFile>
 #include <QItemSelectionModel>
@@ -307,17 +308,24 @@ TEST_F(GedcomWindow, ManyOwnAncestorsAreNamedByTheFirstFewAndCounted)
     for (const MessageRequest& m : std::as_const(ui.messages))
         if (m.text == QLatin1String("Gedcom load complete"))
             note = m;
-    const QString own = QStringLiteral(" is among their own ancestors; the pedigree was stored without the repeat.");
-    EXPECT_TRUE(note.informative.startsWith(QStringLiteral("W1 Own") + own)) << note.informative.toStdString();
-    EXPECT_TRUE(note.informative.contains(QStringLiteral("W30 Own") + own));
+    // The sentence once, then the names.
+    EXPECT_TRUE(note.informative.startsWith(QStringLiteral(
+        "These persons are among their own ancestors; the pedigree was stored without the repeats: W1 Own, W2 Own, ")))
+        << note.informative.toStdString();
+    EXPECT_EQ(note.informative.count(QStringLiteral("ancestors")), 1);
     EXPECT_FALSE(note.informative.contains(QStringLiteral("W31 Own")));
-    EXPECT_TRUE(note.informative.endsWith(own + QStringLiteral(" \u2026 and 1,970 more.")))
+    EXPECT_TRUE(note.informative.endsWith(QStringLiteral(", W30 Own \u2026 and 1,970 more.")))
         << note.informative.right(120).toStdString();
 
-    // The box with its Okay inside a 1024 x 600 screen, a title bar above it.
+    // The box whole on a 600 pixels high screen, its Okay on it, nothing of the note cut.
+    const QRect room(0, 0, 1024, 600);
+    WindowPlacement::SetAvailableAreaHook([room](const QWidget*) { return room; });
     const std::unique_ptr<QMessageBox> box = makeMessageBox(note);
     box->show();
     QApplication::processEvents();
-    EXPECT_LE(box->height(), 560);
-    EXPECT_LE(box->width(), 1024);
+    EXPECT_TRUE(room.contains(box->frameGeometry())) << box->width() << "x" << box->height();
+    const QList<QAbstractButton*> buttons = box->buttons();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_TRUE(box->rect().contains(QRect(buttons.first()->mapTo(box.get(), QPoint()), buttons.first()->size())));
+    EXPECT_EQ(box->informativeText(), note.informative);
 }
