@@ -187,35 +187,22 @@ void SegmentControl::resizeEvent(QResizeEvent* event)
     redrawUnder();
 }
 
-void SegmentControl::moveEvent(QMoveEvent* event)
+bool SegmentControl::event(QEvent* event)
 {
-    PlainSegment::moveEvent(event);
-    redrawUnder();
-}
-
-void SegmentControl::showEvent(QShowEvent* event)
-{
-    PlainSegment::showEvent(event);
-    redrawUnder();
-}
-
-void SegmentControl::hideEvent(QHideEvent* event)
-{
-    PlainSegment::hideEvent(event);
-    redrawUnder();
-}
-
-void SegmentControl::focusInEvent(QFocusEvent* event)
-{
-    PlainSegment::focusInEvent(event);
-    setUpdatesEnabled(true);
-}
-
-void SegmentControl::focusOutEvent(QFocusEvent* event)
-{
-    PlainSegment::focusOutEvent(event);
-    setUpdatesEnabled(false);
-    redrawUnder();
+    const bool taken = PlainSegment::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide: redrawUnder(); break;
+    // With the keyboard's focus it paints itself, with its focus mark.
+    case QEvent::FocusIn: setUpdatesEnabled(true); break;
+    case QEvent::FocusOut:
+        setUpdatesEnabled(false);
+        redrawUnder();
+        break;
+    default: break;
+    }
+    return taken;
 }
 
 void SegmentControl::redrawUnder()
