@@ -9,7 +9,11 @@
 #include "shared/Globals.h"
 #include "shared/Yield.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QStyle>
 #include <QThread>
@@ -154,7 +158,11 @@ bool App::Startup()
     GetBackupFolder();
     if (m_quitRequested)
         return false;
-    // What a killed copy left, before anything else is written.
+    // What a killed copy left, before anything else is written: a database kept aside by
+    // a restore that never opened its copy goes back first.
+    const QStringList putBack = TemporaryCopy::PutBackKeptAside();
+    for (const QString& told : putBack)
+        Globals::ShowMsg(mainWidget(), told, QString());
     TemporaryCopy::RemoveLeftovers();
     CreateOptionsFile();
     LoadOptions();
@@ -249,6 +257,24 @@ void App::FatalError(const QString& message)
     Quit(1);
 }
 
+namespace {
+
+// While a menu opened by the keyboard's menu key is on its way: its first item takes the
+// focus, so a screen reader announces the menu and the arrows start from the top.
+bool g_keyboardMenu = false;
+
+void activateFirstItem(QMenu* menu)
+{
+    for (QAction* item : menu->actions()) {
+        if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+            menu->setActiveAction(item);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 bool App::notify(QObject* receiver, QEvent* event)
 {
     try {
@@ -260,6 +286,18 @@ bool App::notify(QObject* receiver, QEvent* event)
         const Yield::Delivery delivery(receiver, event);
         if (delivery.dropped())
             return true;
+        if (event->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            const QScopedValueRollback opening(g_keyboardMenu, true);
+            return QApplication::notify(receiver, event);
+        }
+        if (g_keyboardMenu && event->type() == QEvent::Show)
+            if (auto* menu = qobject_cast<QMenu*>(receiver)) {
+                g_keyboardMenu = false; // its submenus open as Qt opens them
+                const bool done = QApplication::notify(receiver, event);
+                activateFirstItem(menu);
+                return done;
+            }
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         FatalError(QString::fromUtf8(e.what()));

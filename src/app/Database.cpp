@@ -1,5 +1,7 @@
 #include "app/Database.h"
 
+#include "app/FileLayer.h"
+
 #include "shared/Paths.h"
 #include "shared/Yield.h"
 
@@ -11,9 +13,15 @@
 #include <QHash>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -164,6 +172,35 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
     }
 }
 
+// A read the drive refused (EIO: a failing disk, a stick taken out) reaches the program as a
+// damaged file ("database disk image is malformed"), and SQLite keeps no word of the system's
+// refusal. A thin layer over the system's file layer counts the reads it refused, so a
+// "damaged" statement that met one is told as the failed read it was.
+std::atomic<qint64> g_refusedReads{0};
+// The count when a statement last failed as damaged.
+std::atomic<qint64> g_refusedReadsAtLastError{0};
+int watchedRead(sqlite3_file* lower, void* buffer, int amount, sqlite3_int64 offset)
+{
+    const int rc = lower->pMethods->xRead(lower, buffer, amount, offset);
+    if (rc == SQLITE_IOERR_CORRUPTFS || rc == SQLITE_IOERR_READ)
+        ++g_refusedReads;
+    return rc;
+}
+
+// Made the default file layer once, before the first connection opens, over the system's
+// layer by its name.
+void watchReads()
+{
+    static const bool installed = [] {
+        sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
+        FileLayer::Hooks hooks;
+        hooks.read = watchedRead;
+        sqlite3_vfs* layer = system ? FileLayer::make("kinloom-watched-reads", nullptr, system->zName, hooks) : nullptr;
+        return layer && sqlite3_vfs_register(layer, 1) == SQLITE_OK;
+    }();
+    (void)installed;
+}
+
 DbError notOpen()
 {
     return DbError{SQLITE_MISUSE, QStringLiteral("no database is open")};
@@ -221,10 +258,18 @@ DbError Database::lastError(int rc) const
     DbError e;
     e.code = rc == SQLITE_OK ? SQLITE_ERROR : rc;
     e.message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    // "Damaged" after a read the drive refused is the refused read.
+    const qint64 refusedReads = g_refusedReads;
+    if ((e.code & 0xff) == SQLITE_CORRUPT && refusedReads != g_refusedReadsAtLastError.exchange(refusedReads)) {
+        e.code = SQLITE_IOERR_READ;
+        e.message = QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR_READ));
+    }
     if (isStorageFailure(e.code)) {
         ++m_storageFailures;
         m_lastStorageFailure = e;
     }
+    if (isInUseElsewhere(e.code))
+        m_gaveUpWaiting = true;
     return e;
 }
 
@@ -234,9 +279,47 @@ bool Database::isStorageFailure(int code)
     case SQLITE_FULL:
     case SQLITE_IOERR:
     case SQLITE_READONLY:
-    case SQLITE_CANTOPEN: return true;
+    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY: return true;
     default: return false;
     }
+}
+
+bool Database::isInUseElsewhere(int code)
+{
+    // The program's one connection meets a lock of another connection only: SQLITE_LOCKED
+    // is a statement of its own connection in the way, a fault of the program's.
+    return (code & 0xff) == SQLITE_BUSY;
+}
+
+bool Database::isReadFailure(int code)
+{
+    return code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ || code == SQLITE_IOERR_CORRUPTFS;
+}
+
+int Database::waitForLock(void* self, int attempts)
+{
+    auto* db = static_cast<Database*>(self);
+    if (db->m_gaveUpWaiting)
+        return 0;
+    // As SQLite's own wait: short sleeps first, then longer ones, up to the timeout.
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int count = int(sizeof delays / sizeof delays[0]);
+    int waited = 0;
+    for (int i = 0; i < std::min(attempts, count); ++i)
+        waited += delays[i];
+    const int delay = attempts < count ? delays[attempts] : delays[count - 1];
+    if (attempts >= count)
+        waited += (attempts - count) * delays[count - 1];
+    if (waited + delay > db->m_busyTimeout) {
+        const int rest = db->m_busyTimeout - waited;
+        if (rest <= 0)
+            return 0;
+        ::usleep(static_cast<useconds_t>(rest) * 1000);
+        return 1;
+    }
+    ::usleep(static_cast<useconds_t>(delay) * 1000);
+    return 1;
 }
 
 qint64 Database::storageFailures() const
@@ -268,6 +351,7 @@ Database::OpenStatus Database::open(const QString& path, const QByteArray& key, 
     DbError& err = error ? *error : local;
     err = {};
 
+    watchReads();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     const QByteArray native = QFileInfo(path).absoluteFilePath().toUtf8();
     int rc = sqlite3_open_v2(native.constData(), &m_db, flags, nullptr);
@@ -288,7 +372,8 @@ Database::OpenStatus Database::open(const QString& path, const QByteArray& key, 
         return OpenStatus::CannotOpen;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, m_busyTimeout);
+    m_gaveUpWaiting = false;
+    sqlite3_busy_handler(m_db, &Database::waitForLock, this);
     m_path = path;
 
     QueryResult probe = query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -331,8 +416,11 @@ void Database::setBusyTimeout(int ms)
 {
     std::lock_guard guard(lock());
     m_busyTimeout = ms;
-    if (m_db)
-        sqlite3_busy_timeout(m_db, ms);
+}
+
+void Database::waitForOthersAgain()
+{
+    m_gaveUpWaiting = false;
 }
 
 void Database::close()
@@ -688,6 +776,99 @@ Held heldAs(const QString& path)
 bool Database::holds(const QString& path)
 {
     return heldAs(path).suffix != nullptr;
+}
+
+namespace {
+
+// A descriptor of this process on the file, if it has one. Closing a descriptor of its own
+// would drop every lock the process holds on the file.
+int ownDescriptorOf(const struct stat& target)
+{
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return -1;
+    int found = -1;
+    while (const dirent* entry = ::readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat st;
+        if (end != entry->d_name && *end == '\0' && fd != ::dirfd(fds) && ::fstat(int(fd), &st) == 0 &&
+            st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+            found = int(fd);
+            break;
+        }
+    }
+    ::closedir(fds);
+    return found;
+}
+
+// Whether a process other than this one holds a record lock on any byte of the file.
+bool lockedByAnother(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat target;
+    if (::stat(native.constData(), &target) != 0 || !S_ISREG(target.st_mode))
+        return false;
+    int fd = ownDescriptorOf(target);
+    const bool own = fd >= 0;
+    if (!own)
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0;
+    // Only a lock that another process holds is reported.
+    const bool locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    if (!own)
+        ::close(fd);
+    return locked;
+}
+
+// Whether a process other than this one has a descriptor on the file, as far as this one may
+// look (the processes of its user): idle under the rollback journal, a program holds no lock.
+bool openByAnother(const QString& path)
+{
+    struct stat target;
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0)
+        return false;
+    DIR* processes = ::opendir("/proc");
+    if (!processes)
+        return false;
+    const QByteArray own = QByteArray::number(qint64(::getpid()));
+    bool found = false;
+    while (!found) {
+        const dirent* process = ::readdir(processes);
+        if (!process)
+            break;
+        const QByteArray pid(process->d_name);
+        if (pid.isEmpty() || pid == own || std::any_of(pid.cbegin(), pid.cend(), [](char c) { return c < '0' || c > '9'; }))
+            continue;
+        const QByteArray folder = "/proc/" + pid + "/fd/";
+        DIR* fds = ::opendir(folder.constData());
+        if (!fds)
+            continue;
+        while (const dirent* fd = ::readdir(fds)) {
+            struct stat st;
+            if (fd->d_name[0] != '.' && ::stat((folder + fd->d_name).constData(), &st) == 0 &&
+                st.st_dev == target.st_dev && st.st_ino == target.st_ino) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(processes);
+    return found;
+}
+
+} // namespace
+
+bool Database::openInAnotherProgram(const QString& file)
+{
+    return lockedByAnother(file) || lockedByAnother(file + QStringLiteral("-shm")) || openByAnother(file);
 }
 
 QString Database::notRegular(const QString& path, Chosen as)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -87,8 +88,11 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // How long a statement waits for another connection's lock; set before open() to
-    // apply it to the open's own probe.
+    // apply it to the open's own probe. Once a statement has been refused because another
+    // program holds the file, the next ones do not wait, until waitForOthersAgain: the
+    // command that met the refusal stops at it instead of waiting again at every write.
     void setBusyTimeout(int ms);
+    void waitForOthersAgain();
     int busyTimeout() const { return m_busyTimeout; }
     QString path() const { return m_path; }
 
@@ -127,6 +131,12 @@ public:
     // removes the log that the connection still writes into. Such a file is read only
     // through its connection.
     static bool holds(const QString& path);
+    // Whether another process has the database file open: its locks on the file or on the
+    // shared memory beside it show it (with the fast journal, for as long as it has the file
+    // open; with the other, while it reads or writes it), and so does a descriptor of a
+    // process of the same user. This process's own connections are not seen, and none of
+    // their locks is dropped to find out.
+    static bool openInAnotherProgram(const QString& file);
     // What a file the user chose is to be: a database (to open, or to restore from) or a
     // file to import.
     enum class Chosen { Database, Import };
@@ -150,9 +160,14 @@ public:
     int transactionDepth() const { return m_depth; }
 
     // Refusals of the storage under the connection (a full disk, an I/O error, a read-only
-    // file or folder), counted on every statement whichever writer ran it, so a batch can
-    // tell whether any of its own writes was refused since it began.
+    // file or folder, the file held by another program), counted on every statement
+    // whichever writer ran it, so a batch can tell whether any of its own writes was
+    // refused since it began.
     static bool isStorageFailure(int code);
+    // A refusal because another program holds the file (its lock outlasted the wait).
+    static bool isInUseElsewhere(int code);
+    // A read of the file that the disk refused (an input/output error of a read).
+    static bool isReadFailure(int code);
     qint64 storageFailures() const;
     DbError lastStorageFailure() const;
     sqlite3* handle() const { return m_db; }
@@ -187,7 +202,11 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;
-    int m_busyTimeout = 5000;
+    std::atomic<int> m_busyTimeout{5000};
+    // Set by a refusal of another program's lock; read by the wait on whichever thread
+    // steps the statement.
+    mutable std::atomic<bool> m_gaveUpWaiting{false};
+    static int waitForLock(void* self, int attempts);
     mutable qint64 m_storageFailures = 0;
     mutable DbError m_lastStorageFailure;
 };

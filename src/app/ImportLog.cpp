@@ -3,6 +3,7 @@
 #include "app/MainWindowSeam.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
+#include "shared/Paths.h"
 #include "shared/Yield.h"
 
 #include <QDateTime>
@@ -311,23 +312,8 @@ struct OpenLog
     // only the next one, whose reason the buffer would lose ("Unknown error").
     void put(const QByteArray& bytes)
     {
-        const char* data = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(file.handle(), data, static_cast<size_t>(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                refuse(writeFailure(n < 0 ? errno : ENOSPC));
-                return;
-            }
-            data += n;
-            left -= n;
-        }
-    }
-    static QString writeFailure(int error)
-    {
-        return error == ENOSPC ? QStringLiteral("the disk is full") : qt_error_string(error);
+        if (const int error = Paths::writeWhole(file.handle(), bytes.constData(), bytes.size()))
+            refuse(Paths::failureWords(error));
     }
     // Opens the existing file to append; a missing file is not made here.
     bool reopen(const QString& path)

@@ -1,6 +1,7 @@
 #include "app/TemporaryCopy.h"
 
 #include "app/App.h"
+#include "app/Database.h"
 #include "shared/TextFile.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -33,13 +35,23 @@ QSet<QString>& underWay()
 }
 
 // A line of the note: the process id, the device of the copy's folder when the copy was
-// noted, and the copy's path. Notes of older versions hold no device.
+// noted, and the copy's path; for an original kept aside, the file it was kept for. Notes
+// of older versions hold no device.
 struct NoteLine
 {
     qint64 pid = 0;
     QString path;
     std::optional<quint64> device;
+    QString keptFor;
 };
+
+// Marks the line of an original kept aside. An older version reads the rest of such a line
+// as a path that is not one of a copy, and leaves the file alone.
+const QString& keptMark()
+{
+    static const QString mark = QStringLiteral("kept-aside");
+    return mark;
+}
 
 // The device the folder is on, none when it cannot be looked at (missing, unreadable).
 std::optional<quint64> deviceOf(const QString& folder)
@@ -63,7 +75,7 @@ QList<NoteLine> readNote()
         if (!ok || pid <= 0 || tab + 1 >= line.size())
             continue;
         // A path is absolute: a field of digits before it is the device.
-        NoteLine l{pid, line.mid(tab + 1), std::nullopt};
+        NoteLine l{pid, line.mid(tab + 1), std::nullopt, {}};
         if (const qsizetype second = line.indexOf(QLatin1Char('\t'), tab + 1); second > tab + 1) {
             bool isDevice = false;
             const quint64 device = line.mid(tab + 1, second - tab - 1).toULongLong(&isDevice);
@@ -71,6 +83,15 @@ QList<NoteLine> readNote()
                 l.device = device;
                 l.path = line.mid(second + 1);
             }
+        }
+        // The kept original's name ends as a copy's does; the file it was kept for follows.
+        if (l.path.startsWith(keptMark() + QLatin1Char('\t'))) {
+            static const QRegularExpression kept(QStringLiteral("^(.*?\\.kln-copy-[a-z0-9]{6}\\.tmp)\t(.+)$"));
+            const QRegularExpressionMatch m = kept.match(l.path.mid(keptMark().size() + 1));
+            if (!m.hasMatch())
+                continue;
+            l.path = m.captured(1);
+            l.keptFor = m.captured(2);
         }
         lines << l;
     }
@@ -94,7 +115,10 @@ bool writeNote(const QList<NoteLine>& lines, QString* error)
         text += QString::number(l.pid) + QLatin1Char('\t');
         if (l.device)
             text += QString::number(*l.device) + QLatin1Char('\t');
-        text += l.path + QLatin1Char('\n');
+        if (!l.keptFor.isEmpty())
+            text += keptMark() + QLatin1Char('\t') + l.path + QLatin1Char('\t') + l.keptFor + QLatin1Char('\n');
+        else
+            text += l.path + QLatin1Char('\n');
     }
     return TextFile::write(TemporaryCopy::NoteFile(), text, error);
 }
@@ -114,6 +138,35 @@ void removeWithJournals(const QString& path)
     QFile::remove(path);
     for (const QString& suffix : TemporaryCopy::JournalSuffixes())
         QFile::remove(path + suffix);
+}
+
+// Notes the copy as the original kept aside for the file, or (with an empty file) as a copy
+// like any other, which a start removes.
+bool markKept(const QString& path, const QString& keptFor, QString* error)
+{
+    QList<NoteLine> lines = readNote();
+    for (NoteLine& l : lines)
+        if (l.path == path)
+            l.keptFor = keptFor;
+    return writeNote(lines, error);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa, sb;
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Writes the file's data, or the names in a folder, to the disk.
+bool syncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 void dropFromNote(const QString& path)
@@ -259,19 +312,35 @@ bool TemporaryCopy::keepAside(const QString& file, QString* error)
 {
     if (!noteNewName(file, error))
         return false;
-    const QByteArray from = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    const QString original = QFileInfo(file).absoluteFilePath();
+    const QByteArray from = QFile::encodeName(original);
     const QByteArray to = QFile::encodeName(m_path);
     // A second name for the same file costs nothing and leaves the file in its place
-    // throughout; a drive without hard links gets a copy.
-    if (::link(from.constData(), to.constData()) == 0)
-        return true;
+    // throughout; a drive without hard links gets a copy. Until it is whole it is noted as
+    // any copy is, which a start removes; a start puts back only a whole original.
+    bool kept = ::link(from.constData(), to.constData()) == 0;
     const int linkError = errno;
-    if (QFile::copy(file, m_path))
+    if (!kept)
+        kept = QFile::copy(file, m_path) && syncToDisk(m_path);
+    QString reason = QString::fromLocal8Bit(std::strerror(linkError));
+    if (kept) {
+        syncToDisk(QFileInfo(original).absolutePath());
+        kept = markKept(m_path, original, &reason);
+    }
+    if (kept) {
+        m_keptFor = original;
         return true;
+    }
     QFile::remove(m_path);
     forget();
-    return fail(error, QStringLiteral("The file to be replaced could not be kept aside: ") +
-                           QString::fromLocal8Bit(std::strerror(linkError)));
+    return fail(error, QStringLiteral("The file to be replaced could not be kept aside: ") + reason);
+}
+
+void TemporaryCopy::keepForNextStart()
+{
+    m_moved = true;
+    underWay().remove(m_path);
+    m_path.clear();
 }
 
 void TemporaryCopy::release()
@@ -284,6 +353,11 @@ bool TemporaryCopy::moveOver(const QString& destination, QString* error)
 {
     m_file.close();
     const QString target = QFileInfo(destination).absoluteFilePath();
+    // Its log and shared memory are another program's while it has the file open: removed,
+    // the two programs would write one database through two logs.
+    if (Database::openInAnotherProgram(target))
+        return fail(error, QStringLiteral("%1 is open in another program, so it was not replaced.")
+                               .arg(QDir::toNativeSeparators(target)));
     for (const QString& suffix : JournalSuffixes())
         QFile::remove(target + suffix);
     std::error_code ec;
@@ -296,13 +370,24 @@ bool TemporaryCopy::moveOver(const QString& destination, QString* error)
 
 TemporaryCopy::~TemporaryCopy()
 {
+    drop();
+}
+
+void TemporaryCopy::drop()
+{
     if (m_path.isEmpty())
         return;
     m_file.close();
-    if (!m_moved)
+    if (!m_moved) {
+        // No longer an original to put back: the file in its place has been opened, or
+        // never replaced it.
+        if (!m_keptFor.isEmpty())
+            markKept(m_path, QString(), nullptr);
         removeWithJournals(m_path);
+    }
     underWay().remove(m_path);
     dropFromNote(m_path);
+    m_path.clear();
 }
 
 void TemporaryCopy::RemoveLeftovers()
@@ -312,7 +397,7 @@ void TemporaryCopy::RemoveLeftovers()
         return;
     QList<NoteLine> kept;
     for (const NoteLine& l : lines) {
-        if (underWay().contains(l.path) || (l.pid != ownPid() && processRuns(l.pid))) {
+        if (underWay().contains(l.path) || (l.pid != ownPid() && processRuns(l.pid)) || !l.keptFor.isEmpty()) {
             kept << l;
             continue;
         }
@@ -328,4 +413,65 @@ void TemporaryCopy::RemoveLeftovers()
             kept << l;
     }
     writeNote(kept, nullptr);
+}
+
+QStringList TemporaryCopy::PutBackKeptAside()
+{
+    QStringList told;
+    const QList<NoteLine> lines = readNote();
+    if (std::none_of(lines.cbegin(), lines.cend(), [](const NoteLine& l) { return !l.keptFor.isEmpty(); }))
+        return told;
+    QList<NoteLine> kept;
+    for (const NoteLine& l : lines) {
+        if (l.keptFor.isEmpty() || underWay().contains(l.path) || (l.pid != ownPid() && processRuns(l.pid))) {
+            kept << l;
+            continue;
+        }
+        if (!IsCopyName(QFileInfo(l.path).fileName()))
+            continue;
+        // A drive that is away is looked at again at a later start.
+        if (!onItsDrive(l)) {
+            kept << l;
+            continue;
+        }
+        const QString shown = QDir::toNativeSeparators(l.keptFor);
+        if (!QFileInfo(l.path).isFile()) {
+            if (!goneFromDisk(l))
+                kept << l;
+            continue;
+        }
+        // Killed before anything was renamed over it: the original is still in its place.
+        if (sameFile(l.path, l.keptFor)) {
+            QFile::remove(l.path);
+            if (!goneFromDisk(l))
+                kept << l;
+            continue;
+        }
+        if (Database::openInAnotherProgram(l.keptFor)) {
+            told << QStringLiteral("The restore of %1 did not finish, and the database as it was before it cannot be "
+                                   "put back while another program has the file open: it is kept as %2 and put back "
+                                   "at the next start.")
+                        .arg(shown, QDir::toNativeSeparators(l.path));
+            kept << l;
+            continue;
+        }
+        // The journals beside the file belong to the copy that never opened.
+        for (const QString& suffix : JournalSuffixes())
+            QFile::remove(l.keptFor + suffix);
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(l.path).toStdString(), QFile::encodeName(l.keptFor).toStdString(), ec);
+        if (ec) {
+            told << QStringLiteral("The restore of %1 did not finish, and the database as it was before it could not "
+                                   "be put back (%2): it is kept as %3 and put back at the next start.")
+                        .arg(shown, QString::fromStdString(ec.message()), QDir::toNativeSeparators(l.path));
+            kept << l;
+            continue;
+        }
+        syncToDisk(QFileInfo(l.keptFor).absolutePath());
+        told << QStringLiteral("The restore of %1 did not finish: the database as it was before the restore is back "
+                               "in its place.")
+                    .arg(shown);
+    }
+    writeNote(kept, nullptr);
+    return told;
 }

@@ -25,11 +25,18 @@ public:
     bool create(const QString& destination, QString* error);
     // Notes a new name beside the file and gives the file that second name, so that what
     // moveOver puts in its place can be undone: moveOver(file) puts it back. False, with
-    // the reason, when it cannot be kept.
+    // the reason, when it cannot be kept. Once it is whole under its second name it is
+    // noted as the original kept aside for the file: until the file in its place has been
+    // opened (this object goes) it is put back by the next start, should the program be
+    // killed meanwhile.
     bool keepAside(const QString& file, QString* error);
     // Leaves the file on the disk and forgets it: it is no longer removed, here or at a
     // later start.
     void release();
+    // Leaves a kept-aside original on the disk and noted, for the next start to put back.
+    void keepForNextStart();
+    // What the destructor does, now: unless it was moved into place, the file goes.
+    void drop();
     QString fileName() const { return m_path; }
     QFile& file() { return m_file; }
     // Renames the checked copy over the destination. Journal files beside the destination
@@ -40,9 +47,15 @@ public:
     // Removes each noted copy of a program that no longer runs, and of this one but for
     // the copies under way, with its journal files, and forgets it. A file that was not
     // noted, or whose name is not that of a temporary copy, stays.
+    // An original kept aside stays, for PutBackKeptAside.
     static void RemoveLeftovers();
+    // At a start, before a database is opened: puts each original kept aside by a program
+    // that no longer runs back in its place, since the file renamed over it was never
+    // opened. A line for the user for each: put back, or why it could not be yet.
+    static QStringList PutBackKeptAside();
     // The note: a line for each copy under way, with the process id, the device of the
-    // file's folder and the file's path. A copy stays noted until its file is found gone
+    // file's folder and the file's path; an original kept aside is marked as such, with the
+    // file it was kept for. A copy stays noted until its file is found gone
     // from that folder on that device: a drive that is away, its mount point empty, keeps it.
     static QString NoteFile();
     static bool IsCopyName(const QString& fileName);
@@ -52,7 +65,9 @@ public:
 private:
     bool noteNewName(const QString& destination, QString* error);
     void forget();
+    void noteKeptFor(const QString& file);
 
+    QString m_keptFor;
     QString m_path;
     QFile m_file;
     bool m_moved = false;

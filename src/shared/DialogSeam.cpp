@@ -126,7 +126,8 @@ int fitColumns(QTreeView& view, const FileRequest& r, bool templates)
 }
 
 // Widens the dialog, once it is laid out on the screen, until its list shows every column
-// whole, within the screen's room.
+// whole, within the screen's room. Only its size: where it stands is the placement's, which
+// centres it at the size it takes here.
 class FitOnShow final : public QObject
 {
 public:
@@ -141,19 +142,12 @@ protected:
         dialog->removeEventFilter(this);
         const int lacking = m_columns - m_view->viewport()->width();
         if (lacking > 0) {
-            QRect frame = dialog->geometry();
-            int width = frame.width() + lacking;
+            int width = dialog->width() + lacking;
             if (const QScreen* screen = dialog->screen()) {
-                const QRect room = screen->availableGeometry();
-                const int decoration = dialog->frameGeometry().width() - frame.width();
-                width = std::min(width, room.width() - decoration);
-                frame.setWidth(width);
-                const int right = std::max(room.left(), room.right() - width - decoration + 1);
-                frame.moveLeft(std::clamp(frame.left() - lacking / 2, room.left(), right));
-            } else {
-                frame.setWidth(width);
+                const int decoration = dialog->frameGeometry().width() - dialog->width();
+                width = std::min(width, screen->availableGeometry().width() - decoration);
             }
-            dialog->setGeometry(frame);
+            dialog->resize(width, dialog->height());
         }
         deleteLater();
         return false;

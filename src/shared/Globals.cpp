@@ -257,14 +257,23 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!kinds.isEmpty() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
             if (auto* widget = qobject_cast<QWidget*>(watched)) {
                 QWidget* window = widget->window();
                 if (!qobject_cast<QMessageBox*>(window) && !qobject_cast<QFileDialog*>(window) &&
                     !Yield::Busy::running())
-                    kinds.clear();
+                    forget();
             }
         return QObject::eventFilter(watched, event);
+    }
+
+public:
+    // A new command waits again for another program's lock, and tells what refuses it anew.
+    void forget()
+    {
+        kinds.clear();
+        if (const App& a = app(); a.db)
+            a.db->waitForOthersAgain();
     }
 };
 
@@ -325,11 +334,20 @@ void routeDatabaseError(const QString& boxText, const DbError& error)
 
 QString StorageFailureText(const DbError& error, const QString& file)
 {
+    const QString name = file.isEmpty() ? QStringLiteral("The database") : QDir::toNativeSeparators(file);
+    if (Database::isInUseElsewhere(error.code))
+        return name + QStringLiteral(" is in use by another program, so what was to be saved was not saved.  "
+                                     "Try again once the other program has let it go.");
     QString reason;
     if (storageKind(error.code) == SQLITE_FULL)
         reason = QStringLiteral("the disk is full");
     else
         reason = writeRefusal(file);
+    // A read the disk refused: the drive failed or was taken away, and the file itself
+    // may be whole.
+    if (reason.isEmpty() && Database::isReadFailure(error.code))
+        return name + QStringLiteral(" could not be read: a disk input/output error (the drive may have failed or "
+                                     "been taken away).");
     if (reason.isEmpty()) {
         switch (storageKind(error.code)) {
         case SQLITE_READONLY: reason = QStringLiteral("it is read-only"); break;
@@ -338,7 +356,6 @@ QString StorageFailureText(const DbError& error, const QString& file)
         default: reason = error.message; break;
         }
     }
-    const QString name = file.isEmpty() ? QStringLiteral("The database") : QDir::toNativeSeparators(file);
     return name + QStringLiteral(" can no longer be written: ") + reason;
 }
 
@@ -364,7 +381,7 @@ void StorageFailureTold(const DbError& error)
 void ForgetToldStorageFailures()
 {
     if (onGuiThread())
-        toldStorageFailures().kinds.clear();
+        toldStorageFailures().forget();
 }
 
 void myDatabaseException(const QString& tag, const DbError& error, bool rollback)

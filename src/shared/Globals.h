@@ -85,7 +85,9 @@ void ShowDatabaseError(const DbError& error);
 void ShowDatabaseError(QWidget* owner, const DbError& error);
 // A refusal of the storage under the database file in the user's words: "<file> can no
 // longer be written: " and the reason (the disk is full, it is read-only, its folder is
-// read-only, the disk is read-only, a disk input/output error).
+// read-only, the disk is read-only, a disk input/output error); a read the disk refused
+// says the file "could not be read", and a lock of another program that the file is "in
+// use by another program".
 QString StorageFailureText(const DbError& error, const QString& file);
 // Shows StorageFailureText for the open database with the explanation, unless the same
 // refusal (in the same words) was told already in the command that runs (the next click or

@@ -21,5 +21,12 @@ QString kindWords(Kind kind);
 // for each file SQLite keeps beside a database while it writes it. True when the folder
 // is missing or tells no limit.
 bool leavesRoomForJournals(const QString& path);
+// Why the system refused a read or a write of a file (its error number), in the user's
+// words: "the disk is full", "the disk is read-only", else the system's own words.
+QString failureWords(int error);
+// Writes the bytes whole to the descriptor, past any buffer: a disk that takes a part of a
+// write refuses only the next one, whose reason a buffer would lose ("Unknown error"). 0
+// when all is written, else the system's error number (ENOSPC for a write that took nothing).
+int writeWhole(int fd, const char* data, qsizetype size);
 
 } // namespace Paths

@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -258,13 +259,16 @@ public:
 };
 
 // Qt selects the shown row in a popup's list only when the list opens; a reader that looks
-// into the closed popup finds it selected there too. An open list is left to the user.
+// into the closed popup finds it selected there too. An open list is left to the user. The
+// closed list is not told, so it sends readers no news of rows nobody sees; it is drawn
+// anew when it opens.
 void selectShownRow(QComboBox* combo)
 {
     QAbstractItemView* list = combo->view();
     QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
     if (!selection || !combo->model() || list->isVisible())
         return;
+    const QSignalBlocker quiet(selection);
     const QModelIndex shown = combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
     if (!shown.isValid()) {
         if (selection->hasSelection())
@@ -483,6 +487,68 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
+// A text field the keyboard reaches selects its text as it takes the focus, before Qt
+// tells readers of that focus: the reader first hears of a caret or a selection in a
+// control it does not know has the focus, moves there without a word and then takes the
+// focus news for one it has. The field is told of its focus as a click tells it, which
+// selects nothing, and the selection follows once the focus has been announced, or earlier
+// when a key or a click reaches the field first, so typing still replaces the text.
+class SelectAfterFocus : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_edit && watched == m_focused) {
+            switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:
+            case QEvent::InputMethod:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                select();
+                break;
+            case QEvent::FocusOut:
+                m_edit = nullptr;
+                break;
+            default:
+                break;
+            }
+        }
+        if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
+            return false;
+        const auto* focus = static_cast<QFocusEvent*>(event);
+        const Qt::FocusReason reason = focus->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        QLineEdit* edit = qobject_cast<QLineEdit*>(widget);
+        if (!edit)
+            if (auto* combo = qobject_cast<QComboBox*>(widget))
+                edit = combo->lineEdit();
+        if (!edit || !edit->inputMask().isEmpty() || edit->hasSelectedText())
+            return false;
+        QFocusEvent quiet(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(widget, &quiet);
+        m_focused = widget;
+        m_edit = edit;
+        QMetaObject::invokeMethod(this, &SelectAfterFocus::select, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    void select()
+    {
+        QPointer<QLineEdit> edit = std::exchange(m_edit, nullptr);
+        if (edit && m_focused && m_focused->hasFocus() && !edit->hasSelectedText())
+            edit->selectAll();
+    }
+
+    QPointer<QWidget> m_focused;
+    QPointer<QLineEdit> m_edit;
+};
+
 } // namespace
 
 // --- keyboard and assistive technology ---
@@ -498,6 +564,7 @@ void Install()
         return;
     installed = true;
     QAccessible::installFactory(controlsFactory);
+    qApp->installEventFilter(new SelectAfterFocus(qApp));
     // Qt's own interface of the program, if made already, gives way to the one above.
     if (QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
         program && !dynamic_cast<ApplicationInterface*>(program))

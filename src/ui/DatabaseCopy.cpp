@@ -2,6 +2,7 @@
 
 #include "app/Database.h"
 #include "app/TemporaryCopy.h"
+#include "shared/Paths.h"
 #include "shared/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <optional>
 
 #include <unistd.h>
@@ -24,6 +26,7 @@ bool setError(QString* error, const QString& text)
         *error = text;
     return false;
 }
+
 
 // A source in write-ahead mode may still hold committed pages in its "-wal" file (a
 // program killed with the fast journal on, or a connection that could not checkpoint at
@@ -130,15 +133,15 @@ bool copyChecked(const QString& source, const QString& destination, const QByteA
     const qint64 total = in.size();
     qint64 written = 0;
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size())
-            return setError(error, QStringLiteral("The copy could not be written: ") + out.errorString());
+        if (const int refused = Paths::writeWhole(out.handle(), chunk.constData(), chunk.size()))
+            return setError(error, QStringLiteral("The copy could not be written: ") + Paths::failureWords(refused));
         written += chunk.size();
         Yield::progress(written, total);
     }
     if (in.error() != QFileDevice::NoError)
         return setError(error, QStringLiteral("The source cannot be read: ") + in.errorString());
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        return setError(error, QStringLiteral("The copy could not be written to the disk."));
+    if (::fsync(out.handle()) != 0)
+        return setError(error, QStringLiteral("The copy could not be written to the disk: ") + Paths::failureWords(errno));
     out.close();
     if (!copyWriteAheadLog(QFileInfo(source).absoluteFilePath(), temp.fileName(), error) ||
         !settle(temp.fileName(), key, error) || !isSound(temp.fileName(), key, error))

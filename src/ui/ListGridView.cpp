@@ -1,9 +1,190 @@
 #include "ui/ListGridView.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QScopedValueRollback>
+
+#include <utility>
+
 void ListGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     if (hasFocus() && isVisible())
         QTableView::currentChanged(current, previous);
     else
         QAbstractItemView::currentChanged(current, previous); // all of the table's own but the reader's event
+}
+
+bool ListGridView::OnlyEdits(const QAbstractItemView* list)
+{
+    const auto* grid = qobject_cast<const ListGridView*>(list);
+    return grid && grid->onlyEdits();
+}
+
+bool ListGridView::ByKeys(const QAbstractItemView* list)
+{
+    const auto* grid = qobject_cast<const ListGridView*>(list);
+    return grid && grid->byKeys();
+}
+
+bool ListGridView::event(QEvent* event)
+{
+    // The Menu key on a list where no row is selected works on the row the user is on, whose
+    // cell the reader named: the menus act on the selected rows.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const QScopedValueRollback keys(m_byKeys, true);
+        const QModelIndex row = currentIndex();
+        if (selectionModel() && row.isValid() && selectionMode() != NoSelection && !selectionModel()->hasSelection())
+            selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    return QTableView::event(event);
+}
+
+void ListGridView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    // Qt gives a list its first row as the current one only the first time the focus comes;
+    // a list whose rows were taken away and filled again meanwhile would be entered on no
+    // row, where the arrows, the Menu key and the reader have nothing to work on.
+    if (event->reason() != Qt::MouseFocusReason && !currentIndex().isValid() && selectionModel() && model() &&
+        model()->rowCount(rootIndex()) > 0) {
+        const QModelIndex first = moveCursor(MoveNext, Qt::NoModifier);
+        if (first.isValid())
+            selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    }
+}
+
+QModelIndex ListGridView::keyCell() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || m_keyColumn < 0 || !model() || m_keyColumn >= model()->columnCount(current.parent()))
+        return current;
+    return current.siblingAtColumn(m_keyColumn);
+}
+
+bool ListGridView::click(const QModelIndex& cell, bool onlyEdits, const QKeyEvent* typed)
+{
+    if (!cell.isValid() || state() == EditingState)
+        return false;
+    const QPersistentModelIndex at(cell);
+    const bool wasOnlyEdits = std::exchange(m_onlyEdits, onlyEdits);
+    const QKeyEvent* wasTyped = std::exchange(m_typed, typed);
+    if (clickCell)
+        clickCell(cell);
+    else
+        Q_EMIT clicked(cell);
+    m_onlyEdits = wasOnlyEdits;
+    m_typed = wasTyped;
+    return state() == EditingState;
+}
+
+bool ListGridView::returnOnRow()
+{
+    const QModelIndex cell = keyCell();
+    if (!cell.isValid())
+        return false;
+    if (click(cell, true, nullptr))
+        return true;
+    if (isSignalConnected(QMetaMethod::fromSignal(&QAbstractItemView::doubleClicked)))
+        return false;
+    click(cell, false, nullptr);
+    return true;
+}
+
+namespace {
+
+bool typesText(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers others = key->modifiers() & ~Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (others != Qt::NoModifier || key->text().isEmpty())
+        return false;
+    const QChar first = key->text().at(0);
+    return first.isPrint() && !first.isSpace();
+}
+
+bool isMove(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void ListGridView::keyPressEvent(QKeyEvent* event)
+{
+    const QScopedValueRollback keys(m_byKeys, true);
+    // A key the open editor left alone is no key for the cells.
+    if (state() == EditingState) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if (event->key() == Qt::Key_F2 && modifiers == Qt::NoModifier && keyCell().isValid()) {
+        if (!event->isAutoRepeat())
+            click(keyCell(), false, nullptr);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && modifiers == Qt::NoModifier && keyCell().isValid()) {
+        // The row is selected first, as the click's press selects it (Qt's own Space would
+        // also search the rows for a space and move the user off theirs).
+        const QModelIndex current = currentIndex();
+        if (selectionModel() && selectionMode() != NoSelection)
+            selectionModel()->select(current, selectionCommand(current, event));
+        if (!event->isAutoRepeat())
+            click(keyCell(), false, nullptr);
+        event->accept();
+        return;
+    }
+    if (typesText(event) && click(keyCell(), true, event)) {
+        event->accept();
+        return;
+    }
+    const QModelIndex before = currentIndex();
+    QTableView::keyPressEvent(event);
+    // A move that stays (the one row, the first or the last) still selects the row the user
+    // is on, so its menu and its double click have a row to work on.
+    const QModelIndex now = currentIndex();
+    if (isMove(event->key()) && modifiers == Qt::NoModifier && now.isValid() && now == before && selectionModel() &&
+        selectionMode() != NoSelection && !selectionModel()->isSelected(now))
+        selectionModel()->select(now, selectionCommand(now, event));
+}
+
+bool ListGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool opens = index.isValid() && model() && state() != EditingState && (model()->flags(index) & Qt::ItemIsEditable);
+    if (opens && index != currentIndex() && selectionModel())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // The character that started the edit is its first.
+    if (const QKeyEvent* typed = std::exchange(m_typed, nullptr); typed && state() == EditingState) {
+        if (QWidget* editor = indexWidget(index)) {
+            QWidget* target = editor->focusProxy() ? editor->focusProxy() : editor;
+            QKeyEvent copy(QEvent::KeyPress, typed->key(), typed->modifiers(), typed->text());
+            QCoreApplication::sendEvent(target, &copy);
+        }
+    }
+    return true;
+}
+
+void ListGridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (isVisible())
+        QTableView::selectionChanged(selected, deselected);
+    else
+        QAbstractItemView::selectionChanged(selected, deselected); // the repaint without the reader's events
 }

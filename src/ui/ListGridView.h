@@ -2,18 +2,72 @@
 
 #include <QTableView>
 
+#include <functional>
+
+class QKeyEvent;
+
 // The program's list grid. Qt's table tells screen readers that the focus went to its
 // current cell whenever that cell changes, also while the list is hidden or another control
 // has the focus (a record that loads sets the current rows of lists on panels nobody sees),
 // and the reader then names a cell where no key goes. This one tells it only while the
-// focus is in it.
+// focus is in it. Its selection changes reach readers only while it shows: the fills of
+// the pages nobody sees would otherwise flood the reader with rows it cannot go to.
+//
+// The keys do on the current cell what a click on it does, so every cell a click edits or
+// changes can be reached without a mouse: F2 and Space act as the click (Space selects the
+// row first, as the press does), a typed character starts the edit a click would open and
+// goes into it, and Return starts that edit too (WindowRules::ListKeys). A page tells which
+// cells a click edits only through its click handler: the keys run that handler.
 class ListGridView : public QTableView
 {
     Q_OBJECT
 
 public:
     using QTableView::QTableView;
+    // Qt's edit of a cell, which the override below would hide.
+    using QTableView::edit;
+
+    // The page's answer to a left click on a cell where the click never reaches the list's
+    // clicked signal (a page that takes the press itself). Unset, a key's click raises clicked.
+    std::function<void(const QModelIndex&)> clickCell;
+
+    // The column whose cell the keys work on in every row, for a list the user walks by rows
+    // (names and their values: the value is what changes); -1, the current cell's column.
+    void setKeyColumn(int column) { m_keyColumn = column; }
+
+    // While a key's click runs that asks for an edit only (a typed character, Return): a click
+    // that would act on the cell at once (a toggle, a colour dialog) leaves it alone then.
+    bool onlyEdits() const { return m_onlyEdits; }
+    static bool OnlyEdits(const QAbstractItemView* list);
+
+    // While the list answers a key of the user's (an arrow, the Menu key): a page that moves
+    // the focus on to a field when a row is chosen leaves it on the list then, so the keys
+    // can go on from row to row.
+    bool byKeys() const { return m_byKeys; }
+    static bool ByKeys(const QAbstractItemView* list);
+
+    // Return on the current row: starts the edit a click on the key cell starts; where that
+    // click starts none and nothing answers the list's double click, acts as the click.
+    // False when the key is left to the double click.
+    bool returnOnRow();
 
 protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // An edit makes its cell the current one, as Qt's own click does, also where the page
+    // took the press itself: the keys after the edit go on from the cell that was edited.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
+private:
+    QModelIndex keyCell() const;
+    // Runs the click on the cell; true when it opened an editor.
+    bool click(const QModelIndex& cell, bool onlyEdits, const QKeyEvent* typed);
+
+    int m_keyColumn = -1;
+    bool m_onlyEdits = false;
+    bool m_byKeys = false;
+    const QKeyEvent* m_typed = nullptr;
 };

@@ -52,7 +52,7 @@ QLineEdit* PlaceField(QWidget* parent, const char* name, const QRect& place, con
     return field;
 }
 
-QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,
+ListGridView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,
                       QAbstractItemView::SelectionMode mode, int rowHeight)
 {
     auto* list = new ListGridView(parent);
@@ -113,6 +113,12 @@ void SetUpDialog(QDialog* dialog, const char* name, const QString& title, int wi
     dialog->setMaximumSize(32000, 32000);
     dialog->resize(width, height);
     WindowPlacement::CentreOnFirstShow(dialog);
+}
+
+void FocusIfShown(QWidget* control)
+{
+    if (control && control->isVisible())
+        control->setFocus();
 }
 
 } // namespace Look

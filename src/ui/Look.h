@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ListGridView.h"
+
 #include <QColor>
 #include <QFont>
 #include <QAbstractItemView>
@@ -32,7 +34,7 @@ QLabel* PlaceLabel(QLabel* label, const char* name, const QRect& place, const QS
 // selected in the given mode, no cell editing, no row headers, rows of the given height,
 // the last column taking the rest of the width, and the keys of every list grid
 // (WindowRules::ListKeys).
-QTableView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,
+ListGridView* PlaceList(QWidget* parent, const char* name, const QRect& place, QAbstractItemModel* model,
                       QAbstractItemView::SelectionMode mode, int rowHeight);
 // A dialog of the program's windows set up at its design size: named, titled, modal, with
 // a title bar that holds only the system menu and the close button, and resizable from
@@ -44,6 +46,10 @@ QLineEdit* PlaceField(QWidget* parent, const char* name, const QRect& place, con
                       const QColor& background, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // The Georgia font, bold and italic as asked.
 QFont georgia(bool bold, bool italic);
+// Gives `control` the focus while it shows. A load that runs while its page is hidden
+// leaves the focus where the user is: a hidden control given the focus would take the keys
+// and be announced to readers though nobody sees it.
+void FocusIfShown(QWidget* control);
 
 // The light bottom-right border of the tab frames.
 inline QColor ColorBottomRight()

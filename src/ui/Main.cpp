@@ -187,6 +187,14 @@ void Main::buildControls()
              QStringLiteral("Display Help page"));
     buildTab(m_TabRelativeDetail, m_btnRelativeDetail, "TabRelativeDetail", "btnRelativeDetail", 617,
              QStringLiteral("Relative Detail"), QStringLiteral("Edit information on Relatives for all profiles"));
+    // A click on a tab leaves the keyboard on that tab, not on whatever control Qt picks
+    // once the page the focus was on has gone; first, so the page opens with it there.
+    for (CustomLabelAction* tab : {m_btnProfiles, m_btnChrBrowser, m_btnRelativeList, m_btnAncestors, m_btnSegmentMap,
+                                   m_btnOptions, m_btnHelp, m_btnRelativeDetail})
+        connect(tab, &CustomLabelAction::MouseUp, tab, [tab](int, int) {
+            if (tab->focusPolicy() & Qt::TabFocus)
+                tab->setFocus(Qt::MouseFocusReason);
+        });
     connect(m_btnProfiles, &CustomLabelAction::MouseUp, this, &Main::btnProfiles_MouseUp);
     connect(m_btnChrBrowser, &CustomLabelAction::MouseUp, this, &Main::btnChrBrowser_MouseUp);
     connect(m_btnRelativeList, &CustomLabelAction::MouseUp, this, &Main::btnRelativeList_MouseUp);
@@ -538,17 +546,32 @@ void Main::installMenuBar()
 
 void Main::loadMrcaGroupNames()
 {
-    m_RelativePage->AssignMRCAs()->LoadGroupNames();
+    if (!m_pagesReloadFollow)
+        m_RelativePage->AssignMRCAs()->LoadGroupNames();
 }
 
 void Main::loadRelativeGroupNames()
 {
-    m_RelativePage->LoadGroupNames();
+    if (!m_pagesReloadFollow)
+        m_RelativePage->LoadGroupNames();
+}
+
+void Main::loadProfileNames()
+{
+    if (!m_pagesReloadFollow)
+        LoadProfileNames();
 }
 
 void Main::loadSources()
 {
-    m_OptionsPage->LoadSources();
+    if (!m_pagesReloadFollow)
+        m_OptionsPage->LoadSources();
+}
+
+void Main::addImportMenu()
+{
+    if (!m_pagesReloadFollow)
+        AddImportMenu();
 }
 
 void Main::loadOptionsPage()
@@ -631,6 +654,12 @@ void Main::escapePressed()
             // Hands on what waited meanwhile.
             ImportData_UserInterfaceUpdate(QVariantMap());
         }
+        ESCHit = false;
+        return;
+    }
+    // Escape in another window closes it or answers its question; the page underneath, and
+    // the row the user is on there, stay as they are.
+    if (const QWidget* active = QApplication::activeWindow(); active && active != this) {
         ESCHit = false;
         return;
     }

@@ -215,9 +215,9 @@ public:
     void escapePressed() override;
     void loadMrcaGroupNames() override;
     void loadRelativeGroupNames() override;
-    void loadProfileNames() override { LoadProfileNames(); }
+    void loadProfileNames() override;
     void loadSources() override;
-    void addImportMenu() override { AddImportMenu(); }
+    void addImportMenu() override;
     void loadOptionsPage() override;
     qint64 currentProfileId() const override;
     void clearCurrentProfile() override { CurrentProfile.reset(); }
@@ -312,6 +312,9 @@ private:
     bool m_shutDown = false;
     int m_hideDepth = 0;
     bool m_loadingProfiles = false;
+    // While SwitchDatabases opens a file: the open's loads of the lists the page reload
+    // after it fills again are left to that reload, so each page fills once.
+    bool m_pagesReloadFollow = false;
     bool m_fileCommandBusy = false;
     bool m_maximized = false;
     QElapsedTimer m_maximizeRefused;

@@ -73,6 +73,43 @@ struct Busy
     }
 };
 
+QString nothingCopied()
+{
+    return QStringLiteral("Nothing was copied.  The open database stays open.");
+}
+
+QString nothingRestored()
+{
+    return QStringLiteral("Nothing was restored.  The open database stays open.");
+}
+
+// Saves the settings, which a copy of the file takes along. False when the write was
+// refused because another program holds the file: the copy would find it held too, so the
+// command ends there, told once with what it did not do.
+bool settingsSaved(const QString& nothingDone)
+{
+    App& a = app();
+    if (!a.db)
+        return true;
+    const qint64 refusals = a.db->storageFailures();
+    if (a.SaveSettings(false) || a.db->storageFailures() == refusals)
+        return true;
+    const DbError refused = a.db->lastStorageFailure();
+    const bool inUse = Database::isInUseElsewhere(refused.code);
+    Globals::ReportStorageFailure(refused, inUse ? nothingDone : QString());
+    return !inUse;
+}
+
+// Why the open database cannot be replaced now, empty when it can: the log and shared memory
+// beside it are another program's too while it has the file open, and a restore would
+// remove them under it.
+QString heldElsewhere(const QString& file)
+{
+    if (!Database::openInAnotherProgram(file))
+        return {};
+    return QStringLiteral("%1 is open in another program, so it cannot be replaced now.").arg(nativePath(file));
+}
+
 // A restore source is refused before anything is closed or replaced when File > Open
 // would refuse it too, or when it holds nothing of the program's (an empty file opens
 // under any key). The open database itself is left to the copy's own refusal: a second
@@ -84,7 +121,7 @@ bool restoreSourceAccepted(const QString& source, const QString& current)
     const QString refusal = app().CheckRestoreSource(source);
     if (refusal.isEmpty())
         return true;
-    Globals::ShowMsg(app().mainWidget(), refusal, QStringLiteral("Nothing was restored.  The open database stays open."));
+    Globals::ShowMsg(app().mainWidget(), refusal, nothingRestored());
     return false;
 }
 
@@ -157,7 +194,10 @@ void Main::SwitchDatabases(const QString& file)
     // so the window keeps answering and what is typed or clicked meanwhile is dropped.
     const QString opening = QStringLiteral("Opening ") + QFileInfo(file).fileName();
     const Yield::Busy command(opening);
-    if (!ReopenOn(file))
+    m_pagesReloadFollow = true;
+    const bool opened = ReopenOn(file);
+    m_pagesReloadFollow = false;
+    if (!opened)
         return;
     // On the connection just opened.
     const Yield::StatementProgress filling(opening);
@@ -181,17 +221,15 @@ void Main::reloadPages(int page)
     m_ProfilePage->LoadProfileList();
     m_myPagePanel->SetValue(page);
     AddImportMenu();
-    LoadProfileNames();
     m_OptionsPage->LoadSources();
     m_OptionsPage->LoadGroupTable();
-    m_OptionsPage->LoadAncestrySegments();
-    m_OptionsPage->LoadFalsePositiveList();
     m_RelativePage->AssignMRCAs()->LoadGroupNames();
     // Profile numbers start again in another database: no pedigree read from this one serves it.
     m_RelativePage->AssignMRCAs()->MatchProfileId = -1;
     m_RelativePage->LoadGroupNames();
-    if (m_myProfile->count() > 0)
-        m_myProfile->SetListIndex(0);
+    // Last, and once: the first profile becoming current fills every page, the Options
+    // page's lists of the profile among them, on the sources and groups read above.
+    LoadProfileNames();
 }
 
 // The user comes back to the page they were on, and the keyboard focus to the control that
@@ -228,18 +266,21 @@ bool Main::reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::un
 {
     App& a = app();
     a.isConnected = a.OpenDatabase();
-    if (a.isConnected)
+    if (a.isConnected) {
+        // Opened: nothing is to be put back, by this command or by a start after a kill.
+        replaced.drop();
         return true;
+    }
     QString reason = std::exchange(a.OpenRefusal, QString());
     if (a.db)
         a.db->close();
     QString error;
     if (!replaced.moveOver(file, &error)) {
         const QString kept = replaced.fileName();
-        replaced.release();
+        replaced.keepForNextStart();
         cannotGoOn(QStringLiteral("The copy could not be opened, and the database it replaced could not be put "
-                                  "back: it is kept as %1.  Please restart")
-                       .arg(QDir::toNativeSeparators(kept)),
+                                  "back (%1): it is kept as %2 and put back at the next start.  Please restart")
+                       .arg(error, QDir::toNativeSeparators(kept)),
                    false);
         return false;
     }
@@ -307,7 +348,14 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
     App& a = app();
     if (!a.isConnected || !a.db)
         return false;
-    a.SaveSettings();
+    // The file is copied closed, so the copy holds every committed page.
+    const bool replacesOpen =
+        !destination.isEmpty() && Paths::same(QDir::fromNativeSeparators(destination), openDatabaseFile());
+    const QString nothingDone = replacesOpen  ? nothingRestored()
+                                : a.isClosing ? QStringLiteral("Nothing was copied.")
+                                              : nothingCopied();
+    if (!settingsSaved(nothingDone))
+        return false;
 
     QString target = destination;
     if (target.isEmpty()) {
@@ -356,8 +404,6 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
         return true;
     }
 
-    // The file is copied closed, so the copy holds every committed page.
-    const bool replacesOpen = Paths::same(target, openDatabaseFile());
     // Where the user was, to come back to after the open.
     const int page = m_myPagePanel->Value();
     const QPointer<QWidget> focus = focusWidget();
@@ -374,7 +420,10 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
         // Group records a paint found missing belong to the file being copied: made now,
         // while it is open, rather than after the copy on a connection they were not seen on.
         Globals::CreatePendingGroups();
-        unsaved = foldLogIntoFile(*a.db, openDatabaseFile());
+        if (replacesOpen)
+            unsaved = heldElsewhere(openDatabaseFile());
+        if (unsaved.isEmpty())
+            unsaved = foldLogIntoFile(*a.db, openDatabaseFile());
         if (unsaved.isEmpty()) {
             {
                 // While the connection is closed nothing may run that reads it: the copy runs
@@ -407,10 +456,7 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
         }
     }
     if (!unsaved.isEmpty()) {
-        Globals::ShowMsg(this, unsaved,
-                         replacesOpen ? QStringLiteral("Nothing was restored.  The open database stays open.")
-                         : a.isClosing ? QStringLiteral("Nothing was copied.")
-                                       : QStringLiteral("Nothing was copied.  The open database stays open."));
+        Globals::ShowMsg(this, unsaved, nothingDone);
         return false;
     }
     if (!a.isClosing && !reopened)
@@ -479,6 +525,8 @@ void Main::_SaveAs_Action()
     Busy busy(m_fileCommandBusy);
     if (!busy.entered || isImportRunning())
         return;
+    if (!settingsSaved(nothingCopied()))
+        return;
     QString file, current;
     if (!chooseCopyTarget(QStringLiteral("New"), &file, &current))
         return;
@@ -489,6 +537,8 @@ void Main::_BackupDatabase_Action()
 {
     Busy busy(m_fileCommandBusy);
     if (!busy.entered || isImportRunning())
+        return;
+    if (!settingsSaved(nothingCopied()))
         return;
     QString file, current;
     if (!chooseCopyTarget(QStringLiteral("Backup"), &file, &current))
@@ -504,6 +554,12 @@ void Main::_RestoreDatabase_Action()
     App& a = app();
     const QString current = openDatabaseFile();
     if (!QFileInfo(current).isFile())
+        return;
+    if (const QString held = heldElsewhere(current); !held.isEmpty()) {
+        Globals::ShowMsg(this, held, nothingRestored());
+        return;
+    }
+    if (!settingsSaved(nothingRestored()))
         return;
     const QString file = a.SelectDatabaseDialog(QStringLiteral("Restore"), false);
     if (file.isEmpty()) {
@@ -525,6 +581,8 @@ void Main::_DecryptDatabase_Action()
                         QStringLiteral("Do you want to export a decrypted copy of the KLN database?"),
                         QStringLiteral("If yes, then the database will be copied without an encryption key and will "
                                        "NO longer be accessible by KLN.")))
+        return;
+    if (!settingsSaved(nothingCopied()))
         return;
     QString file, current;
     if (!chooseCopyTarget(QStringLiteral("Decrypt"), &file, &current))

@@ -190,6 +190,10 @@ void TabContainer::mousePressEvent(QMouseEvent* event)
 void TabContainer::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
+    // The page the focus was on may go: the keyboard goes on from the tab the user clicked,
+    // not from whatever control Qt picks once that page has gone.
+    if (focusPolicy() & Qt::TabFocus)
+        setFocus(Qt::MouseFocusReason);
     const QPoint p = event->position().toPoint();
     Q_EMIT MouseUp(p.x(), p.y());
 }

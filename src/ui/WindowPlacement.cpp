@@ -45,7 +45,10 @@ QRect CentredClientRect(const QRect& over, const QMargins& frame, const QSize& s
 {
     const QMargins f = noNegative(frame);
     const QSize outer = size.grownBy(f);
-    const QPoint corner = over.center() + QPoint(1, 1) - QPoint(outer.width() / 2, outer.height() / 2);
+    // Half the room left over on each side; an odd pixel goes to the far side, also when the
+    // window is the larger.
+    const auto half = [](int d) { return d >= 0 ? d / 2 : -((1 - d) / 2); };
+    const QPoint corner(over.x() + half(over.width() - outer.width()), over.y() + half(over.height() - outer.height()));
     return QRect(corner + QPoint(f.left(), f.top()), size);
 }
 
@@ -83,6 +86,19 @@ Frame frameOf(const QWidget* window)
     if (!g_frameHook && neverFramed())
         return {QMargins(), true};
     return {g_lastFrame, false};
+}
+
+// Where the main window's frame stood last while it was shown: a window opened while a
+// message hid the main window is centred there, over the place the user knows it at.
+QPointer<QWidget> g_mainShown;
+QRect g_mainFrame;
+
+void rememberMain(QWidget* window)
+{
+    if (window != app().mainWidget() || !window->isVisible())
+        return;
+    g_mainShown = window;
+    g_mainFrame = window->geometry().marginsAdded(frameOf(window).margins);
 }
 
 bool keptOnScreen(const QWidget* w)
@@ -126,6 +142,9 @@ public:
             else
                 check();
         });
+        m_settled.setSingleShot(true);
+        m_settled.setInterval(0);
+        connect(&m_settled, &QTimer::timeout, this, [this] { m_centring = false; });
     }
 
     static Keeper* of(QWidget* window)
@@ -141,11 +160,30 @@ public:
 
     bool watching() const { return m_watching; }
 
+    // The window's own show is about to run: a centring it asks for meanwhile waits for the
+    // size it takes there.
+    void showing() { m_showing = true; }
+
+    // The window's own show has run; unless it was placed in it, it is placed now.
+    void showDone()
+    {
+        if (m_showing)
+            shown();
+    }
+
     // The window is being shown: placed now, then watched until its frame is known.
     bool shown()
     {
+        m_showing = false;
+        // A window the program gave no place opens centred on the window it belongs to. A
+        // dialog's own placement does not count: it guesses the frame and leaves the window
+        // unplaced.
+        if (!m_shownBefore && !m_window->testAttribute(Qt::WA_Moved))
+            centre = true;
         m_watching = true;
         m_polls = 0;
+        m_settled.stop();
+        m_centring = centre;
         const Frame frame = frameOf(m_window);
         const bool smaller = place(frame);
         m_shownBefore = true;
@@ -154,6 +192,14 @@ public:
         else
             m_poll.start();
         return smaller;
+    }
+
+    // A window centred at its show that takes another size before it has settled (its
+    // contents laid out once on the screen) is centred again at that size.
+    void resized()
+    {
+        if (m_centring && !m_busy && m_window->isVisible() && m_window->size() != m_placed)
+            place(frameOf(m_window));
     }
 
     // Something happened that may have come with the frame.
@@ -175,13 +221,19 @@ public:
     {
         const bool pending = centre;
         finish();
+        m_settled.stop();
+        m_showing = false;
+        m_centring = false;
         centre = pending;
     }
 
     // Placed at once; a centring asked for a shown window is done with it, unless the frame
-    // is still to come and the window will be centred again with it.
+    // is still to come and the window will be centred again with it. Asked for inside the
+    // window's own show, it is done once that is over, at the size the window took in it.
     bool placeNow()
     {
+        if (m_showing)
+            return false;
         const bool smaller = place(frameOf(m_window));
         if (m_window->isVisible() && !m_watching)
             centre = false;
@@ -200,22 +252,34 @@ private:
         }
     }
 
+    // Placed with the frame it will keep. A window centred at this show stays centred through
+    // the size changes that still come with the show (handled once the loop has turned).
     void finish()
     {
         m_poll.stop();
         m_watching = false;
         centre = false;
+        if (m_centring)
+            m_settled.start();
     }
 
+    // The frame to centre on: the window's own window, else the main window where it is or,
+    // hidden by a message, where it stood last; the room when there is none.
     QRect centreOver(const QRect& room) const
     {
         if (inRoom)
             return room;
-        QWidget* over = m_window->parentWidget() ? m_window->parentWidget()->window() : app().mainWidget();
-        if (!over || over == m_window || !over->isVisible())
-            return room;
-        const Frame frame = frameOf(over);
-        return over->geometry().marginsAdded(frame.margins).intersected(room);
+        QWidget* main = app().mainWidget();
+        QWidget* over = m_window->parentWidget() ? m_window->parentWidget()->window() : main;
+        QRect frame;
+        if (over && over != m_window && over->isVisible())
+            frame = over->geometry().marginsAdded(frameOf(over).margins);
+        else if (main && main != m_window && main->isVisible())
+            frame = main->geometry().marginsAdded(frameOf(main).margins);
+        else if (main && main != m_window && g_mainShown == main)
+            frame = g_mainFrame;
+        frame = frame.intersected(room);
+        return frame.isEmpty() ? room : frame;
     }
 
     // Returns whether the window is smaller than its own size.
@@ -230,34 +294,43 @@ private:
         if (m_window->size() != m_placed)
             m_own = m_window->size();
         // Before its first show a position the program gave is the frame's corner; the
-        // platform that does not know the frame yet counts it as the client's.
+        // platform that does not know the frame yet counts it as the client's. One placed
+        // here is the client's already.
         QPoint client = m_window->geometry().topLeft();
-        if (!frame.known && !m_shownBefore)
+        if (!frame.known && !m_shownBefore && m_window->geometry() != m_placedAt)
             client = m_window->pos() + QPoint(frame.margins.left(), frame.margins.top());
-        const QRect wanted = centre ? CentredClientRect(centreOver(room), frame.margins, m_own) : QRect(client, m_own);
+        const bool centring = centre || m_centring;
+        const QRect wanted =
+            centring ? CentredClientRect(centreOver(room), frame.margins, m_own) : QRect(client, m_own);
         const QRect rect = ClientRect(room, frame.margins, wanted, m_window->minimumSize());
         m_placed = rect.size();
+        m_placedAt = rect;
         m_busy = true;
         // A window no one has placed is left where the window manager puts it, as long as
         // its frame is inside the room.
-        if (centre || frame.known || m_window->testAttribute(Qt::WA_Moved)) {
+        if (centring || frame.known || m_window->testAttribute(Qt::WA_Moved)) {
             if (m_window->geometry() != rect)
                 m_window->setGeometry(rect);
         } else if (m_window->size() != rect.size()) {
             m_window->resize(rect.size());
         }
         m_busy = false;
+        rememberMain(m_window);
         return rect.width() < m_own.width() || rect.height() < m_own.height();
     }
 
     QWidget* m_window;
     QTimer m_poll;
+    QTimer m_settled;
     int m_polls = 0;
     bool m_watching = false;
     bool m_busy = false;
+    bool m_showing = false;
+    bool m_centring = false; // centred at this show, until it has settled
     bool m_shownBefore = false;
     QSize m_own;
     QSize m_placed;
+    QRect m_placedAt;
 };
 
 // Sees every window of the program shown, hidden, moved or activated.
@@ -289,20 +362,27 @@ protected:
             // (a window's kit takes its design from it), and may place the window itself.
             // Placed after it, the window still goes on the screen in its place.
             QPointer<QWidget> guard(window);
+            QPointer<Keeper> keeper(Keeper::of(window));
+            keeper->showing();
             m_delivering.insert(window);
             QCoreApplication::sendEvent(window, event);
             m_delivering.remove(window);
-            if (guard && guard->isVisible())
-                Keeper::of(window)->shown();
+            if (guard && keeper && guard->isVisible())
+                keeper->showDone();
             return true;
         }
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            rememberMain(window);
         auto* keeper = window->findChild<Keeper*>(QStringLiteral("windowPlacementKeeper"), Qt::FindDirectChildrenOnly);
         if (!keeper)
             return false;
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide) {
             keeper->hidden();
-        else
+        } else {
+            if (event->type() == QEvent::Resize)
+                keeper->resized();
             keeper->check();
+        }
         return false;
     }
 
@@ -338,28 +418,8 @@ void CentreOnFirstShow(QWidget* window)
     if (!window)
         return;
     KeepWindowsOnScreen();
-    // A window that restores a position set before its first show keeps it.
-    class FirstShow final : public QObject
-    {
-    public:
-        using QObject::QObject;
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Show && watched == parent()) {
-                // Dialogs place themselves without counting as moved; only a move by the
-                // program sets the flag before the first show.
-                auto* window = static_cast<QWidget*>(watched);
-                window->removeEventFilter(this);
-                deleteLater();
-                if (!window->testAttribute(Qt::WA_Moved))
-                    CentreOnMain(window);
-            }
-            return false;
-        }
-    };
-    window->installEventFilter(new FirstShow(window));
+    // Every window the program gives no place before its first show opens centred.
+    Keeper::of(window);
 }
 
 void SetAvailableAreaHook(AreaHook hook)

@@ -9,8 +9,11 @@ class QWidget;
 
 // Where the program's windows stand: every top-level window, at every show (the first one
 // and each one after a question hid it), is placed with its whole frame inside the room its
-// screen leaves to windows. A secondary window opens centred on the window it belongs to
-// (its parent's window, else the main window), as a dialog opens.
+// screen leaves to windows. Every window, file dialog and question the program gives no
+// place before its first show opens with its frame centred, at the size it takes in its
+// show, on the window it belongs to (its parent's window, else the main window; the main
+// window where it stood last while a message hides it; the screen's room before it was ever
+// shown).
 namespace WindowPlacement {
 
 // The rule itself: the client rectangle for a window that wants the client rectangle
@@ -33,7 +36,7 @@ void CentreOnMain(QWidget* window);
 
 // Centres the window at its first show, unless it was placed before it (a window given a
 // position by the program keeps it, brought onto the screen); later shows keep the place
-// the user gave it.
+// the user gave it. Every window is kept so once the placement is in use; this brings it in.
 void CentreOnFirstShow(QWidget* window);
 
 // The room the window's screen leaves to windows (without task bars and docks): the

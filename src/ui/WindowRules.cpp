@@ -2,6 +2,7 @@
 
 #include "shared/TextFunctions.h"
 #include "ui/CustomControls.h"
+#include "ui/ListGridView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -145,6 +146,9 @@ public:
         if (!row.isValid())
             return false;
         if (key->isAutoRepeat())
+            return true;
+        // On a cell a click edits, Return edits it, as the double click there does.
+        if (auto* grid = qobject_cast<ListGridView*>(list); grid && grid->returnOnRow())
             return true;
         // A double click selects the row it lands on, alone, before the list answers it.
         if (QItemSelectionModel* selection = list->selectionModel();

@@ -42,10 +42,11 @@ void CloseByEscape(QWidget* window, std::function<void()> close);
 
 // The keys of a list grid: arrows move inside it, Tab, Shift+Tab and Ctrl+Tab move on to
 // the next control or back (never from cell to cell); Return or Enter on a row does what a
-// double click on it does (the row is selected, then the list's doubleClicked is raised),
-// while Return that ends a cell editor's edit only ends it;
-// Shift+F10 opens the list's menu as the Menu key does. Every list grid of the program is
-// given them once, where it is made.
+// double click on it does (the row is selected, then the list's doubleClicked is raised; on
+// a cell a click edits, the edit starts, see ListGridView::returnOnRow), while Return that
+// ends a cell editor's edit only ends it; Shift+F10 opens the list's menu as the Menu key
+// does, and either selects the current row first when none is selected. Every list grid of
+// the program is given them once, where it is made.
 void ListKeys(QAbstractItemView* list);
 
 // Whether `focus` is the editor a list grid has open in one of its cells. Escape there is

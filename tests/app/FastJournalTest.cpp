@@ -1,6 +1,7 @@
 #include "app/CsvReader.h"
 #include "shared/TextFile.h"
 #include "support/FileLocks.h"
+#include "support/ProfilesIn.h"
 #include "support/TestChild.h"
 #include "support/TestSupport.h"
 
@@ -115,16 +116,6 @@ FileRequest folderRequest(const QString& folder, FileRequest::Mode mode)
     }
     return 5; // never killed
 });
-
-// The profiles a reader of its own counts in the file: it opens, reads and closes it.
-qint64 profilesIn(const QString& file)
-{
-    Database reader;
-    if (reader.open(file, App::DatabaseKey(), false) != Database::OpenStatus::Ok)
-        return -1;
-    const QueryResult r = reader.query(QStringLiteral("SELECT count(*) FROM Profiles"));
-    return r.hasRows() ? r.rows->value(0).toLongLong() : -1;
-}
 
 class FastJournalTest : public KinloomTest
 {

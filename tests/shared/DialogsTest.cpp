@@ -1,6 +1,8 @@
 #include "records/RecordFixture.h"
 
 #include "shared/Globals.h"
+#include "shared/RecordAccess.h"
+#include "shared/SelectSegments.h"
 #include "shared/Yield.h"
 #include "support/FullDisk.h"
 #include "support/Immutable.h"
@@ -496,6 +498,26 @@ TEST_F(ErrorReporter, ARefusalOfTheStorageIsToldInTheUsersWords)
 
 // A failed edit of the user's own is a box over its window, also while an import runs; a
 // refusal of the storage in it is told in plain words like every other.
+// A drive that fails under the open database refuses its reads: the command is told once
+// that the file could not be read, not that it is damaged or can no longer be written.
+TEST_F(ErrorReporter, AFailingDriveIsToldOnceAsAReadThatFailed)
+{
+    App& a = app();
+    FullDisk disk;
+    ASSERT_TRUE(disk.reopenDatabase());
+    Globals::ForgetToldStorageFailures();
+    disk.failReads(true);
+    const QVector<Sources> sources = Globals::GetSources();
+    for (qint64 chr = 1; chr <= 3; ++chr)
+        EXPECT_FALSE(Globals::SelectSegments(1, chr)) << chr;
+    disk.failReads(false);
+    EXPECT_TRUE(sources.isEmpty());
+    EXPECT_EQ(dialogsSeam.texts(),
+              QStringList{QDir::toNativeSeparators(a.db->path()) +
+                          " could not be read: a disk input/output error (the drive may have failed or been taken "
+                          "away)."});
+}
+
 TEST_F(ErrorReporter, AnEditsFailureIsABoxOverItsWindowAndAStorageRefusalIsPlain)
 {
     App& a = app();
@@ -531,7 +553,8 @@ TEST_F(ErrorReporter, AFullDiskIsToldOncePerCommandAndNotAsACascade)
     EXPECT_EQ(dialogsSeam.messages[0].buttons, QStringList({"Okay"}));
     // Another kind of refusal in the same command is news.
     Globals::myDatabaseException("App.GetData", {SQLITE_IOERR_READ, "disk I/O error"}, false);
-    EXPECT_EQ(dialogsSeam.texts().last(), name + " can no longer be written: a disk input/output error");
+    EXPECT_EQ(dialogsSeam.texts().last(),
+              name + " could not be read: a disk input/output error (the drive may have failed or been taken away).");
     const qsizetype told = dialogsSeam.messages.size();
 
     // Input to a box the command opened, or while a command takes none, begins nothing.

@@ -1,3 +1,4 @@
+#include "support/ProfilesIn.h"
 #include "support/TestChild.h"
 #include "support/TestSupport.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <memory>
 #include <vector>
@@ -72,6 +74,20 @@ public:
     }
     return 4; // the copy ran to its end
 });
+
+// args: the backup, the database. Restores the one over the other as a restore does, and
+// is killed once the backup is in the database's place, before it is opened.
+[[maybe_unused]] const bool restorerDefined =
+    TestChild::define(QStringLiteral("killed-restore"), [](const QStringList& args) {
+        app().InitializeApp();
+        TemporaryCopy replaced;
+        QString reason;
+        if (!DatabaseCopy::copyChecked(args.value(0), args.value(1), App::DatabaseKey(), &reason, &replaced))
+            return 3;
+        TestChild::ready();
+        for (;;)
+            ::pause();
+    });
 
 struct Kind
 {
@@ -183,6 +199,58 @@ TEST_F(CopyLeftoversTest, TheNextStartRemovesWhatKilledCopiesLeftAndNothingElse)
         }
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 300);
+}
+
+// The database a restore kept aside is the user's only copy of what they saved since the
+// backup: a start after a kill that came before the restored copy was opened puts it back.
+TEST_F(CopyLeftoversTest, AStartAfterARestoreKilledBeforeItsCopyOpenedPutsTheDatabaseBack)
+{
+    {
+        Database db;
+        ASSERT_EQ(db.open(family(), App::DatabaseKey(), false), Database::OpenStatus::Ok);
+        ASSERT_FALSE(db.exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES ('Saved after the backup')")).failed());
+    }
+    children.push_back(std::make_unique<QProcess>());
+    ASSERT_TRUE(TestChild::start(*children.back(), QStringLiteral("killed-restore"), {backup(), family()}));
+    ASSERT_TRUE(TestChild::waitReady(*children.back())) << children.back()->readAllStandardError().toStdString();
+    killChildren();
+    ASSERT_EQ(profilesIn(family()), 300) << "the backup in the database's place";
+    ASSERT_EQ(temporaries().size(), 1);
+
+    // A copy's clean-up meanwhile leaves the original for the start.
+    TemporaryCopy::RemoveLeftovers();
+    ASSERT_EQ(temporaries().size(), 1);
+
+    ASSERT_TRUE(app().Startup());
+    EXPECT_EQ(dialogsSeam.texts().filter(QStringLiteral("restore")),
+              QStringList{QStringLiteral("The restore of %1 did not finish: the database as it was before the restore "
+                                         "is back in its place.")
+                              .arg(QDir::toNativeSeparators(family()))});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 301);
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+}
+
+// Killed after the original was given its second name and before anything replaced it: the
+// original is in its place, and only the second name goes.
+TEST_F(CopyLeftoversTest, AnOriginalKeptAsideButNeverReplacedLosesOnlyItsSecondName)
+{
+    QString reason;
+    {
+        TemporaryCopy kept;
+        ASSERT_TRUE(kept.keepAside(family(), &reason)) << reason.toStdString();
+        kept.keepForNextStart();
+    }
+    // As a start finds it: noted by a program that no longer runs.
+    QString note = readFile(TemporaryCopy::NoteFile());
+    ASSERT_TRUE(note.contains(QStringLiteral("\tkept-aside\t"))) << note.toStdString();
+    note.replace(QRegularExpression(QStringLiteral("^\\d+")), QStringLiteral("999999999"));
+    writeFile(TemporaryCopy::NoteFile(), note.toUtf8());
+
+    EXPECT_TRUE(TemporaryCopy::PutBackKeptAside().isEmpty());
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+    EXPECT_EQ(profilesIn(family()), 300);
 }
 
 TEST_F(CopyLeftoversTest, TheNextCopyRemovesAKilledOnesLeftover)

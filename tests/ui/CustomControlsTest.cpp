@@ -172,6 +172,9 @@ TEST_F(CustomControlsTest, ATabClickedWhileACommandRunsDropsTheClickAndItsHoverL
     label->setText(QStringLiteral("Options"));
     label->Help = QStringLiteral("Show the options");
     label->setGeometry(50, 120, 120, 25);
+    // On the offscreen screen, where the pointer finds it: a window with no place of its own
+    // opens centred in the larger room the tests stand in.
+    holder.move(0, 0);
     holder.show();
     QApplication::processEvents();
     QSignalSpy tabClicks(tab, &TabContainer::MouseUp), labelClicks(label, &CustomLabelAction::MouseUp);

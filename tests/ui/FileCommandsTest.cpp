@@ -3,6 +3,10 @@
 #include "WindowPaint.h"
 
 #include "app/TemporaryCopy.h"
+#include "pages/profiles/ProfileContainer.h"
+#include "shared/Globals.h"
+#include "shared/Paths.h"
+#include "ui/DatabaseCopy.h"
 #include "support/FileLocks.h"
 #include "support/WatchedFifo.h"
 #include "pages/relative/RelativeContainer.h"
@@ -25,6 +29,10 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +67,45 @@ QByteArray readFileBytes(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Another program on the file: the sqlcipher shell, fed statements and read until it
+// prints what the caller waits for.
+struct OtherProgram
+{
+    QProcess shell;
+    QByteArray said;
+
+    // False when there is no shell here (the test skips) or it does not start.
+    bool start(const QString& file)
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+        if (program.isEmpty())
+            return false;
+        shell.setProgram(program);
+        shell.setArguments({file});
+        shell.start();
+        if (!shell.waitForStarted(30000))
+            return false;
+        shell.write("PRAGMA key = '" + App::DatabaseKey().replace("'", "''") + "';\n");
+        return true;
+    }
+    // Runs the statements and waits until the shell prints the expected text.
+    bool run(const QByteArray& statements, const QByteArray& expected)
+    {
+        shell.write(statements);
+        for (int i = 0; i < 300 && !said.contains(expected); ++i) {
+            shell.waitForReadyRead(100);
+            said += shell.readAllStandardOutput();
+        }
+        return said.contains(expected);
+    }
+    std::string told() { return (said + shell.readAllStandardError()).toStdString(); }
+    bool quit()
+    {
+        shell.closeWriteChannel();
+        return shell.waitForFinished(30000);
+    }
+};
 
 class FileCommandsTest : public FamilyWindowTest
 {
@@ -425,23 +472,11 @@ TEST_F(FileCommandsTest, WithTheFastJournalACopyRefusesWhileAnotherReaderHoldsSa
 // transaction begun before the last save.
 TEST_F(FileCommandsTest, ASqlcipherShellReadingTheFileKeepsABackupFromGoingOn)
 {
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
-    if (shell.isEmpty())
-        GTEST_SKIP() << "no sqlcipher shell here";
     app().SetInMemoryJournaling(true, true);
-    QProcess reader;
-    reader.setProgram(shell);
-    reader.setArguments({family()});
-    reader.start();
-    ASSERT_TRUE(reader.waitForStarted(30000));
-    reader.write("PRAGMA key = '" + App::DatabaseKey().replace("'", "''") +
-                 "';\nBEGIN;\nSELECT 'read', count(*) FROM Profiles;\n");
-    QByteArray said;
-    for (int i = 0; i < 300 && !said.contains("read|"); ++i) {
-        reader.waitForReadyRead(100);
-        said += reader.readAllStandardOutput();
-    }
-    ASSERT_TRUE(said.contains("read|1")) << said.toStdString() << reader.readAllStandardError().toStdString();
+    OtherProgram reader;
+    if (!reader.start(family()))
+        GTEST_SKIP() << "no sqlcipher shell here";
+    ASSERT_TRUE(reader.run("BEGIN;\nSELECT 'read', count(*) FROM Profiles;\n", "read|1")) << reader.told();
     exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
 
     const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
@@ -454,13 +489,145 @@ TEST_F(FileCommandsTest, ASqlcipherShellReadingTheFileKeepsABackupFromGoingOn)
     EXPECT_EQ(profiles(), 2);
 
     // Once the shell has gone the backup holds both profiles.
-    reader.closeWriteChannel();
-    ASSERT_TRUE(reader.waitForFinished(30000));
+    ASSERT_TRUE(reader.quit());
     ui.messages.clear();
     ui.files = {backup};
     main->_BackupDatabase_Action();
     EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
     EXPECT_EQ(countIn(backup, App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles")), 2);
+}
+
+// Idle, with the fast journal, another program holds the log and the shared memory beside
+// the file: a restore that removed them would leave two programs writing one database
+// through two logs, each losing what the other saves.
+TEST_F(FileCommandsTest, ARestoreIsRefusedWhileAnotherProgramHasTheFileOpen)
+{
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    app().SetInMemoryJournaling(true, true);
+    OtherProgram other;
+    if (!other.start(family()))
+        GTEST_SKIP() << "no sqlcipher shell here";
+    ASSERT_TRUE(other.run("SELECT 'read', count(*) FROM Profiles;\n", "read|1")) << other.told();
+    const auto inode = [](const QString& path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t wal = inode(family() + QStringLiteral("-wal")), shm = inode(family() + QStringLiteral("-shm"));
+    ASSERT_NE(wal, ino_t(0));
+    ASSERT_NE(shm, ino_t(0));
+
+    ui.messages.clear();
+    ui.files = {backup};
+    main->_RestoreDatabase_Action();
+    ASSERT_EQ(ui.messages.size(), 1) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(ui.messages.first().text,
+              QDir::toNativeSeparators(family()) + QStringLiteral(" is open in another program, so it cannot be replaced now."));
+    EXPECT_EQ(ui.messages.first().informative, QStringLiteral("Nothing was restored.  The open database stays open."));
+    EXPECT_EQ(inode(family() + QStringLiteral("-wal")), wal);
+    EXPECT_EQ(inode(family() + QStringLiteral("-shm")), shm);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+
+    // Both go on saving, and each sees what the other saved.
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
+    ASSERT_TRUE(other.run("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (3, 'Cy', 3);\n"
+                          "SELECT 'seen', count(*) FROM Profiles;\n",
+                          "seen|3"))
+        << other.told();
+    ASSERT_TRUE(other.quit());
+    EXPECT_EQ(profiles(), 3);
+
+    // Once the other program has gone, the locks of the program's own connection refuse nothing.
+    ui.messages.clear();
+    ui.files = {backup};
+    main->_RestoreDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{"Database restored"});
+    EXPECT_EQ(profiles(), 1);
+}
+
+// A lock of another program that outlasts the wait refuses the command's first write: the
+// command stops there and says so once, in words, and stores nothing of what it was to save.
+TEST_F(FileCommandsTest, AFileHeldByAnotherProgramIsToldOnceAndNothingIsHalfWritten)
+{
+    const QString inUse = QDir::toNativeSeparators(family()) +
+                          QStringLiteral(" is in use by another program, so what was to be saved was not saved.  Try "
+                                         "again once the other program has let it go.");
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    const struct
+    {
+        const char* name;
+        bool fast;
+        QString hold;
+    } cases[] = {
+        {"a reader, the default journal", false, QStringLiteral("BEGIN")},
+        {"a writer, the fast journal", true, QStringLiteral("BEGIN IMMEDIATE")},
+    };
+    ProfileContainer* page = main->ProfilePage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app().SetInMemoryJournaling(c.fast, true);
+        // Kept short: the wait is not what is tested.
+        app().db->setBusyTimeout(100);
+        Database other;
+        ASSERT_EQ(other.open(family(), App::DatabaseKey(), false), Database::OpenStatus::Ok);
+        ASSERT_FALSE(other.exec(c.hold).failed());
+        ASSERT_TRUE(other.query(QStringLiteral("SELECT count(*) FROM Profiles")).hasRows());
+        const qint64 relatives = count(QStringLiteral("SELECT count(*) FROM Relatives"));
+
+        Globals::ForgetToldStorageFailures();
+        ui.messages.clear();
+        page->OnPageChange();
+        page->btnAdd_MouseUp();
+        page->ProfileName()->setText(QStringLiteral("Dee"));
+        page->Initials()->setText(QStringLiteral("D"));
+        page->btnSave_MouseUp();
+        EXPECT_EQ(ui.texts(), QStringList{inUse});
+        EXPECT_EQ(profiles(), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), relatives);
+
+        Globals::ForgetToldStorageFailures();
+        ui.messages.clear();
+        ui.files = {backup};
+        main->_BackupDatabase_Action();
+        ASSERT_EQ(ui.texts(), QStringList{inUse});
+        EXPECT_EQ(ui.messages.first().informative, QStringLiteral("Nothing was copied.  The open database stays open."));
+        EXPECT_FALSE(QFile::exists(backup));
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+        ASSERT_TRUE(app().isConnected);
+
+        // Once the other program lets go, the next command saves.
+        ASSERT_FALSE(other.exec(QStringLiteral("ROLLBACK")).failed());
+        other.close();
+        Globals::ForgetToldStorageFailures();
+        ui.messages.clear();
+        page->btnSave_MouseUp();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+        EXPECT_EQ(profiles(), 2);
+        exec(QStringLiteral("DELETE FROM Profiles WHERE Name = 'Dee'"));
+    }
+}
+
+// The disk takes a part of the copy and refuses the rest: the system's reason is told.
+TEST_F(FileCommandsTest, ACopyTheDiskRefusesSaysWhy)
+{
+    app().db->close();
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old;
+    limit.rlim_cur = 3 * 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QString reason;
+    const bool copied = DatabaseCopy::copyChecked(family(), dataFile(QStringLiteral("Copy.sqlite")), App::DatabaseKey(),
+                                                  &reason);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(reason, QStringLiteral("The copy could not be written: ") + qt_error_string(EFBIG));
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("Copy.sqlite"))));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    EXPECT_EQ(Paths::failureWords(ENOSPC), QStringLiteral("the disk is full"));
 }
 
 TEST_F(FileCommandsTest, ABackupTakesANameOfTheWholeLengthTheFolderAllows)
@@ -620,6 +787,52 @@ TEST_F(FileCommandsTest, NewAndOpenSwitchTheWholeWindow)
     ui.files = {QString()};
     main->_NewMenu_Action();
     EXPECT_EQ(ui.texts(), (QStringList{"Open database cancelled", "New database cancelled"}));
+}
+
+// After New and Open the reader hears the message at once: nothing of the pages filled
+// meanwhile out of sight reaches it, and each page is filled once.
+TEST_F(FileCommandsTest, NewAndOpenFillEachPageOnceAndTellReadersNothingOfHiddenControls)
+{
+    main->resize(1300, 800);
+    showMain();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    main->myPagePanel()->SetValue(7);
+    QApplication::processEvents();
+    QStringList told;
+    QObject::connect(main.get(), &Main::PageNotified,
+                     [&told](int page, const QString& what) { told << QStringLiteral("%1 %2").arg(page).arg(what); });
+    const auto each = [](const QStringList& list) {
+        QStringList twice;
+        for (const QString& s : list)
+            if (list.count(s) > 1 && !twice.contains(s))
+                twice << s;
+        return twice;
+    };
+    const QString other = dataFile(QStringLiteral("Other.sqlite"));
+    for (const QString& file : {other, family()}) {
+        const bool opening = file == family();
+        ui.files = {file};
+        told.clear();
+        const ReaderEar listening;
+        opening ? main->_OpenMenu_Action() : main->_NewMenu_Action();
+        QApplication::processEvents();
+        ASSERT_EQ(app().Options->dbFolder.endsWith(QFileInfo(file).fileName()), true);
+        EXPECT_TRUE(each(told).isEmpty()) << each(told).join(QLatin1String(", ")).toStdString();
+        if (opening)
+            EXPECT_TRUE(told.contains(QStringLiteral("7 OnProfileChange"))) << told.join(QLatin1String(", ")).toStdString();
+        // Of the closed popups' lists Qt itself tells readers that rows went as a popup
+        // empties; the program's own lists tell nothing while hidden.
+        for (const QAccessible::Event type :
+             {QAccessible::Focus, QAccessible::Selection, QAccessible::SelectionAdd, QAccessible::SelectionRemove,
+              QAccessible::SelectionWithin}) {
+            QStringList hidden = heardWhileHidden(type);
+            if (type != QAccessible::Focus)
+                hidden.removeIf([](const QString& path) { return path.startsWith(QLatin1String("QComboBoxListView")); });
+            EXPECT_TRUE(hidden.isEmpty()) << QFileInfo(file).fileName().toStdString() << " event " << std::hex << type
+                                          << ": " << hidden.join(QLatin1String(", ")).toStdString();
+        }
+    }
 }
 
 TEST_F(FileCommandsTest, AFileThatIsNoDatabaseIsRefusedAndTheOpenOneStays)

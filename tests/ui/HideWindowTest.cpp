@@ -517,3 +517,58 @@ TEST_F(HideWindowTest, TheTemplateImportTheGedcomReloadAndTheSegmentDeleteEndOnT
 }
 
 } // namespace
+
+// After a dialog or window the user opened has closed, the keyboard is back on the control
+// that opened it; a click on a page tab leaves it on that tab.
+TEST_F(HideWindowTest, TheFocusComesBackToTheControlThatOpenedTheWindow)
+{
+    activate(main.get());
+    struct Row
+    {
+        const char* opener;
+        int page;
+        std::function<QWidget*()> control;
+        std::function<void(QWidget*)> run;
+    };
+    const std::vector<Row> rows = {
+        {"Export CSV Files, Escape", Main::OptionsIndex, [&]() -> QWidget* { return main->OptionsPage()->btnExportMatches(); },
+         [&](QWidget* button) {
+             screen.files = {QString()};
+             QTest::keyClick(button, Qt::Key_Space);
+         }},
+        {"GEDCOM window, Close", Main::AncestorsIndex,
+         [&]() -> QWidget* { return main->AncestorPage()->btnLoadGedcom(); },
+         [&](QWidget* button) {
+             screen.files = {gedcom()};
+             onWindow<NewGedcomImport>([](NewGedcomImport& w) {
+                 auto* close = w.findChild<CustomButton*>(QStringLiteral("btnOkay"));
+                 ASSERT_NE(close, nullptr);
+                 QTest::keyClick(close, Qt::Key_Space);
+             });
+             QTest::keyClick(button, Qt::Key_Space);
+         }},
+        {"Restore, cancelled", Main::AncestorsIndex, [&]() -> QWidget* { return main->AncestorPage()->AncestorList(); },
+         [&](QWidget*) {
+             screen.files = {QString()};
+             main->_RestoreDatabase_Action();
+         }},
+        {"a page tab's click", Main::OptionsIndex, [&]() -> QWidget* { return main->btnAncestors(); },
+         [&](QWidget* tab) {
+             main->OptionsPage()->btnExportMatches()->setFocus(Qt::TabFocusReason);
+             QTest::mouseClick(tab, Qt::LeftButton, {}, QPoint(5, 5));
+         }},
+    };
+    for (const Row& row : rows) {
+        main->myPagePanel()->SetValue(row.page);
+        QApplication::processEvents();
+        QWidget* control = row.control();
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), control) << row.opener;
+        const int quits = quitsDuring([&] { row.run(control); });
+        QApplication::processEvents();
+        expectBackOnTheMainWindow(quits, QLatin1String(row.opener));
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, control) << row.opener << ": " << (focus ? pathOf(focus).toStdString() : std::string("nothing"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

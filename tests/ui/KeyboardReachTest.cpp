@@ -231,12 +231,6 @@ QStringList trapsInAllItsPages(QWidget* page)
     return inAllItsPages(page, trappingLists, &walked);
 }
 
-void activate(QWidget* window)
-{
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
-}
-
 TEST_F(KeyboardReachTest, TabShiftTabAndCtrlTabLeaveEveryListOfEveryPageAndWindow)
 {
     showMain();

@@ -121,6 +121,67 @@ inline QList<Heard>& focusHeard()
     return heard;
 }
 
+// Every event a reader was sent, in order: its kind, the control it came from and whether
+// that control showed then. The order matters to a reader: a caret or selection event of a
+// control it was not told has the focus moves it there without a word, and the focus event
+// after it then names nothing new.
+struct ReaderEvent
+{
+    QAccessible::Event type;
+    QPointer<QObject> control;
+    bool shown = false;
+};
+
+inline QList<ReaderEvent>& readerEvents()
+{
+    static QList<ReaderEvent> events;
+    return events;
+}
+
+// The events of the text a control holds (typing, the caret, a selection) rather than of
+// the control itself.
+inline bool isTextEvent(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextAttributeChanged:
+    case QAccessible::TextColumnChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The controls a reader was told of while they did not show, each once, by path.
+inline QStringList heardWhileHidden(QAccessible::Event type)
+{
+    QStringList hidden;
+    for (const ReaderEvent& e : readerEvents())
+        if (const auto* w = qobject_cast<const QWidget*>(e.control.data()))
+            if (e.type == type && !e.shown && !hidden.contains(pathOf(w)))
+                hidden << pathOf(w);
+    return hidden;
+}
+
+// Where the events of `control` start: the kinds it sent up to its first focus event, that
+// one included (all of them when it never had the focus).
+inline QList<QAccessible::Event> eventsUntilFocus(const QObject* control)
+{
+    QList<QAccessible::Event> kinds;
+    for (const ReaderEvent& e : readerEvents()) {
+        if (e.control != control)
+            continue;
+        kinds << e.type;
+        if (e.type == QAccessible::Focus)
+            break;
+    }
+    return kinds;
+}
+
 inline QStringList heardNames()
 {
     QStringList names;
@@ -138,6 +199,7 @@ public:
     ReaderEar()
     {
         focusHeard().clear();
+        readerEvents().clear();
         QAccessible::installUpdateHandler(&ReaderEar::hear);
         setOn(true);
     }
@@ -159,11 +221,12 @@ private:
 
     static void hear(QAccessibleEvent* event)
     {
+        const auto* w = qobject_cast<const QWidget*>(event->object());
+        readerEvents() << ReaderEvent{event->type(), event->object(), w && w->isVisible()};
         if (event->type() != QAccessible::Focus)
             return;
         Heard h;
         h.control = event->object();
-        const auto* w = qobject_cast<const QWidget*>(event->object());
         h.shown = w && w->isVisible();
         if (QAccessibleInterface* face = event->object() ? QAccessible::queryAccessibleInterface(event->object())
                                                           : nullptr) {
@@ -191,15 +254,25 @@ public:
     }
 };
 
+// Makes the window the active one, as the user's click on it does.
+inline void activate(QWidget* window)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+}
+
 // Presses the keyboard's Menu key in the window of `focused`, which has the focus, as the
 // platform delivers it: a keyboard context-menu event to the window, which Qt hands to the
 // focus widget. Gives the items of the menu that opened ("-" for a separator), closed
-// with nothing chosen; none when no menu opened.
-inline QStringList menuKeyItems(QWidget* focused)
+// with nothing chosen; none when no menu opened. `active` takes the item that has the focus
+// as the menu opens.
+inline QStringList menuKeyItems(QWidget* focused, QString* active = nullptr)
 {
     QStringList items;
-    QTimer::singleShot(0, [&items] {
+    QTimer::singleShot(0, [&items, active] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (active)
+                *active = menu->activeAction() ? menu->activeAction()->text() : QString();
             for (QAction* a : menu->actions())
                 items << (a->isSeparator() ? QStringLiteral("-") : a->text());
             menu->close();

@@ -4,9 +4,13 @@
 #include "SecondaryWindows.h"
 #include "UiTestSupport.h"
 
+#include "pages/analysis/AdvanceSearch.h"
+#include "shared/DialogSeam.h"
 #include "ui/WindowPlacement.h"
 
+#include <QFileDialog>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMoveEvent>
 #include <QTest>
 
@@ -64,7 +68,7 @@ TEST(WindowPlacementRule, TheClientRectKeepsTheWholeFrameInsideTheRoom)
          QRect(0, 37, 1024, 563)},
         {"uneven sides", QRect(0, 0, 1024, 600), QMargins(7, 24, 3, 9), QRect(0, 590, 1024, 100), false,
          QRect(7, 491, 1014, 100)},
-        {"odd sizes centred", QRect(0, 0, 1025, 601), Openbox, QRect(0, 0, 501, 301), true, QRect(263, 158, 501, 301)},
+        {"odd sizes centred", QRect(0, 0, 1025, 601), Openbox, QRect(0, 0, 501, 301), true, QRect(262, 157, 501, 301)},
         {"no frame known", QRect(0, 0, 1024, 600), QMargins(), QRect(QPoint(), main), true, QRect(0, 0, 1024, 600)},
         {"a minimum wider than the room keeps the title bar in it", QRect(0, 0, 1024, 600), Openbox,
          QRect(-50, -50, 1200, 300), false, QRect(1, 20, 1200, 300), QSize(1200, 64)},
@@ -77,6 +81,50 @@ TEST(WindowPlacementRule, TheClientRectKeepsTheWholeFrameInsideTheRoom)
                          std::max(0, c.frame.bottom()));
         if (c.minimum.width() <= c.room.width())
             EXPECT_TRUE(c.room.contains(got.marginsAdded(f))) << c.name;
+    }
+}
+
+// How far the frame's centre is from the centre of `over`, in half pixels.
+QPoint offCentre(const QRect& frame, const QRect& over)
+{
+    return QPoint(2 * frame.x() + frame.width() - 2 * over.x() - over.width(),
+                  2 * frame.y() + frame.height() - 2 * over.y() - over.height());
+}
+
+// Where the frame is not centred on `over` (by more than half a pixel): nothing when it is.
+std::string notCentred(const QRect& frame, const QRect& over)
+{
+    const QPoint off = offCentre(frame, over);
+    if (std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
+        return {};
+    return "frame " + text(frame) + " over " + text(over) + " off by " + std::to_string(off.x()) + "," +
+           std::to_string(off.y()) + " half pixels";
+}
+
+TEST(WindowPlacementRule, TheFrameIsCentredNotTheClient)
+{
+    const QRect main(42, 2, 1282, 764); // the main window's frame on 1366 x 768
+    const QRect unframed(43, 15, 1280, 739); // the main window hidden before it was framed
+    const QMargins dialog(1, 20, 1, 1); // openbox frames a dialog without a handle
+    struct Case
+    {
+        QRect over;
+        QMargins frame;
+        QSize size;
+    };
+    const Case cases[] = {
+        {main, Openbox, QSize(700, 508)},       {main, Openbox, QSize(289, 128)},
+        {unframed, dialog, QSize(289, 128)},    {unframed, dialog, QSize(500, 156)},
+        {main, QMargins(7, 24, 3, 9), QSize(501, 301)}, {main, QMargins(), QSize(788, 412)},
+        {main, QMargins(0, 37, 0, 0), QSize(1, 1)},     {QRect(10, 10, 301, 201), Openbox, QSize(600, 400)},
+    };
+    for (const Case& c : cases) {
+        const QRect client = CentredClientRect(c.over, c.frame, c.size);
+        EXPECT_EQ(client.size(), c.size);
+        EXPECT_EQ(notCentred(client.marginsAdded(c.frame), c.over), "");
+        // Inside the room the rule leaves the centred window where it is.
+        if (c.over == main)
+            EXPECT_EQ(ClientRect(QRect(0, 0, 1366, 768), c.frame, client, QSize(64, 64)).topLeft(), client.topLeft());
     }
 }
 
@@ -102,6 +150,16 @@ protected:
     {
         m_frame = frame;
         WindowPlacement::SetFrameMarginsHook([this](const QWidget*) { return m_framed ? m_frame : QMargins(); });
+    }
+
+    // The main window on a screen of that size, shown and framed by the walk's window manager.
+    void showFramedMain(const QRect& area)
+    {
+        useScreen(area);
+        useFrame(Walk);
+        m_framed = false;
+        showMain();
+        frame(main.get());
     }
 
     // The window manager frames the shown window: it moves the client into its frame.
@@ -155,11 +213,18 @@ TEST_F(WindowPlacementTest, EveryWindowOpensWithItsFrameInsideSmallAndLargeScree
         frame(main.get());
         EXPECT_EQ(outside(main.get()), "") << "the main window";
 
+        const QRect mainFrame = main->geometry().marginsAdded(m_frame);
         for (const auto& [name, make] : SecondaryWindows(main.get(), &ui)) {
             m_framed = c.knownBeforeShow;
             const std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
             frame(window.get());
             EXPECT_EQ(outside(window.get()), "") << name;
+            // Centred on the main window, with its frame at its final size, where the room
+            // leaves it the place.
+            const QRect outer = window->geometry().marginsAdded(m_frame);
+            const QRect ideal = CentredClientRect(mainFrame, m_frame, window->size()).marginsAdded(m_frame);
+            if (c.area.contains(ideal))
+                EXPECT_EQ(notCentred(outer, mainFrame), "") << name;
             // Hidden and shown again (a question hid it): still inside, in the place it had.
             const QRect was = window->geometry();
             window->hide();
@@ -179,11 +244,7 @@ TEST_F(WindowPlacementTest, EveryWindowOpensWithItsFrameInsideSmallAndLargeScree
 // frame, also when the frame becomes known with no event to tell it.
 TEST_F(WindowPlacementTest, TheMainWindowShownAfterAQuestionIsBroughtBackWithItsFrame)
 {
-    useScreen(QRect(0, 0, 1366, 768));
-    useFrame(Walk);
-    m_framed = false;
-    showMain();
-    frame(main.get());
+    showFramedMain(QRect(0, 0, 1366, 768));
     ASSERT_EQ(outside(main.get()), "");
 
     struct Case
@@ -211,6 +272,106 @@ TEST_F(WindowPlacementTest, TheMainWindowShownAfterAQuestionIsBroughtBackWithIts
         }
         EXPECT_EQ(outside(main.get()), "") << c.name;
         EXPECT_EQ(main->size(), QSize(Main::DesignWidth, Main::DesignHeight + main->menuBar()->height())) << c.name;
+    }
+}
+
+// A file dialog, a secondary window and a question open centred on the main window's frame:
+// where it is, or where it stood while a message hides it, with the frame known before the
+// show or only once the window is up. At the first start the main window was never on the
+// screen: they open centred in the room.
+TEST_F(WindowPlacementTest, FileDialogsWindowsAndQuestionsOpenCentredOnTheMainWindow)
+{
+    enum class MainIs { Shown, HiddenByAMessage, NeverShown };
+    const auto told = [](MainIs m) {
+        return m == MainIs::Shown ? ", main shown" : m == MainIs::NeverShown ? ", main never shown" : ", main hidden";
+    };
+    struct Window
+    {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    };
+    const Window windows[] = {
+        {"Backup Database",
+         [this] {
+             FileRequest r;
+             r.mode = FileRequest::Mode::Save;
+             r.title = "Backup Database";
+             r.folder = home();
+             r.suggestedName = "Family_Backup_.sqlite";
+             r.filterName = "sqlite database/sqlite";
+             r.extension = "sqlite";
+             r.parent = dialogOwner(nullptr);
+             return std::unique_ptr<QWidget>(makeFileDialog(r).release());
+         }},
+        {"Advanced Search", [this] { return std::unique_ptr<QWidget>(new AdvanceSearch(main.get())); }},
+        {"a question",
+         [] {
+             MessageRequest r;
+             r.icon = MessageRequest::Icon::Question;
+             r.title = "KLN Database";
+             r.text = "A KLN database could not be found.";
+             r.informative = "Select Open to find an existing database or New to create a new database.";
+             r.buttons = {"Open", "New", "Quit"};
+             r.parent = dialogOwner(nullptr);
+             return std::unique_ptr<QWidget>(makeMessageBox(r).release());
+         }},
+    };
+    const QRect screens[] = {QRect(0, 0, 1366, 768), QRect(0, 0, 1600, 1000)};
+    for (const QRect& screen : screens) {
+        for (const MainIs mainIs : {MainIs::Shown, MainIs::HiddenByAMessage, MainIs::NeverShown}) {
+            for (const bool knownBeforeShow : {true, false}) {
+                SCOPED_TRACE(text(screen) + told(mainIs) + (knownBeforeShow ? ", frame known" : ", framed once shown"));
+                newMain();
+                QRect over = screen;
+                useScreen(screen);
+                useFrame(Walk);
+                if (mainIs != MainIs::NeverShown) {
+                    showFramedMain(screen);
+                    over = main->geometry().marginsAdded(Walk);
+                    if (mainIs == MainIs::HiddenByAMessage) {
+                        main->hideWindow();
+                        ASSERT_FALSE(main->isVisible());
+                    }
+                }
+                for (const Window& w : windows) {
+                    m_framed = knownBeforeShow;
+                    const std::unique_ptr<QWidget> window = w.make();
+                    window->setAttribute(Qt::WA_DeleteOnClose, false);
+                    window->show();
+                    QApplication::processEvents();
+                    frame(window.get());
+                    EXPECT_EQ(notCentred(window->geometry().marginsAdded(Walk), over), "") << w.name;
+                    window->hide();
+                }
+                if (mainIs == MainIs::HiddenByAMessage)
+                    main->showWindow();
+            }
+        }
+    }
+}
+
+// A question that takes another size once it is up (a longer text, a font come late) ends
+// centred at that size.
+TEST_F(WindowPlacementTest, AQuestionThatChangesSizeAfterItsShowEndsCentred)
+{
+    showFramedMain(QRect(0, 0, 1366, 768));
+    const QRect over = main->geometry().marginsAdded(Walk);
+    for (const bool knownBeforeShow : {true, false}) {
+        SCOPED_TRACE(knownBeforeShow ? "frame known" : "framed once shown");
+        m_framed = knownBeforeShow;
+        MessageRequest r;
+        r.title = "Kinloom";
+        r.text = "The backup is done.";
+        r.parent = main.get();
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(r);
+        box->show();
+        const QSize first = box->size();
+        box->setFixedSize(first + QSize(160, 90));
+        QApplication::processEvents();
+        frame(box.get());
+        EXPECT_EQ(box->size(), first + QSize(160, 90));
+        EXPECT_EQ(notCentred(box->geometry().marginsAdded(Walk), over), "");
+        box->hide();
     }
 }
 

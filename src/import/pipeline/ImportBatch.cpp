@@ -133,10 +133,14 @@ QString ImportBatch::FailureText(const DbError& error, qint64 stored, const QStr
 {
     QString cause;
     switch (error.code & 0xff) {
+    case SQLITE_BUSY: cause = QStringLiteral("The database is in use by another program"); break;
     case SQLITE_FULL: cause = QStringLiteral("The disk is full"); break;
     case SQLITE_READONLY: cause = QStringLiteral("The database file is read-only"); break;
     case SQLITE_CANTOPEN: cause = QStringLiteral("The database folder cannot be written"); break;
-    case SQLITE_IOERR: cause = QStringLiteral("The disk could not be written"); break;
+    case SQLITE_IOERR:
+        cause = Database::isReadFailure(error.code) ? QStringLiteral("The disk could not be read")
+                                                    : QStringLiteral("The disk could not be written");
+        break;
     default: cause = QStringLiteral("The database could not be written (") + error.message + QLatin1Char(')'); break;
     }
     if (stored <= 0)

@@ -362,6 +362,14 @@ void AncestorContainer::LoadAncestors()
     const quint64 run = ++m_loadRun;
     const int selected = selectedRow();
     CurrentSeq = selected >= 0 ? seqOf(selected) : 0;
+    // The row the user is on is found again by its entry after the refill, so a window that
+    // closes, or a reset, leaves the keys and the reader where they were.
+    const QModelIndex current = m_AncestorList->currentIndex();
+    const int keptRow = current.isValid() ? current.row() : selected;
+    const QString keptTag = keptRow >= 0 && keptRow < m_model->rowCount() ? m_model->row(keptRow).tag : QString();
+    const int keptColumn = current.isValid() ? current.column() : 0;
+    const bool keptSelected =
+        keptRow >= 0 && m_AncestorList->selectionModel() && m_AncestorList->selectionModel()->isRowSelected(keptRow, {});
     // A GEDCOM import window still open owns the staging rows; they are converted once it
     // has closed.
     if (!GedcomWindow) {
@@ -442,6 +450,15 @@ void AncestorContainer::LoadAncestors()
     std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.seq < y.seq; });
     m_model->setRows(std::move(list));
     m_AncestorList->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    for (int r = 0; !keptTag.isEmpty() && r < m_model->rowCount(); ++r) {
+        if (m_model->row(r).tag != keptTag)
+            continue;
+        const auto how = keptSelected ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                      : QItemSelectionModel::NoUpdate;
+        m_AncestorList->selectionModel()->setCurrentIndex(m_model->index(r, keptColumn), how);
+        break;
+    }
+    // After the row is found again, which scrolls to it: the list shows five rows above it.
     ScrollIt(CurrentSeq - 5);
 }
 

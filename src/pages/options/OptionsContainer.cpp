@@ -13,6 +13,7 @@
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
+#include "ui/ListGridView.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
@@ -209,6 +210,9 @@ void OptionsContainer::buildSettingsTab(QWidget* tab)
                          QAbstractItemView::SingleSelection);
     m_OptionsList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_OptionsList->setFocusPolicy(Qt::StrongFocus);
+    // The user walks the settings by their names; the keys change the value beside it.
+    if (auto* grid = qobject_cast<ListGridView*>(m_OptionsList))
+        grid->setKeyColumn(1);
     OptionsLists::setWidths(m_OptionsList, {80});
     m_OptionsList->setAccessibleName(QStringLiteral("Settings"));
     ListRowDelegate* look = ListRowDelegate::Attach(m_OptionsList, ListRowDelegate::BothRules);

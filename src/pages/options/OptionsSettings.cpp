@@ -9,6 +9,7 @@
 #include "shared/OneTransaction.h"
 #include "shared/Paths.h"
 #include "shared/Text.h"
+#include "ui/ListGridView.h"
 #include "ui/Main.h"
 
 #include <QDir>
@@ -254,6 +255,9 @@ bool OptionsContainer::OptionsList_CellClick(int row, int column)
     App& a = app();
     UserOptions& o = *a.Options;
     QStandardItem* value = m_options->item(row, 1);
+    // A typed key opens a value's editor; it never flips a setting.
+    if (ListGridView::OnlyEdits(m_OptionsList) && r->kind != Kind::Number && r->kind != Kind::Text)
+        return false;
     switch (r->kind) {
     case Kind::Heading:
         return false;

@@ -21,6 +21,7 @@
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
+#include "ui/ListGridView.h"
 #include "ui/Main.h"
 
 #include <QHeaderView>
@@ -286,6 +287,8 @@ bool OptionsContainer::GroupListBox_CellClick(int row, int column)
         return true;
     }
     case 0: {
+        if (ListGridView::OnlyEdits(m_GroupListBox))
+            return false; // a typed key opens no colour dialog
         const qint64 id = tagOf(m_groups, row);
         const QString before = m_groups->item(row, 3)->text();
         const QColor picked = Globals::ChooseColor(Globals::TextToColor(before), QStringLiteral("Select a Color"));
@@ -438,7 +441,7 @@ bool OptionsContainer::SourceListBox_CellClick(int row, int column)
     if (row < 0 || row >= m_sources->rowCount())
         return false;
     OptionsLists::selectRow(m_SourceListBox, row);
-    if (column != 0 && column != 1)
+    if ((column != 0 && column != 1) || ListGridView::OnlyEdits(m_SourceListBox))
         return true;
     const QColor picked = Globals::ChooseColor(Globals::TextToColor(m_sources->item(row, 2)->text()),
                                                QStringLiteral("Select a Color"));

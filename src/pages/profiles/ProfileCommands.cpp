@@ -123,7 +123,9 @@ void ProfileContainer::SourceList_Change()
                               "(23andMe, FTDNA, etc.).  Name should only be used when a unique key is not available.");
     m_Desc->setPlainText(help);
     m_Desc->setAlignment(Qt::AlignHCenter);
-    m_ProfileKey->setFocus();
+    // A profile the arrows chose loads its source here too: the keyboard stays on the list.
+    if (!ListGridView::ByKeys(m_Profile_Listbox))
+        m_ProfileKey->setFocus();
 }
 
 void ProfileContainer::btnSaveKey_MouseUp(int, int)
@@ -297,7 +299,9 @@ void ProfileContainer::Profile_Listbox_Change()
     if (m_busy)
         return;
     LoadProfile();
-    if (firstSelected(m_Profile_Listbox) >= 0)
+    // A row the arrows or the Menu key chose keeps the keyboard on the list, so the user can
+    // go on from row to row and open its menu.
+    if (firstSelected(m_Profile_Listbox) >= 0 && !ListGridView::ByKeys(m_Profile_Listbox))
         m_pComments->setFocus();
 }
 

@@ -137,6 +137,9 @@ void NotesContainer::LoadNotes(qint64 noteId)
         theNotes.reset();
         return;
     }
+    // The page ends with the focus in the notes; given first, it reaches a reader before
+    // the news of the text replaced, which would move the reader there without a word.
+    m_MyNotes->setFocus();
     theNotes = pages.hasRows() ? std::move(pages.rows) : nullptr;
     if (theNotes) {
         if (noteId != -1) {

@@ -14,6 +14,7 @@
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
 #include "ui/CustomControls.h"
+#include "ui/ListGridView.h"
 #include "ui/Main.h"
 
 #include <QHeaderView>
@@ -75,6 +76,11 @@ void RelativeListContainer::RelativeListBox_Open()
         m_model->sort(column, order);
     });
     connect(list, &QTableView::doubleClicked, this, [this] { RelativeListBox_DoubleClick(); });
+    // The page takes the press itself (below); the keys' click comes the same way.
+    if (auto* grid = qobject_cast<ListGridView*>(list))
+        grid->clickCell = [this](const QModelIndex& at) {
+            RelativeListBox_CellClick(at.row(), at.column(), 0, 0, false);
+        };
     connect(list, &QWidget::customContextMenuRequested, this, &RelativeListContainer::ShowContextMenu);
     list->viewport()->installEventFilter(this);
     list->installEventFilter(this);
@@ -197,6 +203,8 @@ bool RelativeListContainer::RelativeListBox_CellClick(int row, int column, int, 
         m_RelativeListBox->edit(m_model->index(row, column));
         return true;
     case 9: {
+        if (ListGridView::OnlyEdits(m_RelativeListBox))
+            return false; // a typed key edits; it ticks no box
         const qint64 id = m_model->Tag(row);
         DbError e;
         if (m_model->Checked(row)) {

@@ -264,13 +264,13 @@ void MatchGridContainer::btnChr_Open()
         const QSignalBlocker block(m_btnChr);
         m_btnChr->setCurrentIndex(-1);
     }
-    m_MatchListBox->setFocus();
+    Look::FocusIfShown(m_MatchListBox);
     m_MatchListBox->SetListIndex(0);
 }
 
 void MatchGridContainer::btnChr_Change()
 {
-    m_MatchListBox->setFocus();
+    Look::FocusIfShown(m_MatchListBox);
     DisplayOption = Globals::eSelectBy::FullDisplay;
     StartPoint = 0.0;
     EndPoint = 250.0;
@@ -280,7 +280,7 @@ void MatchGridContainer::btnChr_Change()
         redrawMap();
         mainWindow().ChrMap()->setVisible(true);
     }
-    m_MatchListBox->setFocus();
+    Look::FocusIfShown(m_MatchListBox);
 }
 
 void MatchGridContainer::ShowGen_Open()

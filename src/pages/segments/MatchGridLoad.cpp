@@ -553,7 +553,7 @@ void MatchGridContainer::AddMatches()
 
     // After the last row: no sort mark, the focus, the row to select.
     m_MatchListBox->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_MatchListBox->setFocus();
+    Look::FocusIfShown(m_MatchListBox);
     const qint64 current = mainExists() ? mainWindow().RelativePage()->RelativeId : -1;
     rowRelatives.resize(m_MatchListBox->RowCount());
     ScrollIndex = MatchGrid::FinalScrollIndex(rowRelatives, current, ScrollIndex);

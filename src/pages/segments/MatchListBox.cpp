@@ -222,6 +222,12 @@ MatchListBox::MatchListBox(MatchListModel* model, QWidget* parent) : ListGridVie
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     WindowRules::ListKeys(this);
+    // The press is taken before the list sees it (mousePressEvent); the keys' click goes
+    // to the owner the same way.
+    clickCell = [this](const QModelIndex& at) {
+        if (cellClick)
+            cellClick(at.row(), at.column());
+    };
     // Return on a row raises doubleClicked; the mouse's double click calls doubleClick itself.
     connect(this, &QAbstractItemView::doubleClicked, this, [this] {
         if (doubleClick)

@@ -9,9 +9,11 @@
 #include "ui/PagePanel.h"
 
 #include <QFont>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 
@@ -38,6 +40,20 @@ protected:
     }
 
     AncestorContainer* page() const { return main->AncestorPage(); }
+    // The ancestors list as a keyboard user has it: the main window active, the list on the
+    // page with the focus.
+    QTableView* shownList()
+    {
+        showMain();
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        main->myPagePanel()->SetValue(Main::AncestorsIndex);
+        page()->LoadAncestors();
+        QApplication::processEvents();
+        QTableView* list = page()->AncestorList();
+        list->setFocus(Qt::TabFocusReason);
+        return list;
+    }
     AncestorListModel* rows() const { return page()->AncestorRows(); }
 
     // One entry of profile p; flags "PMxy": paternal, maternal, isXM, isXP as 0/1 digits.
@@ -210,12 +226,16 @@ TEST_F(AncestorPage, ReloadScrollsFiveAboveTheSelectedRow)
     page()->LoadAncestors();
     EXPECT_EQ(page()->CurrentSeq, 40);
     EXPECT_EQ(top(), QStringLiteral("35"));
-    EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+    // The user's row stays selected and current.
+    ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list->selectionModel()->selectedRows().first().row(), rowOf(40));
+    EXPECT_EQ(list->currentIndex().row(), rowOf(40));
     EXPECT_EQ(page()->RowBackgroundColor(rowOf(40)), app().ColorSelected);
     list->scrollToTop();
     select(3);
     page()->LoadAncestors();
     EXPECT_EQ(top(), QStringLiteral("1"));
+    list->clearSelection();
     page()->LoadAncestors(); // nothing selected: no row marked
     EXPECT_EQ(page()->CurrentSeq, 0);
 }
@@ -226,13 +246,7 @@ TEST_F(AncestorPage, EscapeInACellEditorKeepsTheUsersPlace)
 {
     const EscapeWatch watching;
     entries({1, 2, 3});
-    showMain();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    main->myPagePanel()->SetValue(Main::AncestorsIndex);
-    page()->LoadAncestors();
-    QApplication::processEvents();
-    QTableView* list = page()->AncestorList();
+    QTableView* list = shownList();
     int tried = 0;
     for (int c = 0; c < rows()->columnCount(); ++c) {
         if (!(rows()->flags(rows()->index(0, c)) & Qt::ItemIsEditable) || list->isColumnHidden(c))
@@ -568,14 +582,7 @@ TEST_F(AncestorPage, ReturnEndsACellEditWithoutOpeningTheRowAndOpensARowWithoutA
     entry(9, QStringLiteral("Reis, Eva Maria"), QStringLiteral("1000"));
     RecordingWindows windows;
     AncestorWindows::install(&windows);
-    showMain();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    main->myPagePanel()->SetValue(Main::AncestorsIndex);
-    page()->LoadAncestors();
-    QApplication::processEvents();
-    QTableView* list = page()->AncestorList();
-    list->setFocus();
+    QTableView* list = shownList();
     list->setCurrentIndex(rows()->index(rowOf(1), 0));
     const QModelIndex name = rows()->index(rowOf(9), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(name).center());
@@ -592,9 +599,114 @@ TEST_F(AncestorPage, ReturnEndsACellEditWithoutOpeningTheRowAndOpensARowWithoutA
     EXPECT_EQ(main->myPagePanel()->Value(), Main::AncestorsIndex);
     EXPECT_EQ(QApplication::focusWidget(), list);
 
-    list->setCurrentIndex(rows()->index(rowOf(9), 2));
+    // The number cell opens no editor: Return there opens the row.
+    list->setCurrentIndex(rows()->index(rowOf(9), 0));
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(windows.asked, QStringList{"document 9 Eva Reis"});
     AncestorWindows::install(nullptr);
     delete app().DocumentAncestorWindow.data();
+}
+
+namespace {
+
+// The keys on the ancestors list.
+class AncestorKeys : public AncestorPage
+{
+protected:
+    // Walks to the entry's row with the arrows, from the top.
+    void walkTo(QTableView* list, qint64 seq)
+    {
+        QTest::keyClick(list, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 100 && list->currentIndex().row() < rowOf(seq); ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentIndex().row(), rowOf(seq));
+    }
+    static QLineEdit* cellEditor(QTableView* list)
+    {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor && list->isAncestorOf(editor) ? editor : nullptr;
+    }
+    // Where the list leaves the user: "row/column, selected rows, focus".
+    QString place(QTableView* list) const
+    {
+        QStringList selected;
+        for (const QModelIndex& i : list->selectionModel()->selectedRows())
+            selected << rows()->cell(i.row(), 0);
+        const QModelIndex at = list->currentIndex();
+        return QStringLiteral("%1/%2 [%3] %4")
+            .arg(at.isValid() ? rows()->cell(at.row(), 0) : QStringLiteral("none"))
+            .arg(at.column())
+            .arg(selected.join(QLatin1Char(' ')))
+            .arg(QApplication::focusWidget() == list ? QStringLiteral("list") : QStringLiteral("elsewhere"));
+    }
+};
+
+} // namespace
+
+// F2, a typed letter and Return start the edit of a name cell as a click does; the typed
+// letter is the edit's first.
+TEST_F(AncestorKeys, KeysStartTheEditOfANameCell)
+{
+    entries({1, 2, 3});
+    RecordingWindows windows;
+    AncestorWindows::install(&windows);
+    QTableView* list = shownList();
+    struct Key { Qt::Key key; QString text; };
+    const Key keys[] = {{Qt::Key_F2, QStringLiteral("P2")}, {Qt::Key_R, QStringLiteral("r")},
+                        {Qt::Key_Return, QStringLiteral("P2")}};
+    for (const Key& k : keys) {
+        walkTo(list, 2);
+        QTest::keyClick(list, Qt::Key_Right);
+        ASSERT_EQ(list->currentIndex().column(), 1);
+        QTest::keyClick(list, k.key);
+        QLineEdit* editor = cellEditor(list);
+        ASSERT_NE(editor, nullptr) << QKeySequence(k.key).toString().toStdString();
+        EXPECT_EQ(editor->text(), k.text);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_EQ(cellEditor(list), nullptr);
+    }
+    EXPECT_TRUE(windows.asked.isEmpty()) << "no key opened the row";
+    EXPECT_EQ(stored(), QStringLiteral("1 2 3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM ProfileAhnentafel WHERE Seq = 2")), QStringLiteral("P2"));
+    AncestorWindows::install(nullptr);
+}
+
+// The row the user is on stays theirs when the working document it opened closes, and when
+// the pedigree chart from its menu closes with Escape: current, selected, with the focus,
+// Down going on from it and its whole menu at the Menu key.
+TEST_F(AncestorKeys, TheUsersRowStaysWhenTheRowsWindowsClose)
+{
+    const EscapeWatch watching;
+    entries({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+    QTableView* list = shownList();
+    walkTo(list, 12);
+    const QString before = place(list);
+    EXPECT_EQ(before, QStringLiteral("12/0 [12] list"));
+    const QStringList menu = menuKeyItems(list);
+    EXPECT_GT(menu.size(), 3);
+
+    QTest::keyClick(list, Qt::Key_Return);
+    QPointer<QWidget> document = app().DocumentAncestorWindow.data();
+    ASSERT_NE(document, nullptr);
+    activate(document);
+    auto* close = document->findChild<CustomButton*>(QStringLiteral("btnCancel"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(!document || !document->isVisible());
+    activate(main.get());
+    EXPECT_EQ(place(list), before) << "after the working document";
+    EXPECT_EQ(menuKeyItems(list), menu);
+
+    dialogs.modalScripts = {[](QWidget* chart) {
+        chart->show();
+        activate(chart);
+        QTest::keyClick(chart, Qt::Key_Escape);
+    }};
+    page()->AncestorList_ContextualMenuAction(QStringLiteral("Pedigree Chart"));
+    activate(main.get());
+    EXPECT_EQ(dialogs.modalWindows.size(), 1);
+    EXPECT_EQ(place(list), before) << "after the pedigree chart";
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(place(list), QStringLiteral("13/0 [13] list"));
 }

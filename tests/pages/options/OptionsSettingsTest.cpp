@@ -1,11 +1,14 @@
 #include "OptionsTestSupport.h"
 
 #include "pages/relatives_list/RelativeListContainer.h"
+#include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 
 #include <QDir>
 #include <numeric>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -370,3 +373,71 @@ TEST_F(OptionsSettingsTest, PrimaryKeysAreMarkedByWhetherTheKeyHoldsABlank)
 }
 
 } // namespace
+
+// The keyboard alone: the user walks the names with the arrows, and the keys change the
+// value beside the name, then Tab reaches "Save Options".
+TEST_F(OptionsSettingsTest, EverySettingIsChangedAndSavedByKeysAlone)
+{
+    showMain();
+    activate(main.get());
+    openPage(main->myPagePanel(), Main::OptionsIndex);
+    page()->OptionPages()->SetValue(OptionsContainer::SettingsTab);
+    QApplication::processEvents();
+    page()->LoadOptions();
+    QTableView* list = page()->OptionsList();
+    list->setFocus(Qt::TabFocusReason);
+    auto goTo = [&](qint64 id) {
+        QTest::keyClick(list, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 100 && list->currentIndex().row() < page()->OptionsRowOf(id); ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentIndex().row(), page()->OptionsRowOf(id));
+        ASSERT_EQ(list->currentIndex().column(), 0) << "the arrows walk the names";
+    };
+    auto editor = [&]() { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); };
+
+    // A True/False setting flips on Space, F2, Return and Enter; a typed letter leaves it.
+    goTo(25);
+    const bool was = app().Options->DisplayLongestSegment;
+    const std::pair<Qt::Key, bool> flips[] = {
+        {Qt::Key_Space, !was}, {Qt::Key_F2, was}, {Qt::Key_Return, !was}, {Qt::Key_Enter, was}, {Qt::Key_X, was}};
+    for (const auto& [key, after] : flips) {
+        QTest::keyClick(list, key);
+        EXPECT_EQ(app().Options->DisplayLongestSegment, after) << QKeySequence(key).toString().toStdString();
+        EXPECT_EQ(value(25), after ? QStringLiteral("True") : QStringLiteral("False"));
+        EXPECT_EQ(QApplication::focusWidget(), list);
+    }
+
+    // A number: a typed digit starts its editor with that digit, F2 and Return open it as it is.
+    goTo(1);
+    QTest::keyClick(list, Qt::Key_7);
+    ASSERT_TRUE(editor() && list->isAncestorOf(editor()));
+    EXPECT_EQ(editor()->text(), QStringLiteral("7"));
+    QTest::keyClicks(editor(), QStringLiteral("5"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QApplication::processEvents(); // the editor hands its text over once it has closed
+    EXPECT_EQ(value(1), QStringLiteral("75"));
+    EXPECT_EQ(app().Options->HideCMS, 75);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_Return}) {
+        goTo(2);
+        QTest::keyClick(list, key);
+        ASSERT_TRUE(editor() && list->isAncestorOf(editor())) << QKeySequence(key).toString().toStdString();
+        editor()->selectAll();
+        QTest::keyClicks(editor(), key == Qt::Key_F2 ? QStringLiteral("300") : QStringLiteral("400"));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(value(2), QStringLiteral("400"));
+    EXPECT_EQ(list->currentIndex().row(), page()->OptionsRowOf(2)) << "the edit leaves the user on its row";
+
+    // Tab goes on to "Save Options", and Space presses it.
+    for (int i = 0; i < 60 && QApplication::focusWidget() != page()->btnSaveSettings(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), page()->btnSaveSettings());
+    dlg.messages.clear();
+    QTest::keyClick(page()->btnSaveSettings(), Qt::Key_Space);
+    EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Settings Saved")});
+    app().Options->HideCMS = 1;
+    app().LoadSettings();
+    EXPECT_EQ(app().Options->HideCMS, 75);
+}

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -546,3 +547,49 @@ TEST_F(ProfilePageTest, TheImportHistoryIsListedExportedAndPruned)
 }
 
 } // namespace
+
+// The one profile of a new database by keys alone: Tab into the list, Down or straight the
+// Menu key; the menu opens on that row with its first item taking the focus.
+TEST_F(ProfilePageTest, TheMenuKeyOpensTheMenuOfTheOneProfileWithItsFirstItemActive)
+{
+    newProfile(QStringLiteral("Sam"), QStringLiteral("S1"));
+    showMain();
+    activate(main.get());
+    main->myPagePanel()->SetValue(Main::ProfilesIndex);
+    QApplication::processEvents();
+    QTableView* list = page()->Profile_Listbox();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    list->clearSelection();
+    list->setFocus(Qt::TabFocusReason);
+    for (const bool down : {false, true}) {
+        if (down) {
+            activate(main.get()); // the offscreen platform hands the activation back only on request
+            list->clearSelection();
+            list->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(list, Qt::Key_Down);
+            EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1) << "Down selects the one row";
+            EXPECT_EQ(QApplication::focusWidget(), list) << "the keyboard stays on the list";
+        }
+        // Choosing the row loads the profile, which yields: the menu may open a few turns
+        // of the event loop after the key.
+        QString active;
+        QStringList items;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                poll.stop();
+                active = menu->activeAction() ? menu->activeAction()->text() : QString();
+                for (QAction* a : menu->actions())
+                    items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                menu->close();
+            }
+        });
+        poll.start();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(list->window()->windowHandle(), &menuKey);
+        QApplication::processEvents();
+        EXPECT_FALSE(items.isEmpty()) << (down ? "after Down" : "at once");
+        EXPECT_EQ(active, items.value(0));
+    }
+}

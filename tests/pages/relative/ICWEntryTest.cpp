@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardItemModel>
+#include <QTableView>
 
 namespace {
 
@@ -374,3 +375,42 @@ TEST_F(ICWEntryTest, CopyPasteFillsTheWindowAndItsNameIsStored)
 }
 
 } // namespace
+
+// The keyboard alone: the Menu key opens the list's menu with "Add ICW" taking the focus,
+// Return adds the row, and typing on its cells enters the name and the key.
+TEST_F(ICWEntryTest, ARowIsAddedAndFilledByKeysAlone)
+{
+    auto w = open();
+    w->show();
+    activate(w.get());
+    QTableView* list = w->ICWListbox();
+    list->setFocus(Qt::TabFocusReason);
+    QString active;
+    QTimer::singleShot(0, [&active] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            active = menu->activeAction() ? menu->activeAction()->data().toString() : QString();
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(w->windowHandle(), &menuKey);
+    QApplication::processEvents();
+    EXPECT_EQ(active, QStringLiteral("Add ICW"));
+    ASSERT_EQ(w->ICWRows()->rowCount(), 1);
+    activate(w.get()); // the offscreen platform hands the window's activation back only on request
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    const auto typeInto = [&](const QString& text) {
+        QTest::keyClick(list, text.at(0).toLatin1());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor && list->isAncestorOf(editor)) << text.toStdString();
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), list);
+    };
+    typeInto(QStringLiteral("Ann Lee"));
+    QTest::keyClick(list, Qt::Key_Right);
+    typeInto(QStringLiteral("k-1"));
+    EXPECT_EQ(w->ICWRows()->item(0, NewRelativeAdd::ColName)->text(), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(w->ICWRows()->item(0, NewRelativeAdd::ColKey)->text(), QStringLiteral("k-1"));
+}

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -35,6 +38,15 @@ protected:
         showMain();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    // The list page shown again, as a later showing keeps its list, active for the keys.
+    void showListPage()
+    {
+        showActive();
+        main->LastPage = 3;
+        main->myPagePanel()->SetValue(7);
+        QApplication::processEvents();
     }
 
     qint64 ann = 0, ben = 0;
@@ -157,10 +169,7 @@ TEST_F(RelativeListCellsTest, ClicksOpenEditorsOnlyOnTheEditableColumnsAndNeverO
 {
     RelativeListContainer* p = page();
     QTableView* list = p->RelativeListBox();
-    showActive();
-    main->LastPage = 3; // a later showing: the list stays
-    main->myPagePanel()->SetValue(7);
-    QApplication::processEvents();
+    showListPage();
     const int row = p->FindRow(ann);
     EXPECT_FALSE(p->RelativeListBox_CellClick(row, 1, 0, 0, true));
     EXPECT_FALSE(p->RelativeListBox_CellClick(-1, 1, 0, 0));
@@ -201,10 +210,7 @@ TEST_F(RelativeListCellsTest, EscapeInACellEditorKeepsTheUsersPlace)
     const EscapeWatch watching;
     RelativeListContainer* p = page();
     QTableView* list = p->RelativeListBox();
-    showActive();
-    main->LastPage = 3;
-    main->myPagePanel()->SetValue(7);
-    QApplication::processEvents();
+    showListPage();
     // The relative's specific note is what the list shows; the row's own note stands in.
     ASSERT_EQ(names(), (QStringList{"Ann", "Ben"}));
     const QString note = model()->CellText(0, 10);
@@ -298,6 +304,45 @@ TEST_F(RelativeListCellsTest, ReturnOnARowOpensTheRelativeWithTheFocusOnAShowing
                               << (byMouse ? pathOf(byMouse).toStdString() : std::string("nothing"));
 }
 
+// A reader hears each control that takes the focus as a relative opens, the first after a
+// start included: the focus news of a control reaches it before any news of its text, which
+// would move the reader there without a word.
+TEST_F(RelativeListCellsTest, EveryRelativeOpenedIsAnnouncedBeforeTheTextOfWhatTakesTheFocus)
+{
+    exec(QStringLiteral("INSERT INTO RelativeNotes (RelativeId, DateCreated, DateUpdated, Research_Notes) VALUES "
+                        "(?, '2024-01-01', '2024-01-02', 'Wrote to Ben')"),
+         {ben});
+    RelativeListContainer* p = page();
+    QTableView* list = p->RelativeListBox();
+    showActive();
+    for (const qint64 who : {ben, ann, ben}) {
+        main->LastPage = 3;
+        main->myPagePanel()->SetValue(7);
+        QApplication::processEvents();
+        list->setFocus(Qt::MouseFocusReason);
+        list->setCurrentIndex(model()->index(p->FindRow(who), 5));
+        const ReaderEar listening;
+        QTest::keyClick(list, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(main->RelativePage()->RelativeId, who);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const QList<QAccessible::Event> first = eventsUntilFocus(focus);
+        EXPECT_TRUE(first.contains(QAccessible::Focus) && std::none_of(first.begin(), first.end(), isTextEvent))
+            << pathOf(focus).toStdString() << " of relative " << who;
+        QSet<const QObject*> focused, textFirst;
+        for (const ReaderEvent& e : readerEvents()) {
+            if (e.type == QAccessible::Focus) {
+                EXPECT_FALSE(textFirst.contains(e.control.data()) && !focused.contains(e.control.data()))
+                    << "text before the focus of " << pathOf(qobject_cast<QWidget*>(e.control.data())).toStdString();
+                focused << e.control.data();
+            } else if (isTextEvent(e.type) && !focused.contains(e.control.data())) {
+                textFirst << e.control.data();
+            }
+        }
+    }
+}
+
 TEST_F(RelativeListCellsTest, SortingByCmThenSegmentsAndByHeader)
 {
     relative(QStringLiteral("Cid"), 50, 5);
@@ -362,3 +407,43 @@ TEST(RelativeListModelTest, RowsRemovedOneByOneLeaveTheOthersFound)
 }
 
 } // namespace
+
+// F2, a typed letter and Return on an editable cell start its edit as a click does (the
+// letter the edit's first); on the tick box a letter ticks nothing, and on the name Return
+// still opens the relative.
+TEST_F(RelativeListCellsTest, KeysStartTheEditOfTheCurrentEditableCell)
+{
+    RelativeListContainer* p = page();
+    QTableView* list = p->RelativeListBox();
+    showListPage();
+    const int row = p->FindRow(ann);
+    const QString note = model()->CellText(row, 10);
+    struct Case { int column; Qt::Key key; QString text; };
+    const Case cases[] = {
+        {10, Qt::Key_F2, note}, {10, Qt::Key_Z, QStringLiteral("z")}, {10, Qt::Key_Return, note},
+        {2, Qt::Key_F2, QString()}, {2, Qt::Key_G, QStringLiteral("g")}, {4, Qt::Key_Return, model()->CellText(row, 4)},
+    };
+    for (const Case& c : cases) {
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(model()->index(row, c.column));
+        QTest::keyClick(list, c.key);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor && list->isAncestorOf(editor)) << c.column << " " << QKeySequence(c.key).toString().toStdString();
+        EXPECT_EQ(editor->text(), c.text) << c.column;
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(main->myPagePanel()->Value(), 7) << "no key opened the relative";
+    EXPECT_EQ(stored("SELECT FamilyGroup FROM Relatives WHERE Id = ?", ann), QString());
+
+    const bool ticked = model()->Checked(row);
+    list->setCurrentIndex(model()->index(row, 9));
+    QTest::keyClick(list, Qt::Key_T);
+    EXPECT_EQ(model()->Checked(row), ticked);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_NE(model()->Checked(row), ticked) << "Space ticks it as a click does";
+
+    list->setCurrentIndex(model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(main->myPagePanel()->Value(), 3);
+}

@@ -16,8 +16,9 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
-#include <QMenuBar>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTest>
 
@@ -1078,3 +1079,51 @@ TEST_F(MatchGridPageTest, SortingBreaksTiesByPosition)
 }
 
 } // namespace
+
+// A click on another row's editable cell makes that cell the current one, so after the edit,
+// ended with Escape or Return, the user goes on from the row they edited; F2 and a typed
+// letter start the same edit on the current cell.
+TEST_F(MatchGridPageTest, AnEditedCellIsTheCurrentOneAndKeysStartItsEdit)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    for (int i = 0; i < 8; ++i) {
+        Seg s;
+        s.start = 10 + 5 * i;
+        s.end = s.start + 3;
+        segment(s);
+    }
+    showMain();
+    activate(main.get());
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    showChr(1);
+    ASSERT_EQ(list()->RowCount(), 8);
+    MatchListModel* m = list()->listModel();
+    auto editor = [&] {
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return e && list()->isAncestorOf(e) ? e : nullptr;
+    };
+    for (const Qt::Key end : {Qt::Key_Escape, Qt::Key_Return}) {
+        list()->setFocus(Qt::TabFocusReason);
+        list()->setCurrentIndex(m->index(6, ColRelative));
+        const QRect cell = list()->visualRect(m->index(4, ColGroup));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        ASSERT_NE(editor(), nullptr);
+        QTest::keyClicks(editor(), QStringLiteral("Grp"));
+        QTest::keyClick(editor(), end);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), list());
+        EXPECT_EQ(list()->currentIndex(), m->index(4, ColGroup)) << QKeySequence(end).toString().toStdString();
+        EXPECT_EQ(list()->Cell(4, ColGroup), end == Qt::Key_Return ? QStringLiteral("Grp") : QString());
+        QTest::keyClick(list(), Qt::Key_Down);
+        EXPECT_EQ(list()->currentIndex().row(), 5);
+    }
+    list()->setCurrentIndex(m->index(2, ColGroup));
+    QTest::keyClick(list(), Qt::Key_F2);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QTest::keyClick(list(), Qt::Key_Q);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), QStringLiteral("q"));
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    EXPECT_EQ(list()->Cell(2, ColGroup), QString());
+}

@@ -495,10 +495,7 @@ void SourceSetup::SourceEnable(bool locked, bool isNew)
         list->setEnabled(!locked);
     m_DivideBasePairs->setEnabled(!locked);
     m_IncludeRelativeData->setEnabled(!locked);
-    if (names)
-        m_SourceName->setFocus();
-    else
-        m_SetColor->setFocus();
+    Look::FocusIfShown(names ? static_cast<QWidget*>(m_SourceName) : m_SetColor);
 }
 
 void SourceSetup::ResetForm()

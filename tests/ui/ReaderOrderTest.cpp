@@ -1,0 +1,204 @@
+#include "SecondaryWindows.h"
+#include "UiTestSupport.h"
+
+#include "ui/CustomControls.h"
+#include "ui/Look.h"
+#include "ui/PagePanel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+using ReaderOrderTest = MainWindowTest;
+
+// Why a reader would not hear the field `edit` (or the popup `target` it belongs to) take
+// the focus just given: no focus event for it, or a text event of it first. Empty when the
+// focus came first.
+QString textBeforeFocus(const QObject* target, const QLineEdit* edit)
+{
+    for (const ReaderEvent& e : readerEvents()) {
+        if (e.control == target && e.type == QAccessible::Focus)
+            return {};
+        if ((e.control == target || e.control == edit) && isTextEvent(e.type))
+            return QStringLiteral("text event %1 before the focus").arg(int(e.type), 0, 16);
+    }
+    return QStringLiteral("no focus event");
+}
+
+bool activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// The fields Tab stops at in `root` as it shows now: text fields and editable popups.
+QList<QWidget*> shownFields(QWidget* root)
+{
+    QList<QWidget*> fields;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        auto* combo = qobject_cast<QComboBox*>(w);
+        if ((combo && combo->lineEdit()) || (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parent())))
+            fields << w;
+    }
+    return fields;
+}
+
+// Gives each field the focus as Tab gives it, for the first time in this window, and
+// names those a reader hears of only after their text.
+QStringList unheardFields(QWidget* root)
+{
+    QStringList faults;
+    for (QWidget* field : shownFields(root)) {
+        auto* combo = qobject_cast<QComboBox*>(field);
+        QLineEdit* edit = combo ? combo->lineEdit() : static_cast<QLineEdit*>(field);
+        // The window's first field has the focus as it opens: Tab comes back to it.
+        if (QWidget* had = QApplication::focusWidget())
+            had->clearFocus();
+        const ReaderEar listening;
+        field->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (const QString why = textBeforeFocus(field, edit); !why.isEmpty())
+            faults << pathOf(field) + QStringLiteral(": ") + why;
+        // Tab still selects the text, to be replaced by typing.
+        if (!edit->text().isEmpty() && edit->selectedText() != edit->text())
+            faults << pathOf(field) + QStringLiteral(": its text is not selected");
+    }
+    return faults;
+}
+
+// A window of three fields after a button: one with text, one empty, an editable popup.
+struct FieldsWindow
+{
+    QWidget window;
+    QPushButton* button = new QPushButton(QStringLiteral("Go"), &window);
+    QLineEdit* named = new QLineEdit(QStringLiteral("Smith"), &window);
+    QLineEdit* empty = new QLineEdit(&window);
+    QComboBox* popup = new QComboBox(&window);
+
+    FieldsWindow()
+    {
+        popup->setEditable(true);
+        popup->addItem(QStringLiteral("Ann"));
+        auto* column = new QVBoxLayout(&window);
+        for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(named), static_cast<QWidget*>(empty),
+                           static_cast<QWidget*>(popup)})
+            column->addWidget(w);
+    }
+};
+
+TEST_F(ReaderOrderTest, ATabbedFieldIsAnnouncedBeforeItsTextAndStillHasItSelectedForTyping)
+{
+    AccessibleControls::Install();
+    FieldsWindow f;
+    f.window.show();
+    ASSERT_TRUE(activate(&f.window));
+    f.button->setFocus();
+    {
+        const ReaderEar listening;
+        QTest::keyClick(f.button, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f.named);
+        QApplication::processEvents();
+        EXPECT_EQ(textBeforeFocus(f.named, f.named), QString());
+        EXPECT_EQ(f.named->selectedText(), QStringLiteral("Smith"));
+        // The selection reaches the reader after the focus.
+        const QList<QAccessible::Event> after = [&] {
+            QList<QAccessible::Event> kinds;
+            for (const ReaderEvent& e : readerEvents())
+                if (e.control == f.named)
+                    kinds << e.type;
+            return kinds;
+        }();
+        EXPECT_TRUE(after.contains(QAccessible::TextSelectionChanged));
+    }
+    for (QWidget* next : {static_cast<QWidget*>(f.empty), static_cast<QWidget*>(f.popup)}) {
+        const ReaderEar listening;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), next);
+        QApplication::processEvents();
+        EXPECT_EQ(textBeforeFocus(next, f.popup->lineEdit()), QString()) << pathOf(next).toStdString();
+    }
+    EXPECT_EQ(f.popup->lineEdit()->selectedText(), QStringLiteral("Ann"));
+    // Keys typed at once, before the program turns to anything else, replace the text as
+    // they do after Tab; a Tab away before then leaves nothing selected.
+    QTest::keyClick(f.popup, Qt::Key_Backtab);
+    QTest::keyClick(f.empty, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), f.named);
+    QTest::keyClicks(f.named, QStringLiteral("Jo"));
+    EXPECT_EQ(f.named->text(), QStringLiteral("Jo"));
+    QTest::keyClick(f.named, Qt::Key_Tab);
+    QTest::keyClick(f.empty, Qt::Key_Tab);
+    QTest::keyClick(f.popup, Qt::Key_Backtab);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.popup->lineEdit()->hasSelectedText());
+    // A click selects nothing, as before.
+    QTest::mouseClick(f.named, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    QApplication::processEvents();
+    EXPECT_FALSE(f.named->hasSelectedText());
+}
+
+// A page filled out of sight selects rows in its lists; readers hear of a list's selection
+// only while it shows.
+TEST_F(ReaderOrderTest, AListTellsReadersOfItsSelectionOnlyWhileItShows)
+{
+    QWidget window;
+    QStandardItemModel rows(30, 4);
+    QTableView* list = Look::PlaceList(&window, "List", {0, 0, 400, 200}, &rows, QAbstractItemView::SingleSelection, 20);
+    const auto selectionNews = [] {
+        int n = 0;
+        for (const ReaderEvent& e : readerEvents())
+            n += e.type == QAccessible::SelectionAdd || e.type == QAccessible::SelectionRemove ||
+                 e.type == QAccessible::Selection;
+        return n;
+    };
+    const ReaderEar listening;
+    for (int row = 0; row < 30; ++row)
+        list->selectRow(row);
+    EXPECT_EQ(selectionNews(), 0);
+    EXPECT_EQ(list->selectionModel()->selectedRows().value(0).row(), 29);
+    window.show();
+    QApplication::processEvents();
+    list->selectRow(3);
+    EXPECT_GT(selectionNews(), 0);
+}
+
+TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOnItsFirstFocus)
+{
+    showMain();
+    ASSERT_TRUE(activate(main.get()));
+    int fields = 0;
+    for (int index = 0; index < main->myPagePanel()->PanelCount(); ++index) {
+        openPage(main->myPagePanel(), index);
+        QWidget* page = main->myPagePanel()->Page(index);
+        QStringList faults = unheardFields(page);
+        fields += int(shownFields(page).size());
+        for (PagePanel* inner : page->findChildren<PagePanel*>())
+            for (int i = 0; i < inner->PanelCount(); ++i) {
+                inner->SetValue(i);
+                QApplication::processEvents();
+                faults << unheardFields(inner->Page(i));
+                fields += int(shownFields(inner->Page(i)).size());
+            }
+        EXPECT_TRUE(faults.isEmpty()) << "page " << index << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    for (const auto& [name, make] : SecondaryWindows(main.get(), &ui)) {
+        const std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
+        ASSERT_TRUE(activate(window.get())) << name;
+        const QStringList faults = unheardFields(window.get());
+        fields += int(shownFields(window.get()).size());
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        window->hide();
+    }
+    EXPECT_GT(fields, 30) << "the pages' and windows' fields were walked";
+}
+
+} // namespace
