@@ -10,19 +10,24 @@
 #include "shared/SelectSegments.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
+#include "ui/PagePanel.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 // The Segments page's full rebuild (23 strip selections with their bars, the group list and
 // the sorted list) and the segment grid's single-chromosome map on chromosome 1, each
 // timed beside the bare SQL it needs: per chromosome the indexed selects of the stored map
 // segments and of the DNA segments that give derived ones (relative joined), read to the
-// end. Both on the heavy user's database, in the same process.
+// end. Both on the heavy user's database, in the same process. Then the whole window
+// painted (grabbed) over the Segments page and over the Chromosomes page as they are shown.
 //
 //     bench_segments [--small | --scale=X] [runs]      (5 runs by default)
 
@@ -130,5 +135,20 @@ int main(int argc, char** argv)
     const double bareChr = best(runs * 4, [&] { bareSelects(profile, 1); });
     const double chrMap = best(runs * 4, [&] { map->AddMapSegments(); });
     report("ChrMap on chromosome 1", chrMap, bareChr);
+
+    // The whole window painted over each segment page as shown, as a long command repaints
+    // it twice a second: drawn from what the page has read, with no query.
+    main.resize(1280, 800);
+    main.show();
+    // The bars of the rebuilds above go as a running event loop would take them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    for (const auto& [index, name] : {std::pair{int(Main::SegmentsIndex), "Segment Map"},
+                                      std::pair{int(Main::MatchIndex), "Chromosomes"}}) {
+        main.myPagePanel()->SetValue(index);
+        QApplication::processEvents();
+        const double paint = best(runs, [&] { main.grab(); });
+        std::printf("%-34s %10.1f ms\n", (std::string("window painted over ") + name).c_str(), paint);
+    }
     return 0;
 }

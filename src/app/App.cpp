@@ -4,6 +4,7 @@
 #include "app/MainWindowSeam.h"
 #include "app/TemporaryCopy.h"
 #include "platform/ElidingStyle.h"
+#include "rules/Groups.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/Yield.h"
@@ -277,6 +278,14 @@ void activateFirstItem(QMenu* menu)
 bool App::notify(QObject* receiver, QEvent* event)
 {
     try {
+        // A paint draws the group colours read before it, while nothing held the connection.
+        if (event->type() == QEvent::Paint && !Yield::painting() && !Yield::Busy::running() && Yield::connectionFree())
+            Globals::RefreshGroupColours();
+        // The one door of every event: while a command runs, nothing it lets through starts
+        // another.
+        const Yield::Delivery delivery(receiver, event);
+        if (delivery.dropped())
+            return true;
         if (event->type() == QEvent::ContextMenu &&
             static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
             const QScopedValueRollback opening(g_keyboardMenu, true);

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
+#include "rules/Groups.h"
 #include "shared/Globals.h"
 #include "shared/Paths.h"
 #include "shared/Yield.h"
@@ -228,6 +229,9 @@ bool App::OpenDatabaseSteps()
 
 bool App::ReloadAfterOpen()
 {
+    // The pages painted while the loads below run draw this database's colours, never a
+    // query of their own.
+    Globals::RefreshGroupColours();
     LoadSettings();
     LoadMySurnames();
     // Each database starts from the built-in sources and providers, never from the lists
@@ -246,6 +250,7 @@ bool App::ReloadAfterOpen()
     LoadFalsePositives();
     FixColors();
     FixGrpQuotes();
+    Globals::RefreshGroupColours();
     return true;
 }
 

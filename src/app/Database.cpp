@@ -206,6 +206,20 @@ DbError notOpen()
     return DbError{SQLITE_MISUSE, QStringLiteral("no database is open")};
 }
 
+// While a step of the running command holds the connection on its own thread, or SQLite
+// reports on a statement this thread is stepping, a statement from the user-interface thread
+// would run under the one being stepped (or wait for it with the window frozen): it is
+// refused before the connection's lock is taken. What runs then (a paint, a call the loop
+// delivers) draws from what is already read.
+bool connectionInUse(const QString& sql, DbError* error)
+{
+    if (Yield::connectionFree())
+        return false;
+    qWarning("a statement while a step holds the connection was refused: %s", qPrintable(sql.left(80)));
+    *error = DbError{SQLITE_MISUSE, QStringLiteral("the connection is in use by the running command")};
+    return true;
+}
+
 // The main file of every open connection, as SQLite names it. Kept apart from the
 // connection lock, which an import holds through whole transactions.
 struct OpenFiles
@@ -426,6 +440,8 @@ void Database::close()
 
 DbError Database::exec(const QString& sql, const QVariantList& params)
 {
+    if (DbError e; connectionInUse(sql, &e))
+        return e;
     std::lock_guard guard(lock());
     if (!m_db)
         return notOpen();
@@ -461,6 +477,8 @@ qint64 Database::changes() const
 
 DbError Database::execScript(const QString& sql)
 {
+    if (DbError e; connectionInUse(sql, &e))
+        return e;
     std::lock_guard guard(lock());
     if (!m_db)
         return notOpen();
@@ -479,6 +497,8 @@ DbError Database::execScript(const QString& sql)
 
 DbError Database::execAside(const QString& sql)
 {
+    if (DbError e; connectionInUse(sql, &e))
+        return e;
     std::lock_guard guard(lock());
     if (!m_db)
         return notOpen();
@@ -526,6 +546,8 @@ std::shared_ptr<const RowSet::Columns> Database::columnsOf(sqlite3_stmt* stmt)
 
 QueryResult Database::query(const QString& sql, const QVariantList& params)
 {
+    if (QueryResult refused; connectionInUse(sql, &refused.error))
+        return refused;
     std::lock_guard guard(lock());
     QueryResult result;
     if (!m_db) {
@@ -617,6 +639,8 @@ QByteArrayView StreamRow::utf8(int i) const
 DbError Database::stream(const QString& sql, const QVariantList& params,
                          const std::function<bool(const StreamRow&)>& onRow)
 {
+    if (DbError e; connectionInUse(sql, &e))
+        return e;
     std::lock_guard guard(lock());
     if (!m_db)
         return notOpen();

@@ -117,33 +117,38 @@ ColourCache& colourCache()
     return cache;
 }
 
-// Reads the records again when anything was written since they were read. Only reads:
-// it runs inside painting. False when the records cannot be read now.
-bool refreshColours(ColourCache& c)
+// Reads the records again when anything was written since they were read. The connection
+// is used without the cache's lock held: a thread that holds the connection and asks for a
+// colour then never waits on one that holds the cache and waits for the connection.
+void refreshColours(ColourCache& c)
 {
     const ConnectionStamp now = ConnectionStamp::now();
-    if (!now.isValid()) {
-        c.colours.clear();
-        c.stamp = now;
-        return false;
+    {
+        std::lock_guard guard(c.lock);
+        if (now == c.stamp)
+            return;
+        if (!now.isValid()) {
+            c.colours.clear();
+            c.stamp = now;
+            return;
+        }
     }
-    if (now == c.stamp)
-        return true;
-    // Painting shows no message box, so the failure is not reported here; the next paint
+    // No message box is shown from here, so a failure is not reported; the next refresh
     // tries again.
     QueryResult r = Rows::quietQuery(QStringLiteral("SELECT GroupName, ColorMe FROM GroupNames ORDER BY Id"));
     if (r.failed())
-        return false;
-    c.colours.clear();
+        return;
+    QHash<QString, QColor> colours;
     if (r.rows) {
         for (RowSet& rows = *r.rows; !rows.eof(); rows.next()) {
             const QString name = rows.text(QStringLiteral("GroupName"));
-            if (!c.colours.contains(name))
-                c.colours.insert(name, TextToColor(rows.text(QStringLiteral("ColorMe"))));
+            if (!colours.contains(name))
+                colours.insert(name, TextToColor(rows.text(QStringLiteral("ColorMe"))));
         }
     }
+    std::lock_guard guard(c.lock);
+    c.colours = std::move(colours);
     c.stamp = now;
-    return true;
 }
 
 } // namespace
@@ -411,6 +416,14 @@ QStringList GetGroupSurnames(const QString& groupName, qint64 relativeId)
 
 // --- group colours -----------------------------------------------------------------------
 
+void RefreshGroupColours()
+{
+    // Never waits for a transaction of the import thread: a later turn reads them.
+    const std::unique_lock held(Database::lock(), std::try_to_lock);
+    if (held.owns_lock())
+        refreshColours(colourCache());
+}
+
 QColor GetGroupColor(const QString& groupName, qint64 colourSeed)
 {
     const QColor fallback = app().GetColor(colourSeed);
@@ -420,8 +433,12 @@ QColor GetGroupColor(const QString& groupName, qint64 colourSeed)
     if (name.isEmpty())
         return fallback;
     ColourCache& c = colourCache();
+    // A paint, and whatever runs while a step holds the connection, draws from what was read
+    // before: the cache is read again outside them (RefreshGroupColours).
+    if (Yield::connectionFree() && !Yield::painting())
+        refreshColours(c);
     std::lock_guard guard(c.lock);
-    if (!refreshColours(c))
+    if (!c.stamp.isValid())
         return fallback; // unknown is not missing: nothing is created then
     const auto found = c.colours.constFind(name);
     if (found != c.colours.cend())

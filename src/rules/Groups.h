@@ -64,12 +64,17 @@ QStringList GetGroupSurnames(const QString& groupName, qint64 relativeId);
 
 // --- group colours ---
 
-// The group's colour, for painting: read from a cache of the GroupNames records that
-// reloads itself after any write to the database, never from a query per cell, and never
-// written to from here. An empty name gives the palette colour of colourSeed. A label
+// The group's colour, for painting: read from a cache of the GroupNames records, never
+// from a query per cell, and never written to from here. Outside a paint the cache is read
+// again first when anything was written since; a paint, and whatever runs while a step
+// holds the connection, takes what was read before, so it never waits for the connection. An empty name gives the palette colour of colourSeed. A label
 // without a record gives that colour too, and its record (with that colour) is created
 // right after the current event (the paint) returns, before the next repaint.
 QColor GetGroupColor(const QString& groupName, qint64 colourSeed);
+// Reads the cache of colours again when anything was written since it was read (or the
+// database was changed). Runs when a database opens and before the paints of each turn of
+// the event loop that leaves the connection free, never inside a paint.
+void RefreshGroupColours();
 // Creates now the records that GetGroupColor found missing. Runs by itself after the
 // paint; callers outside painting that need the record at once may call it.
 void CreatePendingGroups();

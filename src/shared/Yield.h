@@ -5,6 +5,8 @@
 #include <functional>
 
 class Database;
+class QEvent;
+class QObject;
 struct sqlite3;
 
 // Long loops on the user-interface thread let the window repaint now and then. The
@@ -173,4 +175,38 @@ void later(QObject* context, std::function<void()> work);
 // the work never begins over a blank window. Runs no input (it stays queued); under a
 // `Hold` it only paints.
 void afterModal();
+// Every event the program delivers passes through one (the application's `notify`), so
+// that while a command runs no other starts, by whatever route it comes. The command's gate
+// drops the user's input; a timer of the program's that falls due meanwhile fires once the
+// command has ended; a call posted to this thread (a screen reader's action over the
+// accessibility bridge, a queued signal, a call posted by code) runs with every control and
+// menu item silent, so the press or trigger it makes starts nothing. A window the work itself
+// opened (its question) takes what is meant for it as usual. It also counts the paints
+// being delivered (`painting`).
+class Delivery
+{
+public:
+    Delivery(QObject* receiver, QEvent* event);
+    ~Delivery();
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+    // The event goes nowhere: a timer's, which falls due again after the command.
+    bool dropped() const { return m_dropped; }
+
+private:
+    struct Silenced;
+    Silenced* m_silenced = nullptr;
+    bool m_dropped = false;
+    bool m_paint = false;
+};
+
+// True on the user-interface thread while a paint is being delivered there.
+bool painting();
+
+// False on the user-interface thread while it must not call into the connection: a step
+// holds it on its own thread, or SQLite reports on a statement this thread is stepping
+// (its progress handler paints). What runs then draws from what is already read. True on
+// every other thread.
+bool connectionFree();
 } // namespace Yield

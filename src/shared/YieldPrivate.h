@@ -53,6 +53,8 @@ public:
     InputGate();
 
     bool eventFilter(QObject*, QEvent* event) override;
+    // The modal window that was up when the command began, if any.
+    QWidget* modalAtStart() const { return m_modalAtStart; }
 
 private:
     static void unlight(const QPoint& global);
@@ -92,6 +94,8 @@ struct Aside
     std::atomic<bool> over = false; // finished, for a look without the lock
 };
 extern Aside* g_aside;
+// Inside SQLite's report on a statement the user-interface thread is stepping.
+extern int g_reporting;
 extern thread_local bool t_aside;
 
 bool onAside();

@@ -36,6 +36,12 @@ int reportStatement(void*)
         return 0;
     if (g_everyTime == 0 && g_command->posted.elapsed() < 100)
         return 0;
+    // What it paints must not call into the connection, which is inside this statement.
+    ++g_reporting;
+    struct Reported
+    {
+        ~Reported() { --g_reporting; }
+    } reported;
     g_command->posted.restart();
     post(runningText(g_command->caption));
     // A statement reports every few steps under `EveryTime`: thousands of times in a test.

@@ -33,12 +33,6 @@ QString textBeforeFocus(const QObject* target, const QLineEdit* edit)
     return QStringLiteral("no focus event");
 }
 
-bool activate(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
 // The fields Tab stops at in `root` as it shows now: text fields and editable popups.
 QList<QWidget*> shownFields(QWidget* root)
 {
@@ -101,7 +95,7 @@ TEST_F(ReaderOrderTest, ATabbedFieldIsAnnouncedBeforeItsTextAndStillHasItSelecte
     AccessibleControls::Install();
     FieldsWindow f;
     f.window.show();
-    ASSERT_TRUE(activate(&f.window));
+    ASSERT_NO_FATAL_FAILURE(activate(&f.window));
     f.button->setFocus();
     {
         const ReaderEar listening;
@@ -174,7 +168,7 @@ TEST_F(ReaderOrderTest, AListTellsReadersOfItsSelectionOnlyWhileItShows)
 TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOnItsFirstFocus)
 {
     showMain();
-    ASSERT_TRUE(activate(main.get()));
+    ASSERT_NO_FATAL_FAILURE(activate(main.get()));
     int fields = 0;
     for (int index = 0; index < main->myPagePanel()->PanelCount(); ++index) {
         openPage(main->myPagePanel(), index);
@@ -192,7 +186,10 @@ TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOn
     }
     for (const auto& [name, make] : SecondaryWindows(main.get(), &ui)) {
         const std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
-        ASSERT_TRUE(activate(window.get())) << name;
+        {
+            SCOPED_TRACE(name);
+            ASSERT_NO_FATAL_FAILURE(activate(window.get()));
+        }
         const QStringList faults = unheardFields(window.get());
         fields += int(shownFields(window.get()).size());
         EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();

@@ -74,20 +74,35 @@ void PlainSegment::setFillColor(const QColor& color)
         return;
     m_fill = color;
     update();
+    // A bar is drawn by its background.
+    if (!updatesEnabled() && parentWidget())
+        parentWidget()->update(geometry());
 }
 
-void PlainSegment::paintEvent(QPaintEvent*)
+void PlainSegment::paintEvent(QPaintEvent* event)
 {
-    if (!m_fill.isValid())
-        return;
     QPainter p(this);
-    p.fillRect(rect(), m_fill);
+    if (m_fill.isValid())
+        p.fillRect(rect(), m_fill);
+    // The bars in their order, the later over the earlier, as Qt would paint them; one that
+    // paints itself (it has the focus) is painted over this.
+    const QRect dirty = event->rect();
+    for (QObject* child : children()) {
+        auto* bar = qobject_cast<SegmentControl*>(child);
+        if (!bar || bar->isHidden() || bar->updatesEnabled() || !bar->fillColor().isValid())
+            continue;
+        if (const QRect place = bar->geometry(); place.intersects(dirty))
+            p.fillRect(place, bar->fillColor());
+    }
 }
 
 // --- SegmentControl ---
 
 SegmentControl::SegmentControl(QWidget* parent) : PlainSegment(parent)
 {
+    // Qt leaves out the paint of a widget whose updates are off, and of its children: the
+    // background draws the bar instead.
+    setUpdatesEnabled(false);
     setFillColor(QColor(255, 255, 255));
     connect(this, &SegmentControl::MouseUp, this, [this] {
         if (shownPage() == Main::MatchIndex)
@@ -169,6 +184,32 @@ void SegmentControl::resizeEvent(QResizeEvent* event)
     PlainSegment::resizeEvent(event);
     if (m_kit)
         m_kit->SizAll(this);
+    redrawUnder();
+}
+
+bool SegmentControl::event(QEvent* event)
+{
+    const bool taken = PlainSegment::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide: redrawUnder(); break;
+    // With the keyboard's focus it paints itself, with its focus mark.
+    case QEvent::FocusIn: setUpdatesEnabled(true); break;
+    case QEvent::FocusOut:
+        setUpdatesEnabled(false);
+        redrawUnder();
+        break;
+    default: break;
+    }
+    return taken;
+}
+
+void SegmentControl::redrawUnder()
+{
+    // Where it was and where it is: the whole of a side is one strip of a few pixels.
+    if (QWidget* under = parentWidget())
+        under->update();
 }
 
 bool SegmentControl::ConstructContextualMenu(QMenu* base, int, int)

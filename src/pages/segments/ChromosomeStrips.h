@@ -13,7 +13,9 @@ class QTimer;
 class ResizeMyControls;
 class SegmentContainer;
 
-// The plain coloured background on which the bars of one side lie.
+// The plain coloured background on which the bars of one side lie. It draws the bars on
+// it as well (their colour at their place): a page holds thousands, and each painted as a
+// widget of its own made a repaint of the page take most of a second.
 class PlainSegment : public QWidget
 {
     Q_OBJECT
@@ -33,7 +35,8 @@ private:
 
 // One map segment drawn as a bar: its colour and size are given by the drawing that makes
 // it. While the pointer is over it the status line describes its segment; its menu and a
-// click on the segment grid page act on that segment.
+// click on the segment grid page act on that segment. The background it lies on draws it,
+// but while the keyboard's focus is on it, it paints itself (with the focus mark).
 class SegmentControl : public PlainSegment
 {
     Q_OBJECT
@@ -71,8 +74,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // The background repaints where the bar lies, as the bar paints nothing of its own.
+    void redrawUnder();
+
     ResizeMyControls* m_kit = nullptr;
     bool m_pressed = false;
 };

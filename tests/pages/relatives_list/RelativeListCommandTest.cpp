@@ -1,3 +1,4 @@
+#include "../../ui/WindowPaint.h"
 #include "RelativeListCommandTestFixture.h"
 
 #include "app/UserOptions.h"
@@ -228,21 +229,24 @@ TEST_F(RelativeListDeleteCommandTest, WhileSelectedRelativesGoNoOtherCommandTake
     int turns = 0;
     QString status;
     bool waiting = false;
-    // The window is drawn again once the question has gone, before the deletions begin:
-    // the timer acts at its first turn inside them.
-    QTimer during;
-    during.setInterval(0);
-    QObject::connect(&during, &QTimer::timeout, [&] {
-        if (!Yield::Busy::running())
+    // Once the deletions have begun (the status line painted under their caption), a call
+    // posted to the loop acts between two of them; a timer would wait for their end.
+    bool posted = false;
+    WindowPaint::StatusTexts painted(main->Status(), [&](const QString&) {
+        if (posted || !Yield::Busy::running())
             return;
-        during.stop();
-        ++turns;
-        status = main->Status()->text();
-        waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        // A search started here would run between two deletions.
-        QTest::keyClick(relativePage->Search(), Qt::Key_Return);
+        posted = true;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                ++turns;
+                status = main->Status()->text();
+                waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                // A search started here would run between two deletions.
+                QTest::keyClick(relativePage->Search(), Qt::Key_Return);
+            },
+            Qt::QueuedConnection);
     });
-    during.start();
     ui.answers = {QStringLiteral("Yes")};
     EXPECT_TRUE(run(QStringLiteral("Delete Selected Relatives")));
 

@@ -1,0 +1,291 @@
+// One command at a time: while a command runs no other starts, by whatever route it is
+// started, and what a command's loop paints never waits for the connection.
+#include "UiTestSupport.h"
+#include "WindowPaint.h"
+
+#include "app/Database.h"
+#include "pages/options/DatabaseCleanup.h"
+#include "pages/options/OptionsContainer.h"
+#include "pages/profiles/ProfileContainer.h"
+#include "pages/segments/MatchGridContainer.h"
+#include "pages/segments/MatchListBox.h"
+#include "pages/segments/SegmentContainer.h"
+#include "shared/ListGrid.h"
+#include "shared/Yield.h"
+#include "ui/CustomControls.h"
+#include "ui/MainMenuBar.h"
+#include "ui/PagePanel.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+QAction* fileCommand(const char* name)
+{
+    for (QAction* a : MainMenuBar::Shared()->FileMenu()->actions())
+        if (a->data().toString() == QLatin1String(name))
+            return a;
+    ADD_FAILURE() << "no File command " << name;
+    return nullptr;
+}
+
+// What a screen reader's "activate" does: the press action of the control's accessible
+// interface, or of the menu item's under its menu.
+void pressAccessible(QAccessibleInterface* iface)
+{
+    ASSERT_NE(iface, nullptr);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+}
+
+QAccessibleInterface* menuItem(QMenu* menu, const QString& name)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; iface && i < iface->childCount(); ++i)
+        if (QAccessibleInterface* item = iface->child(i); item && item->text(QAccessible::Name) == name)
+            return item;
+    ADD_FAILURE() << "no menu item " << name.toStdString();
+    return nullptr;
+}
+
+class CommandGateTest : public FamilyWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        FamilyWindowTest::SetUp();
+        showMain();
+        main->SetProfile(1);
+    }
+
+    // Relatives with grouped segments on chromosome 1 and map segments of their groups, so
+    // both segment pages draw group colours; enough rows that reading them reports.
+    void fill(int relatives)
+    {
+        exec(QStringLiteral("INSERT INTO GroupNames (GroupName, ColorMe, SurnameList, Maternal_MRCA, Paternal_MRCA) "
+                            "VALUES ('Smith-Jones', '#102030', '', '', ''), ('Brown-Green', '#405060', '', '', '')"));
+        for (int r = 0; r < relatives; ++r) {
+            const qint64 id = 100 + r;
+            exec(QStringLiteral("INSERT INTO Relatives (Id, Relative_Name, Status) VALUES (?, ?, 5)"),
+                 {id, QStringLiteral("Kin %1").arg(r)});
+            exec(QStringLiteral("INSERT INTO RelativeToProfile (ProfileId, RelativeId) VALUES (1, ?)"), {id});
+            exec(QStringLiteral("INSERT INTO Matches (ProfileId, RelativeId, Relative_Name, Match_Source, Grp, Side, "
+                                "Chr, Start_Point, End_Point, cMs, SNPs) VALUES (1, ?, ?, 1, ?, ?, 1, ?, ?, 12, 900)"),
+                 {id, QStringLiteral("Kin %1").arg(r), r % 2 ? QStringLiteral("Smith-Jones") : QStringLiteral("Brown-Green"),
+                  r % 2 ? QStringLiteral("P") : QStringLiteral("M"), 1.0 + r % 50, 20.0 + r % 50});
+        }
+        exec(QStringLiteral("INSERT INTO Segments (ProfileId, SegmentName, Generation, Layer, Chr, Start_Point, "
+                            "End_Point, Side, isConfirmed, IsStatic, Description) VALUES (1, 'Smith-Jones', 3, 0, 1, 50, "
+                            "60, 'P', 0, 1, 'stored')"));
+    }
+
+    void showPage(int page)
+    {
+        main->myPagePanel()->SetValue(page);
+        QApplication::processEvents();
+        if (page == Main::MatchIndex)
+            main->MatchPage()->btnChr()->SetListIndex(0);
+        QApplication::processEvents();
+    }
+
+    DatabaseCleanup* cleanup() const { return main->OptionsPage()->DatabaseCleanupPage(); }
+};
+
+// The routine deletes every relative while another command is started from a call posted
+// to its loop, as the accessibility bridge delivers a reader's action: the other command is
+// refused (it asks nothing and changes nothing) or waits for the routine's end, and the
+// routine ends whole on the database it began on.
+TEST_F(CommandGateTest, NoCommandStartsWhileOneRunsWhateverStartsIt)
+{
+    const struct
+    {
+        const char* route;
+        std::function<void()> start;
+    } routes[] = {
+        {"a menu item", [] { fileCommand("BackupDatabase")->trigger(); }},
+        {"a menu item's accessible action",
+         [] { pressAccessible(menuItem(MainMenuBar::Shared()->FileMenu(), QStringLiteral("Open Database"))); }},
+        {"a page button", [this] { main->SegmentPage()->btnDeleteAll()->click(); }},
+        // Qt's push button takes the press a moment later, from a timer of its own.
+        {"a push button's accessible action",
+         [this] {
+             pressAccessible(QAccessible::queryAccessibleInterface(main->SegmentPage()->btnDeleteAll()));
+             QTest::qWait(300);
+         }},
+        {"a button of the program's own, by its accessible action",
+         [this] { pressAccessible(QAccessible::queryAccessibleInterface(main->ProfilePage()->btnDelete())); }},
+    };
+    showPage(Main::ProfilesIndex);
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.route);
+        fill(3);
+        main->ProfilePage()->Profile_Listbox()->selectRow(0);
+        Database* before = app().db.get();
+        // Posted once the routine has begun (its status line painted), as a reader's action
+        // arrives while the user waits.
+        bool posted = false, inside = false;
+        WindowPaint::StatusTexts painted(main->Status(), [&](const QString&) {
+            if (posted || !Yield::Busy::running())
+                return;
+            posted = true;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    inside = Yield::Busy::running();
+                    r.start();
+                },
+                Qt::QueuedConnection);
+        });
+        ui.messages.clear();
+        ui.answers = {QStringLiteral("Yes")};
+        {
+            const Yield::EveryTime reports;
+            cleanup()->RunRoutine(8);
+        }
+        QApplication::processEvents();
+
+        EXPECT_TRUE(inside) << "the call came inside the routine's loop";
+        EXPECT_TRUE(ui.fileRequests.isEmpty());
+        EXPECT_EQ(ui.texts().size(), 2) << ui.texts().join(u'|').toStdString();
+        EXPECT_TRUE(ui.texts().contains(QStringLiteral("All Relative and DNA Segments data deleted.")));
+        EXPECT_EQ(app().db.get(), before);
+        EXPECT_TRUE(app().db->isOpen());
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Id >= 100")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Segments")), 1) << "the page's delete did not run";
+        exec(QStringLiteral("DELETE FROM Segments"));
+        exec(QStringLiteral("DELETE FROM GroupNames"));
+    }
+}
+
+// A timer of the program that falls due while a command runs fires once it has ended.
+TEST_F(CommandGateTest, ATimerDueDuringACommandFiresAfterIt)
+{
+    fill(3);
+    QTimer due;
+    due.setSingleShot(true);
+    due.setInterval(0);
+    std::optional<bool> firedInside;
+    QObject::connect(&due, &QTimer::timeout, [&] { firedInside = Yield::Busy::running(); });
+    bool started = false;
+    WindowPaint::StatusTexts painted(main->Status(), [&](const QString&) {
+        if (started || !Yield::Busy::running())
+            return;
+        started = true;
+        due.start();
+    });
+    ui.answers = {QStringLiteral("Yes")};
+    {
+        const Yield::EveryTime reports;
+        cleanup()->RunRoutine(8);
+    }
+    ASSERT_TRUE(started);
+    for (int i = 0; i < 10 && !firedInside; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(firedInside.has_value());
+    EXPECT_FALSE(*firedInside);
+}
+
+// A copy reopens the database inside its command and the page shown loads again while the
+// reads report (each report paints the window, the page's group colours with it): it ends,
+// with the page back and filled.
+TEST_F(CommandGateTest, ABackupAndARestoreEndOnEitherSegmentPage)
+{
+    fill(120);
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    ASSERT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
+
+    for (int page : {int(Main::MatchIndex), int(Main::SegmentsIndex)}) {
+        for (const char* command : {"Backup", "Restore"}) {
+            SCOPED_TRACE(std::string(command) + (page == Main::MatchIndex ? " on Chromosomes" : " on Segment Map"));
+            showPage(page);
+            const bool restore = command == std::string("Restore");
+            ui.messages.clear();
+            ui.files = {restore ? backup : dataFile(QStringLiteral("Second_Backup.sqlite"))};
+            {
+                const Yield::EveryTime reports;
+                if (restore)
+                    main->_RestoreDatabase_Action();
+                else
+                    main->_BackupDatabase_Action();
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(ui.texts(), QStringList{restore ? "Database restored" : "Family.sqlite backed up"});
+            EXPECT_EQ(main->myPagePanel()->Value(), page);
+            EXPECT_EQ(status(), App::NoticeText());
+            if (page == Main::MatchIndex)
+                EXPECT_GT(main->MatchPage()->MatchListBox()->RowCount(), 0);
+            else
+                EXPECT_GT(main->SegmentPage()->GroupListBox()->RowCount(), 1);
+        }
+    }
+}
+
+// A paint of either segment page while a step is inside a statement of the connection (it
+// holds the connection's own lock) draws from what is already read and returns at once.
+TEST_F(CommandGateTest, APaintOfEitherSegmentPageDuringAStepWaitsForNothing)
+{
+    fill(20);
+    for (int page : {int(Main::MatchIndex), int(Main::SegmentsIndex)}) {
+        SCOPED_TRACE(page == Main::MatchIndex ? "Chromosomes" : "Segment Map");
+        showPage(page);
+        QWidget* shown = page == Main::MatchIndex ? static_cast<QWidget*>(main->MatchPage()) : main->SegmentPage();
+        // Written since the colours were read: the cache is stale.
+        exec(QStringLiteral("UPDATE GroupNames SET ColorMe = '#708090'"));
+
+        std::mutex lock;
+        std::condition_variable changed;
+        bool held = false, painted = false, released = false, paintedWhileHeld = false;
+        sqlite3* handle = app().db->handle();
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                {
+                    std::unique_lock wait(lock);
+                    changed.wait(wait, [&] { return held; });
+                }
+                shown->grab();
+                const std::lock_guard done(lock);
+                paintedWhileHeld = !released;
+                painted = true;
+                changed.notify_all();
+            },
+            Qt::QueuedConnection);
+        {
+            const Yield::Busy command(QStringLiteral("Holding the connection"));
+            Yield::aside([&] {
+                sqlite3_mutex_enter(sqlite3_db_mutex(handle));
+                std::unique_lock wait(lock);
+                held = true;
+                changed.notify_all();
+                // Bounded, so a paint that waits for the connection fails the test rather
+                // than hanging it.
+                changed.wait_for(wait, std::chrono::seconds(10), [&] { return painted; });
+                released = true;
+                wait.unlock();
+                sqlite3_mutex_leave(sqlite3_db_mutex(handle));
+            });
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(painted);
+        EXPECT_TRUE(paintedWhileHeld);
+    }
+}
+
+} // namespace
