@@ -17,8 +17,11 @@ void Set(Hook hook)
 
 QRect Of(const QWidget* window)
 {
-    if (g_hook)
-        return g_hook(window);
+    return g_hook ? g_hook(window) : OfScreen(window);
+}
+
+QRect OfScreen(const QWidget* window)
+{
     const QScreen* screen = window ? window->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();

@@ -14,5 +14,8 @@ namespace ScreenRoom {
 using Hook = std::function<QRect(const QWidget* window)>;
 void Set(Hook hook);
 QRect Of(const QWidget* window);
+// The screen's own available geometry under the window (the primary screen's without one),
+// whatever is set.
+QRect OfScreen(const QWidget* window);
 
 } // namespace ScreenRoom

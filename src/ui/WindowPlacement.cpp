@@ -1,6 +1,7 @@
 #include "ui/WindowPlacement.h"
 
 #include "app/App.h"
+#include "shared/ScreenRoom.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -435,12 +436,7 @@ void SetFrameMarginsHook(FrameHook hook)
 
 QRect AvailableArea(const QWidget* window)
 {
-    if (g_areaHook)
-        return g_areaHook(window);
-    const QScreen* screen = window ? window->screen() : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    return g_areaHook ? g_areaHook(window) : ScreenRoom::OfScreen(window);
 }
 
 QMargins FrameMargins(const QWidget* window)

@@ -137,18 +137,10 @@ TEST_F(CommandGateTest, NoCommandStartsWhileOneRunsWhateverStartsIt)
         Database* before = app().db.get();
         // Posted once the routine has begun (its status line painted), as a reader's action
         // arrives while the user waits.
-        bool posted = false, inside = false;
-        WindowPaint::StatusTexts painted(main->Status(), [&](const QString&) {
-            if (posted || !Yield::Busy::running())
-                return;
-            posted = true;
-            QMetaObject::invokeMethod(
-                qApp,
-                [&] {
-                    inside = Yield::Busy::running();
-                    r.start();
-                },
-                Qt::QueuedConnection);
+        bool inside = false;
+        WindowPaint::PostedInsideCommand posted(main->Status(), [&] {
+            inside = Yield::Busy::running();
+            r.start();
         });
         ui.messages.clear();
         ui.answers = {QStringLiteral("Yes")};

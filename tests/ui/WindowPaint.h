@@ -4,6 +4,9 @@
 // platform each window is drawn into an image that stands for the screen: what was not
 // painted there is not seen.
 
+#include "shared/Yield.h"
+
+#include <QApplication>
 #include <QBackingStore>
 #include <QImage>
 #include <QLabel>
@@ -121,6 +124,30 @@ public:
 private:
     QLabel* m_status;
     std::function<void(const QString&)> m_call;
+};
+
+// Posts the call to the event loop once a command has begun (its status line painted while it
+// runs), as a reader's action or another posted call arrives while the user waits: the call
+// is delivered inside the command's loop.
+class PostedInsideCommand : public StatusTexts
+{
+public:
+    PostedInsideCommand(QLabel* status, std::function<void()> call)
+        : StatusTexts(status, [this](const QString&) { post(); }), m_posted(std::move(call))
+    {
+    }
+
+private:
+    void post()
+    {
+        if (m_done || !Yield::Busy::running())
+            return;
+        m_done = true;
+        QMetaObject::invokeMethod(qApp, m_posted, Qt::QueuedConnection);
+    }
+
+    std::function<void()> m_posted;
+    bool m_done = false;
 };
 
 } // namespace WindowPaint

@@ -231,21 +231,12 @@ TEST_F(RelativeListDeleteCommandTest, WhileSelectedRelativesGoNoOtherCommandTake
     bool waiting = false;
     // Once the deletions have begun (the status line painted under their caption), a call
     // posted to the loop acts between two of them; a timer would wait for their end.
-    bool posted = false;
-    WindowPaint::StatusTexts painted(main->Status(), [&](const QString&) {
-        if (posted || !Yield::Busy::running())
-            return;
-        posted = true;
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                ++turns;
-                status = main->Status()->text();
-                waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-                // A search started here would run between two deletions.
-                QTest::keyClick(relativePage->Search(), Qt::Key_Return);
-            },
-            Qt::QueuedConnection);
+    WindowPaint::PostedInsideCommand posted(main->Status(), [&] {
+        ++turns;
+        status = main->Status()->text();
+        waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        // A search started here would run between two deletions.
+        QTest::keyClick(relativePage->Search(), Qt::Key_Return);
     });
     ui.answers = {QStringLiteral("Yes")};
     EXPECT_TRUE(run(QStringLiteral("Delete Selected Relatives")));
