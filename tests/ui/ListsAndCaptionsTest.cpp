@@ -11,10 +11,12 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QTest>
 
 #include <map>
 
@@ -272,9 +274,11 @@ TEST_F(ListsAndCaptionsTest, APopupWithOneLongRowKeepsItsNeighboursSizeAndMarksT
 
 // The field of an editable popup holds a value: a long group keeps the page's type at the
 // design size and scaled, and shows its start, also when the text is set from code after the
-// page was fitted.
+// page was fitted; so does a plain field with a long name, unless the user is in it, and
+// again once the user has left it.
 TEST_F(ListsAndCaptionsTest, AnEditablePopupShowsTheStartOfItsTextInThePagesType)
 {
+    const QString name = QStringLiteral("Magnus Fjeld Montgomery-Fitzwilliam");
     const QString group = QStringLiteral("Descendants of Johann Georg Friedrich Baumer");
     for (const bool scaled : {false, true}) {
         SCOPED_TRACE(scaled ? "scaled" : "design");
@@ -287,6 +291,9 @@ TEST_F(ListsAndCaptionsTest, AnEditablePopupShowsTheStartOfItsTextInThePagesType
         popup->setGeometry(62, 8, 180, 22);
         popup->setEditable(true);
         popup->setEditText(group);
+        auto* field = new QLineEdit(&panel);
+        field->setGeometry(62, 32, 120, 22);
+        field->setText(name);
         ResizeMyControls kit(&panel);
         kit.Init(&panel, 300, 60);
         panel.show();
@@ -298,6 +305,18 @@ TEST_F(ListsAndCaptionsTest, AnEditablePopupShowsTheStartOfItsTextInThePagesType
         EXPECT_EQ(popup->lineEdit()->cursorPosition(), 0);
         popup->setEditText(group + QStringLiteral(" II"));
         EXPECT_EQ(popup->lineEdit()->cursorPosition(), 0) << "set from code";
+        EXPECT_EQ(field->cursorPosition(), 0);
+        field->setText(name + QStringLiteral(" II"));
+        EXPECT_EQ(field->cursorPosition(), 0) << "set from code";
+        activate(&panel);
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+        field->end(false);
+        QTest::keyClicks(field, QStringLiteral(" Jr"));
+        EXPECT_EQ(field->text(), name + QStringLiteral(" II Jr"));
+        EXPECT_EQ(field->cursorPosition(), field->text().size()) << "the user's place kept";
+        popup->setFocus();
+        EXPECT_EQ(field->cursorPosition(), 0) << "shown from its start once the user left it";
     }
 }
 
