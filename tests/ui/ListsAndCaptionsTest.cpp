@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
@@ -367,6 +368,43 @@ TEST_F(ListsAndCaptionsTest, ARowThatFitsItsPopupIsDrawnWhole)
         }
     }
     EXPECT_GT(fractional, 3) << "the table holds widths a fraction above a whole pixel";
+}
+
+} // namespace
+
+namespace {
+
+// A list's heading wider than its section is cut with "…", also in the bold a section takes
+// while a row is selected: its letters end short of the section's edges, as a centred text
+// cut at both edges would not.
+TEST_F(ListsAndCaptionsTest, AHeadingWiderThanItsSectionIsCutWithAMark)
+{
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("Data Item"), QStringLiteral("Column"), QStringLiteral("Test Value")});
+    QTableView list;
+    list.setModel(&model);
+    list.setFont(Look::georgia());
+    list.resize(400, 100);
+    QHeaderView* header = list.horizontalHeader();
+    const int text = FitText::TextWidth(QFontMetricsF(header->font()), QStringLiteral("Column"));
+    header->resizeSection(1, text);
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "a row selected" : "none selected");
+        if (selected)
+            list.selectRow(0);
+        list.show();
+        QApplication::processEvents();
+        const QImage image = header->grab().toImage();
+        const int left = header->sectionViewportPosition(1);
+        const auto inked = [&](int x) {
+            for (int y = 2; y < image.height() - 2; ++y)
+                if (QColor(image.pixel(x, y)).lightness() < 90)
+                    return true;
+            return false;
+        };
+        EXPECT_FALSE(inked(left + 1) || inked(left + 2)) << "letters at the section's left edge";
+        EXPECT_FALSE(inked(left + text - 3) || inked(left + text - 2)) << "letters at the section's right edge";
+    }
 }
 
 } // namespace
