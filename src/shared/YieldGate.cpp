@@ -91,6 +91,15 @@ bool within(const QObject* object, const QWidget* window)
     return false;
 }
 
+// A widget whose class is one of Qt's own, not a control the program made: what Qt queues
+// on it is Qt's own upkeep of it.
+bool ownedByQt(const QWidget* widget)
+{
+    // The program names none of its classes as Qt does, with a Q and a capital.
+    const char* name = widget->metaObject()->className();
+    return name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z';
+}
+
 // A timer of the program's own: its timeout runs the program's work.
 bool programTimer(QObject* receiver)
 {
@@ -125,6 +134,12 @@ Delivery::Delivery(QObject* receiver, QEvent* event)
         m_dropped = true;
         return;
     }
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    // Qt's own timers drive its animations, carets and delayed layouts: only a control's
+    // timer can press it (a push button takes an accessible press from a timer a moment
+    // later, and repeats its click while held).
+    if (type == QEvent::Timer && !widget)
+        return;
     // Whatever the call does, no control emits its press and no menu item its trigger, so
     // no handler starts a command; a control that was silent already stays so afterwards.
     g_silencing = true;
@@ -135,15 +150,24 @@ Delivery::Delivery(QObject* receiver, QEvent* event)
         object->blockSignals(true);
         m_silenced->objects.emplace_back(object);
     };
-    const QWidgetList widgets = QApplication::allWidgets();
-    m_silenced->objects.reserve(widgets.size());
-    for (QWidget* w : widgets) {
-        if (modal && within(w, modal))
-            continue;
+    const auto silenceWidget = [&](QWidget* w) {
         silence(w);
         for (QAction* action : w->actions())
             silence(action);
+    };
+    // A widget's timer, or a call Qt queued on one of its own widgets for itself (a text
+    // view's scroll bars after text was added, a list's layout), acts on that widget alone.
+    // Silencing every control for each would cost a pass over all of them per call, and a
+    // command that writes to a log or fills a list delivers thousands.
+    if (widget && (type == QEvent::Timer || ownedByQt(widget))) {
+        silenceWidget(widget);
+        return;
     }
+    const QWidgetList widgets = QApplication::allWidgets();
+    m_silenced->objects.reserve(widgets.size());
+    for (QWidget* w : widgets)
+        if (!modal || !within(w, modal))
+            silenceWidget(w);
 }
 
 Delivery::~Delivery()

@@ -134,7 +134,14 @@ void SegmentControl::Close()
     mSegment.reset();
     hide();
     setEnabled(false);
-    deleteLater();
+    // A page of bars fills again inside a command (a copy reopens the database), whose
+    // loops run no deferred delete: left for later, the closed bars piled up by the hundred
+    // thousand and every pass over the window's widgets slowed with them. Only a bar still
+    // handling an event of its own (the command of its menu) must outlive this call.
+    if (m_handling > 0)
+        deleteLater();
+    else
+        delete this;
 }
 
 void SegmentControl::enterEvent(QEnterEvent* event)
@@ -189,7 +196,11 @@ void SegmentControl::resizeEvent(QResizeEvent* event)
 
 bool SegmentControl::event(QEvent* event)
 {
+    if (event->type() == QEvent::DeferredDelete)
+        return PlainSegment::event(event); // it deletes the bar
+    ++m_handling;
     const bool taken = PlainSegment::event(event);
+    --m_handling;
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Show:

@@ -54,7 +54,8 @@ public:
     // Made at the first use: a bar has no children to scale, and a page holds thousands.
     ResizeMyControls* ResizeMyControls1();
 
-    // Detaches the segment and removes the bar from its drawing.
+    // Detaches the segment, removes the bar from its drawing and deletes it (once it has
+    // handled the event it is in, if any): the pointer is not to be used again.
     void Close();
     // Opens the segment grid on the bar's stretch of chromosome.
     void ShowMatches();
@@ -82,6 +83,7 @@ private:
 
     ResizeMyControls* m_kit = nullptr;
     bool m_pressed = false;
+    int m_handling = 0; // events of its own being handled
 };
 
 // One chromosome's strip of the Segments page: its name, then the paternal background

@@ -161,6 +161,12 @@ TEST_F(SegmentMapDrawingTest, AResizeRedrawsTheHeldSelectionWithoutTheDatabase)
     ASSERT_EQ(two->PaternalSegments.size(), 1);
     EXPECT_EQ(two->MapSegments.at(0), held);
     EXPECT_EQ(two->PaternalSegments.at(0)->geometry(), QRect(40, 0, 40, 20));
+
+    // A redraw replaces the bars at once: a copy refills the page inside a command, whose
+    // loops run no deferred delete, and closed bars left for later piled up by the thousand.
+    two->RedrawBars();
+    two->AddMapSegments();
+    EXPECT_EQ(two->Paternal()->findChildren<SegmentControl*>().size(), two->PaternalSegments.size());
 }
 
 TEST_F(SegmentMapDrawingTest, SingleChromosomeMap)
@@ -219,10 +225,14 @@ TEST_F(SegmentMapDrawingTest, BarStatusAndMenus)
     leave(bar);
     EXPECT_EQ(status(), HoverHelp::idleText());
 
+    // The menu is the shown page's: a bar of its own, as the strip's are made anew when the
+    // page shows.
+    SegmentControl probe;
+    probe.setSegment(bar->mSegment);
     const auto items = [&](int pageIndex) {
         main->myPagePanel()->SetValue(pageIndex);
         QMenu menu;
-        bar->ConstructContextualMenu(&menu, 0, 0);
+        probe.ConstructContextualMenu(&menu, 0, 0);
         QStringList texts;
         for (QAction* a : menu.actions())
             texts << (a->isSeparator() ? QStringLiteral("-") : a->data().toString());
