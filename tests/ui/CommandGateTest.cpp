@@ -18,7 +18,10 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDBusVirtualObject>
+#include <QDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -162,6 +165,44 @@ TEST_F(CommandGateTest, NoCommandStartsWhileOneRunsWhateverStartsIt)
         exec(QStringLiteral("DELETE FROM Segments"));
         exec(QStringLiteral("DELETE FROM GroupNames"));
     }
+}
+
+// The accessibility bridge's adaptor on the bus: a screen reader's action arrives as a call
+// posted to it.
+class Bridge : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return false; }
+};
+
+// A window asked modally, before any command runs (the file dialog a command opens first):
+// a reader's action on a menu item behind it starts nothing in that window's loop, while
+// the window's own controls take the reader's actions.
+TEST_F(CommandGateTest, AReaderActionBehindAModalWindowStartsNothing)
+{
+    QDialog asked(main.get());
+    asked.setModal(true);
+    auto* okay = new QPushButton(QStringLiteral("Okay"), &asked);
+    bool pressed = false;
+    QObject::connect(okay, &QPushButton::clicked, [&] { pressed = true; });
+    asked.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &asked);
+    Bridge bridge;
+    QMetaObject::invokeMethod(
+        &bridge,
+        [&] {
+            pressAccessible(menuItem(MainMenuBar::Shared()->FileMenu(), QStringLiteral("Backup Database")));
+            pressAccessible(QAccessible::queryAccessibleInterface(okay));
+        },
+        Qt::QueuedConnection);
+    // The push button takes the press a moment later, from a timer of its own.
+    QTest::qWait(300);
+    EXPECT_TRUE(ui.fileRequests.isEmpty()) << "the backup asked for its file";
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    EXPECT_TRUE(pressed);
+    asked.close();
 }
 
 // A timer of the program that falls due while a command runs fires once it has ended.
