@@ -235,8 +235,8 @@ TEST_F(CommandGateTest, ATimerDueDuringACommandFiresAfterIt)
 
 // A copy reopens the database inside its command and the page shown loads again while the
 // reads report (each report paints the window, the page's group colours with it): it ends,
-// with the page back and filled.
-TEST_F(CommandGateTest, ABackupAndARestoreEndOnEitherSegmentPage)
+// with the page back and filled, on every page.
+TEST_F(CommandGateTest, ABackupAndARestoreEndOnEveryPage)
 {
     fill(120);
     const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
@@ -244,9 +244,9 @@ TEST_F(CommandGateTest, ABackupAndARestoreEndOnEitherSegmentPage)
     main->_BackupDatabase_Action();
     ASSERT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
 
-    for (int page : {int(Main::MatchIndex), int(Main::SegmentsIndex)}) {
+    for (int page = 0; page < Main::PageCount; ++page) {
         for (const char* command : {"Backup", "Restore"}) {
-            SCOPED_TRACE(std::string(command) + (page == Main::MatchIndex ? " on Chromosomes" : " on Segment Map"));
+            SCOPED_TRACE(std::string(command) + " on page " + std::to_string(page));
             showPage(page);
             const bool restore = command == std::string("Restore");
             ui.messages.clear();
@@ -264,7 +264,7 @@ TEST_F(CommandGateTest, ABackupAndARestoreEndOnEitherSegmentPage)
             EXPECT_EQ(status(), App::NoticeText());
             if (page == Main::MatchIndex)
                 EXPECT_GT(main->MatchPage()->MatchListBox()->RowCount(), 0);
-            else
+            else if (page == Main::SegmentsIndex)
                 EXPECT_GT(main->SegmentPage()->GroupListBox()->RowCount(), 1);
         }
     }

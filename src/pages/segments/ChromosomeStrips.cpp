@@ -10,6 +10,7 @@
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -362,6 +363,11 @@ void ChrSegmentContainer::drawBars()
         if (s->Generation > limit)
             continue;
         AddSegment(s, ratio);
+        // A heavy profile's strips hold thousands of bars, made for most of a second each:
+        // a copy refills them inside its command, which answers the window system meanwhile
+        // (no input reaches the page until it ends).
+        if (Yield::Busy::running())
+            Yield::maybe();
     }
 }
 
