@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -143,6 +144,20 @@ void SegmentControl::Close()
         deleteLater();
     else
         delete this;
+}
+
+void SegmentControl::CloseAll(QVector<SegmentControl*>& bars)
+{
+    // Taken off the list first: the window answers between two bars, and nothing it does
+    // meanwhile may find a closed one there.
+    const QVector<SegmentControl*> closing = std::exchange(bars, {});
+    for (qsizetype i = closing.size() - 1; i >= 0; --i) {
+        closing.at(i)->Close();
+        // A heavy profile's page closes tens of thousands at a time, inside a copy's
+        // command as it reopens the database.
+        if (Yield::Busy::running())
+            Yield::maybe();
+    }
 }
 
 void SegmentControl::enterEvent(QEnterEvent* event)
@@ -397,11 +412,8 @@ void ChrSegmentContainer::AddSegment(const MapSegmentPtr& segment, double ratio)
 
 void ChrSegmentContainer::removeBars()
 {
-    for (auto* list : {&MaternalSegments, &PaternalSegments}) {
-        for (qsizetype i = list->size() - 1; i >= 0; --i)
-            list->at(i)->Close();
-        list->clear();
-    }
+    SegmentControl::CloseAll(MaternalSegments);
+    SegmentControl::CloseAll(PaternalSegments);
 }
 
 void ChrSegmentContainer::ClearMap()

@@ -57,6 +57,8 @@ public:
     // Detaches the segment, removes the bar from its drawing and deletes it (once it has
     // handled the event it is in, if any): the pointer is not to be used again.
     void Close();
+    // Closes every bar of the list, the last first, and empties it.
+    static void CloseAll(QVector<SegmentControl*>& bars);
     // Opens the segment grid on the bar's stretch of chromosome.
     void ShowMatches();
 
