@@ -67,7 +67,8 @@
 //
 // On the offscreen platform (no QT_QPA_PLATFORM) the paints are counted, the pings are not.
 // KINLOOM_BENCH_ONLY (a comma-separated list of copies, routines, listing, profile, source,
-// merge, select, pages) runs only those groups of commands.
+// merge, select, pages, or of the pages chromosomes and map) runs only those groups of
+// commands.
 //
 // A paint counts when the window itself gets a paint event (a whole-window repaint paints
 // the window and puts all of it on the screen; a repaint of the status line alone paints
@@ -750,12 +751,13 @@ int main(int argc, char** argv)
     const struct
     {
         const char* name;
+        const char* group;
         std::function<void()> show;
-    } pages[] = {{"Chromosomes", [&] { window.btnChrBrowser_MouseUp(0, 0); }},
-                 {"Segment Map", [&] { window.btnSegmentMap_MouseUp(0, 0); }}};
+    } pages[] = {{"Chromosomes", "chromosomes", [&] { window.btnChrBrowser_MouseUp(0, 0); }},
+                 {"Segment Map", "map", [&] { window.btnSegmentMap_MouseUp(0, 0); }}};
     for (const auto& page : pages) {
-        if (!runs("pages"))
-            break;
+        if (!runs("pages") && !runs(page.group))
+            continue;
         freshCopy(page.show);
         QApplication::processEvents();
         const QString on = QStringLiteral(" (%1 page)").arg(QLatin1String(page.name));

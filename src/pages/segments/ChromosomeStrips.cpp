@@ -18,6 +18,7 @@
 #include "ui/Shapes.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -79,6 +80,23 @@ void PlainSegment::setFillColor(const QColor& color)
     // A bar is drawn by its background.
     if (!updatesEnabled() && parentWidget())
         parentWidget()->update(geometry());
+}
+
+bool PlainSegment::event(QEvent* event)
+{
+    // Qt hands the window's activation on to every part shown, and a heavy profile's page
+    // holds tens of thousands of bars, whose look does not change with it: each time the
+    // window came back (after every message) the pass took most of a second. Only the bar
+    // that paints itself (it has the focus) hears it.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        if (isVisible() && !palette().isEqual(QPalette::Active, QPalette::Inactive))
+            update();
+        for (QObject* child : children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && w->updatesEnabled())
+                QCoreApplication::sendEvent(w, event);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PlainSegment::paintEvent(QPaintEvent* event)

@@ -169,6 +169,37 @@ TEST_F(SegmentMapDrawingTest, AResizeRedrawsTheHeldSelectionWithoutTheDatabase)
     EXPECT_EQ(two->Paternal()->findChildren<SegmentControl*>().size(), two->PaternalSegments.size());
 }
 
+// The window's activation, which Qt hands on to every part shown, stops at the background:
+// only the bar that paints itself (it has the focus) hears it.
+TEST_F(SegmentMapDrawingTest, AWindowsActivationPassesOverTheBars)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 2, 10, 20);
+    stored(QStringLiteral("G"), QStringLiteral("P"), 2, 30, 40);
+    main->show();
+    main->myPagePanel()->SetValue(Main::SegmentsIndex);
+    ChrSegmentContainer* two = main->SegmentPage()->ChrSegmentContainerOf(2);
+    two->AddMapSegments();
+    ASSERT_EQ(two->PaternalSegments.size(), 2);
+    ASSERT_TRUE(two->PaternalSegments.at(1)->isVisible());
+    struct Heard : QObject
+    {
+        QList<QObject*> by;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::WindowActivate)
+                by << o;
+            return false;
+        }
+    } heard;
+    for (SegmentControl* bar : std::as_const(two->PaternalSegments))
+        bar->installEventFilter(&heard);
+    SegmentControl* focused = two->PaternalSegments.at(1);
+    focused->setUpdatesEnabled(true); // as the focus makes it
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(two->Paternal(), &activate);
+    EXPECT_EQ(heard.by, QList<QObject*>{focused});
+}
+
 TEST_F(SegmentMapDrawingTest, SingleChromosomeMap)
 {
     stored(QStringLiteral("False_Positive_Region"), QStringLiteral("P"), 1, 10, 20, 2);
