@@ -153,15 +153,16 @@ void SegmentControl::Close()
 {
     mSegment.reset();
     hide();
-    setEnabled(false);
     // A page of bars fills again inside a command (a copy reopens the database), whose
     // loops run no deferred delete: left for later, the closed bars piled up by the hundred
     // thousand and every pass over the window's widgets slowed with them. Only a bar still
     // handling an event of its own (the command of its menu) must outlive this call.
-    if (m_handling > 0)
+    if (m_handling > 0) {
+        setEnabled(false);
         deleteLater();
-    else
+    } else {
         delete this;
+    }
 }
 
 void SegmentControl::CloseAll(QVector<SegmentControl*>& bars)
@@ -232,6 +233,12 @@ bool SegmentControl::event(QEvent* event)
 {
     if (event->type() == QEvent::DeferredDelete)
         return PlainSegment::event(event); // it deletes the bar
+    // The page's panel is disabled while it rebuilds, and Qt tells every bar under it, each
+    // telling a reader in turn: tens of thousands on a heavy profile, twice per rebuild. A
+    // bar drawn by its background looks the same either way, and takes no input disabled
+    // all the same; only the one that paints itself (it has the focus) hears it.
+    if (event->type() == QEvent::EnabledChange && !updatesEnabled())
+        return true;
     ++m_handling;
     const bool taken = PlainSegment::event(event);
     --m_handling;
