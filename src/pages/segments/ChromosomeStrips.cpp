@@ -64,6 +64,21 @@ void ShowSegmentStatus(const QString& text)
         mainWindow().Status()->setText(text);
 }
 
+SidesHiddenWhileDrawn::SidesHiddenWhileDrawn(std::initializer_list<QWidget*> sides)
+{
+    for (QWidget* side : sides)
+        if (side && side->isVisible()) {
+            side->hide();
+            m_hidden << side;
+        }
+}
+
+SidesHiddenWhileDrawn::~SidesHiddenWhileDrawn()
+{
+    for (QWidget* side : std::as_const(m_hidden))
+        side->show();
+}
+
 // --- PlainSegment ---
 
 PlainSegment::PlainSegment(QWidget* parent) : QWidget(parent)
@@ -401,6 +416,7 @@ void ChrSegmentContainer::drawBars()
         limit = 999;
     const QStringList groups = m_page ? m_page->CurrentGroup : QStringList();
     const double ratio = Ratio();
+    const SidesHiddenWhileDrawn drawing{m_Paternal, m_Maternal};
     for (const MapSegmentPtr& s : std::as_const(MapSegments)) {
         if (s->Chr != Chr || s->Grp.compare(QLatin1String("False_Positive_Region"), Qt::CaseInsensitive) == 0)
             continue;

@@ -6,6 +6,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <initializer_list>
+
 class QLabel;
 class QMenu;
 class QAction;
@@ -87,6 +89,22 @@ private:
     ResizeMyControls* m_kit = nullptr;
     bool m_pressed = false;
     int m_handling = 0; // events of its own being handled
+};
+
+// Keeps the sides hidden while their bars are made, and shows them again with all their bars
+// at once. A bar shown on its own under a shown side asks the window system where the
+// pointer is (for the enter or leave it may owe): a round trip per bar, and a heavy
+// profile's map makes thousands. Shown with its side, it does not ask.
+class SidesHiddenWhileDrawn
+{
+public:
+    explicit SidesHiddenWhileDrawn(std::initializer_list<QWidget*> sides);
+    ~SidesHiddenWhileDrawn();
+    SidesHiddenWhileDrawn(const SidesHiddenWhileDrawn&) = delete;
+    SidesHiddenWhileDrawn& operator=(const SidesHiddenWhileDrawn&) = delete;
+
+private:
+    QVector<QWidget*> m_hidden;
 };
 
 // One chromosome's strip of the Segments page: its name, then the paternal background

@@ -93,6 +93,7 @@ void SegmentMapContainer::AddMapSegments()
 void SegmentMapContainer::drawBars()
 {
     m_drawnSize = size();
+    const SidesHiddenWhileDrawn drawing{m_Paternal, m_Maternal};
     for (const MapSegmentPtr& s : std::as_const(MapSegments))
         if (s->Chr == Chr)
             AddSegment(s);
