@@ -100,3 +100,46 @@ TEST(FillModelTest, HeldRowsArriveInOneResetAndAClearDropsTheQueue)
 }
 
 } // namespace
+
+// The relatives list finds a relative's rows by its index, which follows rows added and
+// removed one at a time (a command deleting thousands) without being made anew: after every
+// step it gives what a look over the rows gives.
+TEST(RelativeListIndexTest, FindsEveryTagsRowsThroughRemovalsAndAppends)
+{
+    RelativeListModel model;
+    const auto append = [&](qint64 tag) {
+        RelativeListRow r;
+        r.Tag = tag;
+        model.AppendRow(std::move(r));
+    };
+    const auto scanned = [&](qint64 tag) {
+        QVector<int> rows;
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.Tag(r) == tag)
+                rows << r;
+        return rows;
+    };
+    const auto agrees = [&](const char* step) {
+        for (qint64 tag = 0; tag < 8; ++tag) {
+            const QVector<int> rows = scanned(tag);
+            ASSERT_EQ(model.FindRows(tag), rows) << step << ", tag " << tag;
+            ASSERT_EQ(model.FindRow(tag), rows.isEmpty() ? -1 : rows.first()) << step << ", tag " << tag;
+        }
+    };
+    for (int i = 0; i < 40; ++i)
+        append(i % 7); // tags repeat: a relative listed for several profiles
+    agrees("filled");
+    for (int row : {0, 39 - 1, 17, 17, 5}) {
+        model.RemoveRow(row);
+        agrees("a row removed");
+    }
+    append(3);
+    append(7);
+    agrees("rows added after removals");
+    while (model.rowCount() > 0) {
+        model.RemoveRow(model.rowCount() / 2);
+        agrees("removing every row");
+    }
+    append(2);
+    agrees("a row added to the emptied list");
+}

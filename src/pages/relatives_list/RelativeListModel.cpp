@@ -145,22 +145,39 @@ void RelativeListModel::indexTags() const
         return;
     m_byTag.clear();
     m_byTag.reserve(m_rows.size());
-    for (int r = 0; r < m_rows.size(); ++r)
+    m_serials.resize(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r) {
         m_byTag[m_rows[r].Tag].append(r);
+        m_serials[r] = r;
+    }
+    // Room for the rows a fill appends one at a time after it.
+    m_removed.fill(0, m_rows.size() + 1024 + 1);
+    m_nextSerial = static_cast<int>(m_rows.size());
     m_indexed = true;
+}
+
+int RelativeListModel::rowOfSerial(int serial) const
+{
+    int removedBefore = 0;
+    for (int i = serial; i > 0; i -= i & -i)
+        removedBefore += m_removed[i];
+    return serial - removedBefore;
 }
 
 int RelativeListModel::FindRow(qint64 tag) const
 {
     indexTags();
     const auto it = m_byTag.constFind(tag);
-    return it == m_byTag.constEnd() || it->isEmpty() ? -1 : it->first();
+    return it == m_byTag.constEnd() || it->isEmpty() ? -1 : rowOfSerial(it->first());
 }
 
 QVector<int> RelativeListModel::FindRows(qint64 tag) const
 {
     indexTags();
-    return m_byTag.value(tag);
+    QVector<int> rows = m_byTag.value(tag);
+    for (int& r : rows)
+        r = rowOfSerial(r);
+    return rows;
 }
 
 QVector<qint64> RelativeListModel::Tags() const
@@ -182,8 +199,15 @@ void RelativeListModel::AppendRow(RelativeListRow row)
     beginInsertRows(QModelIndex(), at, at);
     m_rows.append(std::move(row));
     endInsertRows();
-    if (m_indexed)
-        m_byTag[m_rows.last().Tag].append(at);
+    if (!m_indexed)
+        return;
+    const int serial = m_nextSerial++;
+    if (serial + 1 >= m_removed.size()) {
+        m_indexed = false; // made anew at the next look
+        return;
+    }
+    m_serials.append(serial);
+    m_byTag[m_rows.last().Tag].append(serial);
 }
 
 void RelativeListModel::AppendRows(QVector<RelativeListRow> rows)
@@ -232,14 +256,15 @@ void RelativeListModel::RemoveRow(int row)
 
 void RelativeListModel::dropFromIndex(qint64 tag, int row)
 {
-    for (auto it = m_byTag.begin(); it != m_byTag.end();) {
-        QVector<int>& rows = it.value();
-        if (it.key() == tag)
-            rows.removeOne(row);
-        for (int& r : rows)
-            if (r > row)
-                --r;
-        it = rows.isEmpty() ? m_byTag.erase(it) : std::next(it);
+    const int serial = m_serials.at(row);
+    m_serials.removeAt(row);
+    // Counted at serial + 1: the rows after it are those with a greater serial.
+    for (int i = serial + 1; i < m_removed.size(); i += i & -i)
+        ++m_removed[i];
+    if (auto it = m_byTag.find(tag); it != m_byTag.end()) {
+        it->removeOne(serial);
+        if (it->isEmpty())
+            m_byTag.erase(it);
     }
 }
 

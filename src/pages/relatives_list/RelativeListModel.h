@@ -104,12 +104,20 @@ private:
     void indexTags() const;
     // The index without the row of the tag at `row`, the rows after it one up.
     void dropFromIndex(qint64 tag, int row);
+    // The row a serial of the index stands for now.
+    int rowOfSerial(int serial) const;
 
     QVector<RelativeListRow> m_rows;
     QVector<RelativeListRow> m_queued;
     bool m_held = false;
     int m_sortColumn = 5;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
-    mutable QHash<qint64, QVector<int>> m_byTag;
+    // The index: each row has a serial, given in the order the rows stood when it was made
+    // or were added since; a row's place is its serial less the serials removed before it
+    // (a Fenwick tree counts them), so a removal costs no pass over the index.
+    mutable QHash<qint64, QVector<int>> m_byTag; // tag -> its rows' serials, ascending
+    mutable QVector<int> m_serials;              // row -> serial
+    mutable QVector<int> m_removed;              // Fenwick tree over serials (1-based)
+    mutable int m_nextSerial = 0;
     mutable bool m_indexed = false;
 };
