@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 #include "platform/ResizeMyControls.h"
+#include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
 #include "ui/WindowPlacement.h"
@@ -200,13 +201,15 @@ public:
     {
         focusHeard().clear();
         readerEvents().clear();
-        QAccessible::installUpdateHandler(&ReaderEar::hear);
+        // It hears what the program lets through to readers.
+        AccessibleControls::Install();
+        AccessibleControls::SetReaderSink(&ReaderEar::hear);
         setOn(true);
     }
     ~ReaderEar()
     {
         setOn(false);
-        QAccessible::installUpdateHandler(nullptr);
+        AccessibleControls::SetReaderSink(nullptr);
     }
     ReaderEar(const ReaderEar&) = delete;
     ReaderEar& operator=(const ReaderEar&) = delete;
