@@ -567,6 +567,49 @@ ReaderSink g_sink = nullptr;
 // The windows being taken off the screen or brought back whole, innermost last.
 QList<QPointer<QWidget>> g_turning;
 
+// What a hidden control changed that readers keep and were not told yet: its caption, and
+// whether it is enabled (as they last knew it). A page filled out of sight disables and
+// enables its panels, each change one event per control inside; readers hear the outcome
+// once the control shows.
+struct Held
+{
+    bool name = false;
+    int enabledTold = -1;
+};
+QHash<const QObject*, Held>& held()
+{
+    static QHash<const QObject*, Held> changes;
+    return changes;
+}
+
+// Forgets what a control held when it goes; connected once per control.
+class HeldForgetter : public QObject
+{
+public:
+    using QObject::QObject;
+    void forget(QObject* gone) { held().remove(gone); }
+};
+
+Held& holdFor(QWidget* control)
+{
+    auto found = held().find(control);
+    if (found == held().end()) {
+        static auto* forgetter = new HeldForgetter(qApp);
+        QObject::connect(control, &QObject::destroyed, forgetter, &HeldForgetter::forget, Qt::UniqueConnection);
+        found = held().insert(control, Held{});
+    }
+    return *found;
+}
+
+bool onlyEnabling(const QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::StateChanged)
+        return false;
+    QAccessible::State enabling;
+    enabling.disabled = true;
+    return static_cast<const QAccessibleStateChangeEvent*>(event)->changedStates() == enabling;
+}
+
 // A window's controls that showed when it was taken off the screen.
 QHash<const QWidget*, QList<QPointer<QWidget>>>& shownWhenHidden()
 {
@@ -589,10 +632,52 @@ void toPlatform(QAccessibleEvent* event)
             access->notifyAccessibilityUpdate(event);
 }
 
+void tell(QAccessibleEvent* event)
+{
+    (g_sink ? g_sink : toPlatform)(event);
+}
+
+// Readers hear what `control` changed while hidden, now that it shows.
+void tellHeld(QWidget* control)
+{
+    const auto found = held().constFind(control);
+    if (found == held().constEnd())
+        return;
+    const Held h = *found;
+    held().remove(control);
+    if (h.name) {
+        QAccessibleEvent named(control, QAccessible::NameChanged);
+        tell(&named);
+    }
+    if (h.enabledTold >= 0 && bool(h.enabledTold) != control->isEnabled()) {
+        QAccessible::State enabling;
+        enabling.disabled = true;
+        QAccessibleStateChangeEvent changed(control, enabling);
+        tell(&changed);
+    }
+}
+
 void passOn(QAccessibleEvent* event)
 {
-    if (ReachesReaders(event))
-        (g_sink ? g_sink : toPlatform)(event);
+    auto* control = qobject_cast<QWidget*>(event->object());
+    if (control && !control->isVisible() && !control->isWindow() && !beingTurned(control)) {
+        // Held back until the control shows.
+        if (event->type() == QAccessible::NameChanged && !qobject_cast<QComboBox*>(control)) {
+            holdFor(control).name = true;
+            return;
+        }
+        if (onlyEnabling(event)) {
+            Held& h = holdFor(control);
+            if (h.enabledTold < 0)
+                h.enabledTold = !control->isEnabled();
+            return;
+        }
+    }
+    if (!ReachesReaders(event))
+        return;
+    tell(event);
+    if (control && event->type() == QAccessible::ObjectShow)
+        tellHeld(control);
 }
 
 } // namespace
@@ -670,6 +755,8 @@ WindowTurn::~WindowTurn()
         if (control->isVisible() && !wasShown.contains(control)) {
             QAccessibleEvent shown(control, QAccessible::ObjectShow);
             QAccessible::updateAccessibility(&shown);
+        } else if (control->isVisible() && QAccessible::isActive()) {
+            tellHeld(control);
         }
 }
 

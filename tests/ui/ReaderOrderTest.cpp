@@ -177,9 +177,9 @@ QList<QAccessible::Event> told(const QObject* control)
 }
 
 // A reader takes every event in turn before the focus that follows: a hidden control's
-// text, selection, value and popup row reach none, while its states and a label's name,
-// which readers keep, still do.
-TEST_F(ReaderOrderTest, AHiddenControlTellsReadersItsStatesButNotItsTextSelectionOrValue)
+// text, selection, value and popup row reach none; what readers keep of it (whether it is
+// enabled, a label's name) they hear once it shows, and only when it changed.
+TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnlyWhatChanged)
 {
     QWidget window;
     auto* page = new QWidget(&window);
@@ -203,17 +203,23 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersItsStatesButNotItsTextSelectio
     {
         const ReaderEar listening;
         change(QStringLiteral("Smith"), 2);
-        for (const QAccessible::Event kind : told(edit))
-            EXPECT_FALSE(isTextEvent(kind)) << std::hex << kind;
+        EXPECT_TRUE(told(edit).isEmpty()) << std::hex << told(edit).value(0);
+        EXPECT_TRUE(told(popup).isEmpty()) << std::hex << told(popup).value(0);
+        EXPECT_TRUE(told(caption).isEmpty()) << std::hex << told(caption).value(0);
+        page->show();
+        QApplication::processEvents();
         EXPECT_TRUE(told(edit).contains(QAccessible::StateChanged));
-        for (const QAccessible::Event kind : told(popup))
-            EXPECT_TRUE(kind != QAccessible::NameChanged && kind != QAccessible::ValueChanged &&
-                        kind != QAccessible::Selection && kind != QAccessible::SelectionWithin)
-                << std::hex << kind;
         EXPECT_TRUE(told(caption).contains(QAccessible::NameChanged));
+        // Disabled and enabled again out of sight: nothing to tell.
+        page->hide();
+        readerEvents().clear();
+        const bool enabled = edit->isEnabled();
+        edit->setEnabled(!enabled);
+        edit->setEnabled(enabled);
+        page->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(told(edit).contains(QAccessible::StateChanged));
     }
-    page->show();
-    QApplication::processEvents();
     const ReaderEar listening;
     change(QStringLiteral("Jones"), 1);
     EXPECT_TRUE(told(edit).contains(QAccessible::TextSelectionChanged));
