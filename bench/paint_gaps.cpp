@@ -66,6 +66,9 @@
 //     QT_QPA_PLATFORM=xcb DISPLAY=:N build/release/bench/bench_paint_gaps [--small | --scale=X]
 //
 // On the offscreen platform (no QT_QPA_PLATFORM) the paints are counted, the pings are not.
+// KINLOOM_BENCH_ONLY (a comma-separated list of copies, routines, listing, profile, source,
+// merge, select, pages, or of the pages chromosomes and map) runs only those groups of
+// commands.
 //
 // A paint counts when the window itself gets a paint event (a whole-window repaint paints
 // the window and puts all of it on the screen; a repaint of the status line alone paints
@@ -571,158 +574,176 @@ int main(int argc, char** argv)
     };
     const auto listPage = [&] { window.btnRelativeList_MouseUp(0, 0); };
 
+    // The groups of commands asked for (all of them when none is named).
+    const QStringList only = qEnvironmentVariable("KINLOOM_BENCH_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto runs = [&](const char* group) { return only.isEmpty() || only.contains(QLatin1String(group)); };
+
     std::vector<Figures> all;
     // The copy and its check, with the connection closed meanwhile; kept for the restore.
     const QString backup = session.home() + QStringLiteral("/Backup.sqlite");
-    answers.fileAnswer = backup;
-    int before = answers.messages;
-    all.push_back(timed(clock, pings, "File > Backup Database", [] { fileCommand("BackupDatabase")->trigger(); }));
-    expectMessage(answers, before, QFileInfo(file).fileName() + QStringLiteral(" backed up"));
+    int before = 0;
+    if (runs("copies")) {
+        answers.fileAnswer = backup;
+        before = answers.messages;
+        all.push_back(timed(clock, pings, "File > Backup Database", [] { fileCommand("BackupDatabase")->trigger(); }));
+        expectMessage(answers, before, QFileInfo(file).fileName() + QStringLiteral(" backed up"));
 
-    // The copy, then the copy opened in place of the original.
-    const QString copy = session.home() + QStringLiteral("/SavedAs.sqlite");
-    answers.fileAnswer = copy;
-    before = answers.messages;
-    all.push_back(timed(clock, pings, "File > Save As", [] { fileCommand("SaveAs")->trigger(); }));
-    expectMessage(answers, before, QFileInfo(copy).fileName() + QStringLiteral(" opened"));
-    listPage();
+        // The copy, then the copy opened in place of the original.
+        const QString copy = session.home() + QStringLiteral("/SavedAs.sqlite");
+        answers.fileAnswer = copy;
+        before = answers.messages;
+        all.push_back(timed(clock, pings, "File > Save As", [] { fileCommand("SaveAs")->trigger(); }));
+        expectMessage(answers, before, QFileInfo(copy).fileName() + QStringLiteral(" opened"));
+        listPage();
 
-    // The backup copied over the open database (now the saved copy), which opens again.
-    answers.fileAnswer = backup;
-    before = answers.messages;
-    all.push_back(timed(clock, pings, "File > Restore Database", [] { fileCommand("RestoreDatabase")->trigger(); }));
-    expectMessage(answers, before, QStringLiteral("Database restored"));
-
-    // Whole-table deletes and a defrag: single long statements.
-    freshCopy(listPage);
-    QFile::remove(backup);
-    QFile::remove(copy);
-    before = answers.messages;
-    all.push_back(timed(clock, pings, "Routine 12 (segments, triangulations, ICW)", [&] { cleanup->RunRoutine(12); }));
-    expectMessage(answers, before, QStringLiteral("DNA Segments, Triangulation and ICW data removed."));
-
-    // On a new copy, so it has the segments to delete as well.
-    freshCopy(listPage);
-    before = answers.messages;
-    all.push_back(timed(clock, pings, "Routine 8 (all relative and segment data)", [&] { cleanup->RunRoutine(8); }));
-    expectMessage(answers, before, QStringLiteral("All Relative and DNA Segments data deleted."));
-
-    // Routine 4 over every profile and source lists every segment; its list's Delete All
-    // deletes them in slices, then defrags.
-    freshCopy([&] {
-        window.btnOptions_MouseUp(0, 0);
-        window.OptionsPage()->TabCaption_MouseUp(OptionsContainer::CleanupTab);
-    });
-    const qint64 segments = count(QStringLiteral("SELECT count(*) FROM Matches"));
-    all.push_back(timed(clock, pings, "Routine 4 listing (every segment)", [&] { cleanup->RunRoutine(4); }));
-    const int listed = cleanup->ReviewList()->rowCount();
-    if (listed != segments) {
-        std::fprintf(stderr, "routine 4 listed %d of %lld segments\n", listed, segments);
-        return 1;
+        // The backup copied over the open database (now the saved copy), which opens again.
+        answers.fileAnswer = backup;
+        before = answers.messages;
+        all.push_back(timed(clock, pings, "File > Restore Database", [] { fileCommand("RestoreDatabase")->trigger(); }));
+        expectMessage(answers, before, QStringLiteral("Database restored"));
+        QFile::remove(backup);
+        QFile::remove(copy);
     }
-    char deleteAll[64];
-    std::snprintf(deleteAll, sizeof deleteAll, "Review list > Delete All (%d segments)", listed);
-    all.push_back(timed(clock, pings, deleteAll, [&] { Q_EMIT cleanup->btnCleanUp()->MouseUp(0, 0); }));
-    expectCount("segments left after Delete All", QStringLiteral("SELECT count(*) FROM Matches"), 0);
+    if (runs("routines")) {
+        // Whole-table deletes and a defrag: single long statements.
+        freshCopy(listPage);
+        before = answers.messages;
+        all.push_back(timed(clock, pings, "Routine 12 (segments, triangulations, ICW)", [&] { cleanup->RunRoutine(12); }));
+        expectMessage(answers, before, QStringLiteral("DNA Segments, Triangulation and ICW data removed."));
 
-    // The listed profile, the one with the most segments, from the Profiles page.
-    freshCopy([&] { window.btnProfiles_MouseUp(0, 0); });
-    ProfileContainer* profiles = window.ProfilePage();
-    QTableView* profileList = profiles->Profile_Listbox();
-    int row = -1;
-    for (int r = 0; r < profileList->model()->rowCount(); ++r)
-        if (profileList->model()->index(r, 0).data(Globals::RowTagRole).toLongLong() == HeavyDatabase::ListedProfile)
-            row = r;
-    if (row < 0) {
-        std::fprintf(stderr, "the Profiles page does not list profile %lld\n", HeavyDatabase::ListedProfile);
-        return 1;
+        // On a new copy, so it has the segments to delete as well.
+        freshCopy(listPage);
+        before = answers.messages;
+        all.push_back(timed(clock, pings, "Routine 8 (all relative and segment data)", [&] { cleanup->RunRoutine(8); }));
+        expectMessage(answers, before, QStringLiteral("All Relative and DNA Segments data deleted."));
     }
-    profileList->selectRow(row);
-    QApplication::processEvents();
-    const QString ofProfile = QStringLiteral(" WHERE ProfileId = %1").arg(HeavyDatabase::ListedProfile);
-    const qint64 profileSegments = count(QStringLiteral("SELECT count(*) FROM Matches") + ofProfile);
-    char deleteProfile[64];
-    std::snprintf(deleteProfile, sizeof deleteProfile, "Delete Profile (%lld segments)", profileSegments);
-    all.push_back(timed(clock, pings, deleteProfile, [&] { Q_EMIT profiles->btnDelete()->MouseUp(0, 0); }));
-    expectCount("segments left of the deleted profile", QStringLiteral("SELECT count(*) FROM Matches") + ofProfile, 0);
+
+    if (runs("listing")) {
+        // Routine 4 over every profile and source lists every segment; its list's Delete All
+        // deletes them in slices, then defrags.
+        freshCopy([&] {
+            window.btnOptions_MouseUp(0, 0);
+            window.OptionsPage()->TabCaption_MouseUp(OptionsContainer::CleanupTab);
+        });
+        const qint64 segments = count(QStringLiteral("SELECT count(*) FROM Matches"));
+        all.push_back(timed(clock, pings, "Routine 4 listing (every segment)", [&] { cleanup->RunRoutine(4); }));
+        const int listed = cleanup->ReviewList()->rowCount();
+        if (listed != segments) {
+            std::fprintf(stderr, "routine 4 listed %d of %lld segments\n", listed, segments);
+            return 1;
+        }
+        char deleteAll[64];
+        std::snprintf(deleteAll, sizeof deleteAll, "Review list > Delete All (%d segments)", listed);
+        all.push_back(timed(clock, pings, deleteAll, [&] { Q_EMIT cleanup->btnCleanUp()->MouseUp(0, 0); }));
+        expectCount("segments left after Delete All", QStringLiteral("SELECT count(*) FROM Matches"), 0);
+    }
+
+    if (runs("profile")) {
+        // The listed profile, the one with the most segments, from the Profiles page.
+        freshCopy([&] { window.btnProfiles_MouseUp(0, 0); });
+        ProfileContainer* profiles = window.ProfilePage();
+        QTableView* profileList = profiles->Profile_Listbox();
+        int row = -1;
+        for (int r = 0; r < profileList->model()->rowCount(); ++r)
+            if (profileList->model()->index(r, 0).data(Globals::RowTagRole).toLongLong() == HeavyDatabase::ListedProfile)
+                row = r;
+        if (row < 0) {
+            std::fprintf(stderr, "the Profiles page does not list profile %lld\n", HeavyDatabase::ListedProfile);
+            return 1;
+        }
+        profileList->selectRow(row);
+        QApplication::processEvents();
+        const QString ofProfile = QStringLiteral(" WHERE ProfileId = %1").arg(HeavyDatabase::ListedProfile);
+        const qint64 profileSegments = count(QStringLiteral("SELECT count(*) FROM Matches") + ofProfile);
+        char deleteProfile[64];
+        std::snprintf(deleteProfile, sizeof deleteProfile, "Delete Profile (%lld segments)", profileSegments);
+        all.push_back(timed(clock, pings, deleteProfile, [&] { Q_EMIT profiles->btnDelete()->MouseUp(0, 0); }));
+        expectCount("segments left of the deleted profile", QStringLiteral("SELECT count(*) FROM Matches") + ofProfile, 0);
+    }
 
     // The names of the commands below, kept while their figures are.
     std::deque<std::string> names;
     const auto named = [&](const QString& name) { return names.emplace_back(name.toStdString()).c_str(); };
 
-    // A source of the user's own, removed from the import templates' page: each relative's
-    // delete is a run of short statements.
-    freshCopy([&] {
-        window.btnOptions_MouseUp(0, 0);
-        window.OptionsPage()->TabCaption_MouseUp(OptionsContainer::TemplateTab);
-    });
-    qint64 sourceSegments = 0;
-    const qint64 ownRelatives = std::max<qint64>(1, static_cast<qint64>(9000 * session.scale));
-    const QString ownName = ownSource(ownRelatives, &sourceSegments);
-    SourceSetup* sources = window.OptionsPage()->DataTemplates()->AdvancedBox();
-    sources->LoadSources();
-    const int sourceRow = sources->DeleteSource()->findText(ownName);
-    if (sourceRow <= 0) {
-        std::fprintf(stderr, "the source is not offered for removal\n");
-        return 1;
-    }
-    answers.answer(QStringLiteral("Are you sure you want to remove the"), QStringLiteral("Yes"));
-    before = answers.messages;
-    all.push_back(timed(clock, pings,
-                        named(QStringLiteral("Remove a source (%1 relatives, %2 segments)")
-                                  .arg(ownRelatives)
-                                  .arg(sourceSegments)),
-                        [&] { sources->DeleteSource()->setCurrentIndex(sourceRow); }));
-    expectMessage(answers, before, QStringLiteral("Source and associated data removed"));
-
-    // Routine 16's pass over shared e-mail addresses, with 400 like pairs (800 like records)
-    // among them, of relatives with few segments, as the pass merges only those whose
-    // segments all meet: every merge is a run of short statements under a hold of the event
-    // loop. The pass over names is declined.
-    freshCopy(listPage);
-    const int likePairs = std::max(1, static_cast<int>(400 * session.scale));
-    {
-        std::vector<qint64> kept;
-        BareSql::Step(QStringLiteral("SELECT RelativeId, count(*) AS c FROM Matches WHERE RelativeId > ? GROUP BY "
-                                     "RelativeId HAVING c BETWEEN 1 AND 5 ORDER BY RelativeId LIMIT ?"),
-                      {BareSql::Int(HeavyDatabase::ProfileCount), BareSql::Int(likePairs)},
-                      [&](sqlite3_stmt* s) { kept.push_back(sqlite3_column_int64(s, 0)); });
-        BareSql::Exec(QStringLiteral("BEGIN"));
-        for (qint64 id : kept) {
-            const qint64 like = LikeRelatives::Make(id, false);
-            BareSql::Exec(QStringLiteral("UPDATE Relatives SET Contact_Email = 'like%1@example.org' WHERE Id IN (%1, %2)")
-                              .arg(id)
-                              .arg(like));
+    if (runs("source")) {
+        // A source of the user's own, removed from the import templates' page: each relative's
+        // delete is a run of short statements.
+        freshCopy([&] {
+            window.btnOptions_MouseUp(0, 0);
+            window.OptionsPage()->TabCaption_MouseUp(OptionsContainer::TemplateTab);
+        });
+        qint64 sourceSegments = 0;
+        const qint64 ownRelatives = std::max<qint64>(1, static_cast<qint64>(9000 * session.scale));
+        const QString ownName = ownSource(ownRelatives, &sourceSegments);
+        SourceSetup* sources = window.OptionsPage()->DataTemplates()->AdvancedBox();
+        sources->LoadSources();
+        const int sourceRow = sources->DeleteSource()->findText(ownName);
+        if (sourceRow <= 0) {
+            std::fprintf(stderr, "the source is not offered for removal\n");
+            return 1;
         }
-        BareSql::Exec(QStringLiteral("COMMIT"));
+        answers.answer(QStringLiteral("Are you sure you want to remove the"), QStringLiteral("Yes"));
+        before = answers.messages;
+        all.push_back(timed(clock, pings,
+                            named(QStringLiteral("Remove a source (%1 relatives, %2 segments)")
+                                      .arg(ownRelatives)
+                                      .arg(sourceSegments)),
+                            [&] { sources->DeleteSource()->setCurrentIndex(sourceRow); }));
+        expectMessage(answers, before, QStringLiteral("Source and associated data removed"));
     }
-    answers.answer(QStringLiteral("Merge Like Relatives?"), QStringLiteral("Yes"));
-    answers.answer(QStringLiteral("Identical Emails?"), QStringLiteral("Yes"));
-    answers.answer(QStringLiteral("Identical Names?"), QStringLiteral("No"));
-    const qint64 relativesBefore = count(QStringLiteral("SELECT count(*) FROM Relatives"));
-    before = answers.messages;
-    all.push_back(timed(clock, pings, named(QStringLiteral("Routine 16 (%1 like pairs by e-mail)").arg(likePairs)),
-                        [&] { cleanup->RunRoutine(16); }));
-    if (answers.messages <= before || !answers.lastMessage.startsWith(QStringLiteral("Common Emails Found"))) {
-        std::fprintf(stderr, "routine 16 ended with \"%s\"\n", qPrintable(answers.lastMessage));
-        return 1;
-    }
-    std::printf("    %s; %lld relatives merged away\n", qPrintable(answers.lastMessage.simplified()),
-                relativesBefore - count(QStringLiteral("SELECT count(*) FROM Relatives")));
 
-    // Delete Selected Relatives of the list: a relative's delete at a time, each in a
-    // transaction of its own.
-    freshCopy(listPage);
-    RelativeListContainer* list = window.DetailedList();
-    const int selected =
-        static_cast<int>(ListSelection::SelectSpread(list, std::max(1, static_cast<int>(2000 * session.scale))).size());
-    const qint64 listedBefore = count(QStringLiteral("SELECT count(*) FROM Relatives"));
-    answers.answer(QStringLiteral("Delete Selected Relatives"), QStringLiteral("Yes"));
-    all.push_back(timed(clock, pings, named(QStringLiteral("Delete Selected Relatives (%1)").arg(selected)), [&] {
-        list->RelativeListBox_ContextualMenuAction(QStringLiteral("Delete Selected Relatives"));
-    }));
-    expectCount("relatives left after Delete Selected Relatives", QStringLiteral("SELECT count(*) FROM Relatives"),
-                listedBefore - selected);
+    if (runs("merge")) {
+        // Routine 16's pass over shared e-mail addresses, with 400 like pairs (800 like records)
+        // among them, of relatives with few segments, as the pass merges only those whose
+        // segments all meet: every merge is a run of short statements under a hold of the event
+        // loop. The pass over names is declined.
+        freshCopy(listPage);
+        const int likePairs = std::max(1, static_cast<int>(400 * session.scale));
+        {
+            std::vector<qint64> kept;
+            BareSql::Step(QStringLiteral("SELECT RelativeId, count(*) AS c FROM Matches WHERE RelativeId > ? GROUP BY "
+                                         "RelativeId HAVING c BETWEEN 1 AND 5 ORDER BY RelativeId LIMIT ?"),
+                          {BareSql::Int(HeavyDatabase::ProfileCount), BareSql::Int(likePairs)},
+                          [&](sqlite3_stmt* s) { kept.push_back(sqlite3_column_int64(s, 0)); });
+            BareSql::Exec(QStringLiteral("BEGIN"));
+            for (qint64 id : kept) {
+                const qint64 like = LikeRelatives::Make(id, false);
+                BareSql::Exec(QStringLiteral("UPDATE Relatives SET Contact_Email = 'like%1@example.org' WHERE Id IN (%1, %2)")
+                                  .arg(id)
+                                  .arg(like));
+            }
+            BareSql::Exec(QStringLiteral("COMMIT"));
+        }
+        answers.answer(QStringLiteral("Merge Like Relatives?"), QStringLiteral("Yes"));
+        answers.answer(QStringLiteral("Identical Emails?"), QStringLiteral("Yes"));
+        answers.answer(QStringLiteral("Identical Names?"), QStringLiteral("No"));
+        const qint64 relativesBefore = count(QStringLiteral("SELECT count(*) FROM Relatives"));
+        before = answers.messages;
+        all.push_back(timed(clock, pings, named(QStringLiteral("Routine 16 (%1 like pairs by e-mail)").arg(likePairs)),
+                            [&] { cleanup->RunRoutine(16); }));
+        if (answers.messages <= before || !answers.lastMessage.startsWith(QStringLiteral("Common Emails Found"))) {
+            std::fprintf(stderr, "routine 16 ended with \"%s\"\n", qPrintable(answers.lastMessage));
+            return 1;
+        }
+        std::printf("    %s; %lld relatives merged away\n", qPrintable(answers.lastMessage.simplified()),
+                    relativesBefore - count(QStringLiteral("SELECT count(*) FROM Relatives")));
+    }
+
+    if (runs("select")) {
+        // Delete Selected Relatives of the list: a relative's delete at a time, each in a
+        // transaction of its own.
+        freshCopy(listPage);
+        RelativeListContainer* list = window.DetailedList();
+        const int selected =
+            static_cast<int>(ListSelection::SelectSpread(list, std::max(1, static_cast<int>(2000 * session.scale))).size());
+        const qint64 listedBefore = count(QStringLiteral("SELECT count(*) FROM Relatives"));
+        answers.answer(QStringLiteral("Delete Selected Relatives"), QStringLiteral("Yes"));
+        all.push_back(timed(clock, pings, named(QStringLiteral("Delete Selected Relatives (%1)").arg(selected)), [&] {
+            list->RelativeListBox_ContextualMenuAction(QStringLiteral("Delete Selected Relatives"));
+        }));
+        expectCount("relatives left after Delete Selected Relatives", QStringLiteral("SELECT count(*) FROM Relatives"),
+                    listedBefore - selected);
+    }
 
     // The copies again with the pages that draw the most on screen.
     answers.answer(QStringLiteral("export a decrypted copy"), QStringLiteral("Yes"));
@@ -730,10 +751,13 @@ int main(int argc, char** argv)
     const struct
     {
         const char* name;
+        const char* group;
         std::function<void()> show;
-    } pages[] = {{"Chromosomes", [&] { window.btnChrBrowser_MouseUp(0, 0); }},
-                 {"Segment Map", [&] { window.btnSegmentMap_MouseUp(0, 0); }}};
+    } pages[] = {{"Chromosomes", "chromosomes", [&] { window.btnChrBrowser_MouseUp(0, 0); }},
+                 {"Segment Map", "map", [&] { window.btnSegmentMap_MouseUp(0, 0); }}};
     for (const auto& page : pages) {
+        if (!runs("pages") && !runs(page.group))
+            continue;
         freshCopy(page.show);
         QApplication::processEvents();
         const QString on = QStringLiteral(" (%1 page)").arg(QLatin1String(page.name));
@@ -760,6 +784,10 @@ int main(int argc, char** argv)
         QFile::remove(decrypted);
     }
     pings.stop();
+    if (all.empty()) {
+        std::fprintf(stderr, "KINLOOM_BENCH_ONLY names no group of commands\n");
+        return 1;
+    }
 
     const auto worst = [&](double Figures::*figure) {
         return *std::max_element(all.begin(), all.end(),

@@ -6,6 +6,7 @@
 
 class Database;
 class QEvent;
+class QWidget;
 class QObject;
 struct sqlite3;
 
@@ -195,6 +196,9 @@ public:
     bool dropped() const { return m_dropped; }
 
 private:
+    void silenceAllBut(const QWidget* modal);
+    void silence(QWidget* widget);
+
     struct Silenced;
     Silenced* m_silenced = nullptr;
     bool m_dropped = false;

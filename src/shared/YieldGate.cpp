@@ -91,6 +91,22 @@ bool within(const QObject* object, const QWidget* window)
     return false;
 }
 
+// A widget whose class is one of Qt's own, not a control the program made: what Qt queues
+// on it is Qt's own upkeep of it.
+bool ownedByQt(const QWidget* widget)
+{
+    // The program names none of its classes as Qt does, with a Q and a capital.
+    const char* name = widget->metaObject()->className();
+    return name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z';
+}
+
+// The accessibility bridge's calls arrive as calls posted to its adaptor, one of the bus's
+// objects.
+bool fromBridge(const QObject* receiver)
+{
+    return receiver->inherits("QDBusVirtualObject") || receiver->inherits("QDBusAbstractAdaptor");
+}
+
 // A timer of the program's own: its timeout runs the program's work.
 bool programTimer(QObject* receiver)
 {
@@ -116,8 +132,17 @@ Delivery::Delivery(QObject* receiver, QEvent* event)
         }
         return;
     }
-    if ((type != QEvent::MetaCall && type != QEvent::Timer) || !onGuiThread() || !commandRuns() || g_silencing)
+    if ((type != QEvent::MetaCall && type != QEvent::Timer) || !onGuiThread() || g_silencing)
         return;
+    if (!commandRuns()) {
+        // Qt's modality keeps the user's input from every window behind a modal one, but
+        // not a screen reader's action: pressed there, a menu item would start its command
+        // inside the loop of the window asked first (a file dialog a command opened, a
+        // question), under the command that is waiting for it.
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && type == QEvent::MetaCall && fromBridge(receiver))
+            silenceAllBut(modal);
+        return;
+    }
     QWidget* modal = workModal();
     if (modal && within(receiver, modal))
         return;
@@ -125,25 +150,50 @@ Delivery::Delivery(QObject* receiver, QEvent* event)
         m_dropped = true;
         return;
     }
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    // Qt's own timers drive its animations, carets and delayed layouts: only a control's
+    // timer can press it (a push button takes an accessible press from a timer a moment
+    // later, and repeats its click while held).
+    if (type == QEvent::Timer && !widget)
+        return;
     // Whatever the call does, no control emits its press and no menu item its trigger, so
     // no handler starts a command; a control that was silent already stays so afterwards.
+    // A widget's timer, or a call Qt queued on one of its own widgets for itself (a text
+    // view's scroll bars after text was added, a list's layout), acts on that widget alone.
+    // Silencing every control for each would cost a pass over all of them per call, and a
+    // command that writes to a log or fills a list delivers thousands.
+    if (widget && (type == QEvent::Timer || ownedByQt(widget))) {
+        g_silencing = true;
+        m_silenced = new Silenced;
+        silence(widget);
+        return;
+    }
+    silenceAllBut(modal);
+}
+
+void Delivery::silenceAllBut(const QWidget* modal)
+{
     g_silencing = true;
-    m_silenced = new Silenced;
-    const auto silence = [this](QObject* object) {
+    if (!m_silenced)
+        m_silenced = new Silenced;
+    const QWidgetList widgets = QApplication::allWidgets();
+    m_silenced->objects.reserve(m_silenced->objects.size() + widgets.size());
+    for (QWidget* w : widgets)
+        if (!modal || !within(w, modal))
+            silence(w);
+}
+
+void Delivery::silence(QWidget* widget)
+{
+    const auto one = [this](QObject* object) {
         if (object->signalsBlocked())
             return;
         object->blockSignals(true);
         m_silenced->objects.emplace_back(object);
     };
-    const QWidgetList widgets = QApplication::allWidgets();
-    m_silenced->objects.reserve(widgets.size());
-    for (QWidget* w : widgets) {
-        if (modal && within(w, modal))
-            continue;
-        silence(w);
-        for (QAction* action : w->actions())
-            silence(action);
-    }
+    one(widget);
+    for (QAction* action : widget->actions())
+        one(action);
 }
 
 Delivery::~Delivery()

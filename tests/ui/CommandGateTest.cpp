@@ -18,7 +18,10 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDBusVirtualObject>
+#include <QDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -164,6 +167,44 @@ TEST_F(CommandGateTest, NoCommandStartsWhileOneRunsWhateverStartsIt)
     }
 }
 
+// The accessibility bridge's adaptor on the bus: a screen reader's action arrives as a call
+// posted to it.
+class Bridge : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return false; }
+};
+
+// A window asked modally, before any command runs (the file dialog a command opens first):
+// a reader's action on a menu item behind it starts nothing in that window's loop, while
+// the window's own controls take the reader's actions.
+TEST_F(CommandGateTest, AReaderActionBehindAModalWindowStartsNothing)
+{
+    QDialog asked(main.get());
+    asked.setModal(true);
+    auto* okay = new QPushButton(QStringLiteral("Okay"), &asked);
+    bool pressed = false;
+    QObject::connect(okay, &QPushButton::clicked, [&] { pressed = true; });
+    asked.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &asked);
+    Bridge bridge;
+    QMetaObject::invokeMethod(
+        &bridge,
+        [&] {
+            pressAccessible(menuItem(MainMenuBar::Shared()->FileMenu(), QStringLiteral("Backup Database")));
+            pressAccessible(QAccessible::queryAccessibleInterface(okay));
+        },
+        Qt::QueuedConnection);
+    // The push button takes the press a moment later, from a timer of its own.
+    QTest::qWait(300);
+    EXPECT_TRUE(ui.fileRequests.isEmpty()) << "the backup asked for its file";
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+    EXPECT_TRUE(pressed);
+    asked.close();
+}
+
 // A timer of the program that falls due while a command runs fires once it has ended.
 TEST_F(CommandGateTest, ATimerDueDuringACommandFiresAfterIt)
 {
@@ -194,8 +235,8 @@ TEST_F(CommandGateTest, ATimerDueDuringACommandFiresAfterIt)
 
 // A copy reopens the database inside its command and the page shown loads again while the
 // reads report (each report paints the window, the page's group colours with it): it ends,
-// with the page back and filled.
-TEST_F(CommandGateTest, ABackupAndARestoreEndOnEitherSegmentPage)
+// with the page back and filled, on every page.
+TEST_F(CommandGateTest, ABackupAndARestoreEndOnEveryPage)
 {
     fill(120);
     const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
@@ -203,9 +244,9 @@ TEST_F(CommandGateTest, ABackupAndARestoreEndOnEitherSegmentPage)
     main->_BackupDatabase_Action();
     ASSERT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
 
-    for (int page : {int(Main::MatchIndex), int(Main::SegmentsIndex)}) {
+    for (int page = 0; page < Main::PageCount; ++page) {
         for (const char* command : {"Backup", "Restore"}) {
-            SCOPED_TRACE(std::string(command) + (page == Main::MatchIndex ? " on Chromosomes" : " on Segment Map"));
+            SCOPED_TRACE(std::string(command) + " on page " + std::to_string(page));
             showPage(page);
             const bool restore = command == std::string("Restore");
             ui.messages.clear();
@@ -223,7 +264,7 @@ TEST_F(CommandGateTest, ABackupAndARestoreEndOnEitherSegmentPage)
             EXPECT_EQ(status(), App::NoticeText());
             if (page == Main::MatchIndex)
                 EXPECT_GT(main->MatchPage()->MatchListBox()->RowCount(), 0);
-            else
+            else if (page == Main::SegmentsIndex)
                 EXPECT_GT(main->SegmentPage()->GroupListBox()->RowCount(), 1);
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -17,6 +18,7 @@
 #include "ui/Shapes.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -25,6 +27,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -77,6 +80,23 @@ void PlainSegment::setFillColor(const QColor& color)
     // A bar is drawn by its background.
     if (!updatesEnabled() && parentWidget())
         parentWidget()->update(geometry());
+}
+
+bool PlainSegment::event(QEvent* event)
+{
+    // Qt hands the window's activation on to every part shown, and a heavy profile's page
+    // holds tens of thousands of bars, whose look does not change with it: each time the
+    // window came back (after every message) the pass took most of a second. Only the bar
+    // that paints itself (it has the focus) hears it.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        if (isVisible() && !palette().isEqual(QPalette::Active, QPalette::Inactive))
+            update();
+        for (QObject* child : children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && w->updatesEnabled())
+                QCoreApplication::sendEvent(w, event);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PlainSegment::paintEvent(QPaintEvent* event)
@@ -133,8 +153,30 @@ void SegmentControl::Close()
 {
     mSegment.reset();
     hide();
-    setEnabled(false);
-    deleteLater();
+    // A page of bars fills again inside a command (a copy reopens the database), whose
+    // loops run no deferred delete: left for later, the closed bars piled up by the hundred
+    // thousand and every pass over the window's widgets slowed with them. Only a bar still
+    // handling an event of its own (the command of its menu) must outlive this call.
+    if (m_handling > 0) {
+        setEnabled(false);
+        deleteLater();
+    } else {
+        delete this;
+    }
+}
+
+void SegmentControl::CloseAll(QVector<SegmentControl*>& bars)
+{
+    // Taken off the list first: the window answers between two bars, and nothing it does
+    // meanwhile may find a closed one there.
+    const QVector<SegmentControl*> closing = std::exchange(bars, {});
+    for (qsizetype i = closing.size() - 1; i >= 0; --i) {
+        closing.at(i)->Close();
+        // A heavy profile's page closes tens of thousands at a time, inside a copy's
+        // command as it reopens the database.
+        if (Yield::Busy::running())
+            Yield::maybe();
+    }
 }
 
 void SegmentControl::enterEvent(QEnterEvent* event)
@@ -189,7 +231,17 @@ void SegmentControl::resizeEvent(QResizeEvent* event)
 
 bool SegmentControl::event(QEvent* event)
 {
+    if (event->type() == QEvent::DeferredDelete)
+        return PlainSegment::event(event); // it deletes the bar
+    // The page's panel is disabled while it rebuilds, and Qt tells every bar under it, each
+    // telling a reader in turn: tens of thousands on a heavy profile, twice per rebuild. A
+    // bar drawn by its background looks the same either way, and takes no input disabled
+    // all the same; only the one that paints itself (it has the focus) hears it.
+    if (event->type() == QEvent::EnabledChange && !updatesEnabled())
+        return true;
+    ++m_handling;
     const bool taken = PlainSegment::event(event);
+    --m_handling;
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Show:
@@ -351,6 +403,11 @@ void ChrSegmentContainer::drawBars()
         if (s->Generation > limit)
             continue;
         AddSegment(s, ratio);
+        // A heavy profile's strips hold thousands of bars, made for most of a second each:
+        // a copy refills them inside its command, which answers the window system meanwhile
+        // (no input reaches the page until it ends).
+        if (Yield::Busy::running())
+            Yield::maybe();
     }
 }
 
@@ -380,11 +437,8 @@ void ChrSegmentContainer::AddSegment(const MapSegmentPtr& segment, double ratio)
 
 void ChrSegmentContainer::removeBars()
 {
-    for (auto* list : {&MaternalSegments, &PaternalSegments}) {
-        for (qsizetype i = list->size() - 1; i >= 0; --i)
-            list->at(i)->Close();
-        list->clear();
-    }
+    SegmentControl::CloseAll(MaternalSegments);
+    SegmentControl::CloseAll(PaternalSegments);
 }
 
 void ChrSegmentContainer::ClearMap()

@@ -27,6 +27,7 @@ public:
     void setFillColor(const QColor& color);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -54,8 +55,11 @@ public:
     // Made at the first use: a bar has no children to scale, and a page holds thousands.
     ResizeMyControls* ResizeMyControls1();
 
-    // Detaches the segment and removes the bar from its drawing.
+    // Detaches the segment, removes the bar from its drawing and deletes it (once it has
+    // handled the event it is in, if any): the pointer is not to be used again.
     void Close();
+    // Closes every bar of the list, the last first, and empties it.
+    static void CloseAll(QVector<SegmentControl*>& bars);
     // Opens the segment grid on the bar's stretch of chromosome.
     void ShowMatches();
 
@@ -82,6 +86,7 @@ private:
 
     ResizeMyControls* m_kit = nullptr;
     bool m_pressed = false;
+    int m_handling = 0; // events of its own being handled
 };
 
 // One chromosome's strip of the Segments page: its name, then the paternal background

@@ -22,6 +22,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -337,6 +340,7 @@ void SegmentContainer::LoadSegments()
     const bool m = m_btnM->isChecked(), p = m_btnP->isChecked();
     const bool perm = m_btnPerm->isChecked(), temp = m_btnTemp->isChecked();
     QVector<TextListModel::Row> rows;
+    std::vector<std::pair<qint64, double>> keys; // chromosome and start, as the row shows them
     for (int i = 0; i < MapSegments.size(); ++i) {
         const MapSegment& s = *MapSegments.at(i);
         if (s.Grp.compare(kFalsePositive, Qt::CaseInsensitive) == 0)
@@ -374,18 +378,21 @@ void SegmentContainer::LoadSegments()
                                 s.Notes,
                                 QString::number(s.Layer),
                                 QString()};
+        keys.emplace_back(s.Chr, row.cells.at(ColStart).toDouble());
         rows << std::move(row);
     }
     // Sorted by chromosome, then start, as the list's comparison orders a sort on column 2:
-    // both cells are numbers, compared as the list shows them. Done here in one pass over
-    // numbers instead of through the cell comparison, then shown as the list's sort.
-    std::stable_sort(rows.begin(), rows.end(), [](const TextListModel::Row& a, const TextListModel::Row& b) {
-        const qint64 ca = a.cells.at(ColChr).toLongLong(), cb = b.cells.at(ColChr).toLongLong();
-        if (ca != cb)
-            return ca < cb;
-        return a.cells.at(ColStart).toDouble() < b.cells.at(ColStart).toDouble();
-    });
-    m_SegmentList->textModel()->setRows(std::move(rows));
+    // both cells are numbers, compared as the list shows them. Done here on numbers read
+    // once per row (a heavy profile's tens of thousands of rows, read at each comparison,
+    // held the window most of a second), then shown as the list's sort.
+    std::vector<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+    QVector<TextListModel::Row> sorted;
+    sorted.reserve(rows.size());
+    for (qsizetype i : order)
+        sorted << std::move(rows[i]);
+    m_SegmentList->textModel()->setRows(std::move(sorted));
     {
         const QSignalBlocker block(m_SegmentList->horizontalHeader());
         m_SegmentList->horizontalHeader()->setSortIndicator(ColChr, Qt::AscendingOrder);

@@ -131,11 +131,8 @@ void SegmentMapContainer::AddSegment(const MapSegmentPtr& segment)
 
 void SegmentMapContainer::removeBars()
 {
-    for (auto* list : {&MaternalSegments, &PaternalSegments}) {
-        for (qsizetype i = list->size() - 1; i >= 0; --i)
-            list->at(i)->Close();
-        list->clear();
-    }
+    SegmentControl::CloseAll(MaternalSegments);
+    SegmentControl::CloseAll(PaternalSegments);
 }
 
 void SegmentMapContainer::ClearMap()

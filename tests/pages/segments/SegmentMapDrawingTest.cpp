@@ -161,6 +161,43 @@ TEST_F(SegmentMapDrawingTest, AResizeRedrawsTheHeldSelectionWithoutTheDatabase)
     ASSERT_EQ(two->PaternalSegments.size(), 1);
     EXPECT_EQ(two->MapSegments.at(0), held);
     EXPECT_EQ(two->PaternalSegments.at(0)->geometry(), QRect(40, 0, 40, 20));
+
+    // A redraw replaces the bars at once: a copy refills the page inside a command, whose
+    // loops run no deferred delete, and closed bars left for later piled up by the thousand.
+    two->RedrawBars();
+    two->AddMapSegments();
+    EXPECT_EQ(two->Paternal()->findChildren<SegmentControl*>().size(), two->PaternalSegments.size());
+}
+
+// The window's activation, which Qt hands on to every part shown, stops at the background:
+// only the bar that paints itself (it has the focus) hears it.
+TEST_F(SegmentMapDrawingTest, AWindowsActivationPassesOverTheBars)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 2, 10, 20);
+    stored(QStringLiteral("G"), QStringLiteral("P"), 2, 30, 40);
+    main->show();
+    main->myPagePanel()->SetValue(Main::SegmentsIndex);
+    ChrSegmentContainer* two = main->SegmentPage()->ChrSegmentContainerOf(2);
+    two->AddMapSegments();
+    ASSERT_EQ(two->PaternalSegments.size(), 2);
+    ASSERT_TRUE(two->PaternalSegments.at(1)->isVisible());
+    struct Heard : QObject
+    {
+        QList<QObject*> by;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::WindowActivate)
+                by << o;
+            return false;
+        }
+    } heard;
+    for (SegmentControl* bar : std::as_const(two->PaternalSegments))
+        bar->installEventFilter(&heard);
+    SegmentControl* focused = two->PaternalSegments.at(1);
+    focused->setUpdatesEnabled(true); // as the focus makes it
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(two->Paternal(), &activate);
+    EXPECT_EQ(heard.by, QList<QObject*>{focused});
 }
 
 TEST_F(SegmentMapDrawingTest, SingleChromosomeMap)
@@ -219,10 +256,14 @@ TEST_F(SegmentMapDrawingTest, BarStatusAndMenus)
     leave(bar);
     EXPECT_EQ(status(), HoverHelp::idleText());
 
+    // The menu is the shown page's: a bar of its own, as the strip's are made anew when the
+    // page shows.
+    SegmentControl probe;
+    probe.setSegment(bar->mSegment);
     const auto items = [&](int pageIndex) {
         main->myPagePanel()->SetValue(pageIndex);
         QMenu menu;
-        bar->ConstructContextualMenu(&menu, 0, 0);
+        probe.ConstructContextualMenu(&menu, 0, 0);
         QStringList texts;
         for (QAction* a : menu.actions())
             texts << (a->isSeparator() ? QStringLiteral("-") : a->data().toString());
