@@ -662,9 +662,11 @@ void Main::escapePressed()
         ESCHit = false;
         return;
     }
-    // Escape in another window closes it or answers its question; the page underneath, and
-    // the row the user is on there, stay as they are.
-    if (const QWidget* active = QApplication::activeWindow(); active && active != this) {
+    // Escape in another window closes it or answers its question, and in an open menu or
+    // popup list it closes that; the page underneath, and the row the user is on there,
+    // stay as they are.
+    if (const QWidget* active = QApplication::activeWindow();
+        (active && active != this) || QApplication::activePopupWidget()) {
         ESCHit = false;
         return;
     }
