@@ -692,14 +692,9 @@ bool ReachesReaders(const QAccessibleEvent* event)
         return false;
     if (control->isVisible() || control->isWindow())
         return true;
+    if (IsTextEvent(type))
+        return false;
     switch (type) {
-    case QAccessible::TextCaretMoved:
-    case QAccessible::TextSelectionChanged:
-    case QAccessible::TextInserted:
-    case QAccessible::TextRemoved:
-    case QAccessible::TextUpdated:
-    case QAccessible::TextAttributeChanged:
-    case QAccessible::TextColumnChanged:
     case QAccessible::Selection:
     case QAccessible::SelectionAdd:
     case QAccessible::SelectionRemove:
@@ -713,6 +708,22 @@ bool ReachesReaders(const QAccessibleEvent* event)
         // States and names a reader keeps: told even of a hidden control, or it would
         // read the old ones once the control shows.
         return true;
+    }
+}
+
+bool IsTextEvent(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextAttributeChanged:
+    case QAccessible::TextColumnChanged:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/Shapes.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -96,6 +97,9 @@ void Install();
 // reader keeps them: the text, selection, value and unchanged caption of a hidden control,
 // and the children of a window taken off the screen and brought back whole.
 bool ReachesReaders(const QAccessibleEvent* event);
+// The events of the text a control holds (typing, the caret, a selection) rather than of
+// the control itself.
+bool IsTextEvent(QAccessible::Event type);
 // Where the events that pass go: the platform's bridge to readers unless a test listens.
 using ReaderSink = void (*)(QAccessibleEvent*);
 void SetReaderSink(ReaderSink sink);

@@ -139,22 +139,9 @@ inline QList<ReaderEvent>& readerEvents()
     return events;
 }
 
-// The events of the text a control holds (typing, the caret, a selection) rather than of
-// the control itself.
 inline bool isTextEvent(QAccessible::Event type)
 {
-    switch (type) {
-    case QAccessible::TextCaretMoved:
-    case QAccessible::TextSelectionChanged:
-    case QAccessible::TextInserted:
-    case QAccessible::TextRemoved:
-    case QAccessible::TextUpdated:
-    case QAccessible::TextAttributeChanged:
-    case QAccessible::TextColumnChanged:
-        return true;
-    default:
-        return false;
-    }
+    return AccessibleControls::IsTextEvent(type);
 }
 
 // The controls a reader was told of while they did not show, each once, by path.
