@@ -2,8 +2,11 @@
 
 #include "platform/FitText.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 
@@ -27,6 +30,22 @@ QString ElidingStyle::ShownText(const QStyleOptionComboBox& option, const QStyle
 void ElidingStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const
 {
+    if (element == CE_HeaderLabel) {
+        // A list's heading wider than its section is cut with "…" rather than at both edges
+        // of the section, measured in the font it is drawn in: bold while its section holds
+        // the selection.
+        if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option); header && header->icon.isNull()) {
+            QFont font = painter->font();
+            if (header->state & State_On)
+                font.setBold(true);
+            if (FitText::TextWidth(QFontMetricsF(font), header->text) > header->rect.width()) {
+                QStyleOptionHeader shown(*header);
+                shown.text = QFontMetrics(font).elidedText(header->text, Qt::ElideRight, std::max(0, header->rect.width()));
+                QProxyStyle::drawControl(element, &shown, painter, widget);
+                return;
+            }
+        }
+    }
     if (element == CE_ComboBoxLabel) {
         if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
             QStyleOptionComboBox shown(*combo);

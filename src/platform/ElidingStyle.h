@@ -5,8 +5,9 @@
 class QStyleOptionComboBox;
 
 // The program's style: the platform's own, except that the closed box of a popup shows a row
-// too long for it cut with "…" at its end instead of cut off at the edge with no mark. Set
-// on the application once, so every popup of every window draws so.
+// too long for it, and a list shows a heading too long for its section, cut with "…" at its
+// end instead of cut off at the edge with no mark. Set on the application once, so every
+// popup and list of every window draws so.
 class ElidingStyle : public QProxyStyle
 {
     Q_OBJECT

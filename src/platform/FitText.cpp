@@ -4,8 +4,10 @@
 #include "platform/ResizeMyControls.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -284,6 +286,12 @@ void Fit(QWidget* control)
         ShowStart(combo);
         return;
     }
+    // A field holds a value, which it scrolls; a spin box places its own.
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (!qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            ShowStart(edit);
+        return;
+    }
     const int over = Overflow(control);
     if (over <= 0)
         return;
@@ -297,17 +305,48 @@ void Fit(QWidget* control)
 
 void ShowStart(QComboBox* combo)
 {
-    QLineEdit* edit = combo ? combo->lineEdit() : nullptr;
+    ShowStart(combo ? combo->lineEdit() : nullptr);
+}
+
+namespace {
+
+// Brings a field's start back into view when the user leaves it for another control of the
+// program: a text set while the field had the focus (a load that focuses it first) would
+// go on showing its end. A menu or another window taking the focus leaves it as it was.
+class StartOnLeave final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                    edit->setCursorPosition(0);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void ShowStart(QLineEdit* edit)
+{
     if (!edit)
         return;
-    // A text set from code leaves the caret, and the view, at its end.
+    // A text set from code leaves the caret, and the view, at its end; one the user types
+    // (marked modified) keeps the caret where the typing left it.
     const auto toStart = [edit] {
-        if (!edit->hasFocus())
+        if (!edit->hasFocus() && !edit->isModified())
             edit->setCursorPosition(0);
     };
     if (!edit->property(kShowsStart).toBool()) {
         edit->setProperty(kShowsStart, true);
         QObject::connect(edit, &QLineEdit::textChanged, edit, toStart);
+        edit->installEventFilter(new StartOnLeave(edit));
     }
     toStart();
 }

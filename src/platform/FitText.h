@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QFontMetricsF;
+class QLineEdit;
 class QWidget;
 
 // Makes the captions of a window's controls fit them with the fonts installed here. The
@@ -32,6 +33,10 @@ void Fit(QWidget* control);
 // start of that text in view while the field has no focus (text set from code would show
 // its end), at the popup's own type size.
 void ShowStart(QComboBox* combo);
+// The same for a field: one whose text is longer than it shows its start, not its end, while
+// the user is not in it (a field the user is in is left as the user has it). Fit does it for
+// every field but a spin box's.
+void ShowStart(QLineEdit* edit);
 // The text whole when `fits` takes it, else the longest start of it that `fits` takes, cut
 // at a blank (mid-word only in a text without one early enough) and ended with "…"; just "…"
 // when no start fits. For a note or tip bounded by its screen: `fits` lays the text out.

@@ -92,6 +92,15 @@ QVector<ResizeMyControls*> ResizeMyControls::kitsAbove() const
     return kits;
 }
 
+const ResizeMyControls* ResizeMyControls::scalingKit() const
+{
+    for (const ResizeMyControls* kit : kitsAbove())
+        for (const Entry& e : kit->m_entries)
+            if (e.widget == m_target)
+                return kit;
+    return nullptr;
+}
+
 void ResizeMyControls::record(QWidget* parent, const QVector<ResizeMyControls*>& above)
 {
     const QObjectList& kids = parent->children();
@@ -157,9 +166,14 @@ bool ResizeMyControls::SizAll(QWidget* target)
         return false;
     const double rx = double(target->width()) / m_design.width();
     const double ry = double(target->height()) / m_design.height();
-    const double r = std::min(rx, ry);
+    double r = std::min(rx, ry);
     if (r <= 0)
         return false;
+    // A control with a kit of its own (a button) is scaled as a whole by a kit above, whose
+    // scale its contents take: neighbours whose sizes round to different whole pixels keep
+    // one type size (a height of 22 rounded to 21 would make a caption 5% smaller).
+    if (const ResizeMyControls* above = scalingKit(); above && above->ratio > 0)
+        r = above->ratio;
     ratio = static_cast<float>(r);
     // The design sizes of the recorded frames: a control that lay inside its frame at the
     // design stays inside it, whatever each of them loses or gains by rounding.

@@ -44,7 +44,8 @@ public:
     static QSize DesignSize(const QWidget* widget);
 
     // The current scale, 1.0 at the design size. Positions scale by the width and height
-    // ratios separately; fonts and this value by the smaller of the two.
+    // ratios separately; fonts and this value by the smaller of the two, or, for a control
+    // scaled as a whole by a kit above, by that kit's scale.
     float ratio = 1.0f;
 
     QSize designSize() const { return m_design; }
@@ -63,6 +64,9 @@ private:
     };
     // The kits set up for the target's ancestors up to its window.
     QVector<ResizeMyControls*> kitsAbove() const;
+    // The nearest kit above that scales the target itself as one of its controls; none for a
+    // window's or page's own kit.
+    const ResizeMyControls* scalingKit() const;
     void record(QWidget* parent, const QVector<ResizeMyControls*>& above);
 
     QPointer<QWidget> m_target;

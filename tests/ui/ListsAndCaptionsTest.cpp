@@ -11,10 +11,13 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 
 #include <map>
 
@@ -272,9 +275,11 @@ TEST_F(ListsAndCaptionsTest, APopupWithOneLongRowKeepsItsNeighboursSizeAndMarksT
 
 // The field of an editable popup holds a value: a long group keeps the page's type at the
 // design size and scaled, and shows its start, also when the text is set from code after the
-// page was fitted.
+// page was fitted; so does a plain field with a long name, unless the user is in it, and
+// again once the user has left it.
 TEST_F(ListsAndCaptionsTest, AnEditablePopupShowsTheStartOfItsTextInThePagesType)
 {
+    const QString name = QStringLiteral("Magnus Fjeld Montgomery-Fitzwilliam");
     const QString group = QStringLiteral("Descendants of Johann Georg Friedrich Baumer");
     for (const bool scaled : {false, true}) {
         SCOPED_TRACE(scaled ? "scaled" : "design");
@@ -287,6 +292,9 @@ TEST_F(ListsAndCaptionsTest, AnEditablePopupShowsTheStartOfItsTextInThePagesType
         popup->setGeometry(62, 8, 180, 22);
         popup->setEditable(true);
         popup->setEditText(group);
+        auto* field = new QLineEdit(&panel);
+        field->setGeometry(62, 32, 120, 22);
+        field->setText(name);
         ResizeMyControls kit(&panel);
         kit.Init(&panel, 300, 60);
         panel.show();
@@ -298,6 +306,18 @@ TEST_F(ListsAndCaptionsTest, AnEditablePopupShowsTheStartOfItsTextInThePagesType
         EXPECT_EQ(popup->lineEdit()->cursorPosition(), 0);
         popup->setEditText(group + QStringLiteral(" II"));
         EXPECT_EQ(popup->lineEdit()->cursorPosition(), 0) << "set from code";
+        EXPECT_EQ(field->cursorPosition(), 0);
+        field->setText(name + QStringLiteral(" II"));
+        EXPECT_EQ(field->cursorPosition(), 0) << "set from code";
+        activate(&panel);
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+        field->end(false);
+        QTest::keyClicks(field, QStringLiteral(" Jr"));
+        EXPECT_EQ(field->text(), name + QStringLiteral(" II Jr"));
+        EXPECT_EQ(field->cursorPosition(), field->text().size()) << "the user's place kept";
+        popup->setFocus();
+        EXPECT_EQ(field->cursorPosition(), 0) << "shown from its start once the user left it";
     }
 }
 
@@ -348,6 +368,43 @@ TEST_F(ListsAndCaptionsTest, ARowThatFitsItsPopupIsDrawnWhole)
         }
     }
     EXPECT_GT(fractional, 3) << "the table holds widths a fraction above a whole pixel";
+}
+
+} // namespace
+
+namespace {
+
+// A list's heading wider than its section is cut with "…", also in the bold a section takes
+// while a row is selected: its letters end short of the section's edges, as a centred text
+// cut at both edges would not.
+TEST_F(ListsAndCaptionsTest, AHeadingWiderThanItsSectionIsCutWithAMark)
+{
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("Data Item"), QStringLiteral("Column"), QStringLiteral("Test Value")});
+    QTableView list;
+    list.setModel(&model);
+    list.setFont(Look::georgia());
+    list.resize(400, 100);
+    QHeaderView* header = list.horizontalHeader();
+    const int text = FitText::TextWidth(QFontMetricsF(header->font()), QStringLiteral("Column"));
+    header->resizeSection(1, text);
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "a row selected" : "none selected");
+        if (selected)
+            list.selectRow(0);
+        list.show();
+        QApplication::processEvents();
+        const QImage image = header->grab().toImage();
+        const int left = header->sectionViewportPosition(1);
+        const auto inked = [&](int x) {
+            for (int y = 2; y < image.height() - 2; ++y)
+                if (QColor(image.pixel(x, y)).lightness() < 90)
+                    return true;
+            return false;
+        };
+        EXPECT_FALSE(inked(left + 1) || inked(left + 2)) << "letters at the section's left edge";
+        EXPECT_FALSE(inked(left + text - 3) || inked(left + text - 2)) << "letters at the section's right edge";
+    }
 }
 
 } // namespace

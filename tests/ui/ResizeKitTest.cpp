@@ -4,11 +4,13 @@
 #include "platform/FitText.h"
 #include "platform/ResizeMyControls.h"
 #include "ui/AboutContainer.h"
+#include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 #include "ui/Shapes.h"
 
 #include <QMenuBar>
 #include <QPointer>
+#include <QSet>
 
 #include <cstdlib>
 #include <functional>
@@ -219,6 +221,31 @@ TEST_F(ResizeKitTest, AControlInsideItsFrameStaysInsideWhateverTheRounding)
     EXPECT_EQ(frame->geometry(), QRect(2, 0, 148, 10));
     EXPECT_EQ(inner->geometry(), QRect(0, 0, 148, 10)) << "149 by rounding alone";
     EXPECT_EQ(past->geometry(), QRect(0, 0, 152, 10));
+}
+
+// The buttons of a column, whose heights round to different whole pixels at a scale, keep
+// one type size: a button's caption takes its page's scale, not its own rounded height's.
+TEST_F(ResizeKitTest, TheButtonsOfAColumnKeepOneTypeSizeWhateverTheirRounding)
+{
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    QWidget panel;
+    panel.resize(202, 120);
+    QVector<CustomButton*> buttons;
+    for (const int y : {12, 37, 63, 88})
+        buttons << PlaceButton(&panel, "button", QRect(11, y, 180, 22), QStringLiteral("Relative Data"), QString());
+    ResizeMyControls kit(&panel);
+    kit.Init(&panel, 202, 120);
+    panel.show();
+    const qreal design = buttons.first()->lblCaption()->font().pointSizeF();
+    panel.resize(197, 117);
+    ASSERT_TRUE(kit.SizAll(&panel));
+    QSet<int> heights;
+    for (CustomButton* b : std::as_const(buttons)) {
+        heights << b->height();
+        EXPECT_NEAR(b->lblCaption()->font().pointSizeF(), design * kit.ratio, 0.01) << "a button " << b->height() << " high";
+    }
+    EXPECT_GT(heights.size(), 1) << "the heights round differently";
 }
 
 } // namespace

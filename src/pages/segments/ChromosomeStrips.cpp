@@ -356,7 +356,12 @@ ChrSegmentContainer::ChrSegmentContainer(SegmentContainer* page, qint64 chromoso
     m_redraw = new QTimer(this);
     m_redraw->setSingleShot(true);
     m_redraw->setInterval(RedrawDelayMs);
-    connect(m_redraw, &QTimer::timeout, this, &ChrSegmentContainer::RedrawBars);
+    // A resize of the same size (the window shown again after a message) redraws nothing:
+    // a heavy profile's bars take most of a second to make again.
+    connect(m_redraw, &QTimer::timeout, this, [this] {
+        if (size() != m_drawnSize)
+            RedrawBars();
+    });
 
     // Open.
     m_ChrLabel->setText(Chr == 23 ? QStringLiteral("X") : QString::number(Chr));
@@ -390,6 +395,7 @@ void ChrSegmentContainer::AddMapSegments()
 
 void ChrSegmentContainer::drawBars()
 {
+    m_drawnSize = size();
     qint64 limit = m_page ? m_page->numGenerations()->currentIndex() : 0;
     if (limit < 1)
         limit = 999;

@@ -133,6 +133,7 @@ private:
     QLabel* m_ChrLabel = nullptr;
     ResizeMyControls* m_kit = nullptr;
     QTimer* m_redraw = nullptr;
+    QSize m_drawnSize; // the size the bars were drawn at
 };
 
 // The bar's description for the status line: the main window's status, when it exists.

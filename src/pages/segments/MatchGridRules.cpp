@@ -4,7 +4,7 @@
 #include "records/FalsePositive.h"
 #include "shared/TextFunctions.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QStringList>
 
 #include <cmath>
@@ -119,6 +119,25 @@ std::optional<QColor> RowFill(bool selected, bool currentRelative, qint64 ageDay
     return std::nullopt;
 }
 
+namespace {
+
+// Where a name's letters reach above and below the baseline.
+QRectF lettersOf(const QFontMetricsF& fm)
+{
+    return fm.tightBoundingRect(QStringLiteral("Mbdfhklgjpqy"));
+}
+
+} // namespace
+
+double CellBaseline(const QFont& font, int cellHeight)
+{
+    const QFontMetricsF fm(font);
+    if (fm.height() <= cellHeight)
+        return (cellHeight - fm.height()) / 2 + fm.ascent();
+    const QRectF letters = lettersOf(fm);
+    return (cellHeight - letters.height()) / 2 - letters.top();
+}
+
 QFont MRCANameFont(QFont rowFont, double ratio, int rowHeight)
 {
     constexpr double DesignPoints = 14.0;
@@ -126,9 +145,10 @@ QFont MRCANameFont(QFont rowFont, double ratio, int rowHeight)
     rowFont.setBold(true);
     double size = DesignPoints * (ratio > 0 ? ratio : 1.0);
     rowFont.setPointSizeF(size);
-    // Its line may overhang the row by the pixel at each side that the font leaves free
-    // above and below its letters.
-    while (size > Step && QFontMetrics(rowFont).height() > rowHeight + 2) {
+    // Its letters, from the tops of capitals and ascenders to the ends of descenders, fit the
+    // cell (the row less its grid line); its line, taller than them, may not (CellBaseline).
+    const int cell = rowHeight - 1;
+    while (size > Step && lettersOf(QFontMetricsF(rowFont)).height() > cell) {
         size -= Step;
         rowFont.setPointSizeF(size);
     }

@@ -84,6 +84,10 @@ std::optional<QColor> RowFill(bool selected, bool currentRelative, qint64 ageDay
 // 14 pt at the design size, scaled with the page's other text by its ratio, and made smaller
 // only where its letters would not fit the row.
 QFont MRCANameFont(QFont rowFont, double ratio, int rowHeight);
+// Where the baseline of a one-line text in the font lies, down from the top of a cell of
+// that height: the font's line centred in the cell; a line taller than the cell (the MRCA
+// name's) has its letters centred instead, so that the cell cuts none of them.
+double CellBaseline(const QFont& font, int cellHeight);
 // The base-pair bar within the cell: 2 pixels per megabase, 5 down and 8 high, all scaled.
 QRect BarRect(double start, double end, double ratio);
 // The tooltip of the side cell: the last region of the chromosome (of any profile) that

@@ -1,4 +1,5 @@
 #include "pages/segments/MatchListBox.h"
+#include "pages/segments/MatchGridRules.h"
 
 #include "platform/PlainToolTip.h"
 #include "shared/ListGrid.h"
@@ -6,6 +7,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -365,8 +367,22 @@ void MatchListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(color);
     const QRect r = option.rect.adjusted(3, 0, -3, 0);
     const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-    painter->drawText(r, int(align | Qt::TextSingleLine),
-                      QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
+    const QFontMetrics fm(font);
+    const QString shown = fm.elidedText(text, Qt::ElideRight, r.width());
+    if (QFontMetricsF(font).height() <= r.height()) {
+        painter->drawText(r, int(align | Qt::TextSingleLine), shown);
+    } else {
+        // A line taller than the cell (the larger MRCA name) is placed by its letters, which
+        // the cell holds whole; centred by its line, its descenders would be cut.
+        const int width = fm.horizontalAdvance(shown);
+        int x = r.left();
+        if (align & Qt::AlignRight)
+            x = r.right() + 1 - width;
+        else if (align & Qt::AlignHCenter)
+            x = r.left() + (r.width() - width) / 2;
+        painter->setClipRect(option.rect, Qt::IntersectClip);
+        painter->drawText(QPointF(x, r.top() + MatchGrid::CellBaseline(font, r.height())), shown);
+    }
     painter->restore();
 }
 

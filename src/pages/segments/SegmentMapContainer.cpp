@@ -40,7 +40,12 @@ SegmentMapContainer::SegmentMapContainer(QWidget* parent) : QWidget(parent)
     m_redraw = new QTimer(this);
     m_redraw->setSingleShot(true);
     m_redraw->setInterval(60);
-    connect(m_redraw, &QTimer::timeout, this, &SegmentMapContainer::RedrawBars);
+    // A resize of the same size (the window shown again after a message) redraws nothing:
+    // a heavy profile's bars take most of a second to make again.
+    connect(m_redraw, &QTimer::timeout, this, [this] {
+        if (size() != m_drawnSize)
+            RedrawBars();
+    });
 }
 
 void SegmentMapContainer::Open()
@@ -87,6 +92,7 @@ void SegmentMapContainer::AddMapSegments()
 
 void SegmentMapContainer::drawBars()
 {
+    m_drawnSize = size();
     for (const MapSegmentPtr& s : std::as_const(MapSegments))
         if (s->Chr == Chr)
             AddSegment(s);

@@ -59,5 +59,6 @@ private:
     QLabel* m_Label1 = nullptr;
     ResizeMyControls* m_kit = nullptr;
     QTimer* m_redraw = nullptr;
+    QSize m_drawnSize; // the size the bars were drawn at
     bool m_opened = false;
 };

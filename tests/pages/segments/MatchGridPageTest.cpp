@@ -8,6 +8,7 @@
 #include "shared/SelectBy.h"
 #include "shared/TextFunctions.h"
 #include "ui/CustomControls.h"
+#include "ui/Look.h"
 #include "ui/PagePanel.h"
 #include "ui/WindowPlacement.h"
 
@@ -21,6 +22,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -974,12 +978,49 @@ TEST_F(MatchGridPageTest, PaintingReadsTheCells)
     EXPECT_EQ(grid()->MatchListBox_ToolTip(-5, -5), QStringLiteral("Right click for menu"));
 }
 
+// Whether every dark pixel of the image lies in the rows of the cell that starts `margin`
+// rows down; the image is white elsewhere.
+bool inkInside(const QImage& image, int margin, int cellHeight)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        if (y >= margin && y < margin + cellHeight)
+            continue;
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)).lightness() < 160)
+                return false;
+    }
+    return true;
+}
+
+// The name's font and place keep its letters inside the row however the screen's resolution
+// turns points into pixels: rows and type sizes that meet at every ratio, with the name drawn
+// where the list draws it in the cell (the row less its grid line).
+TEST(MatchGridRules, TheBoldMRCANameHasItsLettersInsideItsRow)
+{
+    for (int hundredths = 70; hundredths <= 200; hundredths += 3) {
+        const double ratio = hundredths / 100.0;
+        for (const int row : {int(std::lround(19 * ratio)), int(std::lround(20 * ratio))}) {
+            const QFont font = MRCANameFont(Look::georgia(), ratio, row);
+            const int margin = 20;
+            QImage image(400, row - 1 + 2 * margin, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(QPointF(3, margin + CellBaseline(font, row - 1)), QStringLiteral("Magnus Fjeld Lindqvist"));
+            }
+            EXPECT_TRUE(inkInside(image, margin, row - 1)) << font.pointSizeF() << " pt in a row of " << row << " at " << ratio;
+        }
+    }
+}
+
 // A segment with an MRCA shows its relative's name in bold, larger than the row's other text
 // (14 pt at the design size), scaled with the page: its letters whole in the row on a small
 // window and on a large one, and never the list's smallest text.
 TEST_F(MatchGridPageTest, TheBoldMRCANameScalesWithThePageInsideItsRow)
 {
-    relative(10, QStringLiteral("Ann Lee"));
+    relative(10, QStringLiteral("Magnus Fjeld"));
     Seg s;
     s.paternal = QStringLiteral("Hugo Costa");
     segment(s);
@@ -999,10 +1040,20 @@ TEST_F(MatchGridPageTest, TheBoldMRCANameScalesWithThePageInsideItsRow)
         QFont font = list()->font();
         grid()->MatchListBox_CellTextPaint(0, ColRelative, color, font);
         EXPECT_TRUE(font.bold());
-        const QFontMetrics name(font);
-        // Centred in the row, its line overhangs it by no more than the pixel at each side
-        // that the font leaves free above and below its letters.
-        EXPECT_LE(name.height(), list()->rowHeight(0) + 2) << font.pointSizeF() << " pt";
+        // Drawn where the list draws it in the cell (the row less its grid line), but not
+        // clipped to it: every letter, capitals and descenders alike, inside the cell.
+        const QRect cell = list()->visualRect(list()->listModel()->index(0, ColRelative));
+        const int margin = 20;
+        QImage image(cell.width(), cell.height() + 2 * margin, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(3, margin + CellBaseline(font, cell.height())),
+                             list()->listModel()->index(0, ColRelative).data().toString());
+        }
+        EXPECT_TRUE(inkInside(image, margin, cell.height())) << font.pointSizeF() << " pt in a cell of " << cell.height();
         EXPECT_GT(font.pointSizeF(), list()->font().pointSizeF() * 1.3) << "larger than the row's other text";
         if (scale == 1.0)
             EXPECT_EQ(font.pointSizeF(), 14.0);

@@ -13,6 +13,8 @@
 #include <QAccessible>
 #include <QImage>
 #include <QMenu>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -167,6 +169,28 @@ TEST_F(SegmentMapDrawingTest, AResizeRedrawsTheHeldSelectionWithoutTheDatabase)
     two->RedrawBars();
     two->AddMapSegments();
     EXPECT_EQ(two->Paternal()->findChildren<SegmentControl*>().size(), two->PaternalSegments.size());
+}
+
+// A resize to the size the bars were drawn at (the window shown again after a message)
+// leaves the bars as they are; another size draws them anew.
+TEST_F(SegmentMapDrawingTest, AResizeOfTheSameSizeKeepsTheBars)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 2, 10, 20);
+    ChrSegmentContainer* two = main->SegmentPage()->ChrSegmentContainerOf(2);
+    two->AddMapSegments();
+    ASSERT_EQ(two->PaternalSegments.size(), 1);
+    const QPointer<SegmentControl> drawn = two->PaternalSegments.at(0);
+    QResizeEvent same(two->size(), two->size());
+    QCoreApplication::sendEvent(two, &same);
+    QTest::qWait(150);
+    EXPECT_EQ(two->PaternalSegments.value(0), drawn.data());
+    const QSize before = two->size();
+    two->resize(two->width() + 40, two->height());
+    QResizeEvent wider(two->size(), before); // the page is not shown: Qt keeps it for the show
+    QCoreApplication::sendEvent(two, &wider);
+    QTest::qWait(150);
+    ASSERT_EQ(two->PaternalSegments.size(), 1);
+    EXPECT_TRUE(drawn.isNull()) << "the bar was not drawn anew at the new size";
 }
 
 // The window's activation, which Qt hands on to every part shown, stops at the background:
