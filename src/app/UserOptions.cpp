@@ -162,11 +162,11 @@ void UserOptions::SetMatchPageOptions()
         case 4: if (grid) grid->setHidden(b); break;
         case 5: if (grid) grid->setMinCms(b); break;
         case 12:
-            if (main) {
-                const qint64 id = Text::leadingInteger(s);
-                main->setCurrentProfile(id);
-                main->setProfile(id);
-            }
+            // Only made current: the profile list, filled after the settings on every
+            // open, selects it there and fills the pages once for it. Selected now, it
+            // would fill them on the rows of the database open before.
+            if (main)
+                main->setCurrentProfile(Text::leadingInteger(s));
             break;
         case 13: if (grid) grid->setMaxCms(b); break;
         default: break;

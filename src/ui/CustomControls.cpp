@@ -10,6 +10,7 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
@@ -18,10 +19,15 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QSet>
 #include <QWindow>
 
 #include <algorithm>
 #include <utility>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -555,6 +561,216 @@ private:
 
 namespace AccessibleControls {
 
+namespace {
+
+ReaderSink g_sink = nullptr;
+// The windows being taken off the screen or brought back whole, innermost last.
+QList<QPointer<QWidget>> g_turning;
+
+// What a hidden control changed that readers keep and were not told yet: its caption, and
+// whether it is enabled (as they last knew it). A page filled out of sight disables and
+// enables its panels, each change one event per control inside; readers hear the outcome
+// once the control shows.
+struct Held
+{
+    bool name = false;
+    int enabledTold = -1;
+};
+QHash<const QObject*, Held>& held()
+{
+    static QHash<const QObject*, Held> changes;
+    return changes;
+}
+
+// Forgets what a control held when it goes; connected once per control.
+class HeldForgetter : public QObject
+{
+public:
+    using QObject::QObject;
+    void forget(QObject* gone) { held().remove(gone); }
+};
+
+Held& holdFor(QWidget* control)
+{
+    auto found = held().find(control);
+    if (found == held().end()) {
+        static auto* forgetter = new HeldForgetter(qApp);
+        QObject::connect(control, &QObject::destroyed, forgetter, &HeldForgetter::forget, Qt::UniqueConnection);
+        found = held().insert(control, Held{});
+    }
+    return *found;
+}
+
+bool onlyEnabling(const QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::StateChanged)
+        return false;
+    QAccessible::State enabling;
+    enabling.disabled = true;
+    return static_cast<const QAccessibleStateChangeEvent*>(event)->changedStates() == enabling;
+}
+
+// A window's controls that showed when it was taken off the screen.
+QHash<const QWidget*, QList<QPointer<QWidget>>>& shownWhenHidden()
+{
+    static QHash<const QWidget*, QList<QPointer<QWidget>>> shown;
+    return shown;
+}
+
+bool beingTurned(const QWidget* control)
+{
+    for (const QPointer<QWidget>& window : std::as_const(g_turning))
+        if (window && window != control && window->isAncestorOf(control))
+            return true;
+    return false;
+}
+
+void toPlatform(QAccessibleEvent* event)
+{
+    if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
+        if (QPlatformAccessibility* access = platform->accessibility())
+            access->notifyAccessibilityUpdate(event);
+}
+
+void tell(QAccessibleEvent* event)
+{
+    (g_sink ? g_sink : toPlatform)(event);
+}
+
+// Readers hear what `control` changed while hidden, now that it shows.
+void tellHeld(QWidget* control)
+{
+    const auto found = held().constFind(control);
+    if (found == held().constEnd())
+        return;
+    const Held h = *found;
+    held().remove(control);
+    if (h.name) {
+        QAccessibleEvent named(control, QAccessible::NameChanged);
+        tell(&named);
+    }
+    if (h.enabledTold >= 0 && bool(h.enabledTold) != control->isEnabled()) {
+        QAccessible::State enabling;
+        enabling.disabled = true;
+        QAccessibleStateChangeEvent changed(control, enabling);
+        tell(&changed);
+    }
+}
+
+void passOn(QAccessibleEvent* event)
+{
+    auto* control = qobject_cast<QWidget*>(event->object());
+    if (control && !control->isVisible() && !control->isWindow() && !beingTurned(control)) {
+        // Held back until the control shows.
+        if (event->type() == QAccessible::NameChanged && !qobject_cast<QComboBox*>(control)) {
+            holdFor(control).name = true;
+            return;
+        }
+        if (onlyEnabling(event)) {
+            Held& h = holdFor(control);
+            if (h.enabledTold < 0)
+                h.enabledTold = !control->isEnabled();
+            return;
+        }
+    }
+    if (!ReachesReaders(event))
+        return;
+    tell(event);
+    if (control && event->type() == QAccessible::ObjectShow)
+        tellHeld(control);
+}
+
+} // namespace
+
+bool ReachesReaders(const QAccessibleEvent* event)
+{
+    const auto* control = qobject_cast<const QWidget*>(event->object());
+    if (!control)
+        return true;
+    const QAccessible::Event type = event->type();
+    if ((type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) && beingTurned(control))
+        return false;
+    if (control->isVisible() || control->isWindow())
+        return true;
+    if (IsTextEvent(type))
+        return false;
+    switch (type) {
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+    case QAccessible::ValueChanged:
+        return false;
+    case QAccessible::NameChanged:
+        // A popup keeps its caption as its name; Qt tells of the row it shows as a new name.
+        return !qobject_cast<const QComboBox*>(control);
+    default:
+        // States and names a reader keeps: told even of a hidden control, or it would
+        // read the old ones once the control shows.
+        return true;
+    }
+}
+
+bool IsTextEvent(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextAttributeChanged:
+    case QAccessible::TextColumnChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SetReaderSink(ReaderSink sink)
+{
+    g_sink = sink;
+}
+
+WindowTurn::WindowTurn(QWidget* window, bool showing) : m_window(window), m_showing(showing)
+{
+    if (!window)
+        return;
+    g_turning << m_window;
+    if (!showing) {
+        QList<QPointer<QWidget>>& shown = shownWhenHidden()[window];
+        shown.clear();
+        for (QWidget* control : window->findChildren<QWidget*>())
+            if (control->isVisible())
+                shown << control;
+    }
+}
+
+WindowTurn::~WindowTurn()
+{
+    g_turning.removeOne(m_window);
+    if (!m_window || !m_showing)
+        return;
+    // What changed while the window was away, told as it would have been had it stayed.
+    const QList<QPointer<QWidget>> before = shownWhenHidden().take(m_window);
+    QSet<const QWidget*> wasShown;
+    for (const QPointer<QWidget>& control : before)
+        if (control) {
+            wasShown << control.data();
+            if (!control->isVisible() && m_window->isAncestorOf(control)) {
+                QAccessibleEvent hidden(control.data(), QAccessible::ObjectHide);
+                QAccessible::updateAccessibility(&hidden);
+            }
+        }
+    for (QWidget* control : m_window->findChildren<QWidget*>())
+        if (control->isVisible() && !wasShown.contains(control)) {
+            QAccessibleEvent shown(control, QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&shown);
+        } else if (control->isVisible() && QAccessible::isActive()) {
+            tellHeld(control);
+        }
+}
+
 void Install()
 {
     // Factories installed later are asked first, so this one must follow the one the
@@ -564,6 +780,7 @@ void Install()
         return;
     installed = true;
     QAccessible::installFactory(controlsFactory);
+    QAccessible::installUpdateHandler(&passOn);
     qApp->installEventFilter(new SelectAfterFocus(qApp));
     // Qt's own interface of the program, if made already, gives way to the one above.
     if (QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);

@@ -2,12 +2,14 @@
 
 #include "ui/Shapes.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVariant>
@@ -82,8 +84,41 @@ bool IsCurrent(const QWidget* tab);
 // widgets as windows, or dialogs when modal, named by their title; and the program itself,
 // whose windows include a context menu while it is open. Every control of the program's
 // own installs it when created.
+class QAccessibleEvent;
+
 namespace AccessibleControls {
 void Install();
+
+// What reaches screen readers: every accessibility event the program sends passes here.
+// A reader asks the program about each event it gets, some tens of milliseconds apiece, and
+// speaks a focus only once it has gone through all that came before: the news of controls
+// nobody sees (a page or list filled out of sight, the window's hundreds of controls hiding
+// while a message shows) would keep it silent for seconds. Those are held back where no
+// reader keeps them: the text, selection, value and unchanged caption of a hidden control,
+// and the children of a window taken off the screen and brought back whole.
+bool ReachesReaders(const QAccessibleEvent* event);
+// The events of the text a control holds (typing, the caret, a selection) rather than of
+// the control itself.
+bool IsTextEvent(QAccessible::Event type);
+// Where the events that pass go: the platform's bridge to readers unless a test listens.
+using ReaderSink = void (*)(QAccessibleEvent*);
+void SetReaderSink(ReaderSink sink);
+
+// While one lives, the window `window` is taken off the screen or brought back whole: its
+// children's own show and hide news is held back, and once it shows again readers are told
+// of the children whose visibility changed meanwhile.
+class WindowTurn
+{
+public:
+    WindowTurn(QWidget* window, bool showing);
+    ~WindowTurn();
+    WindowTurn(const WindowTurn&) = delete;
+    WindowTurn& operator=(const WindowTurn&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_showing;
+};
 } // namespace AccessibleControls
 
 // The base of the program's own controls that name themselves: the name is brought up to

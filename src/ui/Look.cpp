@@ -148,6 +148,9 @@ void leave(const QString& help)
 
 void showIdle()
 {
+    // While a command runs the status line shows its progress; its end shows the idle text.
+    if (Yield::Busy::running())
+        return;
     if (MainWindowSeam* main = app().mainSeam())
         main->setStatus(idleText());
 }

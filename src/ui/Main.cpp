@@ -509,8 +509,10 @@ void Main::hideWindow()
     // A box or file dialog inside a window that already hid this one only counts: the
     // outermost pair alone takes the window off the screen and brings it back, so an inner
     // one can neither keep it hidden for good nor show it while the outer one is up.
-    if (m_hideDepth++ == 0 && isVisible())
+    if (m_hideDepth++ == 0 && isVisible()) {
+        const AccessibleControls::WindowTurn away(this, false);
         hide();
+    }
 }
 
 void Main::showWindow()
@@ -519,7 +521,10 @@ void Main::showWindow()
         return;
     // Once closing has begun the window stays down.
     if (--m_hideDepth == 0 && !m_shutDown) {
-        show();
+        {
+            const AccessibleControls::WindowTurn back(this, true);
+            show();
+        }
         // Back in front with the keyboard where the user left it, unless a window of the
         // program's own that the box came from is still up and keeps it.
         raise();
@@ -657,9 +662,11 @@ void Main::escapePressed()
         ESCHit = false;
         return;
     }
-    // Escape in another window closes it or answers its question; the page underneath, and
-    // the row the user is on there, stay as they are.
-    if (const QWidget* active = QApplication::activeWindow(); active && active != this) {
+    // Escape in another window closes it or answers its question, and in an open menu or
+    // popup list it closes that; the page underneath, and the row the user is on there,
+    // stay as they are.
+    if (const QWidget* active = QApplication::activeWindow();
+        (active && active != this) || QApplication::activePopupWidget()) {
         ESCHit = false;
         return;
     }

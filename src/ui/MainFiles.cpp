@@ -444,11 +444,16 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
                                             : QStringLiteral("Opening the database again");
                 Yield::stage(opening);
                 const Yield::StatementProgress loading(opening);
+                // A restored file is another database: its open leaves the pages to the one
+                // full reload below, which also serves the database put back in its place.
+                const bool reload = ok && after == AfterCopy::Restored;
+                m_pagesReloadFollow = reload;
                 reopened = openAfterCopy(ok ? after : AfterCopy::Reopen, target, replaced, &notOpened);
+                m_pagesReloadFollow = false;
                 if (reopened) {
                     // On the connection just opened.
                     const Yield::StatementProgress filling(opening);
-                    if (ok && after == AfterCopy::Restored && !notOpened)
+                    if (reload)
                         reloadPages(page);
                     returnTo(page, focus);
                 }

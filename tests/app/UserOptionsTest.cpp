@@ -107,9 +107,9 @@ TEST_F(UserOptionsTest, SegmentGridStateIsRestoredAndSaved)
     EXPECT_TRUE(mainSeam.grid.minC);
     EXPECT_TRUE(mainSeam.grid.maxC);
     EXPECT_EQ(mainSeam.profile, 3);
-    EXPECT_TRUE(mainSeam.calls.contains(QStringLiteral("setProfile 3")));
-    // The profile is restored after the side and filter boxes and before the maximum box.
-    EXPECT_LT(mainSeam.calls.indexOf(QStringLiteral("setCurrentProfile 3")), mainSeam.calls.indexOf(QStringLiteral("setProfile 3")));
+    // Made current only: the profile list filled next selects it.
+    EXPECT_TRUE(mainSeam.calls.contains(QStringLiteral("setCurrentProfile 3")));
+    EXPECT_FALSE(mainSeam.calls.contains(QStringLiteral("setProfile 3")));
 
     o.MatchPageOptions[12] = QStringLiteral("99");
     o.SetMatchPageOptions();

@@ -821,14 +821,12 @@ TEST_F(FileCommandsTest, NewAndOpenFillEachPageOnceAndTellReadersNothingOfHidden
         EXPECT_TRUE(each(told).isEmpty()) << each(told).join(QLatin1String(", ")).toStdString();
         if (opening)
             EXPECT_TRUE(told.contains(QStringLiteral("7 OnProfileChange"))) << told.join(QLatin1String(", ")).toStdString();
-        // Of the closed popups' lists Qt itself tells readers that rows went as a popup
-        // empties; the program's own lists tell nothing while hidden.
+        // No list tells readers of its selection while hidden, nor a closed popup's list
+        // of the rows going as the popup empties.
         for (const QAccessible::Event type :
              {QAccessible::Focus, QAccessible::Selection, QAccessible::SelectionAdd, QAccessible::SelectionRemove,
               QAccessible::SelectionWithin}) {
-            QStringList hidden = heardWhileHidden(type);
-            if (type != QAccessible::Focus)
-                hidden.removeIf([](const QString& path) { return path.startsWith(QLatin1String("QComboBoxListView")); });
+            const QStringList hidden = heardWhileHidden(type);
             EXPECT_TRUE(hidden.isEmpty()) << QFileInfo(file).fileName().toStdString() << " event " << std::hex << type
                                           << ": " << hidden.join(QLatin1String(", ")).toStdString();
         }

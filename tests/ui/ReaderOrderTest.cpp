@@ -6,6 +6,7 @@
 #include "ui/PagePanel.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -163,6 +164,104 @@ TEST_F(ReaderOrderTest, AListTellsReadersOfItsSelectionOnlyWhileItShows)
     QApplication::processEvents();
     list->selectRow(3);
     EXPECT_GT(selectionNews(), 0);
+}
+
+// The kinds of events `control` sent readers.
+QList<QAccessible::Event> told(const QObject* control)
+{
+    QList<QAccessible::Event> kinds;
+    for (const ReaderEvent& e : readerEvents())
+        if (e.control == control)
+            kinds << e.type;
+    return kinds;
+}
+
+// A reader takes every event in turn before the focus that follows: a hidden control's
+// text, selection, value and popup row reach none; what readers keep of it (whether it is
+// enabled, a label's name) they hear once it shows, and only when it changed.
+TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnlyWhatChanged)
+{
+    QWidget window;
+    auto* page = new QWidget(&window);
+    auto* edit = new QLineEdit(page);
+    auto* popup = new QComboBox(page);
+    popup->addItems({QStringLiteral("Ann"), QStringLiteral("Bo"), QStringLiteral("Cy")});
+    auto* caption = new QLabel(QStringLiteral("One"), page);
+    auto* column = new QVBoxLayout(page);
+    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(popup), static_cast<QWidget*>(caption)})
+        column->addWidget(w);
+    window.show();
+    page->hide();
+    QApplication::processEvents();
+    const auto change = [&](const QString& text, int row) {
+        edit->setText(text);
+        edit->selectAll();
+        popup->setCurrentIndex(row);
+        caption->setText(text);
+        edit->setEnabled(!edit->isEnabled());
+    };
+    {
+        const ReaderEar listening;
+        change(QStringLiteral("Smith"), 2);
+        EXPECT_TRUE(told(edit).isEmpty()) << std::hex << told(edit).value(0);
+        EXPECT_TRUE(told(popup).isEmpty()) << std::hex << told(popup).value(0);
+        EXPECT_TRUE(told(caption).isEmpty()) << std::hex << told(caption).value(0);
+        page->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(told(edit).contains(QAccessible::StateChanged));
+        EXPECT_TRUE(told(caption).contains(QAccessible::NameChanged));
+        // Disabled and enabled again out of sight: nothing to tell.
+        page->hide();
+        readerEvents().clear();
+        const bool enabled = edit->isEnabled();
+        edit->setEnabled(!enabled);
+        edit->setEnabled(enabled);
+        page->show();
+        QApplication::processEvents();
+        EXPECT_FALSE(told(edit).contains(QAccessible::StateChanged));
+    }
+    const ReaderEar listening;
+    change(QStringLiteral("Jones"), 1);
+    EXPECT_TRUE(told(edit).contains(QAccessible::TextSelectionChanged));
+    EXPECT_TRUE(told(popup).contains(QAccessible::ValueChanged) || told(popup).contains(QAccessible::NameChanged));
+}
+
+// A window taken off the screen while a message shows and brought back: readers hear of
+// the window, not of each of its controls, and of the controls that came or went meanwhile.
+TEST_F(ReaderOrderTest, AWindowTakenAwayAndBackTellsReadersOfItselfAndOfWhatChangedMeanwhile)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < 4; ++i)
+        column->addWidget(buttons.emplace_back(new QPushButton(QStringLiteral("B%1").arg(i), &window)));
+    buttons[3]->hide();
+    window.show();
+    QApplication::processEvents();
+    const auto shownOrHidden = [](const QObject* control) {
+        QList<QAccessible::Event> kinds;
+        for (const QAccessible::Event kind : told(control))
+            if (kind == QAccessible::ObjectShow || kind == QAccessible::ObjectHide)
+                kinds << kind;
+        return kinds;
+    };
+    const ReaderEar listening;
+    {
+        const AccessibleControls::WindowTurn away(&window, false);
+        window.hide();
+    }
+    buttons[0]->hide();
+    buttons[3]->show();
+    {
+        const AccessibleControls::WindowTurn back(&window, true);
+        window.show();
+    }
+    QApplication::processEvents();
+    using Kinds = QList<QAccessible::Event>;
+    EXPECT_EQ(shownOrHidden(&window), (Kinds{QAccessible::ObjectHide, QAccessible::ObjectShow}));
+    EXPECT_EQ(shownOrHidden(buttons[0]), Kinds{QAccessible::ObjectHide});
+    EXPECT_EQ(shownOrHidden(buttons[1]), Kinds{});
+    EXPECT_EQ(shownOrHidden(buttons[3]), Kinds{QAccessible::ObjectShow});
 }
 
 TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOnItsFirstFocus)

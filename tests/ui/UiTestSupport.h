@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 #include "platform/ResizeMyControls.h"
+#include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
 #include "ui/WindowPlacement.h"
@@ -138,22 +139,9 @@ inline QList<ReaderEvent>& readerEvents()
     return events;
 }
 
-// The events of the text a control holds (typing, the caret, a selection) rather than of
-// the control itself.
 inline bool isTextEvent(QAccessible::Event type)
 {
-    switch (type) {
-    case QAccessible::TextCaretMoved:
-    case QAccessible::TextSelectionChanged:
-    case QAccessible::TextInserted:
-    case QAccessible::TextRemoved:
-    case QAccessible::TextUpdated:
-    case QAccessible::TextAttributeChanged:
-    case QAccessible::TextColumnChanged:
-        return true;
-    default:
-        return false;
-    }
+    return AccessibleControls::IsTextEvent(type);
 }
 
 // The controls a reader was told of while they did not show, each once, by path.
@@ -200,13 +188,15 @@ public:
     {
         focusHeard().clear();
         readerEvents().clear();
-        QAccessible::installUpdateHandler(&ReaderEar::hear);
+        // It hears what the program lets through to readers.
+        AccessibleControls::Install();
+        AccessibleControls::SetReaderSink(&ReaderEar::hear);
         setOn(true);
     }
     ~ReaderEar()
     {
         setOn(false);
-        QAccessible::installUpdateHandler(nullptr);
+        AccessibleControls::SetReaderSink(nullptr);
     }
     ReaderEar(const ReaderEar&) = delete;
     ReaderEar& operator=(const ReaderEar&) = delete;

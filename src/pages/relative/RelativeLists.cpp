@@ -260,7 +260,7 @@ void RelativeContainer::RelativeList_Change()
     if (row < 0)
         return;
     SelectedRelative = row;
-    setStatus(HoverHelp::idleText());
+    HoverHelp::showIdle();
     m_aPagePanel->setEnabled(true);
     m_btnSave->setEnabled(true);
     m_mrca->ClearMatchList();

@@ -568,7 +568,7 @@ bool RelativeListContainer::fill()
     App& a = app();
     if (!a.AppLoaded || Globals::CurrentProfileId() < 1)
         return false;
-    setStatus(HoverHelp::idleText());
+    HoverHelp::showIdle();
     if (m_SourceList->ListIndex() < 0)
         return false;
     const quint64 generation = ++m_fillGeneration;

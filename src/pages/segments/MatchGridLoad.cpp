@@ -538,7 +538,7 @@ void MatchGridContainer::AddMatches()
         }
     }
     if (DisplayOption == FullDisplay && mainExists())
-        mainWindow().Status()->setText(HoverHelp::idleText());
+        HoverHelp::showIdle();
     if (read <= 0 && !failed && (DisplayOption == Triangulations || DisplayOption == ICW || DisplayOption == NotICW)) {
         finish();
         return;

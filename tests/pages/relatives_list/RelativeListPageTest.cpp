@@ -8,9 +8,13 @@
 #include "shared/Yield.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -367,6 +371,43 @@ TEST_F(RelativeListPageTest, ARefillReturnsToTheRememberedRowAndPaintsTheRows)
     EXPECT_EQ(colourAt(1), app().ColorSelected);
     EXPECT_EQ(colourAt(2), app().ColorRose);
     EXPECT_EQ(colourAt(3), Globals::RowBackground(3, false));
+}
+
+// Escape that closes the row's menu or a popup's list closes only that: the page is not
+// reset under it, and the user stays on their row.
+TEST_F(RelativeListPageTest, EscapeThatClosesAMenuOrPopupListKeepsTheUsersRow)
+{
+    showMain();
+    main->myPagePanel()->SetValue(7);
+    chooseSource(QStringLiteral("All Sources"));
+    QTableView* list = page()->RelativeListBox();
+    activate(main.get());
+    list->setFocus();
+    list->setCurrentIndex(model()->index(2, 0));
+    list->selectRow(2);
+    app().IsAppActive = true;
+    // The page reset would fill the list again.
+    const QSignalSpy filled(model(), &QAbstractItemModel::modelReset);
+    QMenu menu(list);
+    menu.addAction(QStringLiteral("Open the Relative's page"));
+    auto* status = page()->findChild<QComboBox*>(QStringLiteral("btnStatusSelect"));
+    ASSERT_NE(status, nullptr);
+    const std::pair<const char*, std::function<void()>> popups[] = {
+        {"the row's menu", [&] { menu.popup(list->viewport()->mapToGlobal(QPoint(4, 4))); }},
+        {"a popup's list", [&] { status->showPopup(); }},
+    };
+    for (const auto& [name, open] : popups) {
+        open();
+        QApplication::processEvents();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << name;
+        // As the key reaches the program while the popup is open.
+        main->escapePressed();
+        popup->close();
+        QApplication::processEvents();
+        EXPECT_EQ(filled.count(), 0) << name;
+        EXPECT_EQ(list->currentIndex().row(), 2) << name;
+    }
 }
 
 } // namespace
