@@ -6,7 +6,6 @@
 
 #include "app/App.h"
 #include "app/Database.h"
-#include "app/MainWindowSeam.h"
 #include "app/RowSet.h"
 #include "app/UserOptions.h"
 #include "pages/relatives_list/RelativeListModel.h"
@@ -82,12 +81,6 @@ QString idList(const QSet<qint64>& ids)
     for (qint64 id : ids)
         parts << QString::number(id);
     return parts.join(QLatin1Char(','));
-}
-
-void setStatus(const QString& text)
-{
-    if (MainWindowSeam* seam = app().mainSeam())
-        seam->setStatus(text);
 }
 
 } // namespace
