@@ -181,9 +181,11 @@ void afterModal();
 // drops the user's input; a timer of the program's that falls due meanwhile fires once the
 // command has ended; a call posted to this thread (a screen reader's action over the
 // accessibility bridge, a queued signal, a call posted by code) runs with every control and
-// menu item silent, so the press or trigger it makes starts nothing. A window the work itself
-// opened (its question) takes what is meant for it as usual. It also counts the paints
-// being delivered (`painting`).
+// menu item silent, so the press or trigger it makes starts nothing (a widget's own timer,
+// or Qt's upkeep queued on one of its widgets, silences that widget alone). A window the work
+// itself opened (its question) takes what is meant for it as usual. Outside a command, a
+// reader's action behind a modal window reaches no control outside it. It also counts the
+// paints being delivered (`painting`).
 class Delivery
 {
 public:
