@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "pages/relatives_list/RelativeListContainer.h"
+#include "shared/Deletes.h"
 #include "ui/Main.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -36,19 +37,9 @@ namespace {
     std::exit(1);
 }
 
-// What the command runs for each relative, in its order.
-const char* const kLookup = "Select Id from Relatives where Id = ?";
-const char* const kDeletes[] = {
-    "Delete from RelativeToProfile where RelativeId = ?",
-    "Delete from MatchKeys where RelativeId = ?",
-    "Delete from Matches where RelativeId = ?",
-    "Delete from Triangulations where RelativeId1 = ?",
-    "Delete from Triangulations where RelativeId2 = ?",
-    "Delete from Ahnentafel where RelativeId = ?",
-    "Delete from RelativeLinks where RelativeId = ?",
-    "Delete from RelativeNotes where RelativeId = ?",
-    "Delete from Relatives where Id = ?",
-};
+// What the command runs for each relative, in its order: the program's own statements.
+const char* const kLookup = Globals::RelativeLookup;
+const auto& kDeletes = Globals::RelativeDeletes;
 
 qint64 relatives()
 {

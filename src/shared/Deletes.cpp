@@ -25,24 +25,26 @@ bool DeleteRelative(qint64 relativeId)
     return true;
 }
 
+const char* const RelativeLookup = "Select Id from Relatives where Id = ?";
+const char* const RelativeDeletes[9] = {
+    "Delete from RelativeToProfile where RelativeId = ?",
+    "Delete from MatchKeys where RelativeId = ?",
+    "Delete from Matches where RelativeId = ?",
+    "Delete from Triangulations where RelativeId1 = ?",
+    "Delete from Triangulations where RelativeId2 = ?",
+    "Delete from Ahnentafel where RelativeId = ?",
+    "Delete from RelativeLinks where RelativeId = ?",
+    "Delete from RelativeNotes where RelativeId = ?",
+    "Delete from Relatives where Id = ?",
+};
+
 DbError DeleteRelativeRows(Database& db, qint64 relativeId)
 {
     // A lookup that failed is not "no such relative": nothing is deleted then.
-    const QueryResult found = db.query(QStringLiteral("Select Id from Relatives where Id = ?"), {relativeId});
+    const QueryResult found = db.query(QLatin1String(RelativeLookup), {relativeId});
     if (found.failed() || !found.hasRows())
         return found.error;
-    static const char* const statements[] = {
-        "Delete from RelativeToProfile where RelativeId = ?",
-        "Delete from MatchKeys where RelativeId = ?",
-        "Delete from Matches where RelativeId = ?",
-        "Delete from Triangulations where RelativeId1 = ?",
-        "Delete from Triangulations where RelativeId2 = ?",
-        "Delete from Ahnentafel where RelativeId = ?",
-        "Delete from RelativeLinks where RelativeId = ?",
-        "Delete from RelativeNotes where RelativeId = ?",
-        "Delete from Relatives where Id = ?",
-    };
-    for (const char* sql : statements) {
+    for (const char* sql : RelativeDeletes) {
         const DbError e = db.exec(QLatin1String(sql), {relativeId});
         if (e.failed())
             return e;

@@ -18,6 +18,10 @@ bool DeleteRelative(qint64 relativeId);
 // The rows of that delete on the given database, inside the caller's transaction, reporting
 // nothing and leaving the lists alone: the first failure, or none.
 DbError DeleteRelativeRows(Database& db, qint64 relativeId);
+// That delete's statements, in its order, each taking the relative's id (after a lookup of
+// the relative by its id).
+extern const char* const RelativeLookup;
+extern const char* const RelativeDeletes[9];
 // The segment with the triangulations of its relative lying inside it on its chromosome
 // (both ends inclusive); ICW links stay. False after a reported failure.
 bool DeleteMatch(qint64 segmentId);
