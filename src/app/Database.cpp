@@ -671,6 +671,38 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
     return e;
 }
 
+DbError Database::streamAside(const QString& sql, const std::function<bool(const StreamRow&)>& onRow)
+{
+    if (DbError e; connectionInUse(sql, &e))
+        return e;
+    std::lock_guard guard(lock());
+    if (!m_db)
+        return notOpen();
+    // The run touches the handle alone: the kept statements and the counters stay with
+    // this thread.
+    sqlite3* handle = m_db;
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = SQLITE_OK;
+    bool empty = false;
+    Yield::aside([&] {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+        if (rc == SQLITE_OK && stmt) {
+            const StreamRow row(stmt);
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                if (!onRow(row))
+                    break;
+        }
+        empty = rc == SQLITE_OK && !stmt;
+        sqlite3_finalize(stmt);
+    });
+    if (empty)
+        return DbError{SQLITE_MISUSE, QStringLiteral("empty query")};
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return {};
+    return lastError(rc);
+}
+
 qint64 Database::insert(const QString& sql, const QVariantList& params, DbError* error)
 {
     std::lock_guard guard(lock());

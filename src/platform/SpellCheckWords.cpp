@@ -87,7 +87,9 @@ void addWords(const QString& text, QSet<QString>& texts, QSet<QString>& words)
 
 // Every name and place of the database, in one column: UNION ALL with the texts told apart
 // here is one hash lookup per row instead of a sorted temporary table of every name and
-// place, which cost seconds on a large database.
+// place, which cost seconds on a large database. Still more than a second on a heavy one,
+// read as a copy reopens it and fills its pages: the rows are read beside the window, which
+// answers the window system meanwhile.
 QSet<QString> readAllWords(Database* db)
 {
     QStringList selects;
@@ -95,7 +97,7 @@ QSet<QString> readAllWords(Database* db)
         for (const QString& column : QString::fromLatin1(t.columns).split(QStringLiteral(", ")))
             selects << QStringLiteral("SELECT %1 FROM %2").arg(column, QLatin1String(t.table));
     QSet<QString> words, texts;
-    db->stream(selects.join(QStringLiteral(" UNION ALL ")), {}, [&](const StreamRow& row) {
+    db->streamAside(selects.join(QStringLiteral(" UNION ALL ")), [&](const StreamRow& row) {
         if (!row.isNull(0))
             addWords(row.text(0), texts, words);
         return true;

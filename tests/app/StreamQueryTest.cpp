@@ -1,5 +1,12 @@
 #include "support/TestSupport.h"
 
+#include "app/Database.h"
+#include "shared/Yield.h"
+
+#include <QThread>
+
+#include <utility>
+
 namespace {
 
 class StreamQueryTest : public KinloomTest
@@ -71,6 +78,33 @@ TEST_F(StreamQueryTest, AFailureIsReportedAndNothingIsStreamedWithoutADatabase)
     }));
     EXPECT_EQ(rows, 0);
     app().isConnected = true;
+}
+
+// A read that only gathers rows runs beside the window inside a command, whole and in
+// order; it may stop early, and a bad statement is an error, the connection still usable.
+TEST_F(StreamQueryTest, AReadAsideHandsOverEveryRowOffTheWindowsThread)
+{
+    Database& db = *app().db;
+    const auto read = [&](const QString& sql, int stopAfter, QThread** on) {
+        QStringList names;
+        const DbError e = db.streamAside(sql, [&](const StreamRow& row) {
+            *on = QThread::currentThread();
+            names << (row.isNull(0) ? QStringLiteral("NULL") : row.text(0));
+            return names.size() < stopAfter;
+        });
+        return std::make_pair(e, names);
+    };
+    QThread* on = nullptr;
+    {
+        const Yield::Busy command(QStringLiteral("Reading"));
+        const auto [e, names] = read(QStringLiteral("SELECT Name FROM Profiles ORDER BY Id"), 99, &on);
+        EXPECT_FALSE(e.failed()) << e.message.toStdString();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Ann"), QStringLiteral("NULL"), QStringLiteral("Cé 'Dé'")}));
+        EXPECT_NE(on, QThread::currentThread());
+        EXPECT_EQ(read(QStringLiteral("SELECT Name FROM Profiles ORDER BY Id"), 2, &on).second.size(), 2);
+        EXPECT_TRUE(read(QStringLiteral("SELECT Name FROM NoSuchTable"), 99, &on).first.failed());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 3);
 }
 
 } // namespace
