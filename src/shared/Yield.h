@@ -15,6 +15,12 @@ struct sqlite3;
 namespace Yield {
 void maybe();
 void now();
+// Between the slices of work on this thread that may come inside a command or outside one
+// (the main window taken off the screen for a message, and brought back): inside one it
+// yields as `maybe` does; outside one it reads the window system's events but no input and
+// no timer (input stays queued for afterwards), about every 50 ms, and repaints every
+// window whole about twice a second. Nothing under a `Hold`.
+void answer();
 
 // While one lives, neither yields: work that must not be re-entered (a merge run by the
 // clean-up inside its transaction) holds the event loop off, also in what it calls.

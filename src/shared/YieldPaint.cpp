@@ -93,6 +93,25 @@ void paintWindows()
     }
 }
 
+void answer()
+{
+    if (!onGuiThread() || g_holds > 0 || g_aside || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (g_command) {
+        maybe();
+        return;
+    }
+    static Stamp read, painted;
+    if (g_everyTime == 0 && read.isValid() && read.elapsed() < 50)
+        return;
+    read.start();
+    readWindowSystem();
+    if (g_everyTime > 0 || !painted.isValid() || painted.elapsed() >= 500) {
+        painted.start();
+        paintWindows();
+    }
+}
+
 void afterModal()
 {
     if (!onGuiThread() || g_aside || !qobject_cast<QApplication*>(QCoreApplication::instance()))

@@ -511,6 +511,8 @@ void Main::hideWindow()
     // one can neither keep it hidden for good nor show it while the outer one is up.
     if (m_hideDepth++ == 0 && isVisible()) {
         const AccessibleControls::WindowTurn away(this, false);
+        if (m_SegmentPage)
+            m_SegmentPage->PutStripsAway();
         hide();
     }
 }
@@ -521,10 +523,8 @@ void Main::showWindow()
         return;
     // Once closing has begun the window stays down.
     if (--m_hideDepth == 0 && !m_shutDown) {
-        {
-            const AccessibleControls::WindowTurn back(this, true);
-            show();
-        }
+        const AccessibleControls::WindowTurn back(this, true);
+        show();
         // Back in front with the keyboard where the user left it, unless a window of the
         // program's own that the box came from is still up and keeps it.
         raise();
@@ -532,6 +532,9 @@ void Main::showWindow()
             activateWindow();
             QApplication::setActiveWindow(this);
         }
+        // Still within the turn: readers hear of the window, not of each bar coming back.
+        if (m_SegmentPage)
+            m_SegmentPage->BringStripsBack();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/RecordAccess.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Shapes.h"
@@ -328,6 +329,31 @@ void SegmentContainer::ForgetDatabase()
     m_ShowGroup->AddRow(QStringLiteral("Show All Groups"));
     m_ShowGroup->setCurrentIndex(0);
     m_filling = false;
+}
+
+void SegmentContainer::PutStripsAway()
+{
+    if (!isVisible())
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    for (ChrSegmentContainer* strip : std::as_const(ChrSegmentContainers))
+        for (PlainSegment* side : {strip->Paternal(), strip->Maternal()}) {
+            if (!side->isVisible() || (focus && side->isAncestorOf(focus)))
+                continue;
+            side->hide();
+            m_stripsAway << side;
+            Yield::answer();
+        }
+}
+
+void SegmentContainer::BringStripsBack()
+{
+    const QVector<QPointer<QWidget>> away = std::exchange(m_stripsAway, {});
+    for (const QPointer<QWidget>& side : away)
+        if (side) {
+            side->show();
+            Yield::answer();
+        }
 }
 
 void SegmentContainer::LoadSegments()

@@ -76,6 +76,13 @@ public:
     void ClearMap();
     // Another database file: nothing of the old one stays to act on.
     void ForgetDatabase();
+    // The main window goes off the screen for a message and comes back. Qt tells every part
+    // of it that it hides and shows, and a heavy profile's strips hold tens of thousands of
+    // bars: the strips' sides are taken down one at a time before the window goes, and
+    // brought back one at a time once it is back, the window system answered between two.
+    // The side that holds the keyboard's focus stays, so the focus does too.
+    void PutStripsAway();
+    void BringStripsBack();
     void LoadSegments();
     void LoadGroupList();
 
@@ -145,6 +152,7 @@ private:
     CustomBevelButton* m_btnDeleteAll = nullptr;
     // Changes made from code to the group list and the combo start no filter handling.
     bool m_filling = false;
+    QVector<QPointer<QWidget>> m_stripsAway;
     bool m_loading = false;
     bool m_loadAgain = false;
 };

@@ -6,6 +6,8 @@
 #include "pages/segments/MatchGridContainer.h"
 #include "pages/segments/SegmentContainer.h"
 #include "pages/segments/SegmentMapContainer.h"
+#include "shared/Globals.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/PagePanel.h"
@@ -19,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -222,6 +226,70 @@ TEST_F(SegmentMapDrawingTest, AWindowsActivationPassesOverTheBars)
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(two->Paternal(), &activate);
     EXPECT_EQ(heard.by, QList<QObject*>{focused});
+}
+
+// A message takes the main window off the screen: the strips' sides go down ahead of it (but
+// the one holding the focus, which keeps it) and come back with it, and a reader hears of
+// neither a bar going nor one coming.
+TEST_F(SegmentMapDrawingTest, AMessageTakesTheStripsDownAndBringsThemBack)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 1, 10, 20);
+    stored(QStringLiteral("G"), QStringLiteral("M"), 1, 30, 40);
+    stored(QStringLiteral("G"), QStringLiteral("P"), 2, 10, 20);
+    ASSERT_TRUE(app().Options);
+    app().Options->HideWindow = true;
+    showMain();
+    main->myPagePanel()->SetValue(Main::SegmentsIndex);
+    SegmentContainer* page = main->SegmentPage();
+    page->LoadSegmentMap();
+    ChrSegmentContainer* one = page->ChrSegmentContainerOf(1);
+    ChrSegmentContainer* two = page->ChrSegmentContainerOf(2);
+    ASSERT_EQ(one->PaternalSegments.size(), 1);
+    ASSERT_EQ(two->PaternalSegments.size(), 1);
+    SegmentControl* focused = two->PaternalSegments.at(0);
+    activate(main.get());
+    focused->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focused->hasFocus());
+
+    struct Watching : UiDialogs
+    {
+        std::function<void()> during;
+        int message(const MessageRequest& request) override
+        {
+            during();
+            return UiDialogs::message(request);
+        }
+    } watching;
+    QStringList upDuring;
+    watching.during = [&] {
+        for (ChrSegmentContainer* strip : {one, two})
+            for (PlainSegment* side : {strip->Paternal(), strip->Maternal()})
+                if (!side->isHidden())
+                    upDuring << QStringLiteral("%1 %2").arg(strip->Chr).arg(side->objectName());
+    };
+    setDialogSeam(&watching);
+    const ReaderEar ear;
+    for (const bool command : {false, true}) {
+        readerEvents().clear();
+        upDuring.clear();
+        {
+            std::optional<Yield::Busy> busy;
+            if (command)
+                busy.emplace(QStringLiteral("Working"));
+            Globals::ShowMsg(main.get(), QStringLiteral("Done"), QString());
+        }
+        EXPECT_EQ(upDuring, QStringList{QStringLiteral("2 Paternal")}) << "in a command: " << command;
+        for (ChrSegmentContainer* strip : {one, two})
+            for (PlainSegment* side : {strip->Paternal(), strip->Maternal()})
+                EXPECT_TRUE(side->isVisible()) << strip->Chr << " " << side->objectName().toStdString();
+        EXPECT_TRUE(one->PaternalSegments.at(0)->isVisible());
+        EXPECT_TRUE(focused->hasFocus());
+        for (const ReaderEvent& e : std::as_const(readerEvents()))
+            EXPECT_FALSE(qobject_cast<PlainSegment*>(e.control.data()) &&
+                         (e.type == QAccessible::ObjectShow || e.type == QAccessible::ObjectHide))
+                << "a reader heard of " << e.control->objectName().toStdString() << " in a command: " << command;
+    }
+    setDialogSeam(&ui);
 }
 
 TEST_F(SegmentMapDrawingTest, SingleChromosomeMap)
