@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
+#include "platform/SpellCheck.h"
 #include "rules/Groups.h"
 #include "shared/Globals.h"
 #include "shared/Paths.h"
@@ -232,6 +233,7 @@ bool App::ReloadAfterOpen()
     // The pages painted while the loads below run draw this database's colours, never a
     // query of their own.
     Globals::RefreshGroupColours();
+    SpellCheck::ReadDatabaseWords();
     LoadSettings();
     LoadMySurnames();
     // Each database starts from the built-in sources and providers, never from the lists

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "rules/RowWrites.h"
+#include "shared/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -87,21 +88,25 @@ void addWords(const QString& text, QSet<QString>& texts, QSet<QString>& words)
 
 // Every name and place of the database, in one column: UNION ALL with the texts told apart
 // here is one hash lookup per row instead of a sorted temporary table of every name and
-// place, which cost seconds on a large database. Still more than a second on a heavy one,
-// read as a copy reopens it and fills its pages: the rows are read beside the window, which
-// answers the window system meanwhile.
-QSet<QString> readAllWords(Database* db)
+// place, which cost seconds on a large database. Still more than a second on a heavy one:
+// aside, the rows are read beside the window, which answers the window system meanwhile.
+QSet<QString> readAllWords(Database* db, bool aside)
 {
     QStringList selects;
     for (const WordTable& t : kWordTables)
         for (const QString& column : QString::fromLatin1(t.columns).split(QStringLiteral(", ")))
             selects << QStringLiteral("SELECT %1 FROM %2").arg(column, QLatin1String(t.table));
     QSet<QString> words, texts;
-    db->streamAside(selects.join(QStringLiteral(" UNION ALL ")), [&](const StreamRow& row) {
+    const QString sql = selects.join(QStringLiteral(" UNION ALL "));
+    const auto onRow = [&](const StreamRow& row) {
         if (!row.isNull(0))
             addWords(row.text(0), texts, words);
         return true;
-    });
+    };
+    if (aside)
+        db->streamAside(sql, onRow);
+    else
+        db->stream(sql, {}, onRow);
     return words;
 }
 
@@ -135,7 +140,7 @@ bool readWrittenWords(Database* db, const QVector<QPair<int, qint64>>& rows, QSe
 // Brings the checker's known words up to the open database. Counting the connection's
 // writes costs nothing, so this runs before every check; after the first read of a
 // database only the rows written since are read, as a large one takes seconds to read whole.
-void refreshDatabaseWords(SpellChecker* checker)
+void refreshDatabaseWords(SpellChecker* checker, bool aside = false)
 {
     App& a = app();
     if (a.isClosing)
@@ -178,8 +183,14 @@ void refreshDatabaseWords(SpellChecker* checker)
             return;
         }
     }
-    g_words = readAllWords(db);
+    g_words = readAllWords(db, aside);
     checker->setKnownWords(g_words);
+}
+
+QPointer<SpellChecker>& sharedChecker()
+{
+    static QPointer<SpellChecker> shared;
+    return shared;
 }
 
 } // namespace
@@ -196,7 +207,7 @@ QString PersonalListPath()
 
 SpellChecker* Shared()
 {
-    static QPointer<SpellChecker> shared;
+    QPointer<SpellChecker>& shared = sharedChecker();
     if (!shared) {
         shared = new SpellChecker(PersonalListPath(), SpellChecker::DefaultFolders(), SpellChecker::SystemLocaleName(),
                                   qApp);
@@ -208,6 +219,14 @@ SpellChecker* Shared()
         shared->setPersonalListPath(PersonalListPath());
     }
     return shared;
+}
+
+void ReadDatabaseWords()
+{
+    // The first check would read them inside a field's highlighting, where the window may
+    // run nothing of its own; here nothing is being drawn or edited.
+    if (Yield::Busy::running() && sharedChecker())
+        refreshDatabaseWords(sharedChecker(), true);
 }
 
 } // namespace SpellCheck

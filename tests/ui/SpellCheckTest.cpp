@@ -10,6 +10,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segments/SegmentDetails.h"
 #include "platform/SpellCheck.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 
 #include <QAction>
@@ -349,6 +350,26 @@ TEST_F(SpellCheckTest, SourceNamesOfTheDatabasePass)
     EXPECT_EQ(shared->misspelt(QStringLiteral("Kinvortex")).size(), 1);
     exec(QStringLiteral("INSERT INTO Sources (Id, SourceCode, SourceName, ShortName) VALUES (99, 99, 'Kinvortex', 'KV')"));
     EXPECT_TRUE(shared->misspelt(QStringLiteral("Kinvortex")).isEmpty());
+}
+
+// A copy opens the database again inside its command: the names are read then, before any
+// field asks for them. Outside a command the first check reads them, as before.
+TEST_F(SpellCheckTest, AReopenInACommandReadsTheNamesBeforeAnyField)
+{
+    ASSERT_TRUE(openDatabase(QStringLiteral("Reopened.sqlite")));
+    SpellChecker* shared = SpellCheck::Shared();
+    ASSERT_TRUE(shared->isAvailable());
+    ASSERT_TRUE(openDatabase(QStringLiteral("Reopened.sqlite")));
+    exec(QStringLiteral("INSERT INTO Relatives (Id, Relative_Name) VALUES (1, 'Vrachnoulopa, Ermentrude')"));
+    QSignalSpy changed(shared, &SpellChecker::wordsChanged);
+    SpellCheck::ReadDatabaseWords();
+    EXPECT_EQ(changed.count(), 0) << "outside a command";
+    {
+        const Yield::Busy command(QStringLiteral("Restoring"));
+        SpellCheck::ReadDatabaseWords();
+        EXPECT_EQ(changed.count(), 1);
+    }
+    EXPECT_TRUE(shared->misspelt(QStringLiteral("Ermentrude Vrachnoulopa")).isEmpty());
 }
 
 // After the first read only the rows written since are read: renamed and added names count,
