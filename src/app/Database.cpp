@@ -495,32 +495,38 @@ DbError Database::execScript(const QString& sql)
     return e;
 }
 
-DbError Database::execAside(const QString& sql)
+DbError Database::handleAside(const QString& sql, const std::function<int(sqlite3*, QString*)>& work)
 {
     if (DbError e; connectionInUse(sql, &e))
         return e;
     std::lock_guard guard(lock());
     if (!m_db)
         return notOpen();
-    // The step touches the handle alone: the kept statements and the counters stay with
+    // The work touches the handle alone: the kept statements and the counters stay with
     // this thread.
     sqlite3* handle = m_db;
-    const QByteArray text = sql.toUtf8();
     int rc = SQLITE_OK;
     QString message;
-    Yield::aside([&] {
-        char* msg = nullptr;
-        rc = sqlite3_exec(handle, text.constData(), nullptr, nullptr, &msg);
-        if (msg)
-            message = QString::fromUtf8(msg);
-        sqlite3_free(msg);
-    });
-    if (rc == SQLITE_OK)
+    Yield::aside([&] { rc = work(handle, &message); });
+    if (rc == SQLITE_OK || rc == SQLITE_DONE)
         return {};
     DbError e = lastError(rc);
     if (!message.isEmpty())
         e.message = message;
     return e;
+}
+
+DbError Database::execAside(const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    return handleAside(sql, [&text](sqlite3* handle, QString* message) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(handle, text.constData(), nullptr, nullptr, &msg);
+        if (msg)
+            *message = QString::fromUtf8(msg);
+        sqlite3_free(msg);
+        return rc;
+    });
 }
 
 std::shared_ptr<const RowSet::Columns> Database::columnsOf(sqlite3_stmt* stmt)
@@ -673,34 +679,25 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
 
 DbError Database::streamAside(const QString& sql, const std::function<bool(const StreamRow&)>& onRow)
 {
-    if (DbError e; connectionInUse(sql, &e))
-        return e;
-    std::lock_guard guard(lock());
-    if (!m_db)
-        return notOpen();
-    // The run touches the handle alone: the kept statements and the counters stay with
-    // this thread.
-    sqlite3* handle = m_db;
     const QByteArray utf8 = sql.toUtf8();
-    int rc = SQLITE_OK;
-    bool empty = false;
-    Yield::aside([&] {
+    return handleAside(sql, [&](sqlite3* handle, QString* message) {
         sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
-        if (rc == SQLITE_OK && stmt) {
+        int rc = sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+        if (rc == SQLITE_OK && !stmt) {
+            *message = QStringLiteral("empty query");
+            return SQLITE_MISUSE;
+        }
+        if (rc == SQLITE_OK) {
             const StreamRow row(stmt);
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-                if (!onRow(row))
+                if (!onRow(row)) {
+                    rc = SQLITE_DONE;
                     break;
+                }
         }
-        empty = rc == SQLITE_OK && !stmt;
         sqlite3_finalize(stmt);
+        return rc;
     });
-    if (empty)
-        return DbError{SQLITE_MISUSE, QStringLiteral("empty query")};
-    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
-        return {};
-    return lastError(rc);
 }
 
 qint64 Database::insert(const QString& sql, const QVariantList& params, DbError* error)

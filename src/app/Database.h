@@ -182,6 +182,9 @@ public:
 private:
     friend class Transaction;
     DbError lastError(int rc) const;
+    // Runs the work on the handle by `Yield::aside` while this thread keeps the lock; the work
+    // gives SQLite's result and may give a message of its own.
+    DbError handleAside(const QString& sql, const std::function<int(sqlite3* handle, QString* message)>& work);
     void registerFunctions();
     // The compiled statement of the text: kept from an earlier run (reset, no values
     // bound), or compiled now and kept. Null with the error in rc, or for an empty text.
