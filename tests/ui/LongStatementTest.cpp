@@ -204,6 +204,58 @@ TEST_F(LongStatementTest, ALoopOfShortStatementsReadsTheWindowSystemTwiceASecond
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Written")), 100);
 }
 
+// The rows of a streamed read are stepped on the user-interface thread, where only the
+// statement's own report (SQLite's progress handler) comes between them: it answers the
+// window system on the cadence it paints, also under a hold, and still takes no input and
+// runs no timer or posted work of the program.
+TEST_F(LongStatementTest, AStatementSteppedInPlaceReadsTheWindowSystemAsItPaintsAlsoUnderAHold)
+{
+    main->myPagePanel()->SetValue(Main::AboutIndex);
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "under a hold" : "without a hold");
+        bool timerRan = false, laterRan = false, firedDuring = true, ranDuring = true;
+        QTimer due;
+        due.setSingleShot(true);
+        due.setInterval(0);
+        QObject::connect(&due, &QTimer::timeout, [&] { timerRan = true; });
+        WindowSystemWaits waits(10); // every row takes 10 ms
+        sqlite3_create_function(
+            app().db->handle(), "elapse", 1, SQLITE_UTF8, &waits,
+            [](sqlite3_context* c, int, sqlite3_value**) {
+                static_cast<WindowSystemWaits*>(sqlite3_user_data(c))->elapse();
+                sqlite3_result_int(c, 1);
+            },
+            nullptr, nullptr);
+        qint64 rows = 0;
+        {
+            const Yield::Busy command(QStringLiteral("Reading"));
+            std::optional<Yield::Hold> hold;
+            if (held)
+                hold.emplace();
+            const Yield::StatementProgress reading(*app().db, QStringLiteral("Reading"), 100);
+            due.start();
+            Yield::later(main.get(), [&] { laterRan = true; });
+            QueuedInput::click(main->btnProfiles());
+            const DbError e = app().db->stream(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                               "SELECT elapse(i) FROM n"),
+                {}, [&](const StreamRow&) { return ++rows > 0; });
+            EXPECT_FALSE(e.failed()) << e.message.toStdString();
+            EXPECT_GE(waits.now(), 10000);
+            EXPECT_LE(waits.longest(), 600) << waits.reads() << " reads";
+            firedDuring = timerRan;
+            ranDuring = laterRan;
+        }
+        sqlite3_create_function(app().db->handle(), "elapse", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(rows, 1000);
+        EXPECT_FALSE(firedDuring);
+        EXPECT_FALSE(ranDuring);
+        EXPECT_EQ(main->myPagePanel()->Value(), Main::AboutIndex) << "the click was dropped";
+        QApplication::processEvents();
+        EXPECT_TRUE(timerRan && laterRan);
+    }
+}
+
 TEST_F(LongStatementTest, ALongStatementPaintsTheWindowAgainBetweenItsReports)
 {
     WindowPaint::Probe probe(main.get(), main->Status());
