@@ -47,7 +47,6 @@ bool anyUnmapped()
                !w->testAttribute(Qt::WA_Mapped);
     });
 }
-
 } // namespace
 
 namespace detail {
