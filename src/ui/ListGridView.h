@@ -60,14 +60,17 @@ protected:
     // took the press itself: the keys after the edit go on from the cell that was edited.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QModelIndex keyCell() const;
     // Runs the click on the cell; true when it opened an editor.
     bool click(const QModelIndex& cell, bool onlyEdits, const QKeyEvent* typed);
+    void nameEditor(QWidget* editor, const QModelIndex& index);
 
     int m_keyColumn = -1;
     bool m_onlyEdits = false;
     bool m_byKeys = false;
     const QKeyEvent* m_typed = nullptr;
+    QPersistentModelIndex m_naming; // the cell whose editor is being opened
 };
