@@ -376,9 +376,11 @@ Database::OpenStatus Database::open(const QString& path, const QByteArray& key, 
     sqlite3_busy_handler(m_db, &Database::waitForLock, this);
     m_path = path;
 
-    QueryResult probe = query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    // The first read of the file derives the key and reads the schema: most of a second on
+    // a heavy database, so inside a command it is compiled and stepped aside as well.
+    const DbError probe = execScript(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     if (probe.failed()) {
-        err = probe.error;
+        err = probe;
         close();
         return (err.code & 0xff) == SQLITE_NOTADB ? OpenStatus::NotADatabase : OpenStatus::CannotOpen;
     }

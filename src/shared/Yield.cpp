@@ -141,7 +141,7 @@ void maybe()
     // A command's loop paints what changed as it yields; the whole window is put on the
     // screen again now and then, as during its long statements.
     if (g_command && g_everyTime == 0)
-        paintWindowsWhenDue(1);
+        answerWindowSystemWhenDue();
 }
 
 void now()
@@ -221,8 +221,6 @@ void progress(qint64 done, qint64 total)
     post(progressText(g_command->caption, done, total));
     if (g_holds == 0)
         maybe();
-    else if (g_everyTime > 0)
-        paintWindowsWhenDue(1);
     else
         answerWindowSystemWhenDue();
 }

@@ -93,8 +93,11 @@ private:
 // gives the event loop no turn of its own. About ten times a second the status line shows
 // the running command's caption with "…" and the seconds so far (the statement's own
 // progress is not known) and is repainted; about twice a second every window is repainted
-// whole (`paintWindows`). The report processes no events and runs nothing on the
-// connection, as nothing may re-enter a statement that is being stepped. Statements of another thread are not reported. An inner one (a check
+// whole (`paintWindows`), after reading the window system's events as a step's loop reads
+// them, so the window manager's ping is answered through a statement stepped on this thread
+// (a streamed read's rows). The report takes no input, runs no timer or posted work of the
+// program and nothing on the connection, as nothing may re-enter a statement that is being
+// stepped. Statements of another thread are not reported. An inner one (a check
 // within a copy) shows its caption as the running command's stage while it lives; on the
 // same connection it leaves the outer one's report in place.
 class StatementProgress

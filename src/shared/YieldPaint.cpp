@@ -12,15 +12,6 @@
 namespace Yield {
 
 namespace detail {
-void paintWindowsWhenDue(int nth)
-{
-    if (g_everyTime > 0 ? g_command->reportsUnpainted++ % nth != 0
-                        : g_command->painted.isValid() && g_command->painted.elapsed() < 500)
-        return;
-    g_command->painted.start();
-    paintWindows();
-}
-
 void readWindowSystem(bool wait)
 {
     QEventLoop::ProcessEventsFlags flags =
@@ -59,12 +50,16 @@ bool anyUnmapped()
 } // namespace
 
 namespace detail {
-void answerWindowSystemWhenDue()
+void answerWindowSystemWhenDue(int nth)
 {
-    if (!g_command || g_painting || (g_command->painted.isValid() && g_command->painted.elapsed() < 500) ||
+    if (!g_command || g_painting ||
+        (g_everyTime > 0 ? g_command->reportsUnpainted++ % nth != 0
+                         : g_command->painted.isValid() && g_command->painted.elapsed() < 500) ||
         insidePaint())
         return;
     g_command->painted.start();
+    // The window manager's ping is answered only when its events are read: a loop that
+    // painted without reading them would look alive and still be taken for hung.
     readWindowSystem();
     paintWindows();
 }

@@ -122,18 +122,15 @@ QString runningText(const QString& caption);
 QString progressText(const QString& caption, qint64 done, qint64 total);
 void post(const QString& text);
 
-// Work that lets no event run repaints the windows itself, about twice a second; under
-// `EveryTime` at the first report and then at every nth.
-void paintWindowsWhenDue(int nth);
-
 // The window system's events: what it uncovered or resized, its window manager's ping; with
 // `wait`, after sleeping until one comes (or a wake-up). Input stays queued and no timer
 // fires; events posted to this thread are delivered as well, as Qt gives no way to hold them
 // back (the program's own work posted meanwhile waits for the command's end, `later`).
 void readWindowSystem(bool wait = false);
 
-// Between the statements of a command's own loop (a step that ended at once, a `progress`
-// under a `Hold`), on the cadence of its whole repaints: the window system's events are read,
-// then every window painted whole. Not from inside a paint.
-void answerWindowSystemWhenDue();
+// Work that lets no event of the program run (a command's loop between its statements, a
+// `progress` under a `Hold`, a statement stepped on this thread reporting from inside
+// itself) reads the window system's events, then paints every window whole, about twice a
+// second; under `EveryTime` at the first call and then at every nth. Not from inside a paint.
+void answerWindowSystemWhenDue(int nth = 1);
 } // namespace Yield::detail

@@ -20,9 +20,10 @@ namespace {
 // on the same connection leaves the handler to the outer.
 QHash<sqlite3*, int> g_reported;
 
-// Called by SQLite from inside a statement's step. It only paints (the status line, and now
-// and then every window): processing events here could run a timer or a queued call that
-// uses the connection while it is in the middle of the statement.
+// Called by SQLite from inside a statement's step. It puts up the status line, and now and
+// then reads the window system's events and paints every window, as a step's loop does: no
+// input, no timer and no posted work of the program runs here, and a statement of what the
+// window system's events run is refused, as the connection is in the middle of this one.
 int reportStatement(void*)
 {
     if (onAside()) {
@@ -45,7 +46,7 @@ int reportStatement(void*)
     g_command->posted.restart();
     post(runningText(g_command->caption));
     // A statement reports every few steps under `EveryTime`: thousands of times in a test.
-    paintWindowsWhenDue(10);
+    answerWindowSystemWhenDue(10);
     return 0; // never interrupts the statement
 }
 

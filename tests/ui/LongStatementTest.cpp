@@ -69,6 +69,43 @@ protected:
         showMain();
     }
 
+    // Runs the work inside a command, without and then under a hold, on a test clock moved
+    // by the statements (and what the work moves it by): for at least five seconds of it the
+    // window system's events wait no longer than `longest`, and meanwhile no input, timer or
+    // posted work of the program runs.
+    void expectWindowSystemRead(qint64 msecs, qint64 longest, const std::function<void(WindowSystemWaits&)>& work)
+    {
+        main->myPagePanel()->SetValue(Main::AboutIndex);
+        for (bool held : {false, true}) {
+            SCOPED_TRACE(held ? "under a hold" : "without a hold");
+            bool timerRan = false, laterRan = false, firedDuring = true, ranDuring = true;
+            QTimer due;
+            due.setSingleShot(true);
+            due.setInterval(0);
+            QObject::connect(&due, &QTimer::timeout, [&] { timerRan = true; });
+            WindowSystemWaits waits(msecs);
+            {
+                const Yield::Busy command(QStringLiteral("Working"));
+                std::optional<Yield::Hold> hold;
+                if (held)
+                    hold.emplace();
+                due.start();
+                Yield::later(main.get(), [&] { laterRan = true; });
+                QueuedInput::click(main->btnProfiles());
+                work(waits);
+                EXPECT_GE(waits.now(), 5000);
+                EXPECT_LE(waits.longest(), longest) << waits.reads() << " reads";
+                firedDuring = timerRan;
+                ranDuring = laterRan;
+            }
+            EXPECT_FALSE(firedDuring);
+            EXPECT_FALSE(ranDuring);
+            EXPECT_EQ(main->myPagePanel()->Value(), Main::AboutIndex) << "the click was dropped";
+            QApplication::processEvents();
+            EXPECT_TRUE(timerRan && laterRan);
+        }
+    }
+
     qint64 longCount()
     {
         const QueryResult r = app().db->query(kLongCount);
@@ -169,39 +206,38 @@ TEST_F(LongStatementTest, EveryStatementOfACommandStepsAsideAlsoUnderAHold)
 TEST_F(LongStatementTest, ALoopOfShortStatementsReadsTheWindowSystemTwiceASecondAlsoUnderAHold)
 {
     exec(QStringLiteral("CREATE TABLE Written (x)"));
-    main->myPagePanel()->SetValue(Main::AboutIndex);
-    for (bool held : {false, true}) {
-        SCOPED_TRACE(held ? "under a hold" : "without a hold");
-        bool timerRan = false, laterRan = false, firedDuring = true, ranDuring = true;
-        QTimer due;
-        due.setSingleShot(true);
-        due.setInterval(0);
-        QObject::connect(&due, &QTimer::timeout, [&] { timerRan = true; });
-        WindowSystemWaits waits(100); // every statement takes 100 ms
-        {
-            const Yield::Busy command(QStringLiteral("Writing"));
-            std::optional<Yield::Hold> hold;
-            if (held)
-                hold.emplace();
-            due.start();
-            Yield::later(main.get(), [&] { laterRan = true; });
-            QueuedInput::click(main->btnProfiles());
-            for (int i = 1; i <= 50; ++i) {
-                ASSERT_FALSE(app().db->exec(QStringLiteral("INSERT INTO Written VALUES (?)"), {i}).failed());
-                Yield::progress(i, 50);
-            }
-            EXPECT_GE(waits.now(), 5000);
-            EXPECT_LE(waits.longest(), 500) << waits.reads() << " reads";
-            firedDuring = timerRan;
-            ranDuring = laterRan;
+    expectWindowSystemRead(100, 500, [](WindowSystemWaits&) { // every statement takes 100 ms
+        for (int i = 1; i <= 50; ++i) {
+            ASSERT_FALSE(app().db->exec(QStringLiteral("INSERT INTO Written VALUES (?)"), {i}).failed());
+            Yield::progress(i, 50);
         }
-        EXPECT_FALSE(firedDuring);
-        EXPECT_FALSE(ranDuring);
-        EXPECT_EQ(main->myPagePanel()->Value(), Main::AboutIndex) << "the click was dropped";
-        QApplication::processEvents();
-        EXPECT_TRUE(timerRan && laterRan);
-    }
+    });
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Written")), 100);
+}
+
+// The rows of a streamed read are stepped on the user-interface thread, where only the
+// statement's own report (SQLite's progress handler) comes between them: it answers the
+// window system on the cadence it paints, also under a hold.
+TEST_F(LongStatementTest, AStatementSteppedInPlaceReadsTheWindowSystemAsItPaintsAlsoUnderAHold)
+{
+    qint64 rows = 0;
+    expectWindowSystemRead(10, 600, [&](WindowSystemWaits& waits) { // every row takes 10 ms
+        sqlite3_create_function(
+            app().db->handle(), "elapse", 1, SQLITE_UTF8, &waits,
+            [](sqlite3_context* c, int, sqlite3_value**) {
+                static_cast<WindowSystemWaits*>(sqlite3_user_data(c))->elapse();
+                sqlite3_result_int(c, 1);
+            },
+            nullptr, nullptr);
+        const Yield::StatementProgress reading(*app().db, QStringLiteral("Reading"), 100);
+        const DbError e = app().db->stream(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                           "SELECT elapse(i) FROM n"),
+            {}, [&](const StreamRow&) { return ++rows > 0; });
+        sqlite3_create_function(app().db->handle(), "elapse", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_FALSE(e.failed()) << e.message.toStdString();
+    });
+    EXPECT_EQ(rows, 2000);
 }
 
 TEST_F(LongStatementTest, ALongStatementPaintsTheWindowAgainBetweenItsReports)

@@ -41,6 +41,19 @@ public:
     int reads() const { return m_reads; }
     qint64 longest() const { return std::max<qint64>(m_longest, m_queued ? m_now - m_queuedAt : 0); }
 
+    // Another `msecs` gone on whichever thread does the work (a row of a statement, through
+    // a function of the test's), as at the start of a statement.
+    void elapse()
+    {
+        if (!m_queued.exchange(true)) {
+            m_queuedAt = m_now.load();
+            QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                m_window.windowHandle(), QRegion(0, 0, 20, 20));
+        }
+        m_now += m_msecs;
+        m_clock.advance(m_msecs);
+    }
+
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -56,14 +69,7 @@ private:
     // On the thread that steps the statement.
     static int statement(unsigned, void* self, void*, void*)
     {
-        auto* me = static_cast<WindowSystemWaits*>(self);
-        if (!me->m_queued.exchange(true)) {
-            me->m_queuedAt = me->m_now.load();
-            QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                me->m_window.windowHandle(), QRegion(0, 0, 20, 20));
-        }
-        me->m_now += me->m_msecs;
-        me->m_clock.advance(me->m_msecs);
+        static_cast<WindowSystemWaits*>(self)->elapse();
         return 0;
     }
 
