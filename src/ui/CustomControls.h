@@ -103,6 +103,10 @@ bool IsTextEvent(QAccessible::Event type);
 // Where the events that pass go: the platform's bridge to readers unless a test listens.
 using ReaderSink = void (*)(QAccessibleEvent*);
 void SetReaderSink(ReaderSink sink);
+// What showed, hid or changed of controls reaches readers a few events at a time after the
+// focus (see ReachesReaders): all of it now, and how much is still to be told.
+void TellNewsNow();
+int NewsWaiting();
 
 // While one lives, the window `window` is taken off the screen or brought back whole: its
 // children's own show and hide news is held back, and once it shows again readers are told
