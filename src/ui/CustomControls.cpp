@@ -638,11 +638,12 @@ void tell(QAccessibleEvent* event)
     (g_sink ? g_sink : toPlatform)(event);
 }
 
-// What showed, hid or changed of controls, told a little later and a few at a time. A
-// reader takes every event it gets before it speaks the focus: a page shown sends one event
-// per control on it, and told at once they would keep the reader silent for a second or
-// two. Told in small parts with pauses between, they leave the reader time to speak the
-// focus first. A control that takes the focus has its own news told before.
+// What showed or hid of controls, and the captions and enabled states of controls away
+// from the focus: told a little later and a few at a time. A reader takes every event it
+// has got before it speaks the focus: a page shown sends one event per control on it, and
+// its panels' captions and enabled states; told at once they would keep the reader silent
+// for a second or two. Told in small parts with pauses between, they leave the reader time
+// to speak the focus first. A control that takes the focus has its own news told before.
 struct News
 {
     QPointer<QObject> control;
@@ -653,8 +654,11 @@ QList<News> g_news;
 QPointer<QWidget> g_heldFocus;
 int g_heldFocusChild = -1;
 
+// Measured with a reader that asks the program about each event: the focus is spoken
+// within the first pause, and a part takes it about half of the pause after it.
 constexpr int kNewsAtOnce = 4;
 constexpr int kNewsPauseMs = 40;
+constexpr int kNewsFirstMs = 250;
 
 void tellNews(const News& news)
 {
@@ -712,7 +716,7 @@ void addNews(QObject* control, QAccessible::Event type)
             }
     g_news << News{control, type};
     if (!newsTimer().isActive())
-        newsTimer().start(kNewsPauseMs);
+        newsTimer().start(kNewsFirstMs);
 }
 
 // The news of `focus` and of the controls it is in, told now, ahead of its focus: a reader
@@ -781,6 +785,15 @@ void passOn(QAccessibleEvent* event)
     if (!ReachesReaders(event))
         return;
     const QAccessible::Event type = event->type();
+    if (control && !control->isWindow() && (type == QAccessible::NameChanged || onlyEnabling(event)) &&
+        !qobject_cast<QComboBox*>(control)) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (!focus || (focus != control && !control->isAncestorOf(focus))) {
+            addNews(control, type);
+            return;
+        }
+        tellNewsOf(control);
+    }
     if (control && !control->isWindow() && (type == QAccessible::ObjectShow || type == QAccessible::ObjectHide)) {
         addNews(control, type);
         if (type == QAccessible::ObjectShow) {

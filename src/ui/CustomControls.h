@@ -103,8 +103,8 @@ bool IsTextEvent(QAccessible::Event type);
 // Where the events that pass go: the platform's bridge to readers unless a test listens.
 using ReaderSink = void (*)(QAccessibleEvent*);
 void SetReaderSink(ReaderSink sink);
-// What showed, hid or changed of controls reaches readers a few events at a time after the
-// focus (see ReachesReaders): all of it now, and how much is still to be told.
+// What showed, hid or changed of controls away from the focus reaches readers a few events
+// at a time, after the focus: all of it now, and how much is still to be told.
 void TellNewsNow();
 int NewsWaiting();
 
