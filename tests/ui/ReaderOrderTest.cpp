@@ -256,9 +256,11 @@ TEST_F(ReaderOrderTest, AWindowTakenAwayAndBackTellsReadersOfItselfAndOfWhatChan
         const AccessibleControls::WindowTurn back(&window, true);
         window.show();
     }
-    AccessibleControls::TellNewsNow();
     using Kinds = QList<QAccessible::Event>;
+    // The window at once; what changed inside it after, behind the focus it gives.
     EXPECT_EQ(shownOrHidden(&window), (Kinds{QAccessible::ObjectHide, QAccessible::ObjectShow}));
+    EXPECT_EQ(shownOrHidden(buttons[3]), Kinds{});
+    AccessibleControls::TellNewsNow();
     EXPECT_EQ(shownOrHidden(buttons[0]), Kinds{QAccessible::ObjectHide});
     EXPECT_EQ(shownOrHidden(buttons[1]), Kinds{});
     EXPECT_EQ(shownOrHidden(buttons[3]), Kinds{QAccessible::ObjectShow});
