@@ -1,5 +1,6 @@
 #include "ui/ListGridView.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -16,6 +17,23 @@ void ListGridView::currentChanged(const QModelIndex& current, const QModelIndex&
         QTableView::currentChanged(current, previous);
     else
         QAbstractItemView::currentChanged(current, previous); // all of the table's own but the reader's event
+}
+
+void ListGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool keysInEditor = editor && editor->hasFocus();
+    QTableView::closeEditor(editor, hint);
+    const QModelIndex at = currentIndex();
+    if (!keysInEditor || !hasFocus() || !at.isValid() || !QAccessible::isActive())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    QAccessibleInterface* cell = table ? table->cellAt(at.row(), at.column()) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(list->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
 }
 
 bool ListGridView::OnlyEdits(const QAbstractItemView* list)

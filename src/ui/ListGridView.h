@@ -60,6 +60,9 @@ protected:
     // took the press itself: the keys after the edit go on from the cell that was edited.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    // Back from its editor by Escape or Return, the list tells readers of the cell it is on,
+    // not only of itself: the user hears where the next keys go.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     QModelIndex keyCell() const;
