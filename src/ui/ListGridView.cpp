@@ -23,8 +23,14 @@ void ListGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
 {
     const bool keysInEditor = editor && editor->hasFocus();
     QTableView::closeEditor(editor, hint);
+    if (keysInEditor)
+        tellCurrentCell();
+}
+
+void ListGridView::tellCurrentCell()
+{
     const QModelIndex at = currentIndex();
-    if (!keysInEditor || !hasFocus() || !at.isValid() || !QAccessible::isActive())
+    if (!hasFocus() || !isVisible() || state() == EditingState || !at.isValid() || !QAccessible::isActive())
         return;
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
     QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
@@ -74,6 +80,11 @@ void ListGridView::focusInEvent(QFocusEvent* event)
         if (first.isValid())
             selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     }
+    // Back from a window or a menu, the list tells readers of the cell it is on once Qt has
+    // told them of the list itself: the user hears the row the keys go on from.
+    const Qt::FocusReason why = event->reason();
+    if ((why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason) && QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &ListGridView::tellCurrentCell, Qt::QueuedConnection);
 }
 
 QModelIndex ListGridView::keyCell() const

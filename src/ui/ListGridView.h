@@ -65,6 +65,8 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // Tells readers of the cell the list is on, as a focus of the list's own.
+    void tellCurrentCell();
     QModelIndex keyCell() const;
     // Runs the click on the cell; true when it opened an editor.
     bool click(const QModelIndex& cell, bool onlyEdits, const QKeyEvent* typed);

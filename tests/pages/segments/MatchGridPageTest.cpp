@@ -1167,7 +1167,7 @@ TEST_F(MatchGridPageTest, AnEditedCellIsTheCurrentOneAndKeysStartItsEdit)
         // The reader hears the cell the keys go on from, not only the list.
         ASSERT_FALSE(focusHeard().isEmpty());
         EXPECT_EQ(focusHeard().last().control, list());
-        EXPECT_TRUE(focusHeard().last().name.contains(QStringLiteral(" ["))) << focusHeard().last().name.toStdString();
+        EXPECT_TRUE(focusHeard().last().name.contains(QStringLiteral(" ["))) << heardNames().join(QLatin1String(", ")).toStdString();
         EXPECT_EQ(list()->currentIndex(), m->index(4, ColGroup)) << QKeySequence(end).toString().toStdString();
         EXPECT_EQ(list()->Cell(4, ColGroup), end == Qt::Key_Return ? QStringLiteral("Grp") : QString());
         QTest::keyClick(list(), Qt::Key_Down);
