@@ -556,6 +556,35 @@ private:
     QPointer<QLineEdit> m_edit;
 };
 
+// Qt hands the focus back to the control a menu or popup list came from without telling
+// readers, who stay on the closed menu's item; they are told of the control (of a list's
+// cell the user is on) as of any focus. Qt tells of the window's activation instead, which
+// readers would read whole (see newActivation).
+class FocusBackFromPopup : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn || static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason ||
+            !watched->isWidgetType() || !QAccessible::isActive())
+            return false;
+        auto* control = static_cast<QWidget*>(watched);
+        // Once the control has taken it: a list's own focus-in moves its current cell first.
+        QMetaObject::invokeMethod(
+            this, [control = QPointer<QWidget>(control)] { tellFocus(control); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static void tellFocus(QWidget* control)
+    {
+        if (control && !QApplication::activePopupWidget())
+            AccessibleControls::TellFocus(control);
+    }
+};
+
 } // namespace
 
 // --- keyboard and assistive technology ---
@@ -759,6 +788,34 @@ void tellHeld(QWidget* control)
         addNews(control, QAccessible::StateChanged);
 }
 
+// The window readers were last told had become active. Qt tells of a window's activation
+// again when a menu of its own opens over it, and again when the menu closes, with no end of
+// it between; readers then name the whole window after the menu's first item.
+QPointer<QObject> g_activeTold;
+
+// False for a window's activation that readers already know of.
+bool newActivation(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::StateChanged ||
+        !static_cast<const QAccessibleStateChangeEvent*>(event)->changedStates().active)
+        return true;
+    QAccessibleInterface* window = event->accessibleInterface();
+    const auto* widget = qobject_cast<const QWidget*>(event->object());
+    // A menu or popup list is no window to readers: the focus goes into it, not the window.
+    if (!window || !widget || !widget->isWindow() || widget->windowType() == Qt::Popup ||
+        widget->windowType() == Qt::ToolTip)
+        return true;
+    if (!window->state().active) {
+        if (g_activeTold == event->object())
+            g_activeTold = nullptr;
+        return true;
+    }
+    if (g_activeTold == event->object())
+        return false;
+    g_activeTold = event->object();
+    return true;
+}
+
 void passOn(QAccessibleEvent* event)
 {
     auto* control = qobject_cast<QWidget*>(event->object());
@@ -782,7 +839,7 @@ void passOn(QAccessibleEvent* event)
             return;
         }
     }
-    if (!ReachesReaders(event))
+    if (!ReachesReaders(event) || !newActivation(event))
         return;
     const QAccessible::Event type = event->type();
     if (control && !control->isWindow() && (type == QAccessible::NameChanged || onlyEnabling(event)) &&
@@ -857,6 +914,20 @@ bool IsTextEvent(QAccessible::Event type)
     }
 }
 
+void TellFocus(QWidget* control)
+{
+    if (!control || !control->hasFocus() || !QAccessible::isActive())
+        return;
+    auto* list = qobject_cast<QAbstractItemView*>(control);
+    const QModelIndex current = list ? list->currentIndex() : QModelIndex();
+    QAccessibleEvent focus(control, QAccessible::Focus);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(control);
+    if (current.isValid() && shown && shown->tableInterface())
+        if (QAccessibleInterface* cell = shown->tableInterface()->cellAt(current.row(), current.column()))
+            focus.setChild(shown->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
+}
+
 void SetReaderSink(ReaderSink sink)
 {
     // What was waiting was meant for the listener before.
@@ -927,6 +998,7 @@ void Install()
     QAccessible::installFactory(controlsFactory);
     QAccessible::installUpdateHandler(&passOn);
     qApp->installEventFilter(new SelectAfterFocus(qApp));
+    qApp->installEventFilter(new FocusBackFromPopup(qApp));
     // Qt's own interface of the program, if made already, gives way to the one above.
     if (QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
         program && !dynamic_cast<ApplicationInterface*>(program))

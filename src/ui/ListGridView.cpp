@@ -1,9 +1,13 @@
 #include "ui/ListGridView.h"
 
+#include "ui/CustomControls.h"
+
 #include <QAccessible>
 #include <QContextMenuEvent>
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -29,17 +33,8 @@ void ListGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
 
 void ListGridView::tellCurrentCell()
 {
-    const QModelIndex at = currentIndex();
-    if (!hasFocus() || !isVisible() || state() == EditingState || !at.isValid() || !QAccessible::isActive())
-        return;
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
-    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
-    QAccessibleInterface* cell = table ? table->cellAt(at.row(), at.column()) : nullptr;
-    if (!cell)
-        return;
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(list->indexOfChild(cell));
-    QAccessible::updateAccessibility(&focus);
+    if (isVisible() && state() != EditingState && currentIndex().isValid())
+        AccessibleControls::TellFocus(this);
 }
 
 bool ListGridView::OnlyEdits(const QAbstractItemView* list)
@@ -80,10 +75,10 @@ void ListGridView::focusInEvent(QFocusEvent* event)
         if (first.isValid())
             selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     }
-    // Back from a window or a menu, the list tells readers of the cell it is on once Qt has
-    // told them of the list itself: the user hears the row the keys go on from.
-    const Qt::FocusReason why = event->reason();
-    if ((why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason) && QAccessible::isActive())
+    // Back from a window, the list tells readers of the cell it is on once Qt has told them of
+    // the list itself: the user hears the row the keys go on from. (Back from a menu, every
+    // control tells of its focus: see AccessibleControls.)
+    if (event->reason() == Qt::ActiveWindowFocusReason && QAccessible::isActive())
         QMetaObject::invokeMethod(this, &ListGridView::tellCurrentCell, Qt::QueuedConnection);
 }
 
@@ -197,8 +192,13 @@ bool ListGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
     const bool opens = index.isValid() && model() && state() != EditingState && (model()->flags(index) & Qt::ItemIsEditable);
     if (opens && index != currentIndex() && selectionModel())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    if (!QTableView::edit(index, trigger, event))
+    const QPersistentModelIndex naming = std::exchange(m_naming, QPersistentModelIndex(index));
+    const bool opened = QTableView::edit(index, trigger, event);
+    m_naming = naming;
+    if (!opened)
         return false;
+    if (QWidget* editor = state() == EditingState ? indexWidget(index) : nullptr)
+        nameEditor(editor, index);
     // The character that started the edit is its first.
     if (const QKeyEvent* typed = std::exchange(m_typed, nullptr); typed && state() == EditingState) {
         if (QWidget* editor = indexWidget(index)) {
@@ -208,6 +208,35 @@ bool ListGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
         }
     }
     return true;
+}
+
+bool ListGridView::viewportEvent(QEvent* event)
+{
+    // Named as it is first shown, so the name is there when the reader hears of its focus.
+    if (event->type() == QEvent::ChildPolished && m_naming.isValid())
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
+            nameEditor(static_cast<QWidget*>(child), m_naming);
+    return QTableView::viewportEvent(event);
+}
+
+void ListGridView::nameEditor(QWidget* editor, const QModelIndex& index)
+{
+    if (!editor->accessibleName().isEmpty())
+        return;
+    // A reader names the open editor by its column, as it named the cell; a list without
+    // headings names it by the row's first cell, what the user walks the rows by.
+    QString name;
+    if (horizontalHeader()->isVisibleTo(this))
+        name = model()->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+    if (name == QString::number(index.column() + 1))
+        name.clear(); // a model's own numbering, no heading
+    if (name.isEmpty() && index.column() != 0)
+        name = index.siblingAtColumn(0).data(Qt::DisplayRole).toString().trimmed();
+    if (name.isEmpty())
+        return;
+    editor->setAccessibleName(name);
+    if (QWidget* proxy = editor->focusProxy(); proxy && proxy->accessibleName().isEmpty())
+        proxy->setAccessibleName(name);
 }
 
 void ListGridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

@@ -63,6 +63,7 @@ protected:
     // Back from its editor by Escape or Return, the list tells readers of the cell it is on,
     // not only of itself: the user hears where the next keys go.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // Tells readers of the cell the list is on, as a focus of the list's own.
@@ -70,9 +71,11 @@ private:
     QModelIndex keyCell() const;
     // Runs the click on the cell; true when it opened an editor.
     bool click(const QModelIndex& cell, bool onlyEdits, const QKeyEvent* typed);
+    void nameEditor(QWidget* editor, const QModelIndex& index);
 
     int m_keyColumn = -1;
     bool m_onlyEdits = false;
     bool m_byKeys = false;
     const QKeyEvent* m_typed = nullptr;
+    QPersistentModelIndex m_naming; // the cell whose editor is being opened
 };

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -224,6 +225,53 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnly
     change(QStringLiteral("Jones"), 1);
     EXPECT_TRUE(told(edit).contains(QAccessible::TextSelectionChanged));
     EXPECT_TRUE(told(popup).contains(QAccessible::ValueChanged) || told(popup).contains(QAccessible::NameChanged));
+}
+
+// A menu over a list: readers hear the menu's item and, once it closes, the list's row the
+// user is on again, not the whole window taking back an activation it never lost.
+TEST_F(ReaderOrderTest, AMenuOverAListIsFollowedByTheRowAndNotByTheWindow)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    QStandardItemModel rows(3, 2);
+    for (int r = 0; r < 3; ++r)
+        rows.setItem(r, 0, new QStandardItem(QStringLiteral("Row %1").arg(r)));
+    auto* list = new QTableView(&window);
+    list->setModel(&rows);
+    column->addWidget(list);
+    window.show();
+    activate(&window);
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(rows.index(1, 0));
+    QApplication::processEvents();
+
+    const ReaderEar listening;
+    QAccessible::State active;
+    active.active = true;
+    const auto tellActive = [&](QWidget* w) {
+        QAccessibleStateChangeEvent changed(w, active);
+        QAccessible::updateAccessibility(&changed);
+    };
+    const auto activations = [&] { return int(told(&window).count(QAccessible::StateChanged)); };
+    tellActive(&window);
+    EXPECT_EQ(activations(), 1);
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("One"));
+    menu.popup(list->mapToGlobal(QPoint(5, 5)));
+    QApplication::processEvents();
+    tellActive(&menu); // a popup is no window readers go to
+    tellActive(&window);
+    EXPECT_EQ(activations(), 1) << "told again while its menu is open";
+
+    focusHeard().clear();
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    ASSERT_FALSE(focusHeard().isEmpty());
+    EXPECT_EQ(focusHeard().last().control, list);
+    EXPECT_TRUE(focusHeard().last().name.endsWith(QStringLiteral("[Row 1]"))) << focusHeard().last().name.toStdString();
+    tellActive(&window);
+    EXPECT_EQ(activations(), 1) << "told again after its menu closed";
 }
 
 // A window taken off the screen while a message shows and brought back: readers hear of

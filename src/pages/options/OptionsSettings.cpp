@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -160,9 +161,15 @@ void OptionsContainer::LoadOptions()
 {
     isPageLoaded = false;
     m_quiet = true;
-    m_options->removeRows(0, m_options->rowCount());
     const App& a = app();
     const UserOptions& o = *a.Options;
+    struct Shown
+    {
+        qint64 id;
+        QString label;
+        QString value;
+    };
+    QVector<Shown> shown;
     for (const Row& r : rows()) {
         if (r.id == SignatureRow && !a.Delta)
             continue;
@@ -184,7 +191,38 @@ void OptionsContainer::LoadOptions()
             value = Text::boolToText(a.UseResizeMyControls);
             break;
         }
-        AddOptionListRow(r.id, QString::fromUtf8(r.label), value);
+        shown.append({r.id, QString::fromUtf8(r.label), value});
+    }
+    bool sameRows = m_options->rowCount() == shown.size();
+    for (int row = 0; sameRows && row < shown.size(); ++row)
+        sameRows = OptionsLists::tagOf(m_options, row) == shown[row].id;
+    if (sameRows) {
+        // Only the values change: the user stays on their row, and a reader hears of the
+        // cells that changed, not of a new list.
+        for (int row = 0; row < shown.size(); ++row) {
+            QStandardItem* value = m_options->item(row, 1);
+            value->setEditable(false); // a click made it editable for its editor alone
+            if (value->text() != shown[row].value)
+                value->setText(shown[row].value);
+            if (shown[row].id == BackupRow)
+                value->setToolTip(o.BackupLocation);
+        }
+    } else {
+        // A row came or went (the signature row follows the database): the user is put back
+        // on the setting they were on.
+        const QModelIndex current = m_OptionsList->currentIndex();
+        const qint64 currentId = current.isValid() ? OptionsLists::tagOf(m_options, current.row()) : 0;
+        const bool wasSelected = current.isValid() && m_OptionsList->selectionModel()->isRowSelected(current.row());
+        m_options->removeRows(0, m_options->rowCount());
+        for (const Shown& row : std::as_const(shown))
+            AddOptionListRow(row.id, row.label, row.value);
+        const int back = currentId > 0 ? OptionsRowOf(currentId) : -1;
+        if (back >= 0) {
+            const QModelIndex at = m_options->index(back, current.column());
+            m_OptionsList->selectionModel()->setCurrentIndex(
+                at, wasSelected ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                : QItemSelectionModel::NoUpdate);
+        }
     }
     m_quiet = false;
     m_DBStats->clear();

@@ -412,6 +412,7 @@ TEST_F(OptionsSettingsTest, EverySettingIsChangedAndSavedByKeysAlone)
     QTest::keyClick(list, Qt::Key_7);
     ASSERT_TRUE(editor() && list->isAncestorOf(editor()));
     EXPECT_EQ(editor()->text(), QStringLiteral("7"));
+    EXPECT_EQ(editor()->accessibleName(), label(page()->OptionsRowOf(1))) << "a list without headings names it by its row";
     QTest::keyClicks(editor(), QStringLiteral("5"));
     QTest::keyClick(editor(), Qt::Key_Return);
     QApplication::processEvents(); // the editor hands its text over once it has closed
@@ -429,6 +430,21 @@ TEST_F(OptionsSettingsTest, EverySettingIsChangedAndSavedByKeysAlone)
     }
     EXPECT_EQ(value(2), QStringLiteral("400"));
     EXPECT_EQ(list->currentIndex().row(), page()->OptionsRowOf(2)) << "the edit leaves the user on its row";
+
+    // A refill of the list (a Restore, a reset, a save) leaves the user on their setting,
+    // also when a row came or went meanwhile.
+    goTo(17);
+    page()->LoadOptions();
+    EXPECT_EQ(list->currentIndex().row(), page()->OptionsRowOf(17));
+    EXPECT_EQ(list->currentIndex().column(), 0);
+    const bool delta = app().Delta;
+    app().Delta = !delta;
+    page()->LoadOptions();
+    app().Delta = delta;
+    EXPECT_EQ(value(31), delta ? QStringLiteral("<none>") : app().Options->SignatureName) << "the row set changed";
+    EXPECT_EQ(list->currentIndex().row(), page()->OptionsRowOf(17));
+    EXPECT_TRUE(list->selectionModel()->isRowSelected(page()->OptionsRowOf(17)));
+    page()->LoadOptions();
 
     // Tab goes on to "Save Options", and Space presses it.
     for (int i = 0; i < 60 && QApplication::focusWidget() != page()->btnSaveSettings(); ++i)

@@ -452,10 +452,19 @@ TEST_F(RelativeListCellsTest, KeysStartTheEditOfTheCurrentEditableCell)
     for (const Case& c : cases) {
         list->setFocus(Qt::TabFocusReason);
         list->setCurrentIndex(model()->index(row, c.column));
+        const ReaderEar listening;
         QTest::keyClick(list, c.key);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_TRUE(editor && list->isAncestorOf(editor)) << c.column << " " << QKeySequence(c.key).toString().toStdString();
         EXPECT_EQ(editor->text(), c.text) << c.column;
+        // A reader hears the editor named by its column as it takes the focus.
+        const QString heading = model()->headerData(c.column, Qt::Horizontal).toString();
+        ASSERT_FALSE(heading.isEmpty());
+        QStringList heard;
+        for (const Heard& h : focusHeard())
+            if (h.control == editor)
+                heard << h.name;
+        EXPECT_EQ(heard, QStringList{heading}) << c.column;
         QTest::keyClick(editor, Qt::Key_Escape);
         QApplication::processEvents();
     }
