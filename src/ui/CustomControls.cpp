@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QSet>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -579,16 +580,8 @@ public:
 private:
     static void tellFocus(QWidget* control)
     {
-        if (!control || !control->hasFocus() || QApplication::activePopupWidget())
-            return;
-        auto* list = qobject_cast<QAbstractItemView*>(control);
-        const QModelIndex current = list ? list->currentIndex() : QModelIndex();
-        QAccessibleEvent focus(control, QAccessible::Focus);
-        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(control);
-        if (current.isValid() && shown && shown->tableInterface())
-            if (QAccessibleInterface* cell = shown->tableInterface()->cellAt(current.row(), current.column()))
-                focus.setChild(shown->indexOfChild(cell));
-        QAccessible::updateAccessibility(&focus);
+        if (control && !QApplication::activePopupWidget())
+            AccessibleControls::TellFocus(control);
     }
 };
 
@@ -674,6 +667,113 @@ void tell(QAccessibleEvent* event)
     (g_sink ? g_sink : toPlatform)(event);
 }
 
+// What showed or hid of controls, and the captions and enabled states of controls away
+// from the focus: told a little later and a few at a time. A reader takes every event it
+// has got before it speaks the focus: a page shown sends one event per control on it, and
+// its panels' captions and enabled states; told at once they would keep the reader silent
+// for a second or two. Told in small parts with pauses between, they leave the reader time
+// to speak the focus first. A control that takes the focus has its own news told before.
+struct News
+{
+    QPointer<QObject> control;
+    QAccessible::Event type;
+};
+QList<News> g_news;
+// The focus taken by a control that did not show yet: told as it shows.
+QPointer<QWidget> g_heldFocus;
+int g_heldFocusChild = -1;
+
+// Measured with a reader that asks the program about each event: the focus is spoken
+// within the first pause, and a part takes it about half of the pause after it.
+constexpr int kNewsAtOnce = 4;
+constexpr int kNewsPauseMs = 40;
+constexpr int kNewsFirstMs = 250;
+
+void tellNews(const News& news)
+{
+    QObject* control = news.control.data();
+    if (!control)
+        return;
+    if (news.type == QAccessible::StateChanged) {
+        QAccessible::State enabling;
+        enabling.disabled = true;
+        QAccessibleStateChangeEvent changed(control, enabling);
+        tell(&changed);
+        return;
+    }
+    QAccessibleEvent event(control, news.type);
+    tell(&event);
+}
+
+void tellSomeNews();
+
+QTimer& newsTimer()
+{
+    static QTimer* timer = [] {
+        auto* t = new QTimer(qApp);
+        t->setSingleShot(true);
+        QObject::connect(t, &QTimer::timeout, t, &tellSomeNews);
+        return t;
+    }();
+    return *timer;
+}
+
+void tellSomeNews()
+{
+    for (int told = 0; told < kNewsAtOnce && !g_news.isEmpty();) {
+        const News news = g_news.takeFirst();
+        if (news.control) {
+            tellNews(news);
+            ++told;
+        }
+    }
+    if (!g_news.isEmpty())
+        newsTimer().start(kNewsPauseMs);
+}
+
+void addNews(QObject* control, QAccessible::Event type)
+{
+    // Shown and hidden again (or the other way) before readers heard of it: nothing changed.
+    const QAccessible::Event opposite = type == QAccessible::ObjectShow   ? QAccessible::ObjectHide
+                                        : type == QAccessible::ObjectHide ? QAccessible::ObjectShow
+                                                                          : type;
+    if (opposite != type)
+        for (qsizetype i = g_news.size() - 1; i >= 0; --i)
+            if (g_news.at(i).control == control && g_news.at(i).type == opposite) {
+                g_news.removeAt(i);
+                return;
+            }
+    g_news << News{control, type};
+    if (!newsTimer().isActive())
+        newsTimer().start(kNewsFirstMs);
+}
+
+// The news of `focus` and of the controls it is in, told now, ahead of its focus: a reader
+// takes a control it believes hidden for one it cannot reach.
+void tellNewsOf(const QWidget* focus)
+{
+    for (qsizetype i = 0; i < g_news.size();) {
+        const auto* control = qobject_cast<const QWidget*>(g_news.at(i).control.data());
+        if (control && (control == focus || control->isAncestorOf(focus))) {
+            const News news = g_news.takeAt(i);
+            tellNews(news);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void tellHeldFocus()
+{
+    QPointer<QWidget> focus = std::exchange(g_heldFocus, nullptr);
+    if (!focus || focus != QApplication::focusWidget() || !focus->isVisible())
+        return;
+    tellNewsOf(focus);
+    QAccessibleEvent focused(focus.data(), QAccessible::Focus);
+    focused.setChild(g_heldFocusChild);
+    tell(&focused);
+}
+
 // Readers hear what `control` changed while hidden, now that it shows.
 void tellHeld(QWidget* control)
 {
@@ -682,16 +782,10 @@ void tellHeld(QWidget* control)
         return;
     const Held h = *found;
     held().remove(control);
-    if (h.name) {
-        QAccessibleEvent named(control, QAccessible::NameChanged);
-        tell(&named);
-    }
-    if (h.enabledTold >= 0 && bool(h.enabledTold) != control->isEnabled()) {
-        QAccessible::State enabling;
-        enabling.disabled = true;
-        QAccessibleStateChangeEvent changed(control, enabling);
-        tell(&changed);
-    }
+    if (h.name)
+        addNews(control, QAccessible::NameChanged);
+    if (h.enabledTold >= 0 && bool(h.enabledTold) != control->isEnabled())
+        addNews(control, QAccessible::StateChanged);
 }
 
 // The window readers were last told had become active. Qt tells of a window's activation
@@ -737,12 +831,40 @@ void passOn(QAccessibleEvent* event)
                 h.enabledTold = !control->isEnabled();
             return;
         }
+        // A page being filled out of sight moves the focus as it goes; readers hear where
+        // it is once the page shows.
+        if (event->type() == QAccessible::Focus) {
+            g_heldFocus = control;
+            g_heldFocusChild = event->child();
+            return;
+        }
     }
     if (!ReachesReaders(event) || !newActivation(event))
         return;
+    const QAccessible::Event type = event->type();
+    if (control && !control->isWindow() && (type == QAccessible::NameChanged || onlyEnabling(event)) &&
+        !qobject_cast<QComboBox*>(control)) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (!focus || (focus != control && !control->isAncestorOf(focus))) {
+            addNews(control, type);
+            return;
+        }
+        tellNewsOf(control);
+    }
+    if (control && !control->isWindow() && (type == QAccessible::ObjectShow || type == QAccessible::ObjectHide)) {
+        addNews(control, type);
+        if (type == QAccessible::ObjectShow) {
+            tellHeld(control);
+            if (g_heldFocus && g_heldFocus->isVisible() && (control == g_heldFocus || control->isAncestorOf(g_heldFocus)))
+                tellHeldFocus();
+        }
+        return;
+    }
+    if (control && type == QAccessible::Focus) {
+        g_heldFocus = nullptr;
+        tellNewsOf(control);
+    }
     tell(event);
-    if (control && event->type() == QAccessible::ObjectShow)
-        tellHeld(control);
 }
 
 } // namespace
@@ -792,9 +914,38 @@ bool IsTextEvent(QAccessible::Event type)
     }
 }
 
+void TellFocus(QWidget* control)
+{
+    if (!control || !control->hasFocus() || !QAccessible::isActive())
+        return;
+    auto* list = qobject_cast<QAbstractItemView*>(control);
+    const QModelIndex current = list ? list->currentIndex() : QModelIndex();
+    QAccessibleEvent focus(control, QAccessible::Focus);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(control);
+    if (current.isValid() && shown && shown->tableInterface())
+        if (QAccessibleInterface* cell = shown->tableInterface()->cellAt(current.row(), current.column()))
+            focus.setChild(shown->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
+}
+
 void SetReaderSink(ReaderSink sink)
 {
+    // What was waiting was meant for the listener before.
+    g_news.clear();
+    g_heldFocus = nullptr;
     g_sink = sink;
+}
+
+void TellNewsNow()
+{
+    newsTimer().stop();
+    while (!g_news.isEmpty())
+        tellNews(g_news.takeFirst());
+}
+
+int NewsWaiting()
+{
+    return int(g_news.size());
 }
 
 WindowTurn::WindowTurn(QWidget* window, bool showing) : m_window(window), m_showing(showing)

@@ -103,6 +103,13 @@ bool IsTextEvent(QAccessible::Event type);
 // Where the events that pass go: the platform's bridge to readers unless a test listens.
 using ReaderSink = void (*)(QAccessibleEvent*);
 void SetReaderSink(ReaderSink sink);
+// What showed, hid or changed of controls away from the focus reaches readers a few events
+// at a time, after the focus: all of it now, and how much is still to be told.
+void TellNewsNow();
+int NewsWaiting();
+// Tells readers of the focus `control` has, of a list's current cell where it is a list:
+// where Qt gives the focus back without a word, or names only the list.
+void TellFocus(QWidget* control);
 
 // While one lives, the window `window` is taken off the screen or brought back whole: its
 // children's own show and hide news is held back, and once it shows again readers are told

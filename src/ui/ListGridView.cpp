@@ -1,5 +1,8 @@
 #include "ui/ListGridView.h"
 
+#include "ui/CustomControls.h"
+
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -18,6 +21,20 @@ void ListGridView::currentChanged(const QModelIndex& current, const QModelIndex&
         QTableView::currentChanged(current, previous);
     else
         QAbstractItemView::currentChanged(current, previous); // all of the table's own but the reader's event
+}
+
+void ListGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool keysInEditor = editor && editor->hasFocus();
+    QTableView::closeEditor(editor, hint);
+    if (keysInEditor)
+        tellCurrentCell();
+}
+
+void ListGridView::tellCurrentCell()
+{
+    if (isVisible() && state() != EditingState && currentIndex().isValid())
+        AccessibleControls::TellFocus(this);
 }
 
 bool ListGridView::OnlyEdits(const QAbstractItemView* list)
@@ -58,6 +75,11 @@ void ListGridView::focusInEvent(QFocusEvent* event)
         if (first.isValid())
             selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     }
+    // Back from a window, the list tells readers of the cell it is on once Qt has told them of
+    // the list itself: the user hears the row the keys go on from. (Back from a menu, every
+    // control tells of its focus: see AccessibleControls.)
+    if (event->reason() == Qt::ActiveWindowFocusReason && QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &ListGridView::tellCurrentCell, Qt::QueuedConnection);
 }
 
 QModelIndex ListGridView::keyCell() const

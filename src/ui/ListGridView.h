@@ -60,9 +60,14 @@ protected:
     // took the press itself: the keys after the edit go on from the cell that was edited.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    // Back from its editor by Escape or Return, the list tells readers of the cell it is on,
+    // not only of itself: the user hears where the next keys go.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // Tells readers of the cell the list is on, as a focus of the list's own.
+    void tellCurrentCell();
     QModelIndex keyCell() const;
     // Runs the click on the cell; true when it opened an editor.
     bool click(const QModelIndex& cell, bool onlyEdits, const QKeyEvent* typed);

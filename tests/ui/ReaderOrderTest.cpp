@@ -208,7 +208,7 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnly
         EXPECT_TRUE(told(popup).isEmpty()) << std::hex << told(popup).value(0);
         EXPECT_TRUE(told(caption).isEmpty()) << std::hex << told(caption).value(0);
         page->show();
-        QApplication::processEvents();
+        AccessibleControls::TellNewsNow();
         EXPECT_TRUE(told(edit).contains(QAccessible::StateChanged));
         EXPECT_TRUE(told(caption).contains(QAccessible::NameChanged));
         // Disabled and enabled again out of sight: nothing to tell.
@@ -218,7 +218,7 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnly
         edit->setEnabled(!enabled);
         edit->setEnabled(enabled);
         page->show();
-        QApplication::processEvents();
+        AccessibleControls::TellNewsNow();
         EXPECT_FALSE(told(edit).contains(QAccessible::StateChanged));
     }
     const ReaderEar listening;
@@ -304,12 +304,70 @@ TEST_F(ReaderOrderTest, AWindowTakenAwayAndBackTellsReadersOfItselfAndOfWhatChan
         const AccessibleControls::WindowTurn back(&window, true);
         window.show();
     }
-    QApplication::processEvents();
     using Kinds = QList<QAccessible::Event>;
+    // The window at once; what changed inside it after, behind the focus it gives.
     EXPECT_EQ(shownOrHidden(&window), (Kinds{QAccessible::ObjectHide, QAccessible::ObjectShow}));
+    EXPECT_EQ(shownOrHidden(buttons[3]), Kinds{});
+    AccessibleControls::TellNewsNow();
     EXPECT_EQ(shownOrHidden(buttons[0]), Kinds{QAccessible::ObjectHide});
     EXPECT_EQ(shownOrHidden(buttons[1]), Kinds{});
     EXPECT_EQ(shownOrHidden(buttons[3]), Kinds{QAccessible::ObjectShow});
+}
+
+// A page filled out of sight takes the focus and shows: a reader hears the focus where it
+// ended first, then the news of the page's other controls, each once; a control shown and
+// hidden again before the reader heard of it tells nothing.
+TEST_F(ReaderOrderTest, APageShownTellsReadersItsFocusFirstAndThenEachControlOnce)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* button = new QPushButton(QStringLiteral("Before"), &window);
+    column->addWidget(button);
+    auto* page = new QWidget(&window);
+    column->addWidget(page);
+    auto* inner = new QVBoxLayout(page);
+    QList<QLineEdit*> fields;
+    for (int i = 0; i < 6; ++i)
+        inner->addWidget(fields.emplace_back(new QLineEdit(page)));
+    page->hide();
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(activate(&window));
+    button->setFocus();
+    QApplication::processEvents();
+    const ReaderEar listening;
+    fields[1]->setEnabled(false);
+    fields[4]->setFocus();
+    fields[2]->setFocus();
+    page->show();
+    ASSERT_EQ(QApplication::focusWidget(), fields[2]);
+    QList<QObject*> toldFirst;
+    for (const ReaderEvent& e : readerEvents())
+        toldFirst << e.control.data();
+    ASSERT_EQ(told(fields[2]).value(told(fields[2]).size() - 1), QAccessible::Focus) << "focus told at once";
+    const qsizetype focusAt = toldFirst.lastIndexOf(fields[2]);
+    for (qsizetype i = 0; i < focusAt; ++i)
+        EXPECT_TRUE(toldFirst[i] == fields[2] || toldFirst[i] == page) << "before the focus: " << i;
+    EXPECT_GT(AccessibleControls::NewsWaiting(), 0);
+    AccessibleControls::TellNewsNow();
+    for (QLineEdit* field : fields) {
+        EXPECT_EQ(told(field).count(QAccessible::ObjectShow), 1) << fields.indexOf(field);
+        EXPECT_EQ(told(field).count(QAccessible::Focus), field == fields[2] ? 1 : 0) << fields.indexOf(field);
+    }
+    EXPECT_EQ(told(fields[1]).count(QAccessible::StateChanged), 1);
+    // Hidden and shown again before the reader heard of it.
+    readerEvents().clear();
+    button->setFocus();
+    page->hide();
+    page->show();
+    AccessibleControls::TellNewsNow();
+    for (QLineEdit* field : fields)
+        EXPECT_FALSE(told(field).contains(QAccessible::ObjectShow) || told(field).contains(QAccessible::ObjectHide))
+            << fields.indexOf(field);
+    // Left alone, the news reach the reader by themselves.
+    page->hide();
+    EXPECT_GT(AccessibleControls::NewsWaiting(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(AccessibleControls::NewsWaiting(), 0, 20000);
+    EXPECT_EQ(told(fields[5]).count(QAccessible::ObjectHide), 1);
 }
 
 TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOnItsFirstFocus)

@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 // Answers like the test dialogs and keeps what goes to the clipboard.
@@ -691,11 +693,20 @@ TEST_F(AncestorKeys, TheUsersRowStaysWhenTheRowsWindowsClose)
     activate(document);
     auto* close = document->findChild<CustomButton*>(QStringLiteral("btnCancel"));
     ASSERT_NE(close, nullptr);
+    // A reader hears the row the user is back on, not only the list.
+    const auto heardRow = [list] {
+        QApplication::processEvents();
+        return !focusHeard().isEmpty() && focusHeard().last().control == list &&
+               focusHeard().last().name.endsWith(QStringLiteral(" [12]"));
+    };
+    std::optional<ReaderEar> listening(std::in_place);
     QTest::mouseClick(close, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(!document || !document->isVisible());
     activate(main.get());
     EXPECT_EQ(place(list), before) << "after the working document";
+    EXPECT_TRUE(heardRow()) << heardNames().join(QLatin1String(", ")).toStdString();
+    listening.reset();
     EXPECT_EQ(menuKeyItems(list), menu);
 
     dialogs.modalScripts = {[](QWidget* chart) {
@@ -703,10 +714,13 @@ TEST_F(AncestorKeys, TheUsersRowStaysWhenTheRowsWindowsClose)
         activate(chart);
         QTest::keyClick(chart, Qt::Key_Escape);
     }};
+    listening.emplace();
     page()->AncestorList_ContextualMenuAction(QStringLiteral("Pedigree Chart"));
     activate(main.get());
     EXPECT_EQ(dialogs.modalWindows.size(), 1);
     EXPECT_EQ(place(list), before) << "after the pedigree chart";
+    EXPECT_TRUE(heardRow()) << heardNames().join(QLatin1String(", ")).toStdString();
+    listening.reset();
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(place(list), QStringLiteral("13/0 [13] list"));
 }

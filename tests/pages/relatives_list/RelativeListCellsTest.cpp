@@ -330,6 +330,32 @@ TEST_F(RelativeListCellsTest, EveryRelativeOpenedIsAnnouncedBeforeTheTextOfWhatT
         const QList<QAccessible::Event> first = eventsUntilFocus(focus);
         EXPECT_TRUE(first.contains(QAccessible::Focus) && std::none_of(first.begin(), first.end(), isTextEvent))
             << pathOf(focus).toStdString() << " of relative " << who;
+        // The page's hundreds of controls' news come after the focus, so the reader speaks
+        // it at once; the focus it hears is the one the page ends with, not one it passed
+        // through while the page was filled out of sight.
+        qsizetype focusAt = -1, firstOther = -1;
+        for (qsizetype i = 0; i < readerEvents().size(); ++i) {
+            const ReaderEvent& e = readerEvents().at(i);
+            if (e.type == QAccessible::Focus && focusAt < 0)
+                focusAt = i;
+            const auto* w = qobject_cast<const QWidget*>(e.control.data());
+            if (firstOther < 0 && w && e.type == QAccessible::ObjectShow && w != focus && !w->isAncestorOf(focus))
+                firstOther = i;
+        }
+        EXPECT_EQ(heardNames().size(), 1) << heardNames().join(QLatin1String(", ")).toStdString();
+        ASSERT_GE(focusAt, 0);
+        EXPECT_EQ(readerEvents().at(focusAt).control, focus);
+        if (firstOther >= 0)
+            EXPECT_LT(focusAt, firstOther) << "relative " << who;
+        // Every control the page shows is told once it shows.
+        AccessibleControls::TellNewsNow();
+        QSet<const QObject*> shownNews;
+        for (const ReaderEvent& e : readerEvents())
+            if (e.type == QAccessible::ObjectShow)
+                shownNews << e.control.data();
+        if (who == ben && !shownNews.isEmpty())
+            for (QWidget* w : main->RelativePage()->findChildren<QWidget*>())
+                EXPECT_TRUE(!w->isVisible() || w->isWindow() || shownNews.contains(w)) << pathOf(w).toStdString();
         QSet<const QObject*> focused, textFirst;
         for (const ReaderEvent& e : readerEvents()) {
             if (e.type == QAccessible::Focus) {

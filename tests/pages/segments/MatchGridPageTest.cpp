@@ -1160,9 +1160,14 @@ TEST_F(MatchGridPageTest, AnEditedCellIsTheCurrentOneAndKeysStartItsEdit)
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         ASSERT_NE(editor(), nullptr);
         QTest::keyClicks(editor(), QStringLiteral("Grp"));
+        const ReaderEar listening;
         QTest::keyClick(editor(), end);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), list());
+        // The reader hears the cell the keys go on from, not only the list.
+        ASSERT_FALSE(focusHeard().isEmpty());
+        EXPECT_EQ(focusHeard().last().control, list());
+        EXPECT_TRUE(focusHeard().last().name.contains(QStringLiteral(" ["))) << heardNames().join(QLatin1String(", ")).toStdString();
         EXPECT_EQ(list()->currentIndex(), m->index(4, ColGroup)) << QKeySequence(end).toString().toStdString();
         EXPECT_EQ(list()->Cell(4, ColGroup), end == Qt::Key_Return ? QStringLiteral("Grp") : QString());
         QTest::keyClick(list(), Qt::Key_Down);
