@@ -75,6 +75,27 @@ namespace {
 
 int g_paints = 0;
 bool g_silencing = false;
+// Counts the objects that came or went, and the actions given or taken, anywhere.
+quint64 g_objectsChanged = 0;
+
+// Whom a call silences when it may start anything: every widget outside the modal window
+// and their actions, kept while nothing came or went and the modal window is the same. A
+// screen reader asks hundreds of questions while a window is up, each a call to the
+// bridge, and the segment pages hold tens of thousands of widgets.
+struct Silenceable
+{
+    std::vector<QPointer<QObject>> objects;
+    QPointer<const QWidget> modal;
+    bool withModal = false;
+    quint64 changes = ~quint64(0);
+    qsizetype widgets = -1;
+};
+
+Silenceable& silenceable()
+{
+    static Silenceable kept;
+    return kept;
+}
 
 // The modal window the running work opened itself (its message or question), if one is up.
 QWidget* workModal()
@@ -125,6 +146,16 @@ int detail::g_reporting = 0;
 Delivery::Delivery(QObject* receiver, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    switch (type) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+    case QEvent::ActionAdded:
+    case QEvent::ActionRemoved:
+        ++g_objectsChanged;
+        return;
+    default:
+        break;
+    }
     if (type == QEvent::Paint) {
         if (onGuiThread()) {
             ++g_paints;
@@ -176,11 +207,28 @@ void Delivery::silenceAllBut(const QWidget* modal)
     g_silencing = true;
     if (!m_silenced)
         m_silenced = new Silenced;
+    Silenceable& kept = silenceable();
     const QWidgetList widgets = QApplication::allWidgets();
-    m_silenced->objects.reserve(m_silenced->objects.size() + widgets.size());
-    for (QWidget* w : widgets)
-        if (!modal || !within(w, modal))
-            silence(w);
+    if (kept.changes != g_objectsChanged || kept.widgets != widgets.size() || kept.withModal != bool(modal) ||
+        kept.modal != modal) {
+        kept.objects.clear();
+        kept.objects.reserve(widgets.size());
+        for (QWidget* w : widgets)
+            if (!modal || !within(w, modal)) {
+                kept.objects.emplace_back(w);
+                for (QAction* action : w->actions())
+                    kept.objects.emplace_back(action);
+            }
+        kept.modal = modal;
+        kept.withModal = modal != nullptr;
+        kept.changes = g_objectsChanged;
+        kept.widgets = widgets.size();
+    }
+    for (const QPointer<QObject>& object : kept.objects)
+        if (object && !object->signalsBlocked()) {
+            object->blockSignals(true);
+            m_silenced->objects.push_back(object);
+        }
 }
 
 void Delivery::silence(QWidget* widget)

@@ -202,6 +202,17 @@ TEST_F(CommandGateTest, AReaderActionBehindAModalWindowStartsNothing)
     EXPECT_TRUE(ui.fileRequests.isEmpty()) << "the backup asked for its file";
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
     EXPECT_TRUE(pressed);
+
+    // An action given to a window behind it meanwhile is silenced as well.
+    auto* later = new QAction(QStringLiteral("Later"), main.get());
+    main->addAction(later);
+    bool triggered = false;
+    QObject::connect(later, &QAction::triggered, [&] { triggered = true; });
+    QMetaObject::invokeMethod(&bridge, [&] { later->trigger(); }, Qt::QueuedConnection);
+    QApplication::processEvents();
+    EXPECT_FALSE(triggered);
+    main->removeAction(later);
+    delete later;
     asked.close();
 }
 
