@@ -214,7 +214,11 @@ SpellChecker* Shared()
         SpellChecker* c = shared;
         // The surname map is always current, whatever the database words last read.
         c->setKnownWordTest([](const QString& word) { return app().MySurnames.contains(word); });
-        c->setBeforeCheck([c] { refreshDatabaseWords(c); });
+        // A check runs inside a field's highlighting, which the window must not enter.
+        c->setBeforeCheck([c] {
+            const Yield::Still still;
+            refreshDatabaseWords(c);
+        });
     } else {
         shared->setPersonalListPath(PersonalListPath());
     }

@@ -47,6 +47,7 @@ bool onGuiThread()
     return a && QThread::currentThread() == a->thread();
 }
 int g_holds = 0;
+int g_stills = 0;
 std::atomic<int> g_everyTime = 0;
 
 Command* g_command = nullptr;
@@ -102,6 +103,23 @@ bool Hold::active()
     return onGuiThread() && g_holds > 0;
 }
 
+Still::Still()
+{
+    if (onGuiThread())
+        ++g_stills;
+}
+
+Still::~Still()
+{
+    if (onGuiThread())
+        --g_stills;
+}
+
+bool Still::active()
+{
+    return onGuiThread() && g_stills > 0;
+}
+
 ManualClock::ManualClock()
 {
     if (g_manualClocks == 0)
@@ -132,7 +150,7 @@ EveryTime::~EveryTime()
 
 void maybe()
 {
-    if (!onGuiThread() || g_holds > 0 || g_aside)
+    if (!onGuiThread() || g_holds > 0 || g_stills > 0 || g_aside)
         return;
     if (g_everyTime == 0 && clock().elapsed() < 50)
         return;
@@ -146,7 +164,7 @@ void maybe()
 
 void now()
 {
-    if (!onGuiThread() || g_holds > 0 || g_aside)
+    if (!onGuiThread() || g_holds > 0 || g_stills > 0 || g_aside)
         return;
     clock().restart();
     QCoreApplication::processEvents();

@@ -36,6 +36,21 @@ public:
     static bool active();
 };
 
+// While one lives, nothing of the window runs on this thread: statements step in place,
+// and no report reads the window system's events or paints. For work done inside Qt's own
+// handling of a widget (a highlighter's pass over a text being set), which a turn of the
+// loop would enter again half-way.
+class Still
+{
+public:
+    Still();
+    ~Still();
+    Still(const Still&) = delete;
+    Still& operator=(const Still&) = delete;
+
+    static bool active();
+};
+
 // While one lives, `maybe` yields at every call, as `now` does, and a statement under a
 // `StatementProgress` begun meanwhile reports every few steps: a test makes the yields and
 // reports a long loop or statement would make on a large database without waiting on the

@@ -52,7 +52,7 @@ bool anyUnmapped()
 namespace detail {
 void answerWindowSystemWhenDue(int nth)
 {
-    if (!g_command || g_painting ||
+    if (!g_command || g_painting || g_stills > 0 ||
         (g_everyTime > 0 ? g_command->reportsUnpainted++ % nth != 0
                          : g_command->painted.isValid() && g_command->painted.elapsed() < 500) ||
         insidePaint())
@@ -67,7 +67,8 @@ void answerWindowSystemWhenDue(int nth)
 
 void paintWindows()
 {
-    if (!onGuiThread() || g_painting || !qobject_cast<QApplication*>(QCoreApplication::instance()) || insidePaint())
+    if (!onGuiThread() || g_painting || g_stills > 0 || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        insidePaint())
         return;
     // A paint that ran a statement would report from inside itself: that report paints nothing.
     g_painting = true;
@@ -90,7 +91,8 @@ void paintWindows()
 
 void answer()
 {
-    if (!onGuiThread() || g_holds > 0 || g_aside || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!onGuiThread() || g_holds > 0 || g_stills > 0 || g_aside ||
+        !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     if (g_command) {
         maybe();

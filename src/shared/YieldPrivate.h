@@ -42,6 +42,7 @@ private:
 Stamp& clock();
 bool onGuiThread();
 extern int g_holds;
+extern int g_stills;
 // Read by a step aside as well.
 extern std::atomic<int> g_everyTime;
 

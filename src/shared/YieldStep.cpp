@@ -111,7 +111,7 @@ void runAside(const std::function<void()>& work, bool quick)
 {
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (!application || !dispatcher || !onGuiThread() || g_aside) {
+    if (!application || !dispatcher || !onGuiThread() || g_aside || g_stills > 0) {
         work();
         return;
     }
@@ -238,7 +238,7 @@ void aside(const std::function<void()>& work)
 
 void step(const std::function<void()>& work)
 {
-    if (!g_command || !onGuiThread() || g_aside) {
+    if (!g_command || !onGuiThread() || g_aside || g_stills > 0) {
         work();
         return;
     }

@@ -254,6 +254,20 @@ TEST_F(LongStatementTest, ALongStatementPaintsTheWindowAgainBetweenItsReports)
     EXPECT_GE(probe.showing(QStringLiteral("Counting \u2026")).size(), 2) << probe.paints.join(u'|').toStdString();
 }
 
+// Inside Qt's own handling of a widget (a highlighter's pass) the window runs nothing: a
+// statement stepped there neither paints nor turns the loop.
+TEST_F(LongStatementTest, UnderAStillAStatementPaintsNothingFromInsideItself)
+{
+    WindowPaint::Probe probe(main.get(), main->Status());
+    QApplication::processEvents();
+    const Yield::EveryTime reports;
+    const Yield::StatementProgress command(*app().db, QStringLiteral("Counting"));
+    const Yield::Still still;
+    const qsizetype before = probe.paints.size();
+    EXPECT_EQ(longCount(), 20000);
+    EXPECT_EQ(probe.paints.size(), before);
+}
+
 TEST_F(LongStatementTest, AnInnerReporterShowsItsStageAndLeavesTheOuterOneReporting)
 {
     const Yield::EveryTime reports;
