@@ -197,15 +197,14 @@ bool ListGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
     m_naming = naming;
     if (!opened)
         return false;
-    if (QWidget* editor = state() == EditingState ? indexWidget(index) : nullptr)
+    QWidget* editor = state() == EditingState ? indexWidget(index) : nullptr;
+    if (editor)
         nameEditor(editor, index);
     // The character that started the edit is its first.
-    if (const QKeyEvent* typed = std::exchange(m_typed, nullptr); typed && state() == EditingState) {
-        if (QWidget* editor = indexWidget(index)) {
-            QWidget* target = editor->focusProxy() ? editor->focusProxy() : editor;
-            QKeyEvent copy(QEvent::KeyPress, typed->key(), typed->modifiers(), typed->text());
-            QCoreApplication::sendEvent(target, &copy);
-        }
+    if (const QKeyEvent* typed = std::exchange(m_typed, nullptr); typed && editor) {
+        QWidget* target = editor->focusProxy() ? editor->focusProxy() : editor;
+        QKeyEvent copy(QEvent::KeyPress, typed->key(), typed->modifiers(), typed->text());
+        QCoreApplication::sendEvent(target, &copy);
     }
     return true;
 }
