@@ -813,7 +813,9 @@ bool newActivation(QAccessibleEvent* event)
     if (g_activeTold == event->object())
         return false;
     g_activeTold = event->object();
-    return true;
+    // Qt tells of it first as a menu opens over a window that had the focus since the start:
+    // no window came to the user, the menu did.
+    return !QApplication::activePopupWidget();
 }
 
 void passOn(QAccessibleEvent* event)
