@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/ResizeMyControls.h"
+#include "ui/FieldAccessible.h"
 #include "ui/Look.h"
 #include "ui/WindowPlacement.h"
 
@@ -482,6 +483,8 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
         return new PushButtonInterface(w, Pressable::IsLink(w) ? QAccessible::Link : QAccessible::Button);
     if (className == QLatin1String("QComboBox"))
         return new PopupInterface(w);
+    if (className == QLatin1String("QLineEdit"))
+        return FieldAccessible::Create(w);
     if (className == QLatin1String("QDialog") && w->isWindow())
         return new WindowInterface(w, QAccessible::Dialog);
     // Asked last for a window that derives from the plain widget; Qt would report it as a
