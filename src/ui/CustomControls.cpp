@@ -895,6 +895,11 @@ bool ReachesReaders(const QAccessibleEvent* event)
     const QAccessible::Event type = event->type();
     if ((type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) && beingTurned(control))
         return false;
+    // A caret or a selection is the user's only where they type: readers speak those of the
+    // focus alone, and would take the ones of every field a window fills as it opens, one
+    // by one, before its focus.
+    if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged) && !control->hasFocus())
+        return false;
     if (control->isVisible() || control->isWindow())
         return true;
     if (IsTextEvent(type))
@@ -1065,7 +1070,8 @@ void Make(QWidget* control)
         return;
     AccessibleControls::Install();
     control->setProperty(kPressable, true);
-    control->setFocusPolicy(Qt::TabFocus);
+    // A click leaves the keyboard on it, as on any button: the window it opens gives it back.
+    control->setFocusPolicy(Qt::StrongFocus);
     control->installEventFilter(new PressKeys(control));
     dropStaleInterface(control, QAccessible::Button);
 }

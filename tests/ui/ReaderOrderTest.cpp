@@ -230,6 +230,11 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnly
     EXPECT_FALSE(told(caption).contains(QAccessible::DescriptionChanged)) << "news of a control away from the focus";
     AccessibleControls::TellNewsNow();
     EXPECT_EQ(told(caption).count(QAccessible::DescriptionChanged), 1);
+    EXPECT_FALSE(told(edit).contains(QAccessible::TextSelectionChanged)) << "a field the user is not in";
+    EXPECT_FALSE(told(edit).contains(QAccessible::TextCaretMoved));
+    activate(&window);
+    edit->setFocus(Qt::OtherFocusReason);
+    change(QStringLiteral("Berg"), 0);
     EXPECT_TRUE(told(edit).contains(QAccessible::TextSelectionChanged));
     EXPECT_TRUE(told(popup).contains(QAccessible::ValueChanged) || told(popup).contains(QAccessible::NameChanged));
 }
