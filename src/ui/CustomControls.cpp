@@ -731,6 +731,15 @@ void tellSomeNews()
         newsTimer().start(kNewsPauseMs);
 }
 
+// A focus told while news waits: the rest waits the first pause again. A reader still
+// taking in parts told before has the focus next, and speaks it before more news comes;
+// a Tab pressed as a page shows is not lost behind the page's news.
+void pauseNews()
+{
+    if (!g_news.isEmpty())
+        newsTimer().start(kNewsFirstMs);
+}
+
 void addNews(QObject* control, QAccessible::Event type)
 {
     // Shown and hidden again (or the other way) before readers heard of it: nothing changed.
@@ -772,6 +781,7 @@ void tellHeldFocus()
     QAccessibleEvent focused(focus.data(), QAccessible::Focus);
     focused.setChild(g_heldFocusChild);
     tell(&focused);
+    pauseNews();
 }
 
 // Readers hear what `control` changed while hidden, now that it shows.
@@ -863,6 +873,9 @@ void passOn(QAccessibleEvent* event)
     if (control && type == QAccessible::Focus) {
         g_heldFocus = nullptr;
         tellNewsOf(control);
+        tell(event);
+        pauseNews();
+        return;
     }
     tell(event);
 }
@@ -946,6 +959,17 @@ void TellNewsNow()
 int NewsWaiting()
 {
     return int(g_news.size());
+}
+
+void TellNewsPartNow()
+{
+    newsTimer().stop();
+    tellSomeNews();
+}
+
+int NewsPauseMs()
+{
+    return newsTimer().isActive() ? newsTimer().interval() : -1;
 }
 
 WindowTurn::WindowTurn(QWidget* window, bool showing) : m_window(window), m_showing(showing)

@@ -370,6 +370,47 @@ TEST_F(ReaderOrderTest, APageShownTellsReadersItsFocusFirstAndThenEachControlOnc
     EXPECT_EQ(told(fields[5]).count(QAccessible::ObjectHide), 1);
 }
 
+// A Tab pressed while a page's news goes out: the control Tab reaches is told first, with
+// its own news before its focus, and the rest waits the first pause again, so a reader that
+// is still taking in the news speaks the focus before more comes. Nothing is dropped.
+TEST_F(ReaderOrderTest, AFocusWhileAPagesNewsGoesOutIsToldFirstAndTheRestWaitsAgain)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* button = new QPushButton(QStringLiteral("Before"), &window);
+    column->addWidget(button);
+    auto* page = new QWidget(&window);
+    column->addWidget(page);
+    auto* inner = new QVBoxLayout(page);
+    QList<QLineEdit*> fields;
+    for (int i = 0; i < 12; ++i)
+        inner->addWidget(fields.emplace_back(new QLineEdit(page)));
+    page->hide();
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(activate(&window));
+    button->setFocus();
+    QApplication::processEvents();
+    const ReaderEar listening;
+    fields[0]->setFocus();
+    page->show();
+    const int firstPause = AccessibleControls::NewsPauseMs();
+    ASSERT_GT(firstPause, 0);
+    const int waiting = AccessibleControls::NewsWaiting();
+    AccessibleControls::TellNewsPartNow();
+    ASSERT_LT(AccessibleControls::NewsWaiting(), waiting);
+    ASSERT_GT(AccessibleControls::NewsWaiting(), 0);
+    EXPECT_LT(AccessibleControls::NewsPauseMs(), firstPause) << "the later parts follow sooner";
+    QLineEdit* last = fields.last();
+    ASSERT_TRUE(told(last).isEmpty()) << "its news is still waiting";
+    last->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(told(last).mid(0, 2), (QList<QAccessible::Event>{QAccessible::ObjectShow, QAccessible::Focus}));
+    EXPECT_GT(AccessibleControls::NewsWaiting(), 0) << "the other fields' news still waits";
+    EXPECT_EQ(AccessibleControls::NewsPauseMs(), firstPause);
+    AccessibleControls::TellNewsNow();
+    for (QLineEdit* field : fields)
+        EXPECT_EQ(told(field).count(QAccessible::ObjectShow), 1) << fields.indexOf(field);
+}
+
 TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOnItsFirstFocus)
 {
     showMain();
