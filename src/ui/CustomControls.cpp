@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/ResizeMyControls.h"
+#include "ui/FieldAccessible.h"
 #include "ui/Look.h"
 #include "ui/WindowPlacement.h"
 
@@ -482,6 +483,8 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
         return new PushButtonInterface(w, Pressable::IsLink(w) ? QAccessible::Link : QAccessible::Button);
     if (className == QLatin1String("QComboBox"))
         return new PopupInterface(w);
+    if (className == QLatin1String("QLineEdit"))
+        return FieldAccessible::Create(w);
     if (className == QLatin1String("QDialog") && w->isWindow())
         return new WindowInterface(w, QAccessible::Dialog);
     // Asked last for a window that derives from the plain widget; Qt would report it as a
@@ -597,13 +600,14 @@ ReaderSink g_sink = nullptr;
 // The windows being taken off the screen or brought back whole, innermost last.
 QList<QPointer<QWidget>> g_turning;
 
-// What a hidden control changed that readers keep and were not told yet: its caption, and
-// whether it is enabled (as they last knew it). A page filled out of sight disables and
+// What a hidden control changed that readers keep and were not told yet: its caption, its
+// description, and whether it is enabled (as they last knew it). A page filled out of sight disables and
 // enables its panels, each change one event per control inside; readers hear the outcome
 // once the control shows.
 struct Held
 {
     bool name = false;
+    bool description = false;
     int enabledTold = -1;
 };
 QHash<const QObject*, Held>& held()
@@ -667,8 +671,8 @@ void tell(QAccessibleEvent* event)
     (g_sink ? g_sink : toPlatform)(event);
 }
 
-// What showed or hid of controls, and the captions and enabled states of controls away
-// from the focus: told a little later and a few at a time. A reader takes every event it
+// What showed or hid of controls, and the captions, descriptions and enabled states of
+// controls away from the focus: told a little later and a few at a time. A reader takes every event it
 // has got before it speaks the focus: a page shown sends one event per control on it, and
 // its panels' captions and enabled states; told at once they would keep the reader silent
 // for a second or two. Told in small parts with pauses between, they leave the reader time
@@ -752,6 +756,11 @@ void addNews(QObject* control, QAccessible::Event type)
                 g_news.removeAt(i);
                 return;
             }
+    // A caption or state changed twice is told once: readers read it as it is then.
+    if (opposite == type)
+        for (const News& waiting : std::as_const(g_news))
+            if (waiting.control == control && waiting.type == type)
+                return;
     g_news << News{control, type};
     if (!newsTimer().isActive())
         newsTimer().start(kNewsFirstMs);
@@ -794,6 +803,8 @@ void tellHeld(QWidget* control)
     held().remove(control);
     if (h.name)
         addNews(control, QAccessible::NameChanged);
+    if (h.description)
+        addNews(control, QAccessible::DescriptionChanged);
     if (h.enabledTold >= 0 && bool(h.enabledTold) != control->isEnabled())
         addNews(control, QAccessible::StateChanged);
 }
@@ -823,7 +834,9 @@ bool newActivation(QAccessibleEvent* event)
     if (g_activeTold == event->object())
         return false;
     g_activeTold = event->object();
-    return true;
+    // Qt tells of it first as a menu opens over a window that had the focus since the start:
+    // no window came to the user, the menu did.
+    return !QApplication::activePopupWidget();
 }
 
 void passOn(QAccessibleEvent* event)
@@ -833,6 +846,10 @@ void passOn(QAccessibleEvent* event)
         // Held back until the control shows.
         if (event->type() == QAccessible::NameChanged && !qobject_cast<QComboBox*>(control)) {
             holdFor(control).name = true;
+            return;
+        }
+        if (event->type() == QAccessible::DescriptionChanged) {
+            holdFor(control).description = true;
             return;
         }
         if (onlyEnabling(event)) {
@@ -852,7 +869,8 @@ void passOn(QAccessibleEvent* event)
     if (!ReachesReaders(event) || !newActivation(event))
         return;
     const QAccessible::Event type = event->type();
-    if (control && !control->isWindow() && (type == QAccessible::NameChanged || onlyEnabling(event)) &&
+    if (control && !control->isWindow() &&
+        (type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged || onlyEnabling(event)) &&
         !qobject_cast<QComboBox*>(control)) {
         const QWidget* focus = QApplication::focusWidget();
         if (!focus || (focus != control && !control->isAncestorOf(focus))) {
@@ -889,6 +907,11 @@ bool ReachesReaders(const QAccessibleEvent* event)
         return true;
     const QAccessible::Event type = event->type();
     if ((type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) && beingTurned(control))
+        return false;
+    // A caret or a selection is the user's only where they type: readers speak those of the
+    // focus alone, and would take the ones of every field a window fills as it opens, one
+    // by one, before its focus.
+    if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged) && !control->hasFocus())
         return false;
     if (control->isVisible() || control->isWindow())
         return true;
@@ -927,18 +950,37 @@ bool IsTextEvent(QAccessible::Event type)
     }
 }
 
-void TellFocus(QWidget* control)
+namespace {
+
+void tellFocusAt(QWidget* control, const QModelIndex& current)
 {
-    if (!control || !control->hasFocus() || !QAccessible::isActive())
-        return;
-    auto* list = qobject_cast<QAbstractItemView*>(control);
-    const QModelIndex current = list ? list->currentIndex() : QModelIndex();
     QAccessibleEvent focus(control, QAccessible::Focus);
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(control);
     if (current.isValid() && shown && shown->tableInterface())
         if (QAccessibleInterface* cell = shown->tableInterface()->cellAt(current.row(), current.column()))
             focus.setChild(shown->indexOfChild(cell));
     QAccessible::updateAccessibility(&focus);
+}
+
+} // namespace
+
+void TellFocus(QWidget* control)
+{
+    if (!control || !control->hasFocus() || !QAccessible::isActive())
+        return;
+    auto* list = qobject_cast<QAbstractItemView*>(control);
+    tellFocusAt(control, list ? list->currentIndex() : QModelIndex());
+}
+
+void TellCellChanged(QAbstractItemView* list, const QModelIndex& cell)
+{
+    if (!list || !list->hasFocus() || !cell.isValid() || !QAccessible::isActive())
+        return;
+    // Readers take a focus on the object they are on for no news; a table's reset gives its
+    // cells new objects. The focus goes to the changed cell, which readers then speak.
+    QAccessibleTableModelChangeEvent renewed(list, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&renewed);
+    tellFocusAt(list, cell);
 }
 
 void SetReaderSink(ReaderSink sink)
@@ -1052,7 +1094,8 @@ void Make(QWidget* control)
         return;
     AccessibleControls::Install();
     control->setProperty(kPressable, true);
-    control->setFocusPolicy(Qt::TabFocus);
+    // A click leaves the keyboard on it, as on any button: the window it opens gives it back.
+    control->setFocusPolicy(Qt::StrongFocus);
     control->installEventFilter(new PressKeys(control));
     dropStaleInterface(control, QAccessible::Button);
 }

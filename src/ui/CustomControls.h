@@ -84,6 +84,7 @@ bool IsCurrent(const QWidget* tab);
 // widgets as windows, or dialogs when modal, named by their title; and the program itself,
 // whose windows include a context menu while it is open. Every control of the program's
 // own installs it when created.
+class QAbstractItemView;
 class QAccessibleEvent;
 
 namespace AccessibleControls {
@@ -95,7 +96,8 @@ void Install();
 // nobody sees (a page or list filled out of sight, the window's hundreds of controls hiding
 // while a message shows) would keep it silent for seconds. Those are held back where no
 // reader keeps them: the text, selection, value and unchanged caption of a hidden control,
-// and the children of a window taken off the screen and brought back whole.
+// the caret and text selection of a control without the focus, and the children of a
+// window taken off the screen and brought back whole.
 bool ReachesReaders(const QAccessibleEvent* event);
 // The events of the text a control holds (typing, the caret, a selection) rather than of
 // the control itself.
@@ -114,6 +116,9 @@ int NewsPauseMs();
 // Tells readers of the focus `control` has, of a list's current cell where it is a list:
 // where Qt gives the focus back without a word, or names only the list.
 void TellFocus(QWidget* control);
+// Tells readers of a cell of the user's row whose value changed under the focus, as a
+// cell they have not met, so that they speak it.
+void TellCellChanged(QAbstractItemView* list, const QModelIndex& cell);
 
 // While one lives, the window `window` is taken off the screen or brought back whole: its
 // children's own show and hide news is held back, and once it shows again readers are told

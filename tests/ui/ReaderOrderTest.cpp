@@ -199,6 +199,9 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnly
         edit->selectAll();
         popup->setCurrentIndex(row);
         caption->setText(text);
+        // A window being set up gives its controls their descriptions twice over.
+        caption->setAccessibleDescription(text);
+        caption->setAccessibleDescription(text + QLatin1Char('.'));
         edit->setEnabled(!edit->isEnabled());
     };
     {
@@ -211,6 +214,7 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnly
         AccessibleControls::TellNewsNow();
         EXPECT_TRUE(told(edit).contains(QAccessible::StateChanged));
         EXPECT_TRUE(told(caption).contains(QAccessible::NameChanged));
+        EXPECT_EQ(told(caption).count(QAccessible::DescriptionChanged), 1);
         // Disabled and enabled again out of sight: nothing to tell.
         page->hide();
         readerEvents().clear();
@@ -223,6 +227,14 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnly
     }
     const ReaderEar listening;
     change(QStringLiteral("Jones"), 1);
+    EXPECT_FALSE(told(caption).contains(QAccessible::DescriptionChanged)) << "news of a control away from the focus";
+    AccessibleControls::TellNewsNow();
+    EXPECT_EQ(told(caption).count(QAccessible::DescriptionChanged), 1);
+    EXPECT_FALSE(told(edit).contains(QAccessible::TextSelectionChanged)) << "a field the user is not in";
+    EXPECT_FALSE(told(edit).contains(QAccessible::TextCaretMoved));
+    activate(&window);
+    edit->setFocus(Qt::OtherFocusReason);
+    change(QStringLiteral("Berg"), 0);
     EXPECT_TRUE(told(edit).contains(QAccessible::TextSelectionChanged));
     EXPECT_TRUE(told(popup).contains(QAccessible::ValueChanged) || told(popup).contains(QAccessible::NameChanged));
 }
@@ -272,6 +284,21 @@ TEST_F(ReaderOrderTest, AMenuOverAListIsFollowedByTheRowAndNotByTheWindow)
     EXPECT_TRUE(focusHeard().last().name.endsWith(QStringLiteral("[Row 1]"))) << focusHeard().last().name.toStdString();
     tellActive(&window);
     EXPECT_EQ(activations(), 1) << "told again after its menu closed";
+
+    // A window Qt first tells active as a menu opens over it (it had the focus from the start,
+    // before readers listened): the menu came to the user, no window did.
+    QWidget started;
+    started.setAttribute(Qt::WA_ShowWithoutActivating);
+    started.show();
+    QApplication::processEvents();
+    const qsizetype shown = told(&started).count(QAccessible::StateChanged);
+    QMenu its(&started);
+    its.addAction(QStringLiteral("Two"));
+    its.popup(started.mapToGlobal(QPoint(5, 5)));
+    QApplication::processEvents();
+    tellActive(&started);
+    EXPECT_EQ(told(&started).count(QAccessible::StateChanged), shown);
+    its.close();
 }
 
 // A window taken off the screen while a message shows and brought back: readers hear of
