@@ -341,26 +341,45 @@ TEST_F(ReaderOrderTest, AWindowTakenAwayAndBackTellsReadersOfItselfAndOfWhatChan
     EXPECT_EQ(shownOrHidden(buttons[3]), Kinds{QAccessible::ObjectShow});
 }
 
+// A window of a button and a page of `count` fields, the page hidden.
+struct PageWindow
+{
+    QWidget window;
+    QPushButton* button = new QPushButton(QStringLiteral("Before"), &window);
+    QWidget* page = new QWidget(&window);
+    QList<QLineEdit*> fields;
+
+    explicit PageWindow(int count)
+    {
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(button);
+        column->addWidget(page);
+        auto* inner = new QVBoxLayout(page);
+        for (int i = 0; i < count; ++i)
+            inner->addWidget(fields.emplace_back(new QLineEdit(page)));
+        page->hide();
+    }
+
+    // Shown and active, the focus on the button.
+    void show()
+    {
+        window.show();
+        ASSERT_NO_FATAL_FAILURE(activate(&window));
+        button->setFocus();
+        QApplication::processEvents();
+    }
+};
+
 // A page filled out of sight takes the focus and shows: a reader hears the focus where it
 // ended first, then the news of the page's other controls, each once; a control shown and
 // hidden again before the reader heard of it tells nothing.
 TEST_F(ReaderOrderTest, APageShownTellsReadersItsFocusFirstAndThenEachControlOnce)
 {
-    QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    auto* button = new QPushButton(QStringLiteral("Before"), &window);
-    column->addWidget(button);
-    auto* page = new QWidget(&window);
-    column->addWidget(page);
-    auto* inner = new QVBoxLayout(page);
-    QList<QLineEdit*> fields;
-    for (int i = 0; i < 6; ++i)
-        inner->addWidget(fields.emplace_back(new QLineEdit(page)));
-    page->hide();
-    window.show();
-    ASSERT_NO_FATAL_FAILURE(activate(&window));
-    button->setFocus();
-    QApplication::processEvents();
+    PageWindow shown(6);
+    ASSERT_NO_FATAL_FAILURE(shown.show());
+    QWidget* page = shown.page;
+    QPushButton* button = shown.button;
+    const QList<QLineEdit*>& fields = shown.fields;
     const ReaderEar listening;
     fields[1]->setEnabled(false);
     fields[4]->setFocus();
@@ -402,21 +421,10 @@ TEST_F(ReaderOrderTest, APageShownTellsReadersItsFocusFirstAndThenEachControlOnc
 // is still taking in the news speaks the focus before more comes. Nothing is dropped.
 TEST_F(ReaderOrderTest, AFocusWhileAPagesNewsGoesOutIsToldFirstAndTheRestWaitsAgain)
 {
-    QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    auto* button = new QPushButton(QStringLiteral("Before"), &window);
-    column->addWidget(button);
-    auto* page = new QWidget(&window);
-    column->addWidget(page);
-    auto* inner = new QVBoxLayout(page);
-    QList<QLineEdit*> fields;
-    for (int i = 0; i < 12; ++i)
-        inner->addWidget(fields.emplace_back(new QLineEdit(page)));
-    page->hide();
-    window.show();
-    ASSERT_NO_FATAL_FAILURE(activate(&window));
-    button->setFocus();
-    QApplication::processEvents();
+    PageWindow shown(12);
+    ASSERT_NO_FATAL_FAILURE(shown.show());
+    QWidget* page = shown.page;
+    const QList<QLineEdit*>& fields = shown.fields;
     const ReaderEar listening;
     fields[0]->setFocus();
     page->show();
