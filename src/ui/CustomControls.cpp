@@ -722,16 +722,32 @@ QTimer& newsTimer()
     return *timer;
 }
 
+// The news of a control in a window off the screen (the main window while a box or file
+// dialog shows) waits until the window is back: readers would take it in ahead of the box's
+// own focus and text, about controls nobody can reach meanwhile.
+bool windowAway(const News& news)
+{
+    const auto* control = qobject_cast<const QWidget*>(news.control.data());
+    return control && !control->isWindow() && !control->window()->isVisible();
+}
+
 void tellSomeNews()
 {
-    for (int told = 0; told < kNewsAtOnce && !g_news.isEmpty();) {
-        const News news = g_news.takeFirst();
-        if (news.control) {
-            tellNews(news);
+    bool more = false;
+    for (qsizetype i = 0, told = 0; i < g_news.size();) {
+        if (!g_news.at(i).control) {
+            g_news.removeAt(i);
+        } else if (windowAway(g_news.at(i))) {
+            ++i;
+        } else if (told == kNewsAtOnce) {
+            more = true;
+            break;
+        } else {
+            tellNews(g_news.takeAt(i));
             ++told;
         }
     }
-    if (!g_news.isEmpty())
+    if (more)
         newsTimer().start(kNewsPauseMs);
 }
 
@@ -1051,6 +1067,9 @@ WindowTurn::~WindowTurn()
         } else if (control->isVisible() && QAccessible::isActive()) {
             tellHeld(control);
         }
+    // The news that waited for the window goes on.
+    if (!g_news.isEmpty() && !newsTimer().isActive())
+        newsTimer().start(kNewsFirstMs);
 }
 
 void Install()

@@ -446,6 +446,48 @@ TEST_F(ReaderOrderTest, AFocusWhileAPagesNewsGoesOutIsToldFirstAndTheRestWaitsAg
         EXPECT_EQ(told(field).count(QAccessible::ObjectShow), 1) << fields.indexOf(field);
 }
 
+// A box shown over the window while the window's page news waits, the window taken off the
+// screen meanwhile: the box's own news goes, the window's waits until it is back, and then
+// all of it is told.
+TEST_F(ReaderOrderTest, TheNewsOfAWindowTakenAwayForABoxWaitsUntilItIsBack)
+{
+    PageWindow shown(6);
+    ASSERT_NO_FATAL_FAILURE(shown.show());
+    const ReaderEar listening;
+    shown.fields[0]->setFocus();
+    shown.page->show();
+    ASSERT_GT(AccessibleControls::NewsWaiting(), 0);
+    {
+        const AccessibleControls::WindowTurn away(&shown.window, false);
+        shown.window.hide();
+    }
+    QWidget box;
+    auto* text = new QLabel(QStringLiteral("Opened"), &box);
+    auto* okay = new QPushButton(QStringLiteral("Okay"), &box);
+    auto* column = new QVBoxLayout(&box);
+    column->addWidget(text);
+    column->addWidget(okay);
+    box.show();
+    ASSERT_NO_FATAL_FAILURE(activate(&box));
+    okay->setFocus();
+    while (AccessibleControls::NewsPauseMs() >= 0)
+        AccessibleControls::TellNewsPartNow();
+    EXPECT_TRUE(told(text).contains(QAccessible::ObjectShow)) << "the box's news goes";
+    // The field with the focus was told with it; the others wait.
+    for (QLineEdit* field : shown.fields.mid(1))
+        EXPECT_FALSE(told(field).contains(QAccessible::ObjectShow)) << shown.fields.indexOf(field);
+    EXPECT_GT(AccessibleControls::NewsWaiting(), 0);
+    box.hide();
+    {
+        const AccessibleControls::WindowTurn back(&shown.window, true);
+        shown.window.show();
+    }
+    EXPECT_GE(AccessibleControls::NewsPauseMs(), 0) << "the window's news goes on by itself";
+    AccessibleControls::TellNewsNow();
+    for (QLineEdit* field : shown.fields)
+        EXPECT_EQ(told(field).count(QAccessible::ObjectShow), 1) << shown.fields.indexOf(field);
+}
+
 TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOnItsFirstFocus)
 {
     showMain();
