@@ -797,6 +797,18 @@ void tellNewsOf(const QWidget* focus)
     }
 }
 
+// A window showing for the first time: readers walk it whole as it comes and knew nothing of
+// its controls before; the showing of each control (Qt tells of them before the window
+// itself) would only hold the reader back from its focus.
+const char* const kWindowShown = "windowShownToReaders";
+
+bool showsWithNewWindow(const QWidget* control)
+{
+    const QWidget* window = control->window();
+    return window != control && !window->property(kWindowShown).toBool() &&
+           (!window->windowHandle() || !window->windowHandle()->isVisible());
+}
+
 void tellHeldFocus()
 {
     QPointer<QWidget> focus = std::exchange(g_heldFocus, nullptr);
@@ -895,8 +907,13 @@ void passOn(QAccessibleEvent* event)
         }
         tellNewsOf(control);
     }
+    if (control && control->isWindow() && type == QAccessible::ObjectShow)
+        control->setProperty(kWindowShown, true);
     if (control && !control->isWindow() && (type == QAccessible::ObjectShow || type == QAccessible::ObjectHide)) {
-        addNews(control, type);
+        if (type == QAccessible::ObjectShow && showsWithNewWindow(control))
+            held().remove(control); // readers read it as it is when they walk the window
+        else
+            addNews(control, type);
         if (type == QAccessible::ObjectShow) {
             tellHeld(control);
             if (g_heldFocus && g_heldFocus->isVisible() && (control == g_heldFocus || control->isAncestorOf(g_heldFocus)))
