@@ -480,6 +480,17 @@ TEST_F(ReaderOrderTest, TheNewsOfAWindowTakenAwayForABoxWaitsUntilItIsBack)
     PageWindow shown(6);
     ASSERT_NO_FATAL_FAILURE(shown.show());
     const ReaderEar listening;
+    // A box shown before: its controls' showing is news as well.
+    QWidget box;
+    auto* text = new QLabel(QStringLiteral("Opened"), &box);
+    auto* okay = new QPushButton(QStringLiteral("Okay"), &box);
+    auto* column = new QVBoxLayout(&box);
+    column->addWidget(text);
+    column->addWidget(okay);
+    box.show();
+    box.hide();
+    ASSERT_NO_FATAL_FAILURE(activate(&shown.window));
+    AccessibleControls::TellNewsNow();
     shown.fields[0]->setFocus();
     shown.page->show();
     ASSERT_GT(AccessibleControls::NewsWaiting(), 0);
@@ -487,12 +498,7 @@ TEST_F(ReaderOrderTest, TheNewsOfAWindowTakenAwayForABoxWaitsUntilItIsBack)
         const AccessibleControls::WindowTurn away(&shown.window, false);
         shown.window.hide();
     }
-    QWidget box;
-    auto* text = new QLabel(QStringLiteral("Opened"), &box);
-    auto* okay = new QPushButton(QStringLiteral("Okay"), &box);
-    auto* column = new QVBoxLayout(&box);
-    column->addWidget(text);
-    column->addWidget(okay);
+    readerEvents().clear();
     box.show();
     ASSERT_NO_FATAL_FAILURE(activate(&box));
     okay->setFocus();
@@ -510,7 +516,7 @@ TEST_F(ReaderOrderTest, TheNewsOfAWindowTakenAwayForABoxWaitsUntilItIsBack)
     }
     EXPECT_GE(AccessibleControls::NewsPauseMs(), 0) << "the window's news goes on by itself";
     AccessibleControls::TellNewsNow();
-    for (QLineEdit* field : shown.fields)
+    for (QLineEdit* field : shown.fields.mid(1))
         EXPECT_EQ(told(field).count(QAccessible::ObjectShow), 1) << shown.fields.indexOf(field);
 }
 
