@@ -722,17 +722,42 @@ QTimer& newsTimer()
     return *timer;
 }
 
+// The news of a control in a window off the screen (the main window while a box or file
+// dialog shows) waits until the window is back: readers would take it in ahead of the box's
+// own focus and text, about controls nobody can reach meanwhile.
+bool windowAway(const News& news)
+{
+    const auto* control = qobject_cast<const QWidget*>(news.control.data());
+    return control && !control->isWindow() && !control->window()->isVisible();
+}
+
 void tellSomeNews()
 {
-    for (int told = 0; told < kNewsAtOnce && !g_news.isEmpty();) {
-        const News news = g_news.takeFirst();
-        if (news.control) {
-            tellNews(news);
+    bool more = false;
+    for (qsizetype i = 0, told = 0; i < g_news.size();) {
+        if (!g_news.at(i).control) {
+            g_news.removeAt(i);
+        } else if (windowAway(g_news.at(i))) {
+            ++i;
+        } else if (told == kNewsAtOnce) {
+            more = true;
+            break;
+        } else {
+            tellNews(g_news.takeAt(i));
             ++told;
         }
     }
-    if (!g_news.isEmpty())
+    if (more)
         newsTimer().start(kNewsPauseMs);
+}
+
+// A focus told while news waits: the rest waits the first pause again. A reader still
+// taking in parts told before has the focus next, and speaks it before more news comes;
+// a Tab pressed as a page shows is not lost behind the page's news.
+void pauseNews()
+{
+    if (!g_news.isEmpty())
+        newsTimer().start(kNewsFirstMs);
 }
 
 void addNews(QObject* control, QAccessible::Event type)
@@ -793,6 +818,7 @@ void tellHeldFocus()
     QAccessibleEvent focused(focus.data(), QAccessible::Focus);
     focused.setChild(g_heldFocusChild);
     tell(&focused);
+    pauseNews();
 }
 
 // Readers hear what `control` changed while hidden, now that it shows.
@@ -898,6 +924,9 @@ void passOn(QAccessibleEvent* event)
     if (control && type == QAccessible::Focus) {
         g_heldFocus = nullptr;
         tellNewsOf(control);
+        tell(event);
+        pauseNews();
+        return;
     }
     tell(event);
 }
@@ -1007,6 +1036,17 @@ int NewsWaiting()
     return int(g_news.size());
 }
 
+void TellNewsPartNow()
+{
+    newsTimer().stop();
+    tellSomeNews();
+}
+
+int NewsPauseMs()
+{
+    return newsTimer().isActive() ? newsTimer().interval() : -1;
+}
+
 WindowTurn::WindowTurn(QWidget* window, bool showing) : m_window(window), m_showing(showing)
 {
     if (!window)
@@ -1044,6 +1084,9 @@ WindowTurn::~WindowTurn()
         } else if (control->isVisible() && QAccessible::isActive()) {
             tellHeld(control);
         }
+    // The news that waited for the window goes on.
+    if (!g_news.isEmpty() && !newsTimer().isActive())
+        newsTimer().start(kNewsFirstMs);
 }
 
 void Install()

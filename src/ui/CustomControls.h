@@ -109,6 +109,10 @@ void SetReaderSink(ReaderSink sink);
 // at a time, after the focus: all of it now, and how much is still to be told.
 void TellNewsNow();
 int NewsWaiting();
+// One part of it now, as the end of a pause tells it; and the pause the rest then waits, as
+// set (-1 when nothing waits): a focus told sets the first pause again.
+void TellNewsPartNow();
+int NewsPauseMs();
 // Tells readers of the focus `control` has, of a list's current cell where it is a list:
 // where Qt gives the focus back without a word, or names only the list.
 void TellFocus(QWidget* control);

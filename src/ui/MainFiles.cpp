@@ -194,6 +194,13 @@ void Main::SwitchDatabases(const QString& file)
     // so the window keeps answering and what is typed or clicked meanwhile is dropped.
     const QString opening = QStringLiteral("Opening ") + QFileInfo(file).fileName();
     const Yield::Busy command(opening);
+    // The page shown belongs to the database going: it is put away before the pages are
+    // emptied, so readers hear the focus land on the page shown next at once instead of
+    // after the old fields emptied one by one in sight. Its relative is let go first: the
+    // user was asked about its edits before choosing the file, and the switch asks nothing.
+    m_RelativePage->RelativeId = -1;
+    m_RelativePage->isDataChanged = false;
+    m_myPagePanel->SetValue(AboutIndex);
     m_pagesReloadFollow = true;
     const bool opened = ReopenOn(file);
     m_pagesReloadFollow = false;

@@ -367,26 +367,45 @@ TEST_F(ReaderOrderTest, AWindowTakenAwayAndBackTellsReadersOfItselfAndOfWhatChan
     EXPECT_EQ(shownOrHidden(buttons[3]), Kinds{QAccessible::ObjectShow});
 }
 
+// A window of a button and a page of `count` fields, the page hidden.
+struct PageWindow
+{
+    QWidget window;
+    QPushButton* button = new QPushButton(QStringLiteral("Before"), &window);
+    QWidget* page = new QWidget(&window);
+    QList<QLineEdit*> fields;
+
+    explicit PageWindow(int count)
+    {
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(button);
+        column->addWidget(page);
+        auto* inner = new QVBoxLayout(page);
+        for (int i = 0; i < count; ++i)
+            inner->addWidget(fields.emplace_back(new QLineEdit(page)));
+        page->hide();
+    }
+
+    // Shown and active, the focus on the button.
+    void show()
+    {
+        window.show();
+        ASSERT_NO_FATAL_FAILURE(activate(&window));
+        button->setFocus();
+        QApplication::processEvents();
+    }
+};
+
 // A page filled out of sight takes the focus and shows: a reader hears the focus where it
 // ended first, then the news of the page's other controls, each once; a control shown and
 // hidden again before the reader heard of it tells nothing.
 TEST_F(ReaderOrderTest, APageShownTellsReadersItsFocusFirstAndThenEachControlOnce)
 {
-    QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    auto* button = new QPushButton(QStringLiteral("Before"), &window);
-    column->addWidget(button);
-    auto* page = new QWidget(&window);
-    column->addWidget(page);
-    auto* inner = new QVBoxLayout(page);
-    QList<QLineEdit*> fields;
-    for (int i = 0; i < 6; ++i)
-        inner->addWidget(fields.emplace_back(new QLineEdit(page)));
-    page->hide();
-    window.show();
-    ASSERT_NO_FATAL_FAILURE(activate(&window));
-    button->setFocus();
-    QApplication::processEvents();
+    PageWindow shown(6);
+    ASSERT_NO_FATAL_FAILURE(shown.show());
+    QWidget* page = shown.page;
+    QPushButton* button = shown.button;
+    const QList<QLineEdit*>& fields = shown.fields;
     const ReaderEar listening;
     fields[1]->setEnabled(false);
     fields[4]->setFocus();
@@ -421,6 +440,84 @@ TEST_F(ReaderOrderTest, APageShownTellsReadersItsFocusFirstAndThenEachControlOnc
     EXPECT_GT(AccessibleControls::NewsWaiting(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(AccessibleControls::NewsWaiting(), 0, 20000);
     EXPECT_EQ(told(fields[5]).count(QAccessible::ObjectHide), 1);
+}
+
+// A Tab pressed while a page's news goes out: the control Tab reaches is told first, with
+// its own news before its focus, and the rest waits the first pause again, so a reader that
+// is still taking in the news speaks the focus before more comes. Nothing is dropped.
+TEST_F(ReaderOrderTest, AFocusWhileAPagesNewsGoesOutIsToldFirstAndTheRestWaitsAgain)
+{
+    PageWindow shown(12);
+    ASSERT_NO_FATAL_FAILURE(shown.show());
+    QWidget* page = shown.page;
+    const QList<QLineEdit*>& fields = shown.fields;
+    const ReaderEar listening;
+    fields[0]->setFocus();
+    page->show();
+    const int firstPause = AccessibleControls::NewsPauseMs();
+    ASSERT_GT(firstPause, 0);
+    const int waiting = AccessibleControls::NewsWaiting();
+    AccessibleControls::TellNewsPartNow();
+    ASSERT_LT(AccessibleControls::NewsWaiting(), waiting);
+    ASSERT_GT(AccessibleControls::NewsWaiting(), 0);
+    EXPECT_LT(AccessibleControls::NewsPauseMs(), firstPause) << "the later parts follow sooner";
+    QLineEdit* last = fields.last();
+    ASSERT_TRUE(told(last).isEmpty()) << "its news is still waiting";
+    last->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(told(last).mid(0, 2), (QList<QAccessible::Event>{QAccessible::ObjectShow, QAccessible::Focus}));
+    EXPECT_GT(AccessibleControls::NewsWaiting(), 0) << "the other fields' news still waits";
+    EXPECT_EQ(AccessibleControls::NewsPauseMs(), firstPause);
+    AccessibleControls::TellNewsNow();
+    for (QLineEdit* field : fields)
+        EXPECT_EQ(told(field).count(QAccessible::ObjectShow), 1) << fields.indexOf(field);
+}
+
+// A box shown over the window while the window's page news waits, the window taken off the
+// screen meanwhile: the box's own news goes, the window's waits until it is back, and then
+// all of it is told.
+TEST_F(ReaderOrderTest, TheNewsOfAWindowTakenAwayForABoxWaitsUntilItIsBack)
+{
+    PageWindow shown(6);
+    ASSERT_NO_FATAL_FAILURE(shown.show());
+    const ReaderEar listening;
+    // A box shown before: its controls' showing is news as well.
+    QWidget box;
+    auto* text = new QLabel(QStringLiteral("Opened"), &box);
+    auto* okay = new QPushButton(QStringLiteral("Okay"), &box);
+    auto* column = new QVBoxLayout(&box);
+    column->addWidget(text);
+    column->addWidget(okay);
+    box.show();
+    box.hide();
+    ASSERT_NO_FATAL_FAILURE(activate(&shown.window));
+    AccessibleControls::TellNewsNow();
+    shown.fields[0]->setFocus();
+    shown.page->show();
+    ASSERT_GT(AccessibleControls::NewsWaiting(), 0);
+    {
+        const AccessibleControls::WindowTurn away(&shown.window, false);
+        shown.window.hide();
+    }
+    readerEvents().clear();
+    box.show();
+    ASSERT_NO_FATAL_FAILURE(activate(&box));
+    okay->setFocus();
+    while (AccessibleControls::NewsPauseMs() >= 0)
+        AccessibleControls::TellNewsPartNow();
+    EXPECT_TRUE(told(text).contains(QAccessible::ObjectShow)) << "the box's news goes";
+    // The field with the focus was told with it; the others wait.
+    for (QLineEdit* field : shown.fields.mid(1))
+        EXPECT_FALSE(told(field).contains(QAccessible::ObjectShow)) << shown.fields.indexOf(field);
+    EXPECT_GT(AccessibleControls::NewsWaiting(), 0);
+    box.hide();
+    {
+        const AccessibleControls::WindowTurn back(&shown.window, true);
+        shown.window.show();
+    }
+    EXPECT_GE(AccessibleControls::NewsPauseMs(), 0) << "the window's news goes on by itself";
+    AccessibleControls::TellNewsNow();
+    for (QLineEdit* field : shown.fields.mid(1))
+        EXPECT_EQ(told(field).count(QAccessible::ObjectShow), 1) << shown.fields.indexOf(field);
 }
 
 TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOnItsFirstFocus)

@@ -369,6 +369,60 @@ TEST_F(RelativeListCellsTest, EveryRelativeOpenedIsAnnouncedBeforeTheTextOfWhatT
     }
 }
 
+// File > New with a relative open: the page is put away before its fields are emptied, so
+// the first a reader hears is the focus on the page shown next, not the old fields emptied.
+TEST_F(RelativeListCellsTest, NewFromAnOpenRelativeTellsReadersTheNextFocusBeforeAnythingOfTheOldPage)
+{
+    RelativeListContainer* p = page();
+    QTableView* list = p->RelativeListBox();
+    showActive();
+    main->LastPage = 3;
+    main->myPagePanel()->SetValue(7);
+    QApplication::processEvents();
+    list->setFocus(Qt::MouseFocusReason);
+    list->setCurrentIndex(model()->index(p->FindRow(ben), 5));
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(main->RelativePage()->RelativeId, ben);
+    QWidget* relativePage = main->myPagePanel()->Page(3);
+    ASSERT_TRUE(relativePage->isAncestorOf(QApplication::focusWidget()));
+
+    ui.files = {dataFile(QStringLiteral("Other.sqlite"))};
+    const ReaderEar listening;
+    main->_NewMenu_Action();
+    QApplication::processEvents();
+    ASSERT_TRUE(ui.messages.isEmpty()) << ui.texts().join(QLatin1String(", ")).toStdString();
+    ASSERT_TRUE(app().Options->dbFolder.endsWith(QLatin1String("Other.sqlite")));
+    // The window comes back from the file dialog with its focus where it was; from there on
+    // the next focus is off the old page, and reaches readers ahead of any news of that page.
+    const auto onOldPage = [&](const ReaderEvent& e) {
+        const auto* w = qobject_cast<const QWidget*>(e.control.data());
+        return w && relativePage->isAncestorOf(w);
+    };
+    qsizetype back = -1;
+    for (qsizetype i = 0; i < readerEvents().size(); ++i)
+        if (readerEvents().at(i).type == QAccessible::Focus && onOldPage(readerEvents().at(i)))
+            back = i;
+    qsizetype next = back + 1;
+    for (; next < readerEvents().size() && readerEvents().at(next).type != QAccessible::Focus; ++next)
+        EXPECT_FALSE(onOldPage(readerEvents().at(next)))
+            << "before the focus: " << std::hex << readerEvents().at(next).type << " of "
+            << pathOf(qobject_cast<QWidget*>(readerEvents().at(next).control.data())).toStdString();
+    ASSERT_LT(next, readerEvents().size()) << heardNames().join(QLatin1String(", ")).toStdString();
+    const auto* heard = qobject_cast<const QWidget*>(readerEvents().at(next).control.data());
+    EXPECT_TRUE(heard && heard->isVisible() && !relativePage->isAncestorOf(heard))
+        << heardNames().join(QLatin1String(", ")).toStdString();
+    // Nor later: the old page's fields emptied out of sight tell readers nothing of their
+    // text or focus.
+    AccessibleControls::TellNewsNow();
+    for (qsizetype i = back + 1; i < readerEvents().size(); ++i) {
+        const ReaderEvent& e = readerEvents().at(i);
+        EXPECT_FALSE(onOldPage(e) && (e.type == QAccessible::Focus || isTextEvent(e.type)))
+            << std::hex << e.type << " of " << pathOf(qobject_cast<QWidget*>(e.control.data())).toStdString();
+    }
+    EXPECT_EQ(main->RelativePage()->RelativeId, -1);
+}
+
 TEST_F(RelativeListCellsTest, SortingByCmThenSegmentsAndByHeader)
 {
     relative(QStringLiteral("Cid"), 50, 5);
