@@ -26,9 +26,19 @@ void ListGridView::currentChanged(const QModelIndex& current, const QModelIndex&
 void ListGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const bool keysInEditor = editor && editor->hasFocus();
-    QTableView::closeEditor(editor, hint);
+    {
+        // The editor going drops its selection as the focus leaves it: no news to readers.
+        const AccessibleControls::QuietText quiet(editor);
+        QTableView::closeEditor(editor, hint);
+    }
     if (keysInEditor)
         tellCurrentCell();
+}
+
+void ListGridView::commitData(QWidget* editor)
+{
+    const AccessibleControls::QuietText quiet(editor);
+    QTableView::commitData(editor);
 }
 
 void ListGridView::tellCurrentCell()

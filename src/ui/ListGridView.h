@@ -61,8 +61,11 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     // Back from its editor by Escape or Return, the list tells readers of the cell it is on,
-    // not only of itself: the user hears where the next keys go.
+    // not only of itself: the user hears where the next keys go. The editor's last text news
+    // (its value back from the model, its selection dropped) does not reach readers, who would
+    // ask the editor gone about it and read the whole window again.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget* editor) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
