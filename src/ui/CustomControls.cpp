@@ -823,7 +823,9 @@ bool newActivation(QAccessibleEvent* event)
     if (g_activeTold == event->object())
         return false;
     g_activeTold = event->object();
-    return true;
+    // Qt tells of it first as a menu opens over a window that had the focus since the start:
+    // no window came to the user, the menu did.
+    return !QApplication::activePopupWidget();
 }
 
 void passOn(QAccessibleEvent* event)
@@ -926,18 +928,37 @@ bool IsTextEvent(QAccessible::Event type)
     }
 }
 
-void TellFocus(QWidget* control)
+namespace {
+
+void tellFocusAt(QWidget* control, const QModelIndex& current)
 {
-    if (!control || !control->hasFocus() || !QAccessible::isActive())
-        return;
-    auto* list = qobject_cast<QAbstractItemView*>(control);
-    const QModelIndex current = list ? list->currentIndex() : QModelIndex();
     QAccessibleEvent focus(control, QAccessible::Focus);
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(control);
     if (current.isValid() && shown && shown->tableInterface())
         if (QAccessibleInterface* cell = shown->tableInterface()->cellAt(current.row(), current.column()))
             focus.setChild(shown->indexOfChild(cell));
     QAccessible::updateAccessibility(&focus);
+}
+
+} // namespace
+
+void TellFocus(QWidget* control)
+{
+    if (!control || !control->hasFocus() || !QAccessible::isActive())
+        return;
+    auto* list = qobject_cast<QAbstractItemView*>(control);
+    tellFocusAt(control, list ? list->currentIndex() : QModelIndex());
+}
+
+void TellCellChanged(QAbstractItemView* list, const QModelIndex& cell)
+{
+    if (!list || !list->hasFocus() || !cell.isValid() || !QAccessible::isActive())
+        return;
+    // Readers take a focus on the object they are on for no news; a table's reset gives its
+    // cells new objects. The focus goes to the changed cell, which readers then speak.
+    QAccessibleTableModelChangeEvent renewed(list, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&renewed);
+    tellFocusAt(list, cell);
 }
 
 void SetReaderSink(ReaderSink sink)

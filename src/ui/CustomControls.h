@@ -84,6 +84,7 @@ bool IsCurrent(const QWidget* tab);
 // widgets as windows, or dialogs when modal, named by their title; and the program itself,
 // whose windows include a context menu while it is open. Every control of the program's
 // own installs it when created.
+class QAbstractItemView;
 class QAccessibleEvent;
 
 namespace AccessibleControls {
@@ -110,6 +111,9 @@ int NewsWaiting();
 // Tells readers of the focus `control` has, of a list's current cell where it is a list:
 // where Qt gives the focus back without a word, or names only the list.
 void TellFocus(QWidget* control);
+// Tells readers of a cell of the user's row whose value changed under the focus, as a
+// cell they have not met, so that they speak it.
+void TellCellChanged(QAbstractItemView* list, const QModelIndex& cell);
 
 // While one lives, the text news of `editor` and of the controls inside it does not reach
 // readers. A list's cell editor being committed gets its value back from the list's model

@@ -107,13 +107,23 @@ bool ListGridView::click(const QModelIndex& cell, bool onlyEdits, const QKeyEven
     const QPersistentModelIndex at(cell);
     const bool wasOnlyEdits = std::exchange(m_onlyEdits, onlyEdits);
     const QKeyEvent* wasTyped = std::exchange(m_typed, typed);
+    const QVariant before = cell.data();
     if (clickCell)
         clickCell(cell);
     else
         Q_EMIT clicked(cell);
     m_onlyEdits = wasOnlyEdits;
     m_typed = wasTyped;
-    return state() == EditingState;
+    const bool editing = state() == EditingState;
+    // Readers hear no change of a cell's text: a value the key turned in place (True to
+    // False) becomes the user's cell, so that readers hear it, and is told anew once it is.
+    if (!editing && at.isValid() && at.data() != before && hasFocus() && isVisible()) {
+        if (at != currentIndex() && selectionModel())
+            selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+        else
+            AccessibleControls::TellCellChanged(this, at);
+    }
+    return editing;
 }
 
 bool ListGridView::returnOnRow()

@@ -272,6 +272,21 @@ TEST_F(ReaderOrderTest, AMenuOverAListIsFollowedByTheRowAndNotByTheWindow)
     EXPECT_TRUE(focusHeard().last().name.endsWith(QStringLiteral("[Row 1]"))) << focusHeard().last().name.toStdString();
     tellActive(&window);
     EXPECT_EQ(activations(), 1) << "told again after its menu closed";
+
+    // A window Qt first tells active as a menu opens over it (it had the focus from the start,
+    // before readers listened): the menu came to the user, no window did.
+    QWidget started;
+    started.setAttribute(Qt::WA_ShowWithoutActivating);
+    started.show();
+    QApplication::processEvents();
+    const qsizetype shown = told(&started).count(QAccessible::StateChanged);
+    QMenu its(&started);
+    its.addAction(QStringLiteral("Two"));
+    its.popup(started.mapToGlobal(QPoint(5, 5)));
+    QApplication::processEvents();
+    tellActive(&started);
+    EXPECT_EQ(told(&started).count(QAccessible::StateChanged), shown);
+    its.close();
 }
 
 // A cell's editor ended by Tab (the next cell's editor opens), Return or Escape: the value

@@ -196,6 +196,7 @@ DatabaseCleanup::DatabaseCleanup(QWidget* parent) : QWidget(parent)
     setTabOrder(m_snpsCriteria, m_lengthCriteria);
 
     m_routines = new QStandardItemModel(0, 2, this);
+    m_routines->setHorizontalHeaderLabels({QString(), QString()}); // no numbers for readers
     m_DatabaseRoutines = placeList(this, "DatabaseRoutines", QRect(5, 128, 440, 439), m_routines, 22);
     m_DatabaseRoutines->horizontalHeader()->hide();
     m_DatabaseRoutines->setAccessibleName(QStringLiteral("Cleanup Routines"));

@@ -73,8 +73,8 @@ QTableView* list(QWidget* parent, const char* name, const QRect& place, int colu
                  QStandardItemModel** model, int rowHeight, QAbstractItemView::SelectionMode mode)
 {
     *model = new QStandardItemModel(0, columns, parent);
-    if (!headings.isEmpty())
-        (*model)->setHorizontalHeaderLabels(headings);
+    // A list without headings has none for readers either, not the model's own numbers.
+    (*model)->setHorizontalHeaderLabels(headings.isEmpty() ? QStringList(columns, QString()) : headings);
     QTableView* view = Look::PlaceList(parent, name, place, *model, mode, rowHeight);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -400,11 +400,34 @@ TEST_F(OptionsSettingsTest, EverySettingIsChangedAndSavedByKeysAlone)
     const bool was = app().Options->DisplayLongestSegment;
     const std::pair<Qt::Key, bool> flips[] = {
         {Qt::Key_Space, !was}, {Qt::Key_F2, was}, {Qt::Key_Return, !was}, {Qt::Key_Enter, was}, {Qt::Key_X, was}};
-    for (const auto& [key, after] : flips) {
-        QTest::keyClick(list, key);
-        EXPECT_EQ(app().Options->DisplayLongestSegment, after) << QKeySequence(key).toString().toStdString();
-        EXPECT_EQ(value(25), after ? QStringLiteral("True") : QStringLiteral("False"));
-        EXPECT_EQ(QApplication::focusWidget(), list);
+    {
+        // Readers are told of each new value as of a cell they have not met: they speak a
+        // focus they already hold on the same object as nothing.
+        ReaderEar ear;
+        auto cellId = [&] {
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+            QAccessibleInterface* cell = table->tableInterface()->cellAt(page()->OptionsRowOf(25), 1);
+            return cell ? QAccessible::uniqueId(cell) : QAccessible::Id(0);
+        };
+        for (const auto& [key, after] : flips) {
+            const QString name = QKeySequence(key).toString();
+            const QString shown = after ? QStringLiteral("True") : QStringLiteral("False");
+            const QAccessible::Id before = cellId();
+            focusHeard().clear();
+            QTest::keyClick(list, key);
+            EXPECT_EQ(app().Options->DisplayLongestSegment, after) << name.toStdString();
+            EXPECT_EQ(value(25), shown);
+            EXPECT_EQ(QApplication::focusWidget(), list);
+            if (key == Qt::Key_X) {
+                EXPECT_TRUE(focusHeard().isEmpty()) << "nothing changed, nothing told";
+                continue;
+            }
+            ASSERT_FALSE(focusHeard().isEmpty()) << name.toStdString();
+            EXPECT_EQ(focusHeard().last().name, QStringLiteral("Settings [%1]").arg(shown)) << name.toStdString();
+            EXPECT_EQ(list->currentIndex().column(), 1) << "the user is on the value they changed";
+            if (key != Qt::Key_Space)
+                EXPECT_NE(cellId(), before) << "the cell readers were on is told as a new one";
+        }
     }
 
     // A number: a typed digit starts its editor with that digit, F2 and Return open it as it is.
