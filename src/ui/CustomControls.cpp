@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/ResizeMyControls.h"
+#include "ui/FieldAccessible.h"
 #include "ui/Look.h"
 #include "ui/WindowPlacement.h"
 
@@ -482,6 +483,8 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
         return new PushButtonInterface(w, Pressable::IsLink(w) ? QAccessible::Link : QAccessible::Button);
     if (className == QLatin1String("QComboBox"))
         return new PopupInterface(w);
+    if (className == QLatin1String("QLineEdit"))
+        return FieldAccessible::Create(w);
     if (className == QLatin1String("QDialog") && w->isWindow())
         return new WindowInterface(w, QAccessible::Dialog);
     // Asked last for a window that derives from the plain widget; Qt would report it as a
@@ -607,13 +610,14 @@ bool quietText(const QWidget* control)
     return false;
 }
 
-// What a hidden control changed that readers keep and were not told yet: its caption, and
-// whether it is enabled (as they last knew it). A page filled out of sight disables and
+// What a hidden control changed that readers keep and were not told yet: its caption, its
+// description, and whether it is enabled (as they last knew it). A page filled out of sight disables and
 // enables its panels, each change one event per control inside; readers hear the outcome
 // once the control shows.
 struct Held
 {
     bool name = false;
+    bool description = false;
     int enabledTold = -1;
 };
 QHash<const QObject*, Held>& held()
@@ -677,8 +681,8 @@ void tell(QAccessibleEvent* event)
     (g_sink ? g_sink : toPlatform)(event);
 }
 
-// What showed or hid of controls, and the captions and enabled states of controls away
-// from the focus: told a little later and a few at a time. A reader takes every event it
+// What showed or hid of controls, and the captions, descriptions and enabled states of
+// controls away from the focus: told a little later and a few at a time. A reader takes every event it
 // has got before it speaks the focus: a page shown sends one event per control on it, and
 // its panels' captions and enabled states; told at once they would keep the reader silent
 // for a second or two. Told in small parts with pauses between, they leave the reader time
@@ -753,6 +757,11 @@ void addNews(QObject* control, QAccessible::Event type)
                 g_news.removeAt(i);
                 return;
             }
+    // A caption or state changed twice is told once: readers read it as it is then.
+    if (opposite == type)
+        for (const News& waiting : std::as_const(g_news))
+            if (waiting.control == control && waiting.type == type)
+                return;
     g_news << News{control, type};
     if (!newsTimer().isActive())
         newsTimer().start(kNewsFirstMs);
@@ -794,6 +803,8 @@ void tellHeld(QWidget* control)
     held().remove(control);
     if (h.name)
         addNews(control, QAccessible::NameChanged);
+    if (h.description)
+        addNews(control, QAccessible::DescriptionChanged);
     if (h.enabledTold >= 0 && bool(h.enabledTold) != control->isEnabled())
         addNews(control, QAccessible::StateChanged);
 }
@@ -837,6 +848,10 @@ void passOn(QAccessibleEvent* event)
             holdFor(control).name = true;
             return;
         }
+        if (event->type() == QAccessible::DescriptionChanged) {
+            holdFor(control).description = true;
+            return;
+        }
         if (onlyEnabling(event)) {
             Held& h = holdFor(control);
             if (h.enabledTold < 0)
@@ -854,7 +869,8 @@ void passOn(QAccessibleEvent* event)
     if (!ReachesReaders(event) || !newActivation(event))
         return;
     const QAccessible::Event type = event->type();
-    if (control && !control->isWindow() && (type == QAccessible::NameChanged || onlyEnabling(event)) &&
+    if (control && !control->isWindow() &&
+        (type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged || onlyEnabling(event)) &&
         !qobject_cast<QComboBox*>(control)) {
         const QWidget* focus = QApplication::focusWidget();
         if (!focus || (focus != control && !control->isAncestorOf(focus))) {

@@ -326,6 +326,51 @@ TEST_F(AccessibleNamesTest, APopupIsHeardByItsCaptionAndTheRowItShowsWithoutOpen
     plain->hidePopup();
 }
 
+// A reader speaks a field's line in stretches of text that share their attributes: the
+// stretch must hold the whole text, or the last letter goes unspoken. A password keeps its
+// letters from readers; a read-only field is told so and takes no text from them.
+TEST_F(AccessibleNamesTest, AFieldsWholeTextIsOneStretchForReaders)
+{
+    QWidget holder;
+    auto* name = new QLineEdit(QStringLiteral("Solvik"), &holder);
+    auto* secret = new QLineEdit(QStringLiteral("kit key"), &holder);
+    secret->setEchoMode(QLineEdit::Password);
+    auto* shown = new QLineEdit(QStringLiteral("fixed"), &holder);
+    shown->setReadOnly(true);
+    name->selectAll();
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(name);
+    ASSERT_TRUE(face && face->textInterface() && face->editableTextInterface());
+    QAccessibleTextInterface* text = face->textInterface();
+    for (int offset : {0, 3, 5, 6}) {
+        int start = -2, end = -2;
+        text->attributes(offset, &start, &end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 6)) << "at " << offset;
+    }
+    int start = 0, end = 0;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(text->text(start, end), QStringLiteral("Solvik"));
+    EXPECT_EQ(text->text(0, 99), QStringLiteral("Solvik"));
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("Solvik"));
+    EXPECT_EQ(face->role(), QAccessible::EditableText);
+    EXPECT_TRUE(face->state().editable);
+    face->editableTextInterface()->insertText(6, QStringLiteral("-Berg"));
+    EXPECT_EQ(name->text(), QStringLiteral("Solvik-Berg"));
+
+    QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(secret);
+    EXPECT_TRUE(hidden->state().passwordEdit);
+    EXPECT_EQ(hidden->textInterface()->text(0, 7), QString());
+    EXPECT_EQ(hidden->text(QAccessible::Value), QStringLiteral("*******"));
+    int wordStart = 0, wordEnd = 0;
+    EXPECT_EQ(hidden->textInterface()->textAtOffset(1, QAccessible::WordBoundary, &wordStart, &wordEnd), QString());
+
+    QAccessibleInterface* fixed = QAccessible::queryAccessibleInterface(shown);
+    EXPECT_TRUE(fixed->state().readOnly);
+    fixed->setText(QAccessible::Value, QStringLiteral("changed"));
+    fixed->editableTextInterface()->deleteText(0, 2);
+    EXPECT_EQ(shown->text(), QStringLiteral("fixed"));
+}
+
 TEST_F(AccessibleNamesTest, PageTabsTellWhichPageIsShown)
 {
     showMain();

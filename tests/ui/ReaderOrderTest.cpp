@@ -199,6 +199,9 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnly
         edit->selectAll();
         popup->setCurrentIndex(row);
         caption->setText(text);
+        // A window being set up gives its controls their descriptions twice over.
+        caption->setAccessibleDescription(text);
+        caption->setAccessibleDescription(text + QLatin1Char('.'));
         edit->setEnabled(!edit->isEnabled());
     };
     {
@@ -211,6 +214,7 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnly
         AccessibleControls::TellNewsNow();
         EXPECT_TRUE(told(edit).contains(QAccessible::StateChanged));
         EXPECT_TRUE(told(caption).contains(QAccessible::NameChanged));
+        EXPECT_EQ(told(caption).count(QAccessible::DescriptionChanged), 1);
         // Disabled and enabled again out of sight: nothing to tell.
         page->hide();
         readerEvents().clear();
@@ -223,6 +227,9 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnly
     }
     const ReaderEar listening;
     change(QStringLiteral("Jones"), 1);
+    EXPECT_FALSE(told(caption).contains(QAccessible::DescriptionChanged)) << "news of a control away from the focus";
+    AccessibleControls::TellNewsNow();
+    EXPECT_EQ(told(caption).count(QAccessible::DescriptionChanged), 1);
     EXPECT_TRUE(told(edit).contains(QAccessible::TextSelectionChanged));
     EXPECT_TRUE(told(popup).contains(QAccessible::ValueChanged) || told(popup).contains(QAccessible::NameChanged));
 }
