@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -75,10 +76,12 @@ private:
     // Runs the click on the cell; true when it opened an editor.
     bool click(const QModelIndex& cell, bool onlyEdits, const QKeyEvent* typed);
     void nameEditor(QWidget* editor, const QModelIndex& index);
+    void keepForReaders(QWidget* editor);
 
     int m_keyColumn = -1;
     bool m_onlyEdits = false;
     bool m_byKeys = false;
     const QKeyEvent* m_typed = nullptr;
     QPersistentModelIndex m_naming; // the cell whose editor is being opened
+    QPointer<QWidget> m_closedEditor; // the last editor closed, kept hidden for readers
 };

@@ -299,9 +299,10 @@ TEST_F(ReaderOrderTest, AMenuOverAListIsFollowedByTheRowAndNotByTheWindow)
 // A cell's editor ended by Tab (the next cell's editor opens), Return or Escape: the value
 // the model keeps comes back into the editor as it closes (here changed, as a key put in
 // capitals is), and Escape drops its selection. Readers hear no text of an editor after the
-// key that ended it (they would ask the editor gone about it and read the whole window
-// again), and the focus goes on as before.
-TEST_F(ReaderOrderTest, AClosingCellEditorTellsReadersNoTextAfterTheKeyThatEndsIt)
+// key that ended it, and a reader still working through the typing finds the editor it asks
+// about, hidden, until the next one closes: either would otherwise make it read the whole
+// window again. The focus goes on as before.
+TEST_F(ReaderOrderTest, AClosingCellEditorTellsReadersNoTextAfterTheKeyThatEndsItAndStaysUntilTheNext)
 {
     QWidget window;
     auto* column = new QVBoxLayout(&window);
@@ -317,6 +318,7 @@ TEST_F(ReaderOrderTest, AClosingCellEditorTellsReadersNoTextAfterTheKeyThatEndsI
     window.show();
     activate(&window);
     list->setFocus(Qt::TabFocusReason);
+    const ReaderEar listening;
     list->edit(rows.index(0, 0));
     const auto editor = [&]() -> QLineEdit* {
         auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -325,24 +327,26 @@ TEST_F(ReaderOrderTest, AClosingCellEditorTellsReadersNoTextAfterTheKeyThatEndsI
     ASSERT_NE(editor(), nullptr);
     QTest::keyClicks(editor(), QStringLiteral("Ann"));
 
-    const ReaderEar listening;
     const auto end = [&](Qt::Key key) {
         QPointer<QLineEdit> ended = editor();
         readerEvents().clear();
         QTest::keyClick(ended, key);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(ended.isNull());
+        const std::string after = QKeySequence(key).toString().toStdString();
+        EXPECT_TRUE(ended && !ended->isVisible()) << "gone or showing after " << after;
         for (const ReaderEvent& e : readerEvents())
-            EXPECT_FALSE(isTextEvent(e.type) && e.control.isNull())
-                << "text event " << std::hex << e.type << " of the closed editor after " << QKeySequence(key).toString().toStdString();
+            EXPECT_FALSE(isTextEvent(e.type) && e.control == ended)
+                << "text event " << std::hex << e.type << " of the closed editor after " << after;
+        return ended;
     };
-    end(Qt::Key_Tab);
+    const QPointer<QLineEdit> name = end(Qt::Key_Tab);
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(list->currentIndex(), rows.index(0, 1));
     QTest::keyClicks(editor(), QStringLiteral("k-1"));
     focusHeard().clear();
-    end(Qt::Key_Return);
+    const QPointer<QLineEdit> key = end(Qt::Key_Return);
+    EXPECT_TRUE(name.isNull()) << "kept after the next editor closed";
     EXPECT_EQ(QApplication::focusWidget(), list);
     EXPECT_EQ(rows.item(0, 0)->text(), QStringLiteral("Ann"));
     EXPECT_EQ(rows.item(0, 1)->text(), QStringLiteral("K-1"));
@@ -353,6 +357,7 @@ TEST_F(ReaderOrderTest, AClosingCellEditorTellsReadersNoTextAfterTheKeyThatEndsI
     ASSERT_NE(editor(), nullptr);
     ASSERT_TRUE(editor()->hasSelectedText());
     end(Qt::Key_Escape);
+    EXPECT_TRUE(key.isNull());
     EXPECT_EQ(QApplication::focusWidget(), list);
 }
 
