@@ -782,6 +782,18 @@ void tellNewsOf(const QWidget* focus)
     }
 }
 
+// A window showing for the first time: readers walk it whole as it comes and knew nothing of
+// its controls before; the showing of each control (Qt tells of them before the window
+// itself) would only hold the reader back from its focus.
+const char* const kWindowShown = "windowShownToReaders";
+
+bool showsWithNewWindow(const QWidget* control)
+{
+    const QWidget* window = control->window();
+    return window != control && !window->property(kWindowShown).toBool() &&
+           (!window->windowHandle() || !window->windowHandle()->isVisible());
+}
+
 void tellHeldFocus()
 {
     QPointer<QWidget> focus = std::exchange(g_heldFocus, nullptr);
@@ -879,8 +891,13 @@ void passOn(QAccessibleEvent* event)
         }
         tellNewsOf(control);
     }
+    if (control && control->isWindow() && type == QAccessible::ObjectShow)
+        control->setProperty(kWindowShown, true);
     if (control && !control->isWindow() && (type == QAccessible::ObjectShow || type == QAccessible::ObjectHide)) {
-        addNews(control, type);
+        if (type == QAccessible::ObjectShow && showsWithNewWindow(control))
+            held().remove(control); // readers read it as it is when they walk the window
+        else
+            addNews(control, type);
         if (type == QAccessible::ObjectShow) {
             tellHeld(control);
             if (g_heldFocus && g_heldFocus->isVisible() && (control == g_heldFocus || control->isAncestorOf(g_heldFocus)))
@@ -906,6 +923,11 @@ bool ReachesReaders(const QAccessibleEvent* event)
     if ((type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) && beingTurned(control))
         return false;
     if (IsTextEvent(type) && quietText(control))
+        return false;
+    // A caret or a selection is the user's only where they type: readers speak those of the
+    // focus alone, and would take the ones of every field a window fills as it opens, one
+    // by one, before its focus.
+    if ((type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged) && !control->hasFocus())
         return false;
     if (control->isVisible() || control->isWindow())
         return true;
@@ -1088,7 +1110,8 @@ void Make(QWidget* control)
         return;
     AccessibleControls::Install();
     control->setProperty(kPressable, true);
-    control->setFocusPolicy(Qt::TabFocus);
+    // A click leaves the keyboard on it, as on any button: the window it opens gives it back.
+    control->setFocusPolicy(Qt::StrongFocus);
     control->installEventFilter(new PressKeys(control));
     dropStaleInterface(control, QAccessible::Button);
 }

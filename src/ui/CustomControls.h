@@ -96,7 +96,8 @@ void Install();
 // nobody sees (a page or list filled out of sight, the window's hundreds of controls hiding
 // while a message shows) would keep it silent for seconds. Those are held back where no
 // reader keeps them: the text, selection, value and unchanged caption of a hidden control,
-// and the children of a window taken off the screen and brought back whole.
+// the caret and text selection of a control without the focus, and the children of a
+// window taken off the screen and brought back whole.
 bool ReachesReaders(const QAccessibleEvent* event);
 // The events of the text a control holds (typing, the caret, a selection) rather than of
 // the control itself.

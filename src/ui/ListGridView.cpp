@@ -101,10 +101,11 @@ void ListGridView::focusInEvent(QFocusEvent* event)
         if (first.isValid())
             selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     }
-    // Back from a window, the list tells readers of the cell it is on once Qt has told them of
-    // the list itself: the user hears the row the keys go on from. (Back from a menu, every
-    // control tells of its focus: see AccessibleControls.)
-    if (event->reason() == Qt::ActiveWindowFocusReason && QAccessible::isActive())
+    // Reached by the keys or back from a window, the list tells readers of the cell it is on
+    // once Qt has told them of the list itself: the user hears the row the keys go on from,
+    // not only the list (Down would go on to the second row unheard). (Back from a menu,
+    // every control tells of its focus: see AccessibleControls.)
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason && QAccessible::isActive())
         QMetaObject::invokeMethod(this, &ListGridView::tellCurrentCell, Qt::QueuedConnection);
 }
 
@@ -219,8 +220,10 @@ void ListGridView::keyPressEvent(QKeyEvent* event)
     // is on, so its menu and its double click have a row to work on.
     const QModelIndex now = currentIndex();
     if (isMove(event->key()) && modifiers == Qt::NoModifier && now.isValid() && now == before && selectionModel() &&
-        selectionMode() != NoSelection && !selectionModel()->isSelected(now))
+        selectionMode() != NoSelection && !selectionModel()->isSelected(now)) {
         selectionModel()->select(now, selectionCommand(now, event));
+        tellCurrentCell(); // readers hear the row the move stayed on
+    }
 }
 
 bool ListGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

@@ -230,8 +230,39 @@ TEST_F(ReaderOrderTest, AHiddenControlTellsReadersNothingUntilItShowsAndThenOnly
     EXPECT_FALSE(told(caption).contains(QAccessible::DescriptionChanged)) << "news of a control away from the focus";
     AccessibleControls::TellNewsNow();
     EXPECT_EQ(told(caption).count(QAccessible::DescriptionChanged), 1);
+    EXPECT_FALSE(told(edit).contains(QAccessible::TextSelectionChanged)) << "a field the user is not in";
+    EXPECT_FALSE(told(edit).contains(QAccessible::TextCaretMoved));
+    activate(&window);
+    edit->setFocus(Qt::OtherFocusReason);
+    change(QStringLiteral("Berg"), 0);
     EXPECT_TRUE(told(edit).contains(QAccessible::TextSelectionChanged));
     EXPECT_TRUE(told(popup).contains(QAccessible::ValueChanged) || told(popup).contains(QAccessible::NameChanged));
+}
+
+// A window that shows for the first time is walked whole by readers: each of its controls'
+// showing would only keep them from its focus. A control shown in it afterwards is told.
+TEST_F(ReaderOrderTest, AWindowShownTheFirstTimeIsNotToldControlByControl)
+{
+    const ReaderEar listening;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* one = new QPushButton(QStringLiteral("One"), &window);
+    auto* two = new QPushButton(QStringLiteral("Two"), &window);
+    column->addWidget(one);
+    column->addWidget(two);
+    two->setAccessibleDescription(QStringLiteral("set up before it shows"));
+    window.show();
+    QApplication::processEvents();
+    AccessibleControls::TellNewsNow();
+    EXPECT_TRUE(told(&window).contains(QAccessible::ObjectShow));
+    EXPECT_FALSE(told(one).contains(QAccessible::ObjectShow));
+    EXPECT_TRUE(told(two).isEmpty()) << std::hex << told(two).value(0);
+
+    two->hide();
+    AccessibleControls::TellNewsNow();
+    two->show();
+    AccessibleControls::TellNewsNow();
+    EXPECT_EQ(told(two), (QList<QAccessible::Event>{QAccessible::ObjectHide, QAccessible::ObjectShow}));
 }
 
 // A menu over a list: readers hear the menu's item and, once it closes, the list's row the

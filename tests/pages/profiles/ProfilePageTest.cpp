@@ -565,10 +565,19 @@ TEST_F(ProfilePageTest, TheMenuKeyOpensTheMenuOfTheOneProfileWithItsFirstItemAct
         if (down) {
             activate(main.get()); // the offscreen platform hands the activation back only on request
             list->clearSelection();
+            // Readers hear the row the list is entered on, and again the row Down stays on.
+            const ReaderEar ear;
+            list->clearFocus();
             list->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            ASSERT_FALSE(focusHeard().isEmpty());
+            EXPECT_TRUE(focusHeard().last().name.endsWith(QStringLiteral("[Sam]"))) << focusHeard().last().name.toStdString();
+            focusHeard().clear();
             QTest::keyClick(list, Qt::Key_Down);
             EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1) << "Down selects the one row";
             EXPECT_EQ(QApplication::focusWidget(), list) << "the keyboard stays on the list";
+            ASSERT_FALSE(focusHeard().isEmpty());
+            EXPECT_TRUE(focusHeard().last().name.endsWith(QStringLiteral("[Sam]")));
         }
         // Choosing the row loads the profile, which yields: the menu may open a few turns
         // of the event loop after the key.
