@@ -599,6 +599,16 @@ namespace {
 ReaderSink g_sink = nullptr;
 // The windows being taken off the screen or brought back whole, innermost last.
 QList<QPointer<QWidget>> g_turning;
+// The editors whose text news is kept from readers (QuietText).
+QList<QPointer<QWidget>> g_quietText;
+
+bool quietText(const QWidget* control)
+{
+    for (const QPointer<QWidget>& editor : std::as_const(g_quietText))
+        if (editor && (editor == control || editor->isAncestorOf(control)))
+            return true;
+    return false;
+}
 
 // What a hidden control changed that readers keep and were not told yet: its caption, its
 // description, and whether it is enabled (as they last knew it). A page filled out of sight disables and
@@ -941,6 +951,8 @@ bool ReachesReaders(const QAccessibleEvent* event)
     const QAccessible::Event type = event->type();
     if ((type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) && beingTurned(control))
         return false;
+    if (IsTextEvent(type) && quietText(control))
+        return false;
     // A caret or a selection is the user's only where they type: readers speak those of the
     // focus alone, and would take the ones of every field a window fills as it opens, one
     // by one, before its focus.
@@ -1045,6 +1057,17 @@ void TellNewsPartNow()
 int NewsPauseMs()
 {
     return newsTimer().isActive() ? newsTimer().interval() : -1;
+}
+
+QuietText::QuietText(QWidget* editor) : m_editor(editor)
+{
+    if (editor)
+        g_quietText << m_editor;
+}
+
+QuietText::~QuietText()
+{
+    g_quietText.removeOne(m_editor);
 }
 
 WindowTurn::WindowTurn(QWidget* window, bool showing) : m_window(window), m_showing(showing)

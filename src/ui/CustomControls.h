@@ -120,6 +120,23 @@ void TellFocus(QWidget* control);
 // cell they have not met, so that they speak it.
 void TellCellChanged(QAbstractItemView* list, const QModelIndex& cell);
 
+// While one lives, the text news of `editor` and of the controls inside it does not reach
+// readers. A list's cell editor being committed gets its value back from the list's model
+// just before it closes and goes; a reader, which takes its events some time later, would
+// ask the editor that is gone about that text, lose its place and read the whole window
+// before the cell it lands on.
+class QuietText
+{
+public:
+    explicit QuietText(QWidget* editor);
+    ~QuietText();
+    QuietText(const QuietText&) = delete;
+    QuietText& operator=(const QuietText&) = delete;
+
+private:
+    QPointer<QWidget> m_editor;
+};
+
 // While one lives, the window `window` is taken off the screen or brought back whole: its
 // children's own show and hide news is held back, and once it shows again readers are told
 // of the children whose visibility changed meanwhile.

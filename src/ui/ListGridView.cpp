@@ -26,9 +26,35 @@ void ListGridView::currentChanged(const QModelIndex& current, const QModelIndex&
 void ListGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const bool keysInEditor = editor && editor->hasFocus();
-    QTableView::closeEditor(editor, hint);
+    const QPointer<QWidget> closing(editor);
+    {
+        // The editor going drops its selection as the focus leaves it: no news to readers.
+        const AccessibleControls::QuietText quiet(editor);
+        QTableView::closeEditor(editor, hint);
+    }
+    keepForReaders(closing);
     if (keysInEditor)
         tellCurrentCell();
+}
+
+void ListGridView::keepForReaders(QWidget* editor)
+{
+    // A reader takes the events of the user's typing some time after the keys, later still on
+    // a busy machine. Asking about an editor already gone, it forgets where the user is and
+    // reads the whole window before the next focus. The list keeps its last closed editor,
+    // hidden, until the next one closes (Qt would delete it at once).
+    if (!editor || editor->isVisible() || !QAccessible::isActive() || !viewport()->isAncestorOf(editor))
+        return;
+    QCoreApplication::removePostedEvents(editor, QEvent::DeferredDelete);
+    if (m_closedEditor && m_closedEditor != editor)
+        m_closedEditor->deleteLater();
+    m_closedEditor = editor;
+}
+
+void ListGridView::commitData(QWidget* editor)
+{
+    const AccessibleControls::QuietText quiet(editor);
+    QTableView::commitData(editor);
 }
 
 void ListGridView::tellCurrentCell()

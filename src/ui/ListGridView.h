@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -61,8 +62,11 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     // Back from its editor by Escape or Return, the list tells readers of the cell it is on,
-    // not only of itself: the user hears where the next keys go.
+    // not only of itself: the user hears where the next keys go. The editor's last text news
+    // (its value back from the model, its selection dropped) does not reach readers, who would
+    // ask the editor gone about it and read the whole window again.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget* editor) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -72,10 +76,12 @@ private:
     // Runs the click on the cell; true when it opened an editor.
     bool click(const QModelIndex& cell, bool onlyEdits, const QKeyEvent* typed);
     void nameEditor(QWidget* editor, const QModelIndex& index);
+    void keepForReaders(QWidget* editor);
 
     int m_keyColumn = -1;
     bool m_onlyEdits = false;
     bool m_byKeys = false;
     const QKeyEvent* m_typed = nullptr;
     QPersistentModelIndex m_naming; // the cell whose editor is being opened
+    QPointer<QWidget> m_closedEditor; // the last editor closed, kept hidden for readers
 };

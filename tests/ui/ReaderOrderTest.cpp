@@ -327,6 +327,71 @@ TEST_F(ReaderOrderTest, AMenuOverAListIsFollowedByTheRowAndNotByTheWindow)
     its.close();
 }
 
+// A cell's editor ended by Tab (the next cell's editor opens), Return or Escape: the value
+// the model keeps comes back into the editor as it closes (here changed, as a key put in
+// capitals is), and Escape drops its selection. Readers hear no text of an editor after the
+// key that ended it, and a reader still working through the typing finds the editor it asks
+// about, hidden, until the next one closes: either would otherwise make it read the whole
+// window again. The focus goes on as before.
+TEST_F(ReaderOrderTest, AClosingCellEditorTellsReadersNoTextAfterTheKeyThatEndsItAndStaysUntilTheNext)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    QStandardItemModel rows(1, 2);
+    rows.setItem(0, 0, new QStandardItem);
+    rows.setItem(0, 1, new QStandardItem);
+    QObject::connect(&rows, &QStandardItemModel::itemChanged, [](QStandardItem* item) {
+        if (item->column() == 1 && item->text() != item->text().toUpper())
+            item->setText(item->text().toUpper());
+    });
+    QTableView* list = Look::PlaceList(&window, "List", {0, 0, 300, 100}, &rows, QAbstractItemView::SingleSelection, 20);
+    column->addWidget(list);
+    window.show();
+    activate(&window);
+    list->setFocus(Qt::TabFocusReason);
+    const ReaderEar listening;
+    list->edit(rows.index(0, 0));
+    const auto editor = [&]() -> QLineEdit* {
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return e && list->isAncestorOf(e) ? e : nullptr;
+    };
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), QStringLiteral("Ann"));
+
+    const auto end = [&](Qt::Key key) {
+        QPointer<QLineEdit> ended = editor();
+        readerEvents().clear();
+        QTest::keyClick(ended, key);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::string after = QKeySequence(key).toString().toStdString();
+        EXPECT_TRUE(ended && !ended->isVisible()) << "gone or showing after " << after;
+        for (const ReaderEvent& e : readerEvents())
+            EXPECT_FALSE(isTextEvent(e.type) && e.control == ended)
+                << "text event " << std::hex << e.type << " of the closed editor after " << after;
+        return ended;
+    };
+    const QPointer<QLineEdit> name = end(Qt::Key_Tab);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(list->currentIndex(), rows.index(0, 1));
+    QTest::keyClicks(editor(), QStringLiteral("k-1"));
+    focusHeard().clear();
+    const QPointer<QLineEdit> key = end(Qt::Key_Return);
+    EXPECT_TRUE(name.isNull()) << "kept after the next editor closed";
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(rows.item(0, 0)->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(rows.item(0, 1)->text(), QStringLiteral("K-1"));
+    ASSERT_FALSE(focusHeard().isEmpty());
+    EXPECT_TRUE(focusHeard().last().name.endsWith(QStringLiteral("[K-1]"))) << focusHeard().last().name.toStdString();
+    // Opened again, its text selected: Escape drops the selection as the editor goes.
+    list->edit(rows.index(0, 0));
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_TRUE(editor()->hasSelectedText());
+    end(Qt::Key_Escape);
+    EXPECT_TRUE(key.isNull());
+    EXPECT_EQ(QApplication::focusWidget(), list);
+}
+
 // A window taken off the screen while a message shows and brought back: readers hear of
 // the window, not of each of its controls, and of the controls that came or went meanwhile.
 TEST_F(ReaderOrderTest, AWindowTakenAwayAndBackTellsReadersOfItselfAndOfWhatChangedMeanwhile)
