@@ -611,9 +611,9 @@ bool quietText(const QWidget* control)
 }
 
 // What a hidden control changed that readers keep and were not told yet: its caption, its
-// description, and whether it is enabled (as they last knew it). A page filled out of sight disables and
-// enables its panels, each change one event per control inside; readers hear the outcome
-// once the control shows.
+// description, and whether it is enabled (as they last knew it). A page filled out of sight
+// disables and enables its panels, each change one event per control inside; readers hear
+// the outcome once the control shows.
 struct Held
 {
     bool name = false;
@@ -682,11 +682,11 @@ void tell(QAccessibleEvent* event)
 }
 
 // What showed or hid of controls, and the captions, descriptions and enabled states of
-// controls away from the focus: told a little later and a few at a time. A reader takes every event it
-// has got before it speaks the focus: a page shown sends one event per control on it, and
-// its panels' captions and enabled states; told at once they would keep the reader silent
-// for a second or two. Told in small parts with pauses between, they leave the reader time
-// to speak the focus first. A control that takes the focus has its own news told before.
+// controls away from the focus: told a little later and a few at a time. A reader takes every
+// event it has got before it speaks the focus: a page shown sends one event per control on
+// it, and its panels' captions and enabled states; told at once they would keep the reader
+// silent for a second or two. Told in small parts with pauses between, they leave the reader
+// time to speak the focus first. A control that takes the focus has its own news told before.
 struct News
 {
     QPointer<QObject> control;
@@ -931,14 +931,14 @@ void passOn(QAccessibleEvent* event)
         }
         return;
     }
-    if (control && type == QAccessible::Focus) {
+    const bool focus = control && type == QAccessible::Focus;
+    if (focus) {
         g_heldFocus = nullptr;
         tellNewsOf(control);
-        tell(event);
-        pauseNews();
-        return;
     }
     tell(event);
+    if (focus)
+        pauseNews();
 }
 
 } // namespace
