@@ -4,6 +4,7 @@
 #include "app/MainWindowSeam.h"
 #include "app/TemporaryCopy.h"
 #include "platform/ElidingStyle.h"
+#include "platform/ProgramPalette.h"
 #include "rules/Groups.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
@@ -42,6 +43,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
     setOrganizationName(QStringLiteral("Kinloom"));
     setApplicationVersion(VersionString());
     setStyle(new ElidingStyle(style()->name()));
+    ProgramPalette::apply();
     connect(this, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState s) { IsAppActive = s == Qt::ApplicationActive; });
     // The application's own close event saves the settings once more.
@@ -275,9 +277,22 @@ void activateFirstItem(QMenu* menu)
 
 } // namespace
 
+bool App::event(QEvent* event)
+{
+    const bool handled = QApplication::event(event);
+    // A desktop that sets its palette on the running program (a dark one) takes the program's
+    // colours away from under its light panels: they come back at once.
+    if (event->type() == QEvent::ApplicationPaletteChange && !ProgramPalette::inPlace())
+        ProgramPalette::apply();
+    return handled;
+}
+
 bool App::notify(QObject* receiver, QEvent* event)
 {
     try {
+        // A desktop theme changed while the program runs gives the tool tips its palette.
+        if (event->type() == QEvent::ThemeChange && !ProgramPalette::inPlace())
+            ProgramPalette::apply();
         // A paint draws the group colours read before it, while nothing held the connection.
         if (event->type() == QEvent::Paint && !Yield::painting() && !Yield::Busy::running() && Yield::connectionFree())
             Globals::RefreshGroupColours();

@@ -303,6 +303,7 @@ public:
     const QColor ColorPurple{246, 214, 252};
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
