@@ -213,7 +213,9 @@ TEST_F(SegmentBarsPageTest, TheKeyboardWalksTheStripsAndAReaderHearsEachBar)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(menuKeyItems(one->Paternal()),
               (QStringList{"Edit Map Segment", "Show DNA Segments", "-", "Delete Map Segment"}));
+    activate(main.get());
     one->Paternal()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(one->Paternal()->hasFocus());
     const QImage shown = one->Paternal()->grab().toImage();
     EXPECT_NE(shown.pixelColor(current->geometry().topLeft()), current->fillColor());
     EXPECT_EQ(shown.pixelColor(other->geometry().topLeft()), other->fillColor());

@@ -511,4 +511,30 @@ TEST_F(SegmentMapDrawingTest, AFocusedBarsMarkStandsOutAgainstAnyGroupColour)
     }
 }
 
+// A window resized before the Chromosomes page first shows: the single-chromosome map takes
+// the window's scale at its first showing, as every other control does.
+TEST_F(SegmentMapDrawingTest, TheSingleMapFitsAWindowResizedBeforeItFirstShows)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 1, 180, 240);
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    showMain();
+    main->resize(1014, 560);
+    QApplication::processEvents();
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    chooseGridChromosome(0);
+    SegmentMapContainer* map = main->ChrMap();
+    map->show();
+    map->AddMapSegments();
+    ASSERT_EQ(map->PaternalSegments.size(), 2);
+    const double scale = map->width() / 820.0;
+    ASSERT_LT(scale, 0.9) << "the window's kit scaled the map";
+    EXPECT_NEAR(map->ratio, scale, 0.01);
+    const int side = map->Paternal()->width();
+    EXPECT_NEAR(map->PaternalSegments.at(0)->width(), side, 3) << "the chromosome's grey bar fills its row";
+    const QRect bar = map->PaternalSegments.at(1)->geometry();
+    EXPECT_NEAR(double(bar.x()) / side, 180.0 / (app().ChrSize.at(0)), 0.01);
+    EXPECT_LE(bar.x() + bar.width(), side + 1);
+}
+
 } // namespace
