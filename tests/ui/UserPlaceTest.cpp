@@ -71,6 +71,7 @@ TEST_F(UserPlaceTest, TheListAndItsRowComeBackAfterTheCommandDisabledAndRefilled
 
     const ReaderEar ear;
     place.giveBack();
+    QApplication::processEvents(); // the list tells its cell after itself
     EXPECT_EQ(QApplication::focusWidget(), list);
     EXPECT_EQ(currentTag(), QStringLiteral("20"));
     EXPECT_EQ(list->currentIndex().column(), 1);

@@ -87,6 +87,23 @@ protected:
             AncestorWindows::current().PedigreeChart(root, AncestorWindows::PedigreeKind::Relative)));
     }
 
+    // The profile's pedigree: Jane Doe (1) and her father John (2), as the Ancestors page lists them.
+    void profileRows()
+    {
+        QVector<AncestorListModel::Row> rows;
+        for (const auto& [seq, name] : {std::pair{1, "Doe, Jane"}, std::pair{2, "Doe, John, Jr."}}) {
+            AncestorListModel::Row r;
+            r.cells = QStringList{QString::number(seq), QString::fromUtf8(name), QStringLiteral("1900"),
+                                  QStringLiteral("Ohio"), QStringLiteral("1980"), QStringLiteral("Kent")};
+            while (r.cells.size() < 13)
+                r.cells << QString();
+            r.tag = QString::number(seq + 40);
+            r.seq = seq;
+            rows << r;
+        }
+        main->AncestorPage()->AncestorRows()->setRows(rows);
+    }
+};
 
 TEST_F(PedigreeChartTest, BoxNumbersReRootingAndEmptyBoxes)
 {
@@ -154,24 +171,6 @@ TEST_F(PedigreeChartTest, OpensAtTheMainWindowsScale)
         EXPECT_EQ(chart.size(), QSize(c.width, c.height)) << c.ratio;
     }
 }
-
-    // The profile's pedigree: Jane Doe (1) and her father John (2), as the Ancestors page lists them.
-    void profileRows()
-    {
-        QVector<AncestorListModel::Row> rows;
-        for (const auto& [seq, name] : {std::pair{1, "Doe, Jane"}, std::pair{2, "Doe, John, Jr."}}) {
-            AncestorListModel::Row r;
-            r.cells = QStringList{QString::number(seq), QString::fromUtf8(name), QStringLiteral("1900"),
-                                  QStringLiteral("Ohio"), QStringLiteral("1980"), QStringLiteral("Kent")};
-            while (r.cells.size() < 13)
-                r.cells << QString();
-            r.tag = QString::number(seq + 40);
-            r.seq = seq;
-            rows << r;
-        }
-        main->AncestorPage()->AncestorRows()->setRows(rows);
-    }
-};
 
 TEST_F(PedigreeChartTest, TheProfilesChartIsViewedOnly)
 {

@@ -1,5 +1,7 @@
 #include "RelativeListPageFixture.h"
 
+#include "pages/profiles/ProfileContainer.h"
+
 #include <QItemSelectionModel>
 
 namespace {
@@ -44,6 +46,7 @@ TEST_F(RelativeListImportPlaceTest, AnImportStartedFromARowEndsOnThatRow)
     relative(QStringLiteral("New Import"), 90, 4);
     const ReaderEar ear;
     main->ProgressEnd(QStringLiteral("Completed"), QString());
+    QApplication::processEvents(); // the list tells its cell after itself
     EXPECT_EQ(QApplication::focusWidget(), list);
     EXPECT_EQ(model()->Tag(list->currentIndex().row()), mary);
     EXPECT_TRUE(list->selectionModel()->isRowSelected(list->currentIndex().row(), QModelIndex()));

@@ -299,9 +299,8 @@ void NewGedcomImport::NameSearch_KeyUp(int key)
 
 void NewGedcomImport::EnableButton()
 {
-    m_btnSaveAncestors->setEnabled(false);
-    if (selectedRow(m_Profile_Listbox) >= 0 && selectedRow(m_AncestorList) >= 0)
-        m_btnSaveAncestors->setEnabled(true);
+    // Set once: a button disabled for a moment loses the keyboard to the next control.
+    m_btnSaveAncestors->setEnabled(selectedRow(m_Profile_Listbox) >= 0 && selectedRow(m_AncestorList) >= 0);
 }
 
 void NewGedcomImport::btnLoadGedcom_MouseUp()

@@ -127,7 +127,8 @@ TEST_F(GedcomWindow, TheKeyboardComesBackAfterALoadASaveAndTheClose)
     activate(main.get());
     CustomButton* opener = main->AncestorPage()->btnLoadGedcom();
     opener->setFocus(Qt::TabFocusReason);
-    ui.files = {fixture("utf8.ged")};
+    // The window loads a file as it opens, and again from its own button.
+    ui.files = {fixture("utf8.ged"), fixture("utf8.ged")};
     open([&](NewGedcomImport& w) {
         w.show();
         activate(&w);
