@@ -8,11 +8,11 @@
 #include "shared/UserPlace.h"
 #include "shared/Yield.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSet>

@@ -15,10 +15,10 @@
 #include "shared/RowWriter.h"
 #include "shared/Text.h"
 #include "ui/CustomControls.h"
-#include "ui/ShownResult.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/Shapes.h"
+#include "ui/ShownResult.h"
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>

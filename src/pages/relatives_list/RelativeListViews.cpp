@@ -16,9 +16,9 @@
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
-#include "ui/ShownResult.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
+#include "ui/ShownResult.h"
 
 #include <QSet>
 
