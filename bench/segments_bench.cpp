@@ -125,6 +125,9 @@ int main(int argc, char** argv)
     const double pageMap = best(runs, [&] { page->LoadSegmentMap(); });
     std::printf("rows read by the bare selects: %lld\n", static_cast<long long>(rows));
     report("LoadSegmentMap", pageMap, bareMap);
+    // A visit that finds nothing the map shows changed since it was drawn keeps it.
+    const double unchanged = best(runs, [&] { page->OnPageChange(); });
+    std::printf("%-34s %10.1f ms\n", "visit with nothing changed", unchanged);
 
     CustomPopupMenu* chr = main.MatchPage()->btnChr();
     {
@@ -140,8 +143,6 @@ int main(int argc, char** argv)
     // it twice a second: drawn from what the page has read, with no query.
     main.resize(1280, 800);
     main.show();
-    // The bars of the rebuilds above go as a running event loop would take them.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     for (const auto& [index, name] : {std::pair{int(Main::SegmentsIndex), "Segment Map"},
                                       std::pair{int(Main::MatchIndex), "Chromosomes"}}) {

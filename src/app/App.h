@@ -119,8 +119,8 @@ public:
     // command makes.
     static inline int OpenDatabaseCalls = 0;
     // Why the file cannot be the open database (told in the user's terms), or empty when
-    // it can or does not exist yet. Reads the file through a connection of its own and
-    // changes nothing in it.
+    // it can or does not exist yet: a file that is there must hold the program's tables.
+    // Reads the file through a connection of its own and changes nothing in it.
     QString CheckDatabaseFile(const QString& file);
     // Why the file cannot take the place of the open database in a restore, or empty when
     // it can: it must open under the key, hold the program's tables and come from no newer

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
+#include "app/TemporaryCopy.h"
 #include "platform/SpellCheck.h"
 #include "rules/Groups.h"
 #include "shared/Globals.h"
@@ -124,8 +125,12 @@ QString App::CheckDatabaseFile(const QString& file)
     // A second descriptor of a file the open connection holds, closed again, would drop
     // the locks of that connection.
     QString refusal = Database::refusal(file, Database::Chosen::Database, db.get());
-    if (refusal.isEmpty())
-        OpenChecked(file, &refusal);
+    if (!refusal.isEmpty())
+        return refusal;
+    // A file that is there is opened as it is, never made a database: an empty file opens
+    // under any key, and the schema step would write a new database into it.
+    if (const std::unique_ptr<Database> conn = OpenChecked(file, &refusal))
+        refusal = contentRefusal(*conn, file);
     return refusal;
 }
 
@@ -203,6 +208,10 @@ bool App::OpenDatabase()
 bool App::OpenDatabaseSteps()
 {
     const QString file = QDir::fromNativeSeparators(Options->dbFolder);
+    // What is saved in the file from now on must never be undone by a start that puts back
+    // what a restore that did not finish kept aside.
+    for (const QString& told : TemporaryCopy::KeepApartFromOpened(file))
+        Globals::ShowMsg(mainWidget(), told, QString());
     auto conn = OpenChecked(file, &OpenRefusal);
     if (!conn)
         return false;

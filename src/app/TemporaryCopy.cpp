@@ -2,14 +2,18 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "shared/Paths.h"
 #include "shared/TextFile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +26,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace {
@@ -34,12 +39,13 @@ QSet<QString>& underWay()
     return paths;
 }
 
-// A line of the note: the process id, the device of the copy's folder when the copy was
-// noted, and the copy's path; for an original kept aside, the file it was kept for. Notes
-// of older versions hold no device.
+// A line of the note: the process id with the mark of that process's start, the device of
+// the copy's folder when the copy was noted, and the copy's path; for an original kept
+// aside, the file it was kept for. Notes of older versions hold no start and no device.
 struct NoteLine
 {
     qint64 pid = 0;
+    QString started;
     QString path;
     std::optional<quint64> device;
     QString keptFor;
@@ -70,12 +76,14 @@ QList<NoteLine> readNote()
         return lines;
     for (const QString& line : TextFile::splitLines(text)) {
         const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        const QString process = tab > 0 ? line.left(tab) : QString();
+        const qsizetype colon = process.indexOf(QLatin1Char(':'));
         bool ok = false;
-        const qint64 pid = tab > 0 ? line.left(tab).toLongLong(&ok) : 0;
+        const qint64 pid = (colon < 0 ? process : process.left(colon)).toLongLong(&ok);
         if (!ok || pid <= 0 || tab + 1 >= line.size())
             continue;
         // A path is absolute: a field of digits before it is the device.
-        NoteLine l{pid, line.mid(tab + 1), std::nullopt, {}};
+        NoteLine l{pid, colon < 0 ? QString() : process.mid(colon + 1), line.mid(tab + 1), std::nullopt, {}};
         if (const qsizetype second = line.indexOf(QLatin1Char('\t'), tab + 1); second > tab + 1) {
             bool isDevice = false;
             const quint64 device = line.mid(tab + 1, second - tab - 1).toULongLong(&isDevice);
@@ -112,7 +120,10 @@ bool writeNote(const QList<NoteLine>& lines, QString* error)
     }
     QString text;
     for (const NoteLine& l : lines) {
-        text += QString::number(l.pid) + QLatin1Char('\t');
+        text += QString::number(l.pid);
+        if (!l.started.isEmpty())
+            text += QLatin1Char(':') + l.started;
+        text += QLatin1Char('\t');
         if (l.device)
             text += QString::number(*l.device) + QLatin1Char('\t');
         if (!l.keptFor.isEmpty())
@@ -128,9 +139,50 @@ qint64 ownPid()
     return QCoreApplication::applicationPid();
 }
 
-bool processRuns(qint64 pid)
+// A small file of the system's (/proc), which tells a size of 0 and is read to its end.
+QByteArray systemFile(const QByteArray& path)
 {
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char buffer[1024];
+    const ssize_t size = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return size > 0 ? QByteArray(buffer, size) : QByteArray();
+}
+
+// What tells the process from one given the same id later, after it ended or after a
+// reboot: the moment it started, in clock ticks since the boot, and the boot. Empty when the
+// system does not tell (no such process).
+QString startOf(qint64 pid)
+{
+    static const QString boot = QString::fromLatin1(systemFile("/proc/sys/kernel/random/boot_id").trimmed());
+    const QByteArray text = systemFile("/proc/" + QByteArray::number(pid) + "/stat");
+    // The program's name comes second, in parentheses, and may hold blanks and parentheses;
+    // the start is the twentieth field after it.
+    const qsizetype name = text.lastIndexOf(')');
+    if (name < 0)
+        return {};
+    const QList<QByteArray> fields = text.mid(name + 1).simplified().split(' ');
+    if (fields.size() < 20 || fields.at(19).isEmpty())
+        return {};
+    return QString::fromLatin1(fields.at(19)) + QLatin1Char('.') + boot;
+}
+
+const QString& ownStart()
+{
+    static const QString started = startOf(QCoreApplication::applicationPid());
+    return started;
+}
+
+// Whether the program that wrote the line still runs. Ids are handed out again once a
+// process has ended (at the latest after a reboot): under the id noted with its start, only
+// a process that started at that moment of that boot is the program.
+bool stillRuns(const NoteLine& l)
+{
+    if (!l.started.isEmpty())
+        return startOf(l.pid) == l.started;
+    return ::kill(static_cast<pid_t>(l.pid), 0) == 0 || errno == EPERM;
 }
 
 void removeWithJournals(const QString& path)
@@ -185,21 +237,18 @@ QString randomTag()
     return tag;
 }
 
-// The part of the copy's name taken from the destination's: the whole name where the
-// folder allows it, else cut on a character boundary, so that the marks that make the
-// name ours, and the journal SQLite keeps beside the copy while it checks it, fit within
-// the folder's limit on a name's bytes.
-QString namePart(const QFileInfo& target)
+// The name, cut on a character boundary where needed, so that it and the marks added to it
+// (bytes of them), with the journal SQLite keeps beside a database, fit within the limit of
+// the folder on a name's bytes.
+QString fitted(const QString& name, const QString& folder, qsizetype marks)
 {
-    const QString name = target.fileName();
-    const long limit = ::pathconf(QFile::encodeName(target.absolutePath()).constData(), _PC_NAME_MAX);
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
     if (limit <= 0)
         return name;
     qsizetype journal = 0;
     for (const QString& suffix : TemporaryCopy::JournalSuffixes())
         journal = std::max(journal, suffix.size());
-    const qsizetype marks = QByteArray(".").size() + QByteArray(".kln-copy-xxxxxx.tmp").size() + journal;
-    const qsizetype room = std::max<qsizetype>(limit - marks, 1);
+    const qsizetype room = std::max<qsizetype>(limit - marks - journal, 1);
     QByteArray bytes = QFile::encodeName(name);
     if (bytes.size() <= room)
         return name;
@@ -208,6 +257,14 @@ QString namePart(const QFileInfo& target)
         --cut;
     bytes.truncate(cut);
     return QFile::decodeName(bytes);
+}
+
+// The part of the copy's name taken from the destination's: the whole name where the
+// folder allows it, with the marks that make the name ours.
+QString namePart(const QFileInfo& target)
+{
+    return fitted(target.fileName(), target.absolutePath(),
+                  QByteArray(".").size() + QByteArray(".kln-copy-xxxxxx.tmp").size());
 }
 
 // Whether the copy's folder is the one it was written in: there, and on the device noted
@@ -245,6 +302,113 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+// Whether the file is a database under the program's key: its first page reads under it
+// (each page carries a check only the key gives), and, asked for, it holds the tables every
+// release has had. It is looked at as a file that nothing changes, so SQLite neither locks it
+// nor plays into it, or removes, a journal it finds beside it: the file and its neighbours
+// may be anyone's. The first page alone is whole after a kill in the middle of a commit,
+// whose journal is not read here.
+bool underOurKey(const QString& path, bool withTables)
+{
+    if (Paths::kindOf(path) != Paths::Kind::Regular || QFileInfo(path).size() == 0)
+        return false;
+    const QByteArray uri = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath()).toPercentEncoding("/") +
+                           "?immutable=1";
+    const QByteArray key = App::DatabaseKey();
+    sqlite3* db = nullptr;
+    bool ours = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+                sqlite3_key(db, key.constData(), static_cast<int>(key.size())) == SQLITE_OK;
+    const char* sql = withTables ? "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name COLLATE NOCASE "
+                                   "IN ('Profiles', 'Relatives', 'Matches', 'Settings')"
+                                 : "PRAGMA schema_version";
+    sqlite3_stmt* stmt = nullptr;
+    ours = ours && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW &&
+           (!withTables || sqlite3_column_int64(stmt, 0) == 4);
+    sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    return ours;
+}
+
+// Whether the line is one a restore of the program wrote: the original kept aside under the
+// program's temporary name for that very file, in its folder, a database of the program, and
+// the file in its place one too, or gone. The note is a plain file anyone may write: a line
+// naming any other file is never acted on.
+bool keptByRestore(const NoteLine& l)
+{
+    const QFileInfo copy(l.path), target(l.keptFor);
+    if (!copy.isAbsolute() || !target.isAbsolute() ||
+        QDir::cleanPath(copy.absolutePath()) != QDir::cleanPath(target.absolutePath()))
+        return false;
+    static const QRegularExpression tag(QStringLiteral("^\\.kln-copy-[a-z0-9]{6}\\.tmp$"));
+    const QString name = QStringLiteral(".") + namePart(target);
+    if (!copy.fileName().startsWith(name) || !tag.match(copy.fileName().mid(name.size())).hasMatch())
+        return false;
+    // The copy is the database as it was, untouched since; the file in place may be the
+    // restored copy as a kill in the middle of its first writes left it.
+    return underOurKey(l.path, true) && (Paths::kindOf(l.keptFor) == Paths::Kind::Missing || underOurKey(l.keptFor, false));
+}
+
+// A plain name beside the file for the database a restore kept aside for it, which the user
+// finds and opens as any database: the file's name with the time it was kept, and a number
+// after the first.
+QString plainName(const QString& file, int number)
+{
+    const QFileInfo info(file);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > 0 ? name.mid(dot) : QString();
+    QString mark = QStringLiteral(" (kept ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmm"));
+    if (number > 1)
+        mark += QStringLiteral(", ") + QString::number(number);
+    mark += QLatin1Char(')');
+    const QString base = fitted(dot > 0 ? name.left(dot) : name, info.absolutePath(),
+                                QFile::encodeName(mark + suffix).size());
+    return info.absoluteDir().filePath(base + mark + suffix);
+}
+
+// Gives the file a second name and drops the first, never over a file that has that name:
+// 0 when done, else the system's error number.
+int renameToNew(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the flag: a hard link cannot replace a file; without those, a
+    // rename that nothing can race on a user's own folder.
+    if (::link(source.constData(), target.constData()) == 0)
+        return ::unlink(source.constData()) == 0 ? 0 : errno;
+    if (errno == EEXIST)
+        return EEXIST;
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        return EEXIST;
+    return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+// Once the file in its place may have been opened, an original kept aside is never put over
+// it again: it is kept under a plain name beside it, or under its own name when no plain
+// one can be given, and is no longer noted, so no start touches it. Where it is now.
+QString keepUnderPlainName(const NoteLine& l)
+{
+    for (int number = 1; number <= 99; ++number) {
+        const QString name = plainName(l.keptFor, number);
+        auto there = [](const QString& p) { return QFileInfo::exists(p) || QFileInfo(p).isSymLink(); };
+        if (there(name) || std::any_of(TemporaryCopy::JournalSuffixes().cbegin(),
+                                       TemporaryCopy::JournalSuffixes().cend(),
+                                       [&](const QString& suffix) { return there(name + suffix); }))
+            continue;
+        const int refused = renameToNew(l.path, name);
+        if (refused == 0) {
+            syncToDisk(QFileInfo(name).absolutePath());
+            return name;
+        }
+        if (refused != EEXIST)
+            break;
+    }
+    return l.path;
+}
+
 } // namespace
 
 QString TemporaryCopy::NoteFile()
@@ -277,7 +441,7 @@ bool TemporaryCopy::noteNewName(const QString& destination, QString* error)
     } while (QFileInfo::exists(path));
 
     QList<NoteLine> lines = readNote();
-    lines << NoteLine{ownPid(), path, deviceOf(target.absolutePath())};
+    lines << NoteLine{ownPid(), ownStart(), path, deviceOf(target.absolutePath()), {}};
     QString reason;
     if (!writeNote(lines, &reason))
         return fail(error, QStringLiteral("The copy could not be noted in ") + QDir::toNativeSeparators(NoteFile()) +
@@ -397,7 +561,7 @@ void TemporaryCopy::RemoveLeftovers()
         return;
     QList<NoteLine> kept;
     for (const NoteLine& l : lines) {
-        if (underWay().contains(l.path) || (l.pid != ownPid() && processRuns(l.pid)) || !l.keptFor.isEmpty()) {
+        if (underWay().contains(l.path) || (l.pid != ownPid() && stillRuns(l)) || !l.keptFor.isEmpty()) {
             kept << l;
             continue;
         }
@@ -423,7 +587,7 @@ QStringList TemporaryCopy::PutBackKeptAside()
         return told;
     QList<NoteLine> kept;
     for (const NoteLine& l : lines) {
-        if (l.keptFor.isEmpty() || underWay().contains(l.path) || (l.pid != ownPid() && processRuns(l.pid))) {
+        if (l.keptFor.isEmpty() || underWay().contains(l.path) || (l.pid != ownPid() && stillRuns(l))) {
             kept << l;
             continue;
         }
@@ -440,6 +604,8 @@ QStringList TemporaryCopy::PutBackKeptAside()
                 kept << l;
             continue;
         }
+        if (!keptByRestore(l))
+            continue;
         // Killed before anything was renamed over it: the original is still in its place.
         if (sameFile(l.path, l.keptFor)) {
             QFile::remove(l.path);
@@ -447,12 +613,14 @@ QStringList TemporaryCopy::PutBackKeptAside()
                 kept << l;
             continue;
         }
+        // This start goes on to open the file in place: from then on the original is never
+        // put over it.
         if (Database::openInAnotherProgram(l.keptFor)) {
-            told << QStringLiteral("The restore of %1 did not finish, and the database as it was before it cannot be "
-                                   "put back while another program has the file open: it is kept as %2 and put back "
-                                   "at the next start.")
-                        .arg(shown, QDir::toNativeSeparators(l.path));
-            kept << l;
+            told << QStringLiteral("The restore of %1 did not finish, and the database as it was before the restore "
+                                   "cannot be put back while another program has the file open.  %1 stays as the "
+                                   "restore left it; the database as it was before is kept as %2, which File > Open "
+                                   "opens.")
+                        .arg(shown, QDir::toNativeSeparators(keepUnderPlainName(l)));
             continue;
         }
         // The journals beside the file belong to the copy that never opened.
@@ -461,10 +629,11 @@ QStringList TemporaryCopy::PutBackKeptAside()
         std::error_code ec;
         std::filesystem::rename(QFile::encodeName(l.path).toStdString(), QFile::encodeName(l.keptFor).toStdString(), ec);
         if (ec) {
-            told << QStringLiteral("The restore of %1 did not finish, and the database as it was before it could not "
-                                   "be put back (%2): it is kept as %3 and put back at the next start.")
-                        .arg(shown, QString::fromStdString(ec.message()), QDir::toNativeSeparators(l.path));
-            kept << l;
+            told << QStringLiteral("The restore of %1 did not finish, and the database as it was before the restore "
+                                   "could not be put back (%2).  %1 stays as the restore left it; the database as it "
+                                   "was before is kept as %3, which File > Open opens.")
+                        .arg(shown, QString::fromStdString(ec.message()),
+                             QDir::toNativeSeparators(keepUnderPlainName(l)));
             continue;
         }
         syncToDisk(QFileInfo(l.keptFor).absolutePath());
@@ -473,5 +642,37 @@ QStringList TemporaryCopy::PutBackKeptAside()
                     .arg(shown);
     }
     writeNote(kept, nullptr);
+    return told;
+}
+
+QStringList TemporaryCopy::KeepApartFromOpened(const QString& file)
+{
+    QStringList told;
+    const QList<NoteLine> lines = readNote();
+    QList<NoteLine> kept;
+    bool changed = false;
+    for (const NoteLine& l : lines) {
+        // The restore under way in this program opens its own copy: until that open has
+        // ended, its original is the one to go back.
+        if (l.keptFor.isEmpty() || underWay().contains(l.path) ||
+            !(l.keptFor == QFileInfo(file).absoluteFilePath() || Paths::same(l.keptFor, file)) ||
+            !IsCopyName(QFileInfo(l.path).fileName()) || !onItsDrive(l) || !QFileInfo(l.path).isFile() ||
+            !keptByRestore(l)) {
+            kept << l;
+            continue;
+        }
+        changed = true;
+        if (sameFile(l.path, l.keptFor)) {
+            QFile::remove(l.path);
+            if (!goneFromDisk(l))
+                kept << l;
+            continue;
+        }
+        told << QStringLiteral("The restore of %1 did not finish, and %1 is opened as the restore left it; the "
+                               "database as it was before the restore is kept as %2, which File > Open opens.")
+                    .arg(QDir::toNativeSeparators(l.keptFor), QDir::toNativeSeparators(keepUnderPlainName(l)));
+    }
+    if (changed)
+        writeNote(kept, nullptr);
     return told;
 }

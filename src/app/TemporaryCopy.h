@@ -51,12 +51,21 @@ public:
     static void RemoveLeftovers();
     // At a start, before a database is opened: puts each original kept aside by a program
     // that no longer runs back in its place, since the file renamed over it was never
-    // opened. A line for the user for each: put back, or why it could not be yet.
+    // opened. One that cannot be put back now (another program has the file open, the
+    // rename fails) is kept under a plain name beside the file, since the start goes on to
+    // open the file in place. Only a line a restore of the program wrote is acted on. A line
+    // for the user for each: put back, or where the original is kept.
     static QStringList PutBackKeptAside();
-    // The note: a line for each copy under way, with the process id, the device of the
-    // file's folder and the file's path; an original kept aside is marked as such, with the
-    // file it was kept for. A copy stays noted until its file is found gone
-    // from that folder on that device: a drive that is away, its mount point empty, keeps it.
+    // Before the file is opened: an original a restore kept aside for it, and that no start
+    // has put back, is never put over the file once it has been opened: it is kept under a
+    // plain name beside it, and is no longer noted. The restore under way in this program,
+    // which opens its own copy, keeps its original. A line for the user for each.
+    static QStringList KeepApartFromOpened(const QString& file);
+    // The note: a line for each copy under way, with the process id and the moment that
+    // process started, the device of the file's folder and the file's path; an original kept
+    // aside is marked as such, with the file it was kept for. A copy stays noted until its
+    // file is found gone from that folder on that device: a drive that is away, its mount
+    // point empty, keeps it.
     static QString NoteFile();
     static bool IsCopyName(const QString& fileName);
     // The suffixes of the files SQLite keeps beside a database while it writes it.

@@ -5,8 +5,10 @@
 #include "app/MainWindowSeam.h"
 #include "shared/DialogSeam.h"
 #include "shared/TextFunctions.h"
+#include "shared/UserPlace.h"
 #include "shared/Yield.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -142,8 +144,14 @@ void ShowWindow(QWidget* window)
 {
     if (!window || !onGuiThread())
         return;
+    // What the window does before it closes (a save that reloads the page under it) may
+    // disable the control the user left for it: the window it opened over gets the user's
+    // place back, before it is shown again or made active, so the keyboard lands there once.
+    QWidget* over = QApplication::activeWindow();
+    const UserPlace place(over && over != window ? over : app().mainWidget());
     const HiddenMainWindow hidden;
     dialogs().showModal(window);
+    place.giveBack();
 }
 
 QString GetFile(const FileRequest& request)

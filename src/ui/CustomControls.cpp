@@ -534,7 +534,9 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_edit && watched == m_focused) {
+        // Asked without the cast to the field: a field being destroyed tells of its lost
+        // focus from inside its own destructor, when it is no longer one.
+        if (!m_edit.isNull() && watched == m_focused) {
             switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::ShortcutOverride:

@@ -516,8 +516,6 @@ void Main::hideWindow()
     // one can neither keep it hidden for good nor show it while the outer one is up.
     if (m_hideDepth++ == 0 && isVisible()) {
         const AccessibleControls::WindowTurn away(this, false);
-        if (m_SegmentPage)
-            m_SegmentPage->PutStripsAway();
         hide();
     }
 }
@@ -537,9 +535,6 @@ void Main::showWindow()
             activateWindow();
             QApplication::setActiveWindow(this);
         }
-        // Still within the turn: readers hear of the window, not of each bar coming back.
-        if (m_SegmentPage)
-            m_SegmentPage->BringStripsBack();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/MainWindowSeam.h"
 #include "records/Profile.h"
+#include "shared/UserPlace.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -320,6 +321,8 @@ private:
     QElapsedTimer m_maximizeRefused;
     // The state of the running import (MainImport.cpp).
     std::unique_ptr<ImportRun> m_importRun;
+    // Where the user was as the import took the page panel; given back at its end.
+    UserPlace m_importPlace;
 };
 
 Main& mainWindow();

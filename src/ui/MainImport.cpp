@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -197,6 +198,8 @@ void Main::ProgressSetup(qint64 n)
         ImportStarted = QDateTime::currentDateTime();
     }
     repaintNow();
+    if (m_myPagePanel->isEnabled())
+        m_importPlace = UserPlace(this);
     m_myPagePanel->setEnabled(false);
 }
 
@@ -329,7 +332,15 @@ void Main::ProgressEnd(const QString& outcome, const QString& typeText, const QS
         if (DatabaseCleanup* cleanup = m_OptionsPage->DatabaseCleanupPage())
             cleanup->AssignAhnentafelGroupNames(false);
     a.SearchOn = false;
-    m_DetailedList->ResetSourceFilter();
+    // The user on the Relatives list comes back to it filled again by its filters, the
+    // imported data in it; anywhere else its filters are reset, which empties it.
+    const UserPlace place = std::exchange(m_importPlace, UserPlace());
+    if (QWidget* on = place.control(); on && m_DetailedList->isAncestorOf(on) && on->isVisibleTo(this))
+        m_DetailedList->LoadRelatives();
+    else
+        m_DetailedList->ResetSourceFilter();
+    // Last: the list the user was on was filled again on the way.
+    place.giveBack();
 }
 
 bool Main::isImportRunning()

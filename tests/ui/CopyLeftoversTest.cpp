@@ -7,8 +7,10 @@
 #include "ui/DatabaseCopy.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -150,6 +152,28 @@ protected:
         children.clear();
     }
 
+    // Left as a restore killed before its copy opened leaves it: the backup (300 profiles) in
+    // the database's place, and the database as it was (a profile saved after the backup)
+    // kept aside for the next start. The restorer stays alive unless it is to be killed.
+    void restoreKilledBeforeItsOpen(bool kill = true)
+    {
+        {
+            Database db;
+            ASSERT_EQ(db.open(family(), App::DatabaseKey(), false), Database::OpenStatus::Ok);
+            ASSERT_FALSE(db.exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES ('Saved after the backup')")).failed());
+        }
+        children.push_back(std::make_unique<QProcess>());
+        ASSERT_TRUE(TestChild::start(*children.back(), QStringLiteral("killed-restore"), {backup(), family()}));
+        ASSERT_TRUE(TestChild::waitReady(*children.back())) << children.back()->readAllStandardError().toStdString();
+        if (kill)
+            killChildren();
+        ASSERT_EQ(profilesIn(family()), 300) << "the backup in the database's place";
+        ASSERT_EQ(temporaries().size(), 1);
+    }
+
+    // The restore's lines among what the user was told.
+    QStringList toldOfRestores() const { return dialogsSeam.texts().filter(QStringLiteral("The restore of")); }
+
     // The hidden files beside the destinations that are temporary copies or their journals.
     QStringList temporaries() const
     {
@@ -212,17 +236,7 @@ TEST_F(CopyLeftoversTest, TheNextStartRemovesWhatKilledCopiesLeftAndNothingElse)
 // backup: a start after a kill that came before the restored copy was opened puts it back.
 TEST_F(CopyLeftoversTest, AStartAfterARestoreKilledBeforeItsCopyOpenedPutsTheDatabaseBack)
 {
-    {
-        Database db;
-        ASSERT_EQ(db.open(family(), App::DatabaseKey(), false), Database::OpenStatus::Ok);
-        ASSERT_FALSE(db.exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES ('Saved after the backup')")).failed());
-    }
-    children.push_back(std::make_unique<QProcess>());
-    ASSERT_TRUE(TestChild::start(*children.back(), QStringLiteral("killed-restore"), {backup(), family()}));
-    ASSERT_TRUE(TestChild::waitReady(*children.back())) << children.back()->readAllStandardError().toStdString();
-    killChildren();
-    ASSERT_EQ(profilesIn(family()), 300) << "the backup in the database's place";
-    ASSERT_EQ(temporaries().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(restoreKilledBeforeItsOpen());
 
     // A copy's clean-up meanwhile leaves the original for the start.
     TemporaryCopy::RemoveLeftovers();
@@ -258,6 +272,174 @@ TEST_F(CopyLeftoversTest, AnOriginalKeptAsideButNeverReplacedLosesOnlyItsSecondN
     EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
     EXPECT_EQ(profilesIn(family()), 300);
+}
+
+// A process that is not the program: with the file open, as another program has it, or
+// only under an id, as a note may name after the ids were handed out again.
+std::unique_ptr<QProcess> otherProcess(const QString& openFile = QString())
+{
+    auto process = std::make_unique<QProcess>();
+    if (openFile.isEmpty())
+        process->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    else
+        process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                                   QStringLiteral("exec 3<\"$1\"; echo ready; exec sleep 600"),
+                                                   QStringLiteral("sh"), openFile});
+    EXPECT_TRUE(process->waitForStarted(30000));
+    if (!openFile.isEmpty())
+        EXPECT_TRUE(process->waitForReadyRead(30000));
+    return process;
+}
+
+void stop(QProcess& process)
+{
+    process.kill();
+    process.waitForFinished(30000);
+}
+
+// Once the file a restore left in place has been opened, what the user saves in it is never
+// undone: the database as it was before the restore is kept under a plain name beside it,
+// which the user is told, and no later start puts it over the file.
+TEST_F(CopyLeftoversTest, APutBackHeldOffAtAStartNeverUndoesTheWorkSavedAfterIt)
+{
+    const struct
+    {
+        const char* name;
+        bool restorerRuns;
+        bool fileHeld;
+        bool olderNote;
+        QString told;
+    } cases[] = {
+        {"another program has the file open", false, true, false,
+         QStringLiteral("cannot be put back while another program has the file open.  %1 stays as the restore left "
+                        "it;")},
+        {"the program that kept it aside still runs", true, false, false,
+         QStringLiteral("did not finish, and %1 is opened as the restore left it;")},
+        {"an older note under an id another process has now", false, false, true,
+         QStringLiteral("did not finish, and %1 is opened as the restore left it;")},
+    };
+    const QRegularExpression keptAs(QStringLiteral("kept as (.+/Family \\(kept \\d{4}-\\d\\d-\\d\\d \\d{4}\\)\\.sqlite), "
+                                                   "which File > Open opens\\.$"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(restoreKilledBeforeItsOpen(!c.restorerRuns));
+        std::unique_ptr<QProcess> other;
+        if (c.fileHeld)
+            other = otherProcess(family());
+        if (c.olderNote) {
+            other = otherProcess();
+            QString note = readFile(TemporaryCopy::NoteFile());
+            note.replace(QRegularExpression(QStringLiteral("^\\d+:[^\t]+")), QString::number(other->processId()));
+            writeFile(TemporaryCopy::NoteFile(), note.toUtf8());
+        }
+
+        ASSERT_TRUE(app().Startup());
+        const QStringList told = toldOfRestores();
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        EXPECT_TRUE(told.first().contains(c.told.arg(QDir::toNativeSeparators(family())))) << told.first().toStdString();
+        const QString kept = QDir::fromNativeSeparators(keptAs.match(told.first()).captured(1));
+        ASSERT_FALSE(kept.isEmpty()) << told.first().toStdString();
+        EXPECT_EQ(QFileInfo(kept).absolutePath(), dataFolder());
+        EXPECT_EQ(profilesIn(kept), 301) << "the database as it was before the restore";
+        EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 300) << "the restored file, opened";
+        exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES ('Saved after the start')"));
+
+        if (other)
+            stop(*other);
+        killChildren();
+        resetApp();
+        dialogsSeam.messages.clear();
+        ASSERT_TRUE(app().Startup());
+        EXPECT_TRUE(toldOfRestores().isEmpty()) << toldOfRestores().join('|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles WHERE Name = 'Saved after the start'")), 1);
+        EXPECT_EQ(profilesIn(kept), 301);
+        EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+
+        // The next case starts from the database as it was.
+        resetApp();
+        dialogsSeam.messages.clear();
+        ASSERT_TRUE(QFile::remove(family()));
+        ASSERT_TRUE(QFile::rename(kept, family()));
+        {
+            Database db;
+            ASSERT_EQ(db.open(family(), App::DatabaseKey(), false), Database::OpenStatus::Ok);
+            ASSERT_FALSE(db.exec(QStringLiteral("DELETE FROM Profiles WHERE Name = 'Saved after the backup'")).failed());
+        }
+    }
+}
+
+// Ids are handed out again: a process under the noted id that started at another moment is
+// not the program, and the original goes back at once, since nothing opened the file since.
+TEST_F(CopyLeftoversTest, AProcessGivenTheNotedIdLaterDoesNotHoldThePutBackOff)
+{
+    ASSERT_NO_FATAL_FAILURE(restoreKilledBeforeItsOpen());
+    const std::unique_ptr<QProcess> other = otherProcess();
+    QString note = readFile(TemporaryCopy::NoteFile());
+    note.replace(QRegularExpression(QStringLiteral("^\\d+:")), QString::number(other->processId()) + QLatin1Char(':'));
+    writeFile(TemporaryCopy::NoteFile(), note.toUtf8());
+
+    ASSERT_TRUE(app().Startup());
+    EXPECT_EQ(toldOfRestores(), QStringList{QStringLiteral("The restore of %1 did not finish: the database as it was "
+                                                           "before the restore is back in its place.")
+                                                .arg(QDir::toNativeSeparators(family()))});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 301);
+    EXPECT_TRUE(QDir(dataFolder()).entryList({QStringLiteral("*(kept*")}).isEmpty());
+    stop(*other);
+}
+
+// The note is a plain file: a line that names anything but a copy the program kept of its
+// own database, for that database and beside it, is dropped, and nothing is touched.
+TEST_F(CopyLeftoversTest, ANoteLineForAFileThatIsNotTheProgramsTouchesNothing)
+{
+    const QString thesis = dataFile(QStringLiteral("thesis.odt")), empty = dataFile(QStringLiteral("empty.txt"));
+    writeFile(thesis, "my thesis");
+    writeFile(thesis + QStringLiteral("-journal"), "the thesis's own journal");
+    writeFile(empty, QByteArray());
+    const auto hidden = [&](const QString& name) { return dataFile(QStringLiteral(".%1.kln-copy-abc123.tmp").arg(name)); };
+    const struct
+    {
+        const char* name;
+        QString copy;
+        bool copyIsDatabase;
+        QString keptFor;
+    } lines[] = {
+        {"another program's file", hidden(QStringLiteral("thesis.odt")), true, thesis},
+        {"an empty file", hidden(QStringLiteral("empty.txt")), true, empty},
+        {"a copy named for another file", hidden(QStringLiteral("Other.sqlite")), true, family()},
+        {"a copy in another folder", backups() + QStringLiteral("/.Family.sqlite.kln-copy-abc123.tmp"), true, family()},
+        {"a copy that is no database of the program", hidden(QStringLiteral("Family.sqlite")), false, family()},
+        {"a file named without its folder", hidden(QStringLiteral("Family.sqlite")), true,
+         QStringLiteral("Family.sqlite")},
+    };
+    const auto files = [&] {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(dataFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            if (path != TemporaryCopy::NoteFile() && f.open(QIODevice::ReadOnly))
+                all.insert(path, f.readAll());
+        }
+        return all;
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.name);
+        if (l.copyIsDatabase)
+            ASSERT_TRUE(QFile::copy(backup(), l.copy));
+        else
+            writeFile(l.copy, "a file of someone else's");
+        writeFile(TemporaryCopy::NoteFile(),
+                  (QStringLiteral("999999999\tkept-aside\t") + l.copy + QLatin1Char('\t') + l.keptFor + QLatin1Char('\n'))
+                      .toUtf8());
+        const QMap<QString, QByteArray> before = files();
+
+        EXPECT_TRUE(TemporaryCopy::KeepApartFromOpened(l.keptFor).isEmpty());
+        EXPECT_TRUE(TemporaryCopy::PutBackKeptAside().isEmpty());
+        EXPECT_TRUE(files() == before);
+        EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+        ASSERT_TRUE(QFile::remove(l.copy));
+    }
 }
 
 TEST_F(CopyLeftoversTest, TheNextCopyRemovesAKilledOnesLeftover)
@@ -346,9 +528,14 @@ TEST_F(CopyLeftoversTest, EachNotedCopyCarriesTheDeviceOfItsFolder)
     ASSERT_TRUE(copy.create(backup(), &reason)) << reason.toStdString();
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(backups()).constData(), &st), 0);
-    EXPECT_EQ(readFile(TemporaryCopy::NoteFile()), QString::number(QCoreApplication::applicationPid()) +
-                                                       QLatin1Char('\t') + QString::number(static_cast<quint64>(st.st_dev)) +
-                                                       QLatin1Char('\t') + copy.fileName() + QLatin1Char('\n'));
+    // The id comes with the moment the process started in this boot, which tells it from a
+    // later process given the same id.
+    const QString note = readFile(TemporaryCopy::NoteFile());
+    const QRegularExpression line(QStringLiteral("^%1:\\d+\\.[0-9a-f-]{36}\t%2\t%3\n$")
+                                      .arg(QCoreApplication::applicationPid())
+                                      .arg(static_cast<quint64>(st.st_dev))
+                                      .arg(QRegularExpression::escape(copy.fileName())));
+    EXPECT_TRUE(line.match(note).hasMatch()) << note.toStdString();
 }
 
 TEST_F(CopyLeftoversTest, ALongDestinationShortensTheCopysNameOnACharacterBoundary)

@@ -842,6 +842,15 @@ TEST_F(FileCommandsTest, AFileThatIsNoDatabaseIsRefusedAndTheOpenOneStays)
     const QString notes = dataFile(QStringLiteral("notes.csv")), bytes = dataFile(QStringLiteral("bytes"));
     writeFile(notes, "Name,cM\r\nAna,42\r\n");
     writeFile(bytes, readFileBytes(random));
+    // Files that open under the key but hold nothing of the program's: a 0-byte file a failed
+    // copy left, and another program's database under the same key.
+    const QString empty = dataFile(QStringLiteral("empty.txt")), foreign = dataFile(QStringLiteral("Foreign.sqlite"));
+    writeFile(empty, QByteArray());
+    {
+        Database other;
+        ASSERT_EQ(other.open(foreign, App::DatabaseKey(), true), Database::OpenStatus::Ok);
+        ASSERT_FALSE(other.exec(QStringLiteral("CREATE TABLE Notes (Text TEXT)")).failed());
+    }
     const QString damaged = QStringLiteral(" is not a KLN database, or it is damaged.");
     const QString otherKey = QStringLiteral(" does not open under the database key: it was encrypted under another "
                                             "key, or it is damaged.");
@@ -855,6 +864,8 @@ TEST_F(FileCommandsTest, AFileThatIsNoDatabaseIsRefusedAndTheOpenOneStays)
         {truncated, damaged},
         {notes, damaged},
         {bytes, otherKey},
+        {empty, QStringLiteral(" is empty, not a KLN database.")},
+        {foreign, QStringLiteral(" does not hold the tables of a KLN database.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());

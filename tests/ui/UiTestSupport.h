@@ -170,6 +170,22 @@ inline QList<QAccessible::Event> eventsUntilFocus(const QObject* control)
     return kinds;
 }
 
+// How often readers were told that the control's description changed, and what it reads now:
+// a result shown in place is told as the description of the control with the keyboard.
+inline int descriptionsTold(const QObject* control)
+{
+    int told = 0;
+    for (const ReaderEvent& e : readerEvents())
+        told += e.type == QAccessible::DescriptionChanged && e.control == control;
+    return told;
+}
+
+inline QString descriptionOf(QObject* control)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    return face ? face->text(QAccessible::Description) : QString();
+}
+
 inline QStringList heardNames()
 {
     QStringList names;

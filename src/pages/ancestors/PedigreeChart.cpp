@@ -18,6 +18,7 @@
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/Shapes.h"
+#include "ui/ShownResult.h"
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>
@@ -344,6 +345,18 @@ void Pedigree::SelectBox(PedigreeContainer* box)
     }
     m_Name->setFocus();
     m_SeqSelected->setText(QString::number(box->Sequence));
+    // Where the details are only viewed the keyboard stays on the box: readers hear them there.
+    if (box->hasFocus()) {
+        QStringList told{m_BoxTitle->text()};
+        const auto add = [&told](const QString& before, const QString& part) {
+            if (!part.trimmed().isEmpty())
+                told << before + part.trimmed();
+        };
+        add(QString(), box->GivenName + QLatin1Char(' ') + box->Surname);
+        add(QStringLiteral("born "), box->Born + QLatin1Char(' ') + box->BirthPlace);
+        add(QStringLiteral("died "), box->Died + QLatin1Char(' ') + box->DeathPlace);
+        AccessibleControls::TellShown(box, told.join(QStringLiteral(", ")));
+    }
 }
 
 void Pedigree::btnSave_MouseUp()

@@ -7,6 +7,7 @@
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "ui/CustomControls.h"
+#include "ui/ShownResult.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -110,4 +111,8 @@ void OptionsContainer::btnStats_MouseUp(int, int)
         text += QLatin1String(caption) + grouped(rows->integer(QStringLiteral("Recount"))) + QStringLiteral("\r\n");
     }
     m_DBStats->setText(text);
+    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.simplified();
+    AccessibleControls::TellShown(m_btnStats, lines.join(QStringLiteral(", ")));
 }

@@ -18,6 +18,7 @@
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
+#include "ui/ShownResult.h"
 
 #include <QSet>
 
@@ -60,6 +61,11 @@ void RelativeListContainer::SearchForIt()
     LoadSearchResults(m_btnSearchSelection->currentText());
     setStatus(QStringLiteral("Press ESC to Exit Search List"));
     a.SearchOn = false;
+    // The list changes away from the keyboard, which stays on the search: readers hear
+    // how many rows are left there.
+    const int rows = m_model->RowCount();
+    AccessibleControls::TellShown(m_Search, rows == 1 ? QStringLiteral("1 relative listed")
+                                                      : QStringLiteral("%1 relatives listed").arg(rows));
 }
 
 void RelativeListContainer::LoadSearchResults(const QString& searchKind)

@@ -2,10 +2,12 @@
 #include "pages/segments/SegmentContainer.h"
 
 #include "app/App.h"
+#include "app/RowSet.h"
 #include "pages/segments/ChromosomeStrips.h"
 #include "pages/segments/MatchListBox.h"
 #include "platform/ResizeMyControls.h"
 #include "rules/Groups.h"
+#include "rules/RowWrites.h"
 #include "shared/ColumnWidths.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
@@ -22,7 +24,10 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -69,6 +74,27 @@ RectangleShape* frame(QWidget* parent, const char* name, const QRect& place, con
 QString yesNo(bool on)
 {
     return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// The tables the map is drawn from, and the rows written to them (from either thread), as
+// the connection's update hook counts them.
+constexpr const char* kMapTables[] = {"Segments", "Matches", "Relatives", "ProfileAhnentafel", "GroupNames"};
+std::atomic<quint64> g_mapWrites{0};
+
+void onRowWritten(int, const char* table, long long)
+{
+    for (const char* name : kMapTables)
+        if (sqlite3_stricmp(table, name) == 0) {
+            g_mapWrites.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+}
+
+bool hookConnection()
+{
+    static const bool added = (RowWrites::addListener(onRowWritten), true);
+    (void)added;
+    return RowWrites::listen();
 }
 
 } // namespace
@@ -212,6 +238,27 @@ SegmentContainer::SegmentContainer(QWidget* parent) : QWidget(parent)
     btnChr_Open();
     numGenerations_Open();
 
+    // The strips' sides come after the panel's own controls in the Tab order, top to bottom.
+    // Qt orders only controls that take the focus; a side takes it once it has bars.
+    QVector<ChrSegmentContainer*> strips = ChrSegmentContainers;
+    std::stable_sort(strips.begin(), strips.end(),
+                     [](const ChrSegmentContainer* a, const ChrSegmentContainer* b) { return a->y() < b->y(); });
+    QWidgetList sides;
+    for (ChrSegmentContainer* strip : std::as_const(strips))
+        sides << strip->Paternal() << strip->Maternal();
+    QVector<Qt::FocusPolicy> policies;
+    for (QWidget* side : std::as_const(sides)) {
+        policies << side->focusPolicy();
+        side->setFocusPolicy(Qt::TabFocus);
+    }
+    QWidget* before = m_btnDeleteAll;
+    for (QWidget* side : std::as_const(sides)) {
+        QWidget::setTabOrder(before, side);
+        before = side;
+    }
+    for (qsizetype i = 0; i < sides.size(); ++i)
+        sides.at(i)->setFocusPolicy(policies.at(i));
+
     // Open.
     m_kit->Init(this, 1240, 570);
     CurrentGroup.clear();
@@ -262,8 +309,37 @@ SegmentContainer::Busy::~Busy()
 
 // --- loading ---
 
+SegmentContainer::DrawnFrom SegmentContainer::drawnFromNow() const
+{
+    DrawnFrom d;
+    if (!hookConnection())
+        return d;
+    d.connection = ConnectionStamp::now();
+    d.writes = g_mapWrites.load(std::memory_order_relaxed);
+    // The hook is not told of a table emptied at once ("DELETE FROM t" without a condition).
+    QStringList parts;
+    for (const char* name : kMapTables)
+        parts << QStringLiteral("(SELECT max(rowid) FROM %1)").arg(QLatin1String(name));
+    auto r = app().GetData(QStringLiteral("SELECT ") + parts.join(QLatin1Char(',')));
+    if (!r)
+        return {};
+    for (int i = 0; i < int(std::size(kMapTables)); ++i)
+        d.highest += r->value(i).toString() + QLatin1Char(',');
+    d.profile = Globals::CurrentProfileId();
+    d.generations = m_numGenerations->currentIndex();
+    d.groups = CurrentGroup;
+    return d;
+}
+
+bool SegmentContainer::MapCurrent() const
+{
+    return m_drawn && m_drawn->connection.isValid() && *m_drawn == drawnFromNow();
+}
+
 void SegmentContainer::OnPageChange()
 {
+    if (!m_loading && MapCurrent())
+        return;
     LoadSegmentMap();
 }
 
@@ -295,14 +371,21 @@ void SegmentContainer::LoadSegmentMap()
             ClearMap();
         if (Globals::CurrentProfileId() < 1)
             break;
+        // Taken before the selection, which may write (a stored map segment widened): what
+        // it wrote is drawn, and the next visit draws once more.
+        DrawnFrom from = drawnFromNow();
         MapSegments.clear();
         for (ChrSegmentContainer* strip : std::as_const(ChrSegmentContainers)) {
             strip->AddMapSegments();
             MapSegments += strip->MapSegments;
+            Yield::maybe();
         }
         LoadGroupList();
         LoadSegments();
         FirstTimeThru = false;
+        // The group list just chosen is the page's own: a visit compares it with what it is then.
+        from.groups = CurrentGroup;
+        m_drawn = std::move(from);
     } while (m_loadAgain);
     m_loading = false;
     a.SetPointer(App::Pointer::Finger);
@@ -310,6 +393,7 @@ void SegmentContainer::LoadSegmentMap()
 
 void SegmentContainer::ClearMap()
 {
+    m_drawn.reset();
     for (ChrSegmentContainer* strip : std::as_const(ChrSegmentContainers))
         strip->ClearMap();
 }
@@ -329,31 +413,6 @@ void SegmentContainer::ForgetDatabase()
     m_ShowGroup->AddRow(QStringLiteral("Show All Groups"));
     m_ShowGroup->setCurrentIndex(0);
     m_filling = false;
-}
-
-void SegmentContainer::PutStripsAway()
-{
-    if (!isVisible())
-        return;
-    const QWidget* focus = QApplication::focusWidget();
-    for (ChrSegmentContainer* strip : std::as_const(ChrSegmentContainers))
-        for (PlainSegment* side : {strip->Paternal(), strip->Maternal()}) {
-            if (!side->isVisible() || (focus && side->isAncestorOf(focus)))
-                continue;
-            side->hide();
-            m_stripsAway << side;
-            Yield::answer();
-        }
-}
-
-void SegmentContainer::BringStripsBack()
-{
-    const QVector<QPointer<QWidget>> away = std::exchange(m_stripsAway, {});
-    for (const QPointer<QWidget>& side : away)
-        if (side) {
-            side->show();
-            Yield::answer();
-        }
 }
 
 void SegmentContainer::LoadSegments()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "rules/ConnectionStamp.h"
 #include "shared/SelectSegments.h"
 
 #include <QStringList>
 #include <QVector>
 #include <QPointer>
+
+#include <optional>
 #include <QWidget>
 
 class ChrSegmentContainer;
@@ -69,20 +72,18 @@ public:
 
     // --- loading ---
     void OnProfileChange();
+    // A visit draws the map again only when something it shows changed since it was drawn:
+    // the profile, the page's filters, or a row of the tables it is drawn from (map segments,
+    // DNA segments and their common ancestors, relatives, pedigrees, group colours).
     void OnPageChange();
+    // Whether the map drawn last still shows what the database holds.
+    bool MapCurrent() const;
     // The full rebuild: strips, MapSegments, group list and combo, list. A request made
     // while one runs (from a yield) runs once after it.
     void LoadSegmentMap();
     void ClearMap();
     // Another database file: nothing of the old one stays to act on.
     void ForgetDatabase();
-    // The main window goes off the screen for a message and comes back. Qt tells every part
-    // of it that it hides and shows, and a heavy profile's strips hold tens of thousands of
-    // bars: the strips' sides are taken down one at a time before the window goes, and
-    // brought back one at a time once it is back, the window system answered between two.
-    // The side that holds the keyboard's focus stays, so the focus does too.
-    void PutStripsAway();
-    void BringStripsBack();
     void LoadSegments();
     void LoadGroupList();
 
@@ -152,7 +153,20 @@ private:
     CustomBevelButton* m_btnDeleteAll = nullptr;
     // Changes made from code to the group list and the combo start no filter handling.
     bool m_filling = false;
-    QVector<QPointer<QWidget>> m_stripsAway;
     bool m_loading = false;
     bool m_loadAgain = false;
+
+    // What the map was drawn from.
+    struct DrawnFrom
+    {
+        ConnectionStamp connection;
+        quint64 writes = 0;
+        QString highest; // the tables' highest row ids: a table emptied at once is told no row
+        qint64 profile = -1;
+        int generations = -1;
+        QStringList groups;
+        bool operator==(const DrawnFrom& other) const = default;
+    };
+    DrawnFrom drawnFromNow() const;
+    std::optional<DrawnFrom> m_drawn;
 };

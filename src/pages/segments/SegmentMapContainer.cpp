@@ -28,10 +28,14 @@ SegmentMapContainer::SegmentMapContainer(QWidget* parent) : QWidget(parent)
     m_Paternal->setObjectName(QStringLiteral("Paternal"));
     m_Paternal->setGeometry(68, 0, 750, 20);
     m_Paternal->setToolTip(QStringLiteral("Paternal Map Segments"));
+    m_Paternal->setAccessibleName(QStringLiteral("Paternal Map Segments"));
     m_Maternal = new PlainSegment(this);
     m_Maternal->setObjectName(QStringLiteral("Maternal"));
     m_Maternal->setGeometry(68, 25, 750, 20);
     m_Maternal->setToolTip(QStringLiteral("Maternal Map Segments"));
+    m_Maternal->setAccessibleName(QStringLiteral("Maternal Map Segments"));
+    m_Paternal->sideAway = [this](int step) { return step > 0 && m_Maternal->pressableCount() > 0 ? m_Maternal : nullptr; };
+    m_Maternal->sideAway = [this](int step) { return step < 0 && m_Paternal->pressableCount() > 0 ? m_Paternal : nullptr; };
     m_Label2 = Look::PlaceLabel(this, "Label2", {0, 0, 64, 20}, QStringLiteral("Paternal"), Look::georgia(),
                                 Qt::AlignRight | Qt::AlignVCenter);
     m_Label1 = Look::PlaceLabel(this, "Label1", {0, 25, 64, 20}, QStringLiteral("Maternal"), Look::georgia(),
@@ -40,8 +44,7 @@ SegmentMapContainer::SegmentMapContainer(QWidget* parent) : QWidget(parent)
     m_redraw = new QTimer(this);
     m_redraw->setSingleShot(true);
     m_redraw->setInterval(60);
-    // A resize of the same size (the window shown again after a message) redraws nothing:
-    // a heavy profile's bars take most of a second to make again.
+    // A resize of the same size (the window shown again after a message) redraws nothing.
     connect(m_redraw, &QTimer::timeout, this, [this] {
         if (size() != m_drawnSize)
             RedrawBars();
@@ -53,8 +56,13 @@ void SegmentMapContainer::Open()
     if (m_opened)
         return;
     m_opened = true;
-    StartingWidth = width();
+    // The scale's base is the width the window placed the map at: a window resized before the
+    // map first showed has scaled it already, and its bars take that scale from the start.
+    const int placed = ResizeMyControls::DesignSize(this).width();
+    StartingWidth = placed > 0 ? placed : width();
     m_kit->Init(this, 818, 45);
+    if (width() != StartingWidth)
+        ratio = static_cast<double>(width()) / static_cast<double>(StartingWidth);
 }
 
 void SegmentMapContainer::showEvent(QShowEvent* event)
@@ -93,7 +101,6 @@ void SegmentMapContainer::AddMapSegments()
 void SegmentMapContainer::drawBars()
 {
     m_drawnSize = size();
-    const SidesHiddenWhileDrawn drawing{m_Paternal, m_Maternal};
     for (const MapSegmentPtr& s : std::as_const(MapSegments))
         if (s->Chr == Chr)
             AddSegment(s);
@@ -105,13 +112,9 @@ void SegmentMapContainer::AddParentSegments()
     const qint64 length = Chr >= 1 && Chr <= sizes.size() ? sizes.at(Chr - 1) : 0;
     const int w = static_cast<int>(std::floor((3 * length) * ratio));
     const int h = static_cast<int>(std::trunc(20 * ratio));
-    for (PlainSegment* side : {m_Paternal, m_Maternal}) {
-        auto* bar = new SegmentControl(side);
-        bar->setFillColor(app().ColorGreyBackground);
-        bar->setGeometry(0, 0, w, h);
-        bar->show();
-        (side == m_Paternal ? PaternalSegments : MaternalSegments) << bar;
-    }
+    for (PlainSegment* side : {m_Paternal, m_Maternal})
+        (side == m_Paternal ? PaternalSegments : MaternalSegments)
+            << side->AddBar({0, 0, w, h}, app().ColorGreyBackground);
 }
 
 void SegmentMapContainer::AddSegment(const MapSegmentPtr& segment)
@@ -127,19 +130,18 @@ void SegmentMapContainer::AddSegment(const MapSegmentPtr& segment)
     if (!side)
         return;
     const int w = std::max(0, static_cast<int>(std::floor((segment->EndPoint - segment->StartPoint) * ratio * 3)));
-    auto* bar = new SegmentControl(side);
-    bar->setFillColor(segment->SegmentColor());
-    bar->setSegment(segment);
-    bar->setGeometry(static_cast<int>(std::trunc(segment->StartPoint * ratio * 3)), 0, w,
-                     static_cast<int>(std::trunc(20 * ratio)));
-    bar->show();
+    SegmentControl* bar = side->AddBar({static_cast<int>(std::trunc(segment->StartPoint * ratio * 3)), 0, w,
+                                        static_cast<int>(std::trunc(20 * ratio))},
+                                       segment->SegmentColor(), segment);
     (side == m_Paternal ? PaternalSegments : MaternalSegments) << bar;
 }
 
 void SegmentMapContainer::removeBars()
 {
-    SegmentControl::CloseAll(MaternalSegments);
-    SegmentControl::CloseAll(PaternalSegments);
+    MaternalSegments.clear();
+    PaternalSegments.clear();
+    m_Maternal->ClearBars();
+    m_Paternal->ClearBars();
 }
 
 void SegmentMapContainer::ClearMap()

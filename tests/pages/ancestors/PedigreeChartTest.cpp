@@ -86,6 +86,23 @@ protected:
         return std::unique_ptr<PedigreeChart>(qobject_cast<PedigreeChart*>(
             AncestorWindows::current().PedigreeChart(root, AncestorWindows::PedigreeKind::Relative)));
     }
+
+    // The profile's pedigree: Jane Doe (1) and her father John (2), as the Ancestors page lists them.
+    void profileRows()
+    {
+        QVector<AncestorListModel::Row> rows;
+        for (const auto& [seq, name] : {std::pair{1, "Doe, Jane"}, std::pair{2, "Doe, John, Jr."}}) {
+            AncestorListModel::Row r;
+            r.cells = QStringList{QString::number(seq), QString::fromUtf8(name), QStringLiteral("1900"),
+                                  QStringLiteral("Ohio"), QStringLiteral("1980"), QStringLiteral("Kent")};
+            while (r.cells.size() < 13)
+                r.cells << QString();
+            r.tag = QString::number(seq + 40);
+            r.seq = seq;
+            rows << r;
+        }
+        main->AncestorPage()->AncestorRows()->setRows(rows);
+    }
 };
 
 TEST_F(PedigreeChartTest, BoxNumbersReRootingAndEmptyBoxes)
@@ -157,18 +174,7 @@ TEST_F(PedigreeChartTest, OpensAtTheMainWindowsScale)
 
 TEST_F(PedigreeChartTest, TheProfilesChartIsViewedOnly)
 {
-    QVector<AncestorListModel::Row> rows;
-    for (const auto& [seq, name] : {std::pair{1, "Doe, Jane"}, std::pair{2, "Doe, John, Jr."}}) {
-        AncestorListModel::Row r;
-        r.cells = QStringList{QString::number(seq), QString::fromUtf8(name), QStringLiteral("1900"), QStringLiteral("Ohio"),
-                              QStringLiteral("1980"), QStringLiteral("Kent")};
-        while (r.cells.size() < 13)
-            r.cells << QString();
-        r.tag = QString::number(seq + 40);
-        r.seq = seq;
-        rows << r;
-    }
-    main->AncestorPage()->AncestorRows()->setRows(rows);
+    profileRows();
     std::unique_ptr<QWidget> window(AncestorWindows::current().PedigreeChart(1));
     auto* chart = qobject_cast<PedigreeChart*>(window.get());
     ASSERT_TRUE(chart);
@@ -181,6 +187,31 @@ TEST_F(PedigreeChartTest, TheProfilesChartIsViewedOnly)
     EXPECT_FALSE(p->UpdateBox()->isEnabled());
     EXPECT_FALSE(p->btnSave()->isVisibleTo(p));
     EXPECT_EQ(p->Instruction()->text(), QStringLiteral("Click on Ancestor to view details"));
+}
+
+TEST_F(PedigreeChartTest, SpaceOnABoxOfAViewedChartTellsReadersItsDetails)
+{
+    profileRows();
+    showMain();
+    std::unique_ptr<QWidget> window(AncestorWindows::current().PedigreeChart(1));
+    auto* chart = qobject_cast<PedigreeChart*>(window.get());
+    ASSERT_TRUE(chart);
+    chart->show();
+    activate(chart);
+    PedigreeContainer* box = chart->ThePedigree()->p(2);
+    box->setFocus(Qt::TabFocusReason);
+    const QString own = descriptionOf(box);
+    const ReaderEar ear;
+    QTest::keyClick(box, Qt::Key_Space);
+    ASSERT_TRUE(box->hasFocus()) << "nothing to edit: the keyboard stays on the box";
+    EXPECT_EQ(descriptionsTold(box), 1);
+    EXPECT_EQ(descriptionOf(box), QStringLiteral("View Ancestor Details, John Jr. Doe, born 1900 Ohio, died 1980 Kent"));
+    // The next box tells its own; the one left reads as before.
+    PedigreeContainer* mother = chart->ThePedigree()->p(3);
+    mother->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(descriptionOf(box), own);
+    QTest::keyClick(mother, Qt::Key_Space);
+    EXPECT_EQ(descriptionOf(mother), QStringLiteral("View Ancestor Details"));
 }
 
 TEST_F(PedigreeChartTest, SaveWritesOneRowAndAFailureWritesNothing)

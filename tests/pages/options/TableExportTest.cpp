@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -169,6 +170,26 @@ TEST_F(TableExportTest, CountsAreGroupedWithCommas)
     page()->btnStats_MouseUp();
     EXPECT_EQ(page()->DBStats()->text(),
               QStringLiteral("Relatives:  12,345\r\nDNA Segments:  0\r\nTriangulations:  2\r\n"));
+}
+
+TEST_F(TableExportTest, TheFiguresAreToldOnTheButtonThatCountedThem)
+{
+    showMain();
+    openPage(main->myPagePanel(), Main::OptionsIndex);
+    activate(main.get());
+    CustomButton* stats = page()->btnStats();
+    stats->setFocus(Qt::TabFocusReason);
+    const QString own = descriptionOf(stats);
+    const ReaderEar ear;
+    QTest::keyClick(stats, Qt::Key_Space);
+    EXPECT_EQ(descriptionsTold(stats), 1);
+    EXPECT_EQ(descriptionOf(stats), QStringLiteral("Relatives: 0, DNA Segments: 0, Triangulations: 0"));
+    // The same figures again are heard again: the user asked for them.
+    QTest::keyClick(stats, Qt::Key_Space);
+    EXPECT_EQ(descriptionsTold(stats), 2);
+    // Once the keyboard leaves it the button reads as before.
+    page()->btnExportICWs()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(descriptionOf(stats), own);
 }
 
 } // namespace

@@ -267,6 +267,29 @@ TEST_F(ICWEntryTest, SavingANewRelativeWithTwoRowsOfOneNewKey)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives WHERE Relative_Name = 'SKIPPED'")), 0);
 }
 
+TEST_F(ICWEntryTest, SaveAndOkayGiveTheKeyboardBackToTheAddButton)
+{
+    relative(1, QStringLiteral("Mary Jones"));
+    key(1, QStringLiteral("KEY-A"));
+    showMain();
+    openPage(main->myPagePanel(), Main::RelativeIndex);
+    page()->LoadRelativeRecord(1, -1);
+    activate(main.get());
+    CustomButton* add = page()->btnAdd();
+    add->setFocus(Qt::TabFocusReason);
+    pageDialogs.modalScripts.push_back([&](QWidget* window) {
+        auto* w = qobject_cast<NewRelativeAdd*>(window);
+        ASSERT_NE(w, nullptr);
+        chooseSource(*w, Source);
+        addRow(*w, {QStringLiteral("Cousin Ann"), QStringLiteral("CA-1"), QStringLiteral("45"), QStringLiteral("2")});
+        w->btnSave_MouseUp();
+        EXPECT_EQ(lastText(), QStringLiteral("ICWs added: 1"));
+    });
+    page()->btnAdd_MouseUp();
+    EXPECT_EQ(main->focusWidget(), add);
+    EXPECT_EQ(page()->RelativeId, 1);
+}
+
 TEST_F(ICWEntryTest, RefusalsWriteNothing)
 {
     relative(1, QStringLiteral("Mary Jones"));

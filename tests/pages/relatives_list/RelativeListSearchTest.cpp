@@ -4,6 +4,7 @@
 #include "shared/Yield.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -104,6 +105,27 @@ TEST_F(RelativeListSearchTest, KeysInTheFieldCleanItAndStartTheSearch)
     p->Search()->setText(QStringLiteral("Jones"));
     QTest::keyRelease(p->Search(), Qt::Key_Return);
     EXPECT_EQ(names(), (QStringList{"Mary Smith"}));
+}
+
+TEST_F(RelativeListSearchTest, ReturnInTheSearchTellsReadersHowManyRowsAreLeft)
+{
+    showMain();
+    openPage(main->myPagePanel(), Main::RelativeListIndex);
+    activate(main.get());
+    QLineEdit* field = page()->Search();
+    field->setFocus(Qt::TabFocusReason);
+    const QString own = descriptionOf(field);
+    const ReaderEar ear;
+    for (const auto& [text, told] : {std::pair{"smith", "3 relatives listed"}, std::pair{"Jones", "1 relative listed"},
+                                     std::pair{"nobody", "0 relatives listed"}}) {
+        field->setText(QLatin1String(text));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(descriptionOf(field), QLatin1String(told)) << text;
+    }
+    EXPECT_EQ(descriptionsTold(field), 3);
+    EXPECT_TRUE(field->hasFocus());
+    page()->RelativeListBox()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(descriptionOf(field), own) << "the field's hint is its description again";
 }
 
 TEST_F(RelativeListSearchTest, ASearchOvertakenByANewerOneLeavesTheNewerList)

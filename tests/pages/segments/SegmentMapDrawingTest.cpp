@@ -114,7 +114,8 @@ TEST_F(SegmentMapDrawingTest, ABarShowsItsNoteAsText)
     x.AddSegment(s, x.Ratio());
     x.show();
     ASSERT_EQ(x.PaternalSegments.size(), 1);
-    EXPECT_EQ(toolTipAt(x.PaternalSegments.at(0), QPoint(2, 2)), s->Notes);
+    const QPoint over = x.PaternalSegments.at(0)->geometry().topLeft() + QPoint(2, 2);
+    EXPECT_EQ(toolTipAt(x.Paternal(), over), s->Notes);
     QToolTip::hideText();
 }
 
@@ -172,7 +173,7 @@ TEST_F(SegmentMapDrawingTest, AResizeRedrawsTheHeldSelectionWithoutTheDatabase)
     // loops run no deferred delete, and closed bars left for later piled up by the thousand.
     two->RedrawBars();
     two->AddMapSegments();
-    EXPECT_EQ(two->Paternal()->findChildren<SegmentControl*>().size(), two->PaternalSegments.size());
+    EXPECT_EQ(two->Paternal()->barCount(), two->PaternalSegments.size());
 }
 
 // A resize to the size the bars were drawn at (the window shown again after a message)
@@ -183,59 +184,50 @@ TEST_F(SegmentMapDrawingTest, AResizeOfTheSameSizeKeepsTheBars)
     ChrSegmentContainer* two = main->SegmentPage()->ChrSegmentContainerOf(2);
     two->AddMapSegments();
     ASSERT_EQ(two->PaternalSegments.size(), 1);
-    const QPointer<SegmentControl> drawn = two->PaternalSegments.at(0);
+    const std::weak_ptr<SegmentControl> drawn = two->PaternalSegments.at(0)->weak_from_this();
     QResizeEvent same(two->size(), two->size());
     QCoreApplication::sendEvent(two, &same);
     QTest::qWait(150);
-    EXPECT_EQ(two->PaternalSegments.value(0), drawn.data());
+    EXPECT_EQ(two->PaternalSegments.value(0), drawn.lock().get());
     const QSize before = two->size();
     two->resize(two->width() + 40, two->height());
     QResizeEvent wider(two->size(), before); // the page is not shown: Qt keeps it for the show
     QCoreApplication::sendEvent(two, &wider);
     QTest::qWait(150);
     ASSERT_EQ(two->PaternalSegments.size(), 1);
-    EXPECT_TRUE(drawn.isNull()) << "the bar was not drawn anew at the new size";
+    EXPECT_TRUE(drawn.expired()) << "the bar was not drawn anew at the new size";
 }
 
-// The window's activation, which Qt hands on to every part shown, stops at the background:
-// only the bar that paints itself (it has the focus) hears it.
-TEST_F(SegmentMapDrawingTest, AWindowsActivationPassesOverTheBars)
+// The bars are no widgets of their own: a page of thousands adds none to the window, so
+// nothing that walks the window's widgets (the window's activation, showing and hiding, the
+// command gate, readers) pays for them.
+TEST_F(SegmentMapDrawingTest, ThousandsOfBarsAddNoWidget)
 {
-    stored(QStringLiteral("G"), QStringLiteral("P"), 2, 10, 20);
-    stored(QStringLiteral("G"), QStringLiteral("P"), 2, 30, 40);
+    for (int i = 0; i < 2000; ++i)
+        stored(QStringLiteral("G%1").arg(i % 7), i % 2 ? QStringLiteral("P") : QStringLiteral("M"), 1 + i % 23,
+               (i * 7) % 150, (i * 7) % 150 + 3);
     main->show();
     main->myPagePanel()->SetValue(Main::SegmentsIndex);
-    ChrSegmentContainer* two = main->SegmentPage()->ChrSegmentContainerOf(2);
-    two->AddMapSegments();
-    ASSERT_EQ(two->PaternalSegments.size(), 2);
-    ASSERT_TRUE(two->PaternalSegments.at(1)->isVisible());
-    struct Heard : QObject
-    {
-        QList<QObject*> by;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::WindowActivate)
-                by << o;
-            return false;
-        }
-    } heard;
-    for (SegmentControl* bar : std::as_const(two->PaternalSegments))
-        bar->installEventFilter(&heard);
-    SegmentControl* focused = two->PaternalSegments.at(1);
-    focused->setUpdatesEnabled(true); // as the focus makes it
-    QEvent activate(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(two->Paternal(), &activate);
-    EXPECT_EQ(heard.by, QList<QObject*>{focused});
+    SegmentContainer* page = main->SegmentPage();
+    page->ClearMap();
+    const qsizetype before = QApplication::allWidgets().size();
+    page->LoadSegmentMap();
+    int bars = 0;
+    for (ChrSegmentContainer* strip : std::as_const(page->ChrSegmentContainers))
+        bars += int(strip->PaternalSegments.size() + strip->MaternalSegments.size());
+    EXPECT_GT(bars, 500); // merged where they touch within a group
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
 }
 
-// A message takes the main window off the screen: the strips' sides go down ahead of it (but
-// the one holding the focus, which keeps it) and come back with it, and a reader hears of
-// neither a bar going nor one coming.
-TEST_F(SegmentMapDrawingTest, AMessageTakesTheStripsDownAndBringsThemBack)
+// A message takes the main window off the screen and brings it back: the strips stay as they
+// are, the side holding the focus keeps it on its bar, and a reader hears of no side going
+// or coming.
+TEST_F(SegmentMapDrawingTest, AMessageLeavesTheStripsAndTheirFocus)
 {
     stored(QStringLiteral("G"), QStringLiteral("P"), 1, 10, 20);
     stored(QStringLiteral("G"), QStringLiteral("M"), 1, 30, 40);
     stored(QStringLiteral("G"), QStringLiteral("P"), 2, 10, 20);
+    stored(QStringLiteral("G"), QStringLiteral("P"), 2, 30, 40);
     ASSERT_TRUE(app().Options);
     app().Options->HideWindow = true;
     showMain();
@@ -245,51 +237,32 @@ TEST_F(SegmentMapDrawingTest, AMessageTakesTheStripsDownAndBringsThemBack)
     ChrSegmentContainer* one = page->ChrSegmentContainerOf(1);
     ChrSegmentContainer* two = page->ChrSegmentContainerOf(2);
     ASSERT_EQ(one->PaternalSegments.size(), 1);
-    ASSERT_EQ(two->PaternalSegments.size(), 1);
-    SegmentControl* focused = two->PaternalSegments.at(0);
+    ASSERT_EQ(two->PaternalSegments.size(), 2);
+    SegmentControl* focused = two->PaternalSegments.at(1);
     activate(main.get());
-    focused->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(focused->hasFocus());
+    two->Paternal()->setCurrentBar(focused);
+    two->Paternal()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(two->Paternal()->hasFocus());
 
-    struct Watching : UiDialogs
-    {
-        std::function<void()> during;
-        int message(const MessageRequest& request) override
-        {
-            during();
-            return UiDialogs::message(request);
-        }
-    } watching;
-    QStringList upDuring;
-    watching.during = [&] {
-        for (ChrSegmentContainer* strip : {one, two})
-            for (PlainSegment* side : {strip->Paternal(), strip->Maternal()})
-                if (!side->isHidden())
-                    upDuring << QStringLiteral("%1 %2").arg(strip->Chr).arg(side->objectName());
-    };
-    setDialogSeam(&watching);
     const ReaderEar ear;
     for (const bool command : {false, true}) {
         readerEvents().clear();
-        upDuring.clear();
         {
             std::optional<Yield::Busy> busy;
             if (command)
                 busy.emplace(QStringLiteral("Working"));
             Globals::ShowMsg(main.get(), QStringLiteral("Done"), QString());
         }
-        EXPECT_EQ(upDuring, QStringList{QStringLiteral("2 Paternal")}) << "in a command: " << command;
         for (ChrSegmentContainer* strip : {one, two})
             for (PlainSegment* side : {strip->Paternal(), strip->Maternal()})
                 EXPECT_TRUE(side->isVisible()) << strip->Chr << " " << side->objectName().toStdString();
-        EXPECT_TRUE(one->PaternalSegments.at(0)->isVisible());
-        EXPECT_TRUE(focused->hasFocus());
+        EXPECT_TRUE(two->Paternal()->hasFocus());
+        EXPECT_EQ(two->Paternal()->currentBar(), focused);
         for (const ReaderEvent& e : std::as_const(readerEvents()))
             EXPECT_FALSE(qobject_cast<PlainSegment*>(e.control.data()) &&
                          (e.type == QAccessible::ObjectShow || e.type == QAccessible::ObjectHide))
                 << "a reader heard of " << e.control->objectName().toStdString() << " in a command: " << command;
     }
-    setDialogSeam(&ui);
 }
 
 TEST_F(SegmentMapDrawingTest, SingleChromosomeMap)
@@ -343,9 +316,21 @@ TEST_F(SegmentMapDrawingTest, BarStatusAndMenus)
     one->AddMapSegments();
     ASSERT_EQ(one->PaternalSegments.size(), 1);
     SegmentControl* bar = one->PaternalSegments.at(0);
-    enter(bar);
+    PlainSegment* side = one->Paternal();
+    const auto pointAt = [side](const QPoint& at) {
+        QMouseEvent move(QEvent::MouseMove, at, side->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(side, &move);
+    };
+    const QPoint onBar = bar->geometry().center();
+    pointAt(onBar + QPoint(0, 100)); // below the bar: nothing there
+    EXPECT_EQ(status(), HoverHelp::idleText());
+    pointAt(onBar);
     EXPECT_EQ(status(), QStringLiteral("Chr 1 - 10.0 to 20.0:   [G]"));
-    leave(bar);
+    pointAt(onBar + QPoint(1, 0)); // on the same bar: said once
+    main->setStatus(QStringLiteral("other"));
+    pointAt(onBar);
+    EXPECT_EQ(status(), QStringLiteral("other"));
+    leave(side);
     EXPECT_EQ(status(), HoverHelp::idleText());
 
     // The menu is the shown page's: a bar of its own, as the strip's are made anew when the
@@ -400,8 +385,8 @@ TEST_F(SegmentMapDrawingTest, ShowDnaSegmentsOpensTheGridOnTheBar)
     EXPECT_TRUE(grid->btnPaternal()->isChecked());
 }
 
-// A bar is operated without the mouse: a push button named by what its hover shows, that
-// Tab reaches, Space and Return click and the Menu key opens the menu of. The chromosome's
+// A bar is operated without the mouse: a push button inside its side named by what its hover
+// shows, that Space and Return click and the Menu key opens the menu of. The chromosome's
 // grey bar is no control.
 TEST_F(SegmentMapDrawingTest, ABarIsANamedButtonForTheKeyboardAndReaders)
 {
@@ -414,28 +399,51 @@ TEST_F(SegmentMapDrawingTest, ABarIsANamedButtonForTheKeyboardAndReaders)
     SegmentMapContainer* map = main->ChrMap();
     map->AddMapSegments();
     ASSERT_EQ(map->PaternalSegments.size(), 2);
-    EXPECT_FALSE(map->PaternalSegments.at(0)->focusPolicy() & Qt::TabFocus);
+    PlainSegment* side = map->Paternal();
+    EXPECT_TRUE(side->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(side->pressableCount(), 1) << "the grey bar is no button";
 
     SegmentControl* bar = map->PaternalSegments.at(1);
-    ASSERT_TRUE(bar->isVisible());
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(bar);
+    QAccessibleInterface* sideFace = QAccessible::queryAccessibleInterface(side);
+    ASSERT_NE(sideFace, nullptr);
+    EXPECT_EQ(sideFace->text(QAccessible::Name), QStringLiteral("Paternal Map Segments"));
+    ASSERT_EQ(sideFace->childCount(), 1);
+    QAccessibleInterface* face = sideFace->child(0);
     ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face, side->accessibleBar(bar)) << "one interface per bar";
+    EXPECT_EQ(face->parent(), sideFace);
+    EXPECT_EQ(sideFace->indexOfChild(face), 0);
     EXPECT_EQ(face->role(), QAccessible::Button);
     EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Chr 1 - 10.0 to 20.0:   [G]"));
+    EXPECT_EQ(face->rect(), QRect(side->mapToGlobal(bar->geometry().topLeft()), bar->geometry().size()));
+    EXPECT_EQ(sideFace->childAt(face->rect().center().x(), face->rect().center().y()), face);
     ASSERT_NE(face->actionInterface(), nullptr);
-    EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    EXPECT_TRUE(bar->focusPolicy() & Qt::TabFocus);
+    const QStringList actions = face->actionInterface()->actionNames();
+    for (const QString& action : {QAccessibleActionInterface::pressAction(),
+                                  QAccessibleActionInterface::showMenuAction(),
+                                  QAccessibleActionInterface::setFocusAction()})
+        EXPECT_TRUE(actions.contains(action)) << action.toStdString();
 
     MatchGridContainer* grid = main->MatchPage();
+    grid->StartPoint = -1;
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_DOUBLE_EQ(grid->StartPoint, 10.0) << "a reader's press shows the bar's stretch on the grid";
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
         QApplication::processEvents(); // a redraw of the map after the last key has settled
         ASSERT_EQ(map->PaternalSegments.size(), 2);
-        bar = map->PaternalSegments.at(1);
+        side->setFocus(Qt::TabFocusReason);
         grid->StartPoint = -1;
-        QTest::keyClick(bar, key);
+        QTest::keyClick(side, key);
         EXPECT_DOUBLE_EQ(grid->StartPoint, 10.0) << "key " << key << " shows the bar's stretch on the grid";
         EXPECT_DOUBLE_EQ(grid->EndPoint, 20.0);
     }
+    // A command's silence holds for a reader's press too.
+    grid->StartPoint = -1;
+    {
+        const QSignalBlocker silent(map->Paternal());
+        map->Paternal()->Press(map->PaternalSegments.at(1));
+    }
+    EXPECT_DOUBLE_EQ(grid->StartPoint, -1);
 
     // The Segments page's strips: the Menu key opens the bar's menu there.
     main->myPagePanel()->SetValue(Main::SegmentsIndex);
@@ -443,15 +451,18 @@ TEST_F(SegmentMapDrawingTest, ABarIsANamedButtonForTheKeyboardAndReaders)
     one->AddMapSegments();
     ASSERT_EQ(one->PaternalSegments.size(), 1);
     bar = one->PaternalSegments.at(0);
+    side = one->Paternal();
     // The focus the keyboard gives the bar shows on it; the bar looks as before once it goes.
-    const QImage plain = bar->grab().toImage();
-    bar->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(bar->hasFocus());
-    EXPECT_NE(bar->grab().toImage(), plain);
-    bar->clearFocus();
-    EXPECT_EQ(bar->grab().toImage(), plain);
-    bar->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(menuKeyItems(bar), (QStringList{"Edit Map Segment", "Show DNA Segments", "-", "Delete Map Segment"}));
+    const QImage plain = side->grab(bar->geometry()).toImage();
+    side->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(side->hasFocus());
+    EXPECT_NE(side->grab(bar->geometry()).toImage(), plain);
+    side->clearFocus();
+    EXPECT_EQ(side->grab(bar->geometry()).toImage(), plain);
+    side->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(side->grab(bar->geometry()).toImage(), plain) << "a click's focus is not marked";
+    side->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(menuKeyItems(side), (QStringList{"Edit Map Segment", "Show DNA Segments", "-", "Delete Map Segment"}));
 }
 
 // The focus mark of a bar stands out whatever the group's colour: all round the bar, the
@@ -469,14 +480,14 @@ TEST_F(SegmentMapDrawingTest, AFocusedBarsMarkStandsOutAgainstAnyGroupColour)
     SegmentControl* bar = one->PaternalSegments.at(0);
     ASSERT_GE(bar->width(), 6);
     ASSERT_GE(bar->height(), 6);
-    bar->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(bar->hasFocus());
+    one->Paternal()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(one->Paternal()->hasFocus());
     const QColor fills[] = {QColor(57, 148, 155), QColor(50, 131, 145), QColor(255, 255, 255), QColor(250, 240, 170),
                             QColor(128, 128, 128), QColor(126, 3, 3),     QColor(7, 255, 0),     QColor(20, 20, 60),
                             QColor(0, 0, 0)};
     for (const QColor& fill : fills) {
         bar->setFillColor(fill);
-        const QImage shown = bar->grab().toImage();
+        const QImage shown = one->Paternal()->grab(bar->geometry()).toImage();
         const int w = shown.width(), h = shown.height();
         ASSERT_EQ(w, bar->width());
         const auto standsOut = [&](QPoint outer, QPoint inner) {
@@ -498,6 +509,32 @@ TEST_F(SegmentMapDrawingTest, AFocusedBarsMarkStandsOutAgainstAnyGroupColour)
         EXPECT_TRUE(faults.isEmpty()) << fill.name().toStdString() << ": " << faults.join(QLatin1String(", ")).toStdString();
         EXPECT_EQ(shown.pixelColor(w / 2, h / 2), fill);
     }
+}
+
+// A window resized before the Chromosomes page first shows: the single-chromosome map takes
+// the window's scale at its first showing, as every other control does.
+TEST_F(SegmentMapDrawingTest, TheSingleMapFitsAWindowResizedBeforeItFirstShows)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 1, 180, 240);
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    showMain();
+    main->resize(1014, 560);
+    QApplication::processEvents();
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    chooseGridChromosome(0);
+    SegmentMapContainer* map = main->ChrMap();
+    map->show();
+    map->AddMapSegments();
+    ASSERT_EQ(map->PaternalSegments.size(), 2);
+    const double scale = map->width() / 820.0;
+    ASSERT_LT(scale, 0.9) << "the window's kit scaled the map";
+    EXPECT_NEAR(map->ratio, scale, 0.01);
+    const int side = map->Paternal()->width();
+    EXPECT_NEAR(map->PaternalSegments.at(0)->width(), side, 3) << "the chromosome's grey bar fills its row";
+    const QRect bar = map->PaternalSegments.at(1)->geometry();
+    EXPECT_NEAR(double(bar.x()) / side, 180.0 / (app().ChrSize.at(0)), 0.01);
+    EXPECT_LE(bar.x() + bar.width(), side + 1);
 }
 
 } // namespace

@@ -417,4 +417,52 @@ TEST_F(SegmentPageTest, ExportDoubleClickAndAnotherDatabase)
     EXPECT_TRUE(drawnGroups().isEmpty());
 }
 
+// A visit draws the map again after anything it shows changed, and keeps the drawn map when
+// nothing did.
+TEST_F(SegmentPageTest, AVisitRedrawsTheMapOnlyAfterAChangeOfWhatItShows)
+{
+    main->myPagePanel()->SetValue(Main::SegmentsIndex);
+    ChrSegmentContainer* one = page->ChrSegmentContainerOf(1);
+    // Whether the visit drew the strips anew.
+    const auto visit = [&] {
+        main->myPagePanel()->SetValue(Main::ProfilesIndex);
+        QApplication::processEvents(); // what a paint left to do (a group's record) is done
+        if (one->PaternalSegments.isEmpty() && one->MaternalSegments.isEmpty())
+            return true;
+        SegmentControl* bar = (one->PaternalSegments + one->MaternalSegments).first();
+        const std::weak_ptr<SegmentControl> before = bar->weak_from_this();
+        main->myPagePanel()->SetValue(Main::SegmentsIndex);
+        return before.expired();
+    };
+    visit();
+    EXPECT_FALSE(visit()) << "nothing changed";
+    EXPECT_FALSE(visit()) << "nothing changed, again";
+
+    const auto generations = [&](int index) {
+        const QSignalBlocker quiet(page->numGenerations());
+        page->numGenerations()->setCurrentIndex(index);
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a map segment stored", [&] { stored(QStringLiteral("Smith-Jones"), QStringLiteral("P"), 1, 100, 110, 3); }},
+        {"a common ancestor set", [&] {
+             exec(QStringLiteral("UPDATE Matches SET Paternal_MRCA = 'John Smith' WHERE Chr = 2"));
+         }},
+        {"a relative renamed", [&] { exec(QStringLiteral("UPDATE Relatives SET Relative_Name = 'Ann Jones'")); }},
+        {"a group's colour", [&] {
+             ASSERT_GE(count(QStringLiteral("SELECT count(*) FROM GroupNames WHERE GroupName = 'Smith-Jones'")), 1);
+             exec(QStringLiteral("UPDATE GroupNames SET ColorMe = '&HFF0000' WHERE GroupName = 'Smith-Jones'"));
+         }},
+        {"a filter", [&] { generations(3); }},
+        {"the filter back", [&] { generations(0); }},
+        {"the DNA segments emptied at once", [&] { exec(QStringLiteral("DELETE FROM Matches")); }},
+        {"another profile", [&] { main->SetProfile(2); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_TRUE(visit()) << what;
+        EXPECT_FALSE(visit()) << what << ", then nothing";
+    }
+    EXPECT_EQ(drawnGroups(), QStringList{QStringLiteral("Bobs-Group")});
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "pages/options/OptionsContainer.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
+#include "shared/UserPlace.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -211,17 +212,14 @@ void BasicTemplate::btnActivateTemplates_MouseUp(int, int)
     if (m_activating)
         return;
     m_activating = true;
-    m_btnActivateTemplates->setEnabled(false);
     struct Done
     {
         BasicTemplate* panel;
-        ~Done()
-        {
-            panel->m_activating = false;
-            panel->m_btnActivateTemplates->setEnabled(true);
-        }
+        ~Done() { panel->m_activating = false; }
     } done{this};
 
+    // Asked before anything is disabled: the question gives the keyboard back to where it
+    // was, as every message does.
     if (!Globals::YesNo(QStringLiteral("Replace Existing Templates?"),
                         QStringLiteral("Do you want to replace data import templates named the same as the ones "
                                        "selected?"),
@@ -229,27 +227,43 @@ void BasicTemplate::btnActivateTemplates_MouseUp(int, int)
                                        "selected.")))
         return;
 
-    using Pair = std::pair<const char*, const char*>;
-    const std::pair<CustomRadioButton*, QVector<Pair>> methods[] = {
-        {m_btn529, {{"529andYou", "23andMe"}}},
-        {m_btn23, {{"23andMe", "23andMe"}}},
-        {m_btn23DG, {{"DNAGedcom", "23andMe"}}},
-        {m_btnFTDNA, {{"FTDNA", "FTDNA"}}},
-        {m_btnFTDG, {{"DNAGedcom", "FTDNA"}}},
-        {m_btnGenesisBasic, {{"GedMatch", "GedMatch"}}},
-        {m_btnGenesisTier1, {{"GedMatch Tier 1", "GedMatch"}}},
-        {m_btnMHDC, {{"MyHeritage", "MyHeritage"}, {"DNAGedcom", "MyHeritage"}}},
-        {m_btnMHPT, {{"MyHeritage", "MyHeritage"}, {"Pedigree Thief", "MyHeritage"}}},
-        {m_btnMHDGC, {{"DNAGedcom", "GedMatch"}}},
-        {m_btnMH, {{"MyHeritage", "MyHeritage"}}},
-    };
-    for (const auto& [radioButton, pairs] : methods) {
-        if (!radioButton->isChecked())
-            continue;
-        for (const Pair& p : pairs)
-            AddTemplates(QLatin1String(p.first), QLatin1String(p.second));
+    {
+        const UserPlace place(window(), m_btnActivateTemplates);
+        m_btnActivateTemplates->setEnabled(false);
+        struct Enable
+        {
+            BasicTemplate* panel;
+            const UserPlace& place;
+            ~Enable()
+            {
+                panel->m_btnActivateTemplates->setEnabled(true);
+                place.giveBack();
+            }
+        } enable{this, place};
+
+        using Pair = std::pair<const char*, const char*>;
+        const std::pair<CustomRadioButton*, QVector<Pair>> methods[] = {
+            {m_btn529, {{"529andYou", "23andMe"}}},
+            {m_btn23, {{"23andMe", "23andMe"}}},
+            {m_btn23DG, {{"DNAGedcom", "23andMe"}}},
+            {m_btnFTDNA, {{"FTDNA", "FTDNA"}}},
+            {m_btnFTDG, {{"DNAGedcom", "FTDNA"}}},
+            {m_btnGenesisBasic, {{"GedMatch", "GedMatch"}}},
+            {m_btnGenesisTier1, {{"GedMatch Tier 1", "GedMatch"}}},
+            {m_btnMHDC, {{"MyHeritage", "MyHeritage"}, {"DNAGedcom", "MyHeritage"}}},
+            {m_btnMHPT, {{"MyHeritage", "MyHeritage"}, {"Pedigree Thief", "MyHeritage"}}},
+            {m_btnMHDGC, {{"DNAGedcom", "GedMatch"}}},
+            {m_btnMH, {{"MyHeritage", "MyHeritage"}}},
+        };
+        for (const auto& [radioButton, pairs] : methods) {
+            if (!radioButton->isChecked())
+                continue;
+            for (const Pair& p : pairs)
+                AddTemplates(QLatin1String(p.first), QLatin1String(p.second));
+        }
+        mainWindow().OptionsPage()->DataTemplates()->UpdateTemplateList();
     }
-    mainWindow().OptionsPage()->DataTemplates()->UpdateTemplateList();
+    // The user's place is back before the message, which returns the keyboard there.
     Globals::ShowMsg(this,
                      QStringLiteral("Templates added.  Use Import Data in Top Menu to import data.  Use the Chrome "
                                     "Browser for copy/paste."),

@@ -32,6 +32,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <utility>
 
 // The person list: the rows of the working database as LoadAncestors read them, so a file
 // of 100,000 persons is listed without an item per cell.
@@ -246,6 +247,7 @@ void NewGedcomImport::LoadGedcom()
     a.SetPointer(App::Pointer::Wait);
     // The load yields now and then; meanwhile the window's contents take no click.
     m_busy = true;
+    const UserPlace place(this, m_btnLoadGedcom);
     m_ContentsBlock->setEnabled(false);
     QString message;
     bool ok = false;
@@ -262,6 +264,7 @@ void NewGedcomImport::LoadGedcom()
     LoadAncestors();
     m_ContentsBlock->setEnabled(true);
     m_busy = false;
+    place.giveBack();
     a.SetPointer(App::Pointer::Finger);
     if (!ok) {
         Globals::ShowMsg(this, message, QString());
@@ -296,9 +299,8 @@ void NewGedcomImport::NameSearch_KeyUp(int key)
 
 void NewGedcomImport::EnableButton()
 {
-    m_btnSaveAncestors->setEnabled(false);
-    if (selectedRow(m_Profile_Listbox) >= 0 && selectedRow(m_AncestorList) >= 0)
-        m_btnSaveAncestors->setEnabled(true);
+    // Set once: a button disabled for a moment loses the keyboard to the next control.
+    m_btnSaveAncestors->setEnabled(selectedRow(m_Profile_Listbox) >= 0 && selectedRow(m_AncestorList) >= 0);
 }
 
 void NewGedcomImport::btnLoadGedcom_MouseUp()
@@ -348,6 +350,8 @@ void NewGedcomImport::btnOkay_MouseUp()
 void NewGedcomImport::DisableWindow()
 {
     app().SetPointer(App::Pointer::Wait);
+    m_place = UserPlace(this, m_btnSaveAncestors);
+    m_mainPlace = UserPlace(&mainWindow());
     mainWindow().myPagePanel()->setEnabled(false);
     // The close box stays on the title bar (changing window flags would hide the dialog);
     // a close asked for while busy is refused instead.
@@ -361,8 +365,11 @@ void NewGedcomImport::EnableWindow()
     m_busy = false;
     m_ContentsBlock->setEnabled(true);
     app().SetPointer(App::Pointer::Finger);
+    // The main window's place is back before this window closes over it, so its close
+    // lands the keyboard there once.
+    std::exchange(m_mainPlace, UserPlace()).giveBack();
     activateWindow();
-    setFocus();
+    std::exchange(m_place, UserPlace()).giveBack();
 }
 
 void NewGedcomImport::Event_Close()

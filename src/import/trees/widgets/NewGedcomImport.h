@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/trees/GedcomImport.h"
+#include "shared/UserPlace.h"
 
 #include <QDialog>
 
@@ -71,6 +72,9 @@ private:
 
     GedcomImport m_work;
     bool m_busy = false;
+    // Where the user was in this window and in the main window as a save disabled them.
+    UserPlace m_place;
+    UserPlace m_mainPlace;
     bool m_closed = false;
     ResizeMyControls* m_ResizeMyControls1 = nullptr;
     RectangleShape* m_ContentsBlock = nullptr;

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStandardItemModel>
+#include <QTableView>
 
 namespace {
 
@@ -183,6 +184,49 @@ TEST_F(QuickStartTest, ActivateStoresTheTemplatesOfTheChosenPairsOnce)
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_EQ(ui.messages.size(), 2);
     EXPECT_EQ(list->TemplateModel()->rowCount(), list->BuiltinTemplates.size());
+}
+
+TEST_F(QuickStartTest, ActivateGivesTheKeyboardBackWhereTheUserWas)
+{
+    exec(QStringLiteral("Insert into Templates (Provider, DataSource, Description, InputColumns, HasHeaderRow) "
+                        "values ('Mine', 'Mine', 'My Own', '1:1', 0)"));
+    main->OptionsPage()->SetTabs(OptionsContainer::TemplateTab);
+    showMain();
+    main->myPagePanel()->SetValue(Main::OptionsIndex);
+    activate(main.get());
+    box->btnMH()->click();
+    QTableView* templates = list->TemplateList();
+    const auto tagOf = [&](int row) { return templates->model()->index(row, 0).data(Globals::RowTagRole).toLongLong(); };
+    int mine = -1;
+    for (int r = 0; r < templates->model()->rowCount(); ++r)
+        if (tagOf(r) > 0)
+            mine = r;
+    ASSERT_GE(mine, 0);
+    const qint64 tag = tagOf(mine);
+
+    // On the button (a key pressed it), or on a row of the list (a reader pressed the button);
+    // each answer of the question.
+    for (const bool onRow : {false, true})
+        for (const char* answer : {"Yes", "No"}) {
+            SCOPED_TRACE(std::string(onRow ? "row, " : "button, ") + answer);
+            QWidget* user = onRow ? static_cast<QWidget*>(templates) : box->btnActivateTemplates();
+            user->setFocus(Qt::TabFocusReason);
+            if (onRow) {
+                const int at = [&] {
+                    for (int r = 0; r < templates->model()->rowCount(); ++r)
+                        if (tagOf(r) == tag)
+                            return r;
+                    return -1;
+                }();
+                templates->setCurrentIndex(templates->model()->index(at, 0));
+            }
+            ui.answers = {QLatin1String(answer)};
+            box->btnActivateTemplates_MouseUp(0, 0);
+            EXPECT_EQ(QApplication::focusWidget(), user);
+            if (onRow)
+                EXPECT_EQ(tagOf(templates->currentIndex().row()), tag);
+            EXPECT_TRUE(box->btnActivateTemplates()->isEnabled());
+        }
 }
 
 TEST_F(QuickStartTest, EachMethodActivatesItsBuiltinTemplatesAndTogetherAllButTheArchivedOnes)

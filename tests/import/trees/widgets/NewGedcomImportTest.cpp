@@ -120,6 +120,36 @@ TEST_F(GedcomWindow, LoadAncestorsMakesTheProfilePedigreeAndCloseSetsGroupNames)
     EXPECT_EQ(main->AncestorPage()->GedcomWindow, nullptr);
 }
 
+TEST_F(GedcomWindow, TheKeyboardComesBackAfterALoadASaveAndTheClose)
+{
+    showMain();
+    openPage(main->myPagePanel(), Main::AncestorsIndex);
+    activate(main.get());
+    CustomButton* opener = main->AncestorPage()->btnLoadGedcom();
+    opener->setFocus(Qt::TabFocusReason);
+    // The window loads a file as it opens, and again from its own button.
+    ui.files = {fixture("utf8.ged"), fixture("utf8.ged")};
+    open([&](NewGedcomImport& w) {
+        w.show();
+        activate(&w);
+        w.btnLoadGedcom()->setFocus(Qt::TabFocusReason);
+        w.btnLoadGedcom_MouseUp();
+        EXPECT_EQ(QApplication::focusWidget(), w.btnLoadGedcom()) << "after the load";
+
+        select(w.Profile_Listbox(), 0);
+        select(w.AncestorList(), 0);
+        w.btnSaveAncestors()->setFocus(Qt::TabFocusReason);
+        ui.answers = {QStringLiteral("Yes")};
+        w.btnSaveAncestors_MouseUp();
+        ASSERT_EQ(ui.messages.last().text, QStringLiteral("Gedcom load complete"));
+        EXPECT_EQ(QApplication::focusWidget(), w.btnSaveAncestors()) << "after the save";
+        EXPECT_EQ(main->focusWidget(), opener) << "the page under the window has its place back";
+        ui.answers = {QStringLiteral("No")};
+        w.close();
+    });
+    EXPECT_EQ(main->focusWidget(), opener);
+}
+
 TEST_F(GedcomWindow, RefusedAndCancelledFilesKeepTheEarlierList)
 {
     ui.files = {fixture("utf8.ged"), fixture("unknownset.ged"), QString(), fixture("utf8-invalid.ged")};

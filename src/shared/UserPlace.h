@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+
+class QWidget;
+
+// Where the user is in a window: the control with the keyboard and, on a list, the row and
+// cell it is on. A command that disables controls on its way (an import, a save, a reload
+// of a page) takes the keyboard from them, and Qt hands it on to the next control or to
+// none; the command takes the place as it starts and gives it back as it ends.
+class UserPlace
+{
+public:
+    UserPlace() = default;
+    // The place in `window` now. `starter`, the control that started the command, stands in
+    // where the control with the keyboard can no longer take it when the place is given back.
+    explicit UserPlace(QWidget* window, QWidget* starter = nullptr);
+
+    bool isEmpty() const { return !m_control && !m_starter; }
+    QWidget* control() const { return m_control; }
+
+    // The keyboard back on the control, and a list back on its row, found again by its
+    // record key where a fill replaced the rows (the row it was on where it has none);
+    // nothing while the window shows another page, or where neither the control nor the
+    // starter can take the keyboard. Readers hear it: Qt tells the focus as the control
+    // takes it, or as its window comes back over the one that covered it, and a list that
+    // keeps the focus tells the cell it is on.
+    void giveBack() const;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_control;
+    QPointer<QWidget> m_starter;
+    QVariant m_tag;
+    int m_row = -1;
+    int m_column = -1;
+    bool m_selected = false;
+};
