@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <vector>
 
 namespace Yield::detail {
@@ -75,6 +76,9 @@ namespace {
 
 int g_paints = 0;
 bool g_silencing = false;
+// The deliveries under way on the user-interface thread, and the commands begun there.
+int g_deliveries = 0;
+std::atomic<qint64> g_commands = 0;
 // Counts the objects that came or went, and the actions given or taken, anywhere.
 quint64 g_objectsChanged = 0;
 
@@ -112,12 +116,12 @@ bool within(const QObject* object, const QWidget* window)
     return false;
 }
 
-// A widget whose class is one of Qt's own, not a control the program made: what Qt queues
-// on it is Qt's own upkeep of it.
-bool ownedByQt(const QWidget* widget)
+// An object whose class is one of Qt's own, not one the program made: what Qt queues on it
+// is Qt's own upkeep of it.
+bool ownedByQt(const QObject* object)
 {
     // The program names none of its classes as Qt does, with a Q and a capital.
-    const char* name = widget->metaObject()->className();
+    const char* name = object->metaObject()->className();
     return name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z';
 }
 
@@ -145,6 +149,11 @@ int detail::g_reporting = 0;
 
 Delivery::Delivery(QObject* receiver, QEvent* event)
 {
+    if (onGuiThread()) {
+        m_counted = true;
+        if (g_deliveries++ == 0)
+            ++g_commands;
+    }
     const QEvent::Type type = event->type();
     switch (type) {
     case QEvent::ChildAdded:
@@ -178,6 +187,15 @@ Delivery::Delivery(QObject* receiver, QEvent* event)
     if (modal && within(receiver, modal))
         return;
     if (type == QEvent::Timer && !modal && programTimer(receiver)) {
+        m_dropped = true;
+        return;
+    }
+    // A call posted to an object of the program's is work of another command: run now with
+    // every control silent, what it changed would go unheard (a popup set, a text view filled
+    // with its scroll bar left behind). Qt cannot hold a posted call back, so it is refused;
+    // the program posts its own work by `later`, which waits for the command's end.
+    if (type == QEvent::MetaCall && !fromBridge(receiver) && !ownedByQt(receiver)) {
+        qWarning("a call posted to %s while a command ran was refused", receiver->metaObject()->className());
         m_dropped = true;
         return;
     }
@@ -246,6 +264,8 @@ void Delivery::silence(QWidget* widget)
 
 Delivery::~Delivery()
 {
+    if (m_counted)
+        --g_deliveries;
     if (m_paint)
         --g_paints;
     if (!m_silenced)
@@ -260,6 +280,11 @@ Delivery::~Delivery()
 bool painting()
 {
     return g_paints > 0 && onGuiThread();
+}
+
+qint64 commandNumber()
+{
+    return onGuiThread() || onAside() ? g_commands.load() : -1;
 }
 
 bool connectionFree()
