@@ -116,12 +116,12 @@ bool within(const QObject* object, const QWidget* window)
     return false;
 }
 
-// An object whose class is one of Qt's own, not one the program made: what Qt queues on it
-// is Qt's own upkeep of it.
-bool ownedByQt(const QObject* object)
+// A widget whose class is one of Qt's own, not a control the program made: what Qt queues
+// on it is Qt's own upkeep of it.
+bool ownedByQt(const QWidget* widget)
 {
     // The program names none of its classes as Qt does, with a Q and a capital.
-    const char* name = object->metaObject()->className();
+    const char* name = widget->metaObject()->className();
     return name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z';
 }
 
@@ -187,15 +187,6 @@ Delivery::Delivery(QObject* receiver, QEvent* event)
     if (modal && within(receiver, modal))
         return;
     if (type == QEvent::Timer && !modal && programTimer(receiver)) {
-        m_dropped = true;
-        return;
-    }
-    // A call posted to an object of the program's is work of another command: run now with
-    // every control silent, what it changed would go unheard (a popup set, a text view filled
-    // with its scroll bar left behind). Qt cannot hold a posted call back, so it is refused;
-    // the program posts its own work by `later`, which waits for the command's end.
-    if (type == QEvent::MetaCall && !fromBridge(receiver) && !ownedByQt(receiver)) {
-        qWarning("a call posted to %s while a command ran was refused", receiver->metaObject()->className());
         m_dropped = true;
         return;
     }

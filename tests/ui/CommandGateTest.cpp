@@ -245,9 +245,8 @@ TEST_F(CommandGateTest, ATimerDueDuringACommandFiresAfterIt)
     EXPECT_FALSE(*firedInside);
 }
 
-// Work posted while a command runs is not done with every control silent: the program's own
-// (posted by `later`) runs once the command has ended, and what it changes is heard; a call
-// posted to one of the program's controls otherwise is refused, and changes nothing unheard.
+// The program's own work posted while a command runs (by `later`) is not done with every
+// control silent: it runs once the command has ended, and what it changes is heard.
 TEST_F(CommandGateTest, WorkPostedDuringACommandRunsAfterItAndIsHeard)
 {
     CustomPopupMenu popup(main.get());
@@ -256,23 +255,15 @@ TEST_F(CommandGateTest, WorkPostedDuringACommandRunsAfterItAndIsHeard)
     popup.SetListIndex(0);
     QStringList heard;
     QObject::connect(&popup, &CustomPopupMenu::Change, [&] { heard << popup.currentText(); });
-    bool postedRan = false;
     bool delivered = false;
     std::optional<bool> laterRanInside;
     {
         const Yield::Busy command(QStringLiteral("Working"));
-        QMetaObject::invokeMethod(
-            &popup,
-            [&] {
-                postedRan = true;
-                popup.SetListIndex(1);
-            },
-            Qt::QueuedConnection);
         Yield::later(&popup, [&] {
             laterRanInside = Yield::Busy::running();
             popup.SetListIndex(2);
         });
-        // Posted after both, so both have been delivered once it runs.
+        // Posted after it, so it has been delivered once this runs.
         ReaderCall::post([&] { delivered = true; });
         Yield::aside([&] {
             for (int i = 0; i < 1000 && !delivered; ++i)
@@ -282,7 +273,6 @@ TEST_F(CommandGateTest, WorkPostedDuringACommandRunsAfterItAndIsHeard)
         EXPECT_EQ(popup.currentText(), QStringLiteral("Unknown"));
     }
     QApplication::processEvents();
-    EXPECT_FALSE(postedRan);
     ASSERT_TRUE(laterRanInside.has_value());
     EXPECT_FALSE(*laterRanInside);
     EXPECT_EQ(popup.currentText(), QStringLiteral("Maternal"));
