@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -174,19 +175,8 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
 
 // A read the drive refused (EIO: a failing disk, a stick taken out) reaches the program as a
 // damaged file ("database disk image is malformed"), and SQLite keeps no word of the system's
-// refusal. A thin layer over the system's file layer counts the reads it refused, so a
-// "damaged" statement that met one is told as the failed read it was.
-std::atomic<qint64> g_refusedReads{0};
-// The count when a statement last failed as damaged.
-std::atomic<qint64> g_refusedReadsAtLastError{0};
-int watchedRead(sqlite3_file* lower, void* buffer, int amount, sqlite3_int64 offset)
-{
-    const int rc = lower->pMethods->xRead(lower, buffer, amount, offset);
-    if (rc == SQLITE_IOERR_CORRUPTFS || rc == SQLITE_IOERR_READ)
-        ++g_refusedReads;
-    return rc;
-}
-
+// refusal. A thin layer over the system's file layer counts the reads it refused, connection
+// by connection, so a "damaged" statement that met one is told as the failed read it was.
 // Made the default file layer once, before the first connection opens, over the system's
 // layer by its name.
 void watchReads()
@@ -194,7 +184,7 @@ void watchReads()
     static const bool installed = [] {
         sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
         FileLayer::Hooks hooks;
-        hooks.read = watchedRead;
+        hooks.countRefusedReads = true;
         sqlite3_vfs* layer = system ? FileLayer::make("kinloom-watched-reads", nullptr, system->zName, hooks) : nullptr;
         return layer && sqlite3_vfs_register(layer, 1) == SQLITE_OK;
     }();
@@ -258,19 +248,53 @@ DbError Database::lastError(int rc) const
     DbError e;
     e.code = rc == SQLITE_OK ? SQLITE_ERROR : rc;
     e.message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    // "Damaged" after a read the drive refused is the refused read.
-    const qint64 refusedReads = g_refusedReads;
-    if ((e.code & 0xff) == SQLITE_CORRUPT && refusedReads != g_refusedReadsAtLastError.exchange(refusedReads)) {
-        e.code = SQLITE_IOERR_READ;
-        e.message = QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR_READ));
-    }
+    toldAsRead(e);
+    if (isDamage(e.code))
+        m_damaged = true;
     if (isStorageFailure(e.code)) {
         ++m_storageFailures;
         m_lastStorageFailure = e;
     }
     if (isInUseElsewhere(e.code))
-        m_gaveUpWaiting = true;
+        if (const qint64 command = Yield::commandNumber(); command >= 0)
+            m_noWaitIn = command;
     return e;
+}
+
+void Database::toldAsRead(DbError& e) const
+{
+    // A read of this connection that the drive refused makes the errors after it vague: the
+    // statement meets a page the codec could not check ("damaged", "not a database"), or the
+    // error state the refusal left ("SQL logic error"). They are the refused read, until a
+    // statement of the connection succeeds again.
+    const qint64 refusedReads = m_db ? FileLayer::refusedReads(sqlite3_db_filename(m_db, "main")) : 0;
+    if (std::exchange(m_refusedReadsAtLastError, refusedReads) != refusedReads || isReadFailure(e.code))
+        m_readRefused = true;
+    const int kind = e.code & 0xff;
+    const bool vague = kind == SQLITE_CORRUPT || kind == SQLITE_NOTADB ||
+                       (e.code == SQLITE_ERROR && e.message == QLatin1String(sqlite3_errstr(SQLITE_ERROR)));
+    if (m_readRefused && vague) {
+        e.code = SQLITE_IOERR_READ;
+        e.message = QString::fromUtf8(sqlite3_errstr(SQLITE_IOERR_READ));
+    }
+}
+
+bool Database::isDamage(int code)
+{
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+bool Database::damageToTell()
+{
+    return m_damaged && !m_damageTold.exchange(true);
+}
+
+bool Database::refusedAsDamaged(DbError* error) const
+{
+    if (!m_damaged)
+        return false;
+    *error = DbError{SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT))};
+    return true;
 }
 
 bool Database::isStorageFailure(int code)
@@ -294,13 +318,32 @@ bool Database::isInUseElsewhere(int code)
 
 bool Database::isReadFailure(int code)
 {
-    return code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ || code == SQLITE_IOERR_CORRUPTFS;
+    if ((code & 0xff) != SQLITE_IOERR)
+        return false;
+    // What a write does alone: the rest (a read, a lock, a look at the file's size or at the
+    // journal beside it) every statement does first, and a failing drive or a share gone
+    // refuses it to a read as well.
+    switch (code) {
+    case SQLITE_IOERR:
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
+    case SQLITE_IOERR_DELETE_NOENT:
+    case SQLITE_IOERR_DIR_CLOSE:
+    case SQLITE_IOERR_NOMEM:
+    case SQLITE_IOERR_BEGIN_ATOMIC:
+    case SQLITE_IOERR_COMMIT_ATOMIC:
+    case SQLITE_IOERR_ROLLBACK_ATOMIC: return false;
+    default: return true;
+    }
 }
 
 int Database::waitForLock(void* self, int attempts)
 {
     auto* db = static_cast<Database*>(self);
-    if (db->m_gaveUpWaiting)
+    if (const qint64 refused = db->m_noWaitIn; refused >= 0 && refused == Yield::commandNumber())
         return 0;
     // As SQLite's own wait: short sleeps first, then longer ones, up to the timeout.
     static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
@@ -372,7 +415,7 @@ Database::OpenStatus Database::open(const QString& path, const QByteArray& key, 
         return OpenStatus::CannotOpen;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    m_gaveUpWaiting = false;
+    m_noWaitIn = -1;
     sqlite3_busy_handler(m_db, &Database::waitForLock, this);
     m_path = path;
 
@@ -422,7 +465,7 @@ void Database::setBusyTimeout(int ms)
 
 void Database::waitForOthersAgain()
 {
-    m_gaveUpWaiting = false;
+    m_noWaitIn = -1;
 }
 
 void Database::close()
@@ -438,6 +481,10 @@ void Database::close()
     }
     m_path.clear();
     m_depth = 0;
+    m_refusedReadsAtLastError = 0;
+    m_readRefused = false;
+    m_damaged = false;
+    m_damageTold = false;
 }
 
 DbError Database::exec(const QString& sql, const QVariantList& params)
@@ -467,6 +514,8 @@ DbError Database::exec(const QString& sql, const QVariantList& params)
     DbError e;
     if (rc != SQLITE_DONE)
         e = lastError(rc);
+    else
+        succeeded();
     done(stmt);
     return e;
 }
@@ -492,6 +541,9 @@ DbError Database::execScript(const QString& sql)
     if (rc != SQLITE_OK) {
         e.code = rc;
         e.message = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errstr(rc));
+        toldAsRead(e);
+    } else {
+        succeeded();
     }
     sqlite3_free(msg);
     return e;
@@ -510,8 +562,10 @@ DbError Database::handleAside(const QString& sql, const std::function<int(sqlite
     int rc = SQLITE_OK;
     QString message;
     Yield::aside([&] { rc = work(handle, &message); });
-    if (rc == SQLITE_OK || rc == SQLITE_DONE)
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) {
+        succeeded();
         return {};
+    }
     DbError e = lastError(rc);
     if (!message.isEmpty())
         e.message = message;
@@ -562,6 +616,8 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
         result.error = notOpen();
         return result;
     }
+    if (refusedAsDamaged(&result.error))
+        return result;
     int rc = SQLITE_OK;
     sqlite3_stmt* stmt = prepared(sql, &rc);
     if (rc != SQLITE_OK || !stmt) {
@@ -596,6 +652,7 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
         return result;
     }
     done(stmt);
+    succeeded();
     result.rows = std::make_unique<RowSet>(std::move(columns), std::move(rows));
     return result;
 }
@@ -652,6 +709,8 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
     std::lock_guard guard(lock());
     if (!m_db)
         return notOpen();
+    if (DbError e; refusedAsDamaged(&e))
+        return e;
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
@@ -674,6 +733,8 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
                 break;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             e = lastError(rc);
+        else
+            succeeded();
     }
     sqlite3_finalize(stmt);
     return e;
@@ -681,6 +742,8 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
 
 DbError Database::streamAside(const QString& sql, const std::function<bool(const StreamRow&)>& onRow)
 {
+    if (DbError e; refusedAsDamaged(&e))
+        return e;
     const QByteArray utf8 = sql.toUtf8();
     return handleAside(sql, [&](sqlite3* handle, QString* message) {
         sqlite3_stmt* stmt = nullptr;

@@ -88,9 +88,11 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // How long a statement waits for another connection's lock; set before open() to
-    // apply it to the open's own probe. Once a statement has been refused because another
-    // program holds the file, the next ones do not wait, until waitForOthersAgain: the
-    // command that met the refusal stops at it instead of waiting again at every write.
+    // apply it to the open's own probe. Once a statement of a command of the user-interface
+    // thread has been refused because another program holds the file, the command's next
+    // ones do not wait: it stops at the refusal instead of waiting again at every write. The
+    // next command waits again, as do the statements of every other thread (the import's),
+    // and all of them after waitForOthersAgain.
     void setBusyTimeout(int ms);
     void waitForOthersAgain();
     int busyTimeout() const { return m_busyTimeout; }
@@ -171,8 +173,18 @@ public:
     static bool isStorageFailure(int code);
     // A refusal because another program holds the file (its lock outlasted the wait).
     static bool isInUseElsewhere(int code);
-    // A read of the file that the disk refused (an input/output error of a read).
+    // A read of the file that the disk refused: an input/output error of anything but a
+    // write (a read, a lock, a look at the file).
     static bool isReadFailure(int code);
+    // The file found damaged (or not a database any more) by a statement: another program
+    // wrote over it while it was open, or its pages are spoilt.
+    static bool isDamage(int code);
+    // Whether a statement has found the file damaged since it was opened. From then on every
+    // read of the connection fails at once with the damage, and returns no rows, so the
+    // pages do not read it again and again; a database opened anew is read as usual.
+    bool isDamaged() const { return m_damaged; }
+    // True the first time it is asked after the damage was found: the damage is told once.
+    bool damageToTell();
     qint64 storageFailures() const;
     DbError lastStorageFailure() const;
     sqlite3* handle() const { return m_db; }
@@ -182,6 +194,8 @@ public:
 private:
     friend class Transaction;
     DbError lastError(int rc) const;
+    // Turns a "damaged" error that followed a refused read of the connection into that read.
+    void toldAsRead(DbError& e) const;
     // Runs the work on the handle by `Yield::aside` while this thread keeps the lock; the work
     // gives SQLite's result and may give a message of its own.
     DbError handleAside(const QString& sql, const std::function<int(sqlite3* handle, QString* message)>& work);
@@ -211,10 +225,18 @@ private:
     QString m_path;
     int m_depth = 0;
     std::atomic<int> m_busyTimeout{5000};
-    // Set by a refusal of another program's lock; read by the wait on whichever thread
-    // steps the statement.
-    mutable std::atomic<bool> m_gaveUpWaiting{false};
+    // The command (Yield::commandNumber) whose statement another program's lock refused, or
+    // -1; read by the wait on whichever thread steps the statement.
+    mutable std::atomic<qint64> m_noWaitIn{-1};
     static int waitForLock(void* self, int attempts);
+    mutable qint64 m_refusedReadsAtLastError = 0;
+    // A read was refused, and no statement has succeeded since.
+    mutable bool m_readRefused = false;
+    void succeeded() const { m_readRefused = false; }
+    mutable std::atomic<bool> m_damaged{false};
+    std::atomic<bool> m_damageTold{false};
+    // The refusal of a read once the file was found damaged; true when it is refused.
+    bool refusedAsDamaged(DbError* error) const;
     mutable qint64 m_storageFailures = 0;
     mutable DbError m_lastStorageFailure;
 };

@@ -1,6 +1,8 @@
 #include "app/FileLayer.h"
 
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -17,7 +19,31 @@ struct LayerFile
     sqlite3_file base;
     sqlite3_file* lower; // as large as the layer beneath asks
     const Layer* layer;
+    // The connection's name for the reads refused on this file, and whether this is its main
+    // file, whose closing ends the connection's count.
+    const char* database;
+    bool mainFile;
 };
+
+// Refused reads by connection. Touched only when a connection opens or closes its main file
+// and when a read is refused, never on a read that succeeds.
+struct RefusedReads
+{
+    std::mutex lock;
+    std::unordered_map<const char*, sqlite3_int64> counts;
+};
+
+RefusedReads& refused()
+{
+    static RefusedReads r;
+    return r;
+}
+
+bool isRefusedRead(int rc)
+{
+    // The system's layer tells EIO as a damaged file system, any other failure as a failed read.
+    return rc == SQLITE_IOERR_CORRUPTFS || rc == SQLITE_IOERR_READ;
+}
 
 sqlite3_file* lowerOf(sqlite3_file* f)
 {
@@ -34,13 +60,24 @@ int layerClose(sqlite3_file* f)
     sqlite3_file* lower = lowerOf(f);
     const int rc = lower->pMethods ? lower->pMethods->xClose(lower) : SQLITE_OK;
     sqlite3_free(lower);
+    if (const auto* file = reinterpret_cast<LayerFile*>(f); file->mainFile) {
+        RefusedReads& r = refused();
+        const std::lock_guard held(r.lock);
+        r.counts.erase(file->database);
+    }
     return rc;
 }
 int layerRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 {
-    if (const auto hook = hooksOf(f).read)
-        return hook(lowerOf(f), buffer, amount, offset);
-    return lowerOf(f)->pMethods->xRead(lowerOf(f), buffer, amount, offset);
+    const auto hook = hooksOf(f).read;
+    const int rc = hook ? hook(lowerOf(f), buffer, amount, offset)
+                        : lowerOf(f)->pMethods->xRead(lowerOf(f), buffer, amount, offset);
+    if (const auto* file = reinterpret_cast<LayerFile*>(f); file->database && isRefusedRead(rc)) {
+        RefusedReads& r = refused();
+        const std::lock_guard held(r.lock);
+        ++r.counts[file->database];
+    }
+    return rc;
 }
 int layerWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
@@ -142,16 +179,22 @@ int layerOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flag
     if (!lower)
         return SQLITE_CANTOPEN;
     file->layer = layer;
+    // SQLite names the journal and the log after the database file of their connection.
+    const int kind = flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL);
+    file->database = layer->hooks.countRefusedReads && name && kind ? sqlite3_filename_database(name) : nullptr;
+    file->mainFile = false;
     file->lower = static_cast<sqlite3_file*>(sqlite3_malloc(lower->szOsFile));
     if (!file->lower)
         return SQLITE_NOMEM;
     std::memset(file->lower, 0, static_cast<size_t>(lower->szOsFile));
     const int rc = lower->xOpen(lower, name, file->lower, flags, outFlags);
     // Without methods of its own the file is not open, and SQLite calls no close.
-    if (file->lower->pMethods)
+    if (file->lower->pMethods) {
         f->pMethods = &kMethods;
-    else
+        file->mainFile = file->database && (flags & SQLITE_OPEN_MAIN_DB);
+    } else {
         sqlite3_free(file->lower);
+    }
     return rc;
 }
 
@@ -168,4 +211,14 @@ sqlite3_vfs* FileLayer::make(const char* name, sqlite3_vfs* lower, const char* l
     layer->vfs.pNext = nullptr;
     layer->vfs.xOpen = layerOpen;
     return &layer->vfs;
+}
+
+sqlite3_int64 FileLayer::refusedReads(const char* databaseName)
+{
+    if (!databaseName)
+        return 0;
+    RefusedReads& r = refused();
+    const std::lock_guard held(r.lock);
+    const auto it = r.counts.find(databaseName);
+    return it == r.counts.end() ? 0 : it->second;
 }

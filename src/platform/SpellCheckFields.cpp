@@ -1,6 +1,7 @@
 #include "platform/SpellCheck.h"
 
 #include "shared/Globals.h"
+#include "shared/Yield.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -50,8 +51,9 @@ public:
             applyLineFormats();
         }
         field->installEventFilter(this);
-        // Queued: the known words may change while a block is being highlighted.
-        connect(checker, &SpellChecker::wordsChanged, this, [this] { recheck(); }, Qt::QueuedConnection);
+        // Later: the known words may change while a block is being highlighted, or within a
+        // command, whose end the check waits for.
+        connect(checker, &SpellChecker::wordsChanged, this, [this] { Yield::later(this, [this] { recheck(); }); });
     }
 
     SpellChecker* checker() const { return m_checker; }
@@ -177,7 +179,7 @@ protected:
             if (watched == m_line && !m_sending) {
                 m_composing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
                 if (!m_composing)
-                    QMetaObject::invokeMethod(this, [this] { applyLineFormats(); }, Qt::QueuedConnection);
+                    Yield::later(this, [this] { applyLineFormats(); });
             }
             break;
         default:

@@ -76,6 +76,8 @@ struct Stamp
 
 Stamp g_read;
 QSet<QString> g_words;
+// The last read failed: the rows written before it were not read, so the next read is whole.
+bool g_readFailed = false;
 
 void addWords(const QString& text, QSet<QString>& texts, QSet<QString>& words)
 {
@@ -90,24 +92,21 @@ void addWords(const QString& text, QSet<QString>& texts, QSet<QString>& words)
 // here is one hash lookup per row instead of a sorted temporary table of every name and
 // place, which cost seconds on a large database. Still more than a second on a heavy one:
 // aside, the rows are read beside the window, which answers the window system meanwhile.
-QSet<QString> readAllWords(Database* db, bool aside)
+// False when the rows could not be read.
+bool readAllWords(Database* db, bool aside, QSet<QString>& words)
 {
     QStringList selects;
     for (const WordTable& t : kWordTables)
         for (const QString& column : QString::fromLatin1(t.columns).split(QStringLiteral(", ")))
             selects << QStringLiteral("SELECT %1 FROM %2").arg(column, QLatin1String(t.table));
-    QSet<QString> words, texts;
+    QSet<QString> texts;
     const QString sql = selects.join(QStringLiteral(" UNION ALL "));
     const auto onRow = [&](const StreamRow& row) {
         if (!row.isNull(0))
             addWords(row.text(0), texts, words);
         return true;
     };
-    if (aside)
-        db->streamAside(sql, onRow);
-    else
-        db->stream(sql, {}, onRow);
-    return words;
+    return !(aside ? db->streamAside(sql, onRow) : db->stream(sql, {}, onRow)).failed();
 }
 
 // The names and places of the rows written since the last read, added to the known words;
@@ -150,11 +149,15 @@ void refreshDatabaseWords(SpellChecker* checker, bool aside = false)
     const Stamp now{h, h ? db->path() : QString(), h ? static_cast<qint64>(sqlite3_total_changes64(h)) : 0};
     if (now == g_read)
         return;
-    // An import writes all the time; its names are read once it has ended.
-    if (h && a.ImportThreadActive() && g_read.changes >= 0)
+    // An import writes all the time; its names are read once it has ended. While a step of a
+    // command holds the connection nothing can be read: the names known stay, and are read
+    // at the first check once it is free.
+    if (h && ((a.ImportThreadActive() && g_read.changes >= 0) || !Yield::connectionFree()))
         return;
-    const bool sameDatabase = h && g_read.changes >= 0 && g_read.handle == now.handle && g_read.path == now.path;
+    const bool sameDatabase = h && g_read.changes >= 0 && g_read.handle == now.handle && g_read.path == now.path &&
+                              !g_readFailed;
     g_read = now;
+    g_readFailed = false;
     if (!h) {
         g_words.clear();
         checker->setKnownWords(g_words);
@@ -183,7 +186,15 @@ void refreshDatabaseWords(SpellChecker* checker, bool aside = false)
             return;
         }
     }
-    g_words = readAllWords(db, aside);
+    // Names that could not be read are not "no names": the last ones read stay, rather than
+    // every name underlined, and all are read again after the next write (not at every check,
+    // as a file another program holds makes each read wait).
+    QSet<QString> words;
+    if (!readAllWords(db, aside, words)) {
+        g_readFailed = true;
+        return;
+    }
+    g_words = std::move(words);
     checker->setKnownWords(g_words);
 }
 

@@ -1,6 +1,7 @@
 #include "shared/ColumnWidths.h"
 
 #include "platform/FitText.h"
+#include "shared/Yield.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -343,7 +344,8 @@ private:
         if (m_valuesPending)
             return;
         m_valuesPending = true;
-        QTimer::singleShot(0, this, [this] {
+        // Within a command (a list filled by it) the look waits for the command's end.
+        Yield::later(this, [this] {
             m_valuesPending = false;
             QTableView* view = this->view();
             if (!view || !view->model())

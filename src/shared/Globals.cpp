@@ -325,14 +325,34 @@ QString writeRefusal(const QString& file)
     return refusal(file.isEmpty() ? QString() : QFileInfo(file).absolutePath(), QStringLiteral("its folder is read-only"));
 }
 
+// The open database found damaged (another program wrote over it, or the disk spoilt it): told
+// once in plain words, with what to do, and never again for the same connection, whose reads
+// fail at once from then on. True when the error was such damage, told now or before.
+bool toldAsDamage(const DbError& error)
+{
+    App& a = app();
+    if (!Database::isDamage(error.code) || !a.db || !a.db->isDamaged())
+        return false;
+    if (a.db->damageToTell())
+        ShowMsg(a.mainWidget(),
+                QDir::toNativeSeparators(a.db->path()) +
+                    QStringLiteral(" is damaged: it was changed outside Kinloom (another program wrote to it while "
+                                   "it was open), or the disk spoilt it."),
+                QStringLiteral("Nothing more is read from it. Restore a backup with File > Restore Database, or "
+                               "open another database."));
+    return true;
+}
+
 // During an import, and on any thread but the GUI thread, a database error becomes a line
 // of the import log; only the GUI thread outside an import shows a box. A refusal of the
-// storage is told in plain words, once in a command.
+// storage is told in plain words, once in a command, and a damaged file once.
 void routeDatabaseError(const QString& boxText, const DbError& error)
 {
     App& a = app();
     if (a.ImportThreadActive() || !onGuiThread())
         a.AddToLog(QStringLiteral("Database Error: ") + error.message, QString(), App::eLogFile::Outcome);
+    else if (toldAsDamage(error))
+        return;
     else if (Database::isStorageFailure(error.code))
         ReportStorageFailure(error, QString());
     else
@@ -407,6 +427,8 @@ void ShowDatabaseError(const DbError& error)
 
 void ShowDatabaseError(QWidget* owner, const DbError& error)
 {
+    if (onGuiThread() && toldAsDamage(error))
+        return;
     if (Database::isStorageFailure(error.code))
         ReportStorageFailure(error, QString());
     else

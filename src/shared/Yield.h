@@ -188,10 +188,11 @@ void aside(const std::function<void()>& work);
 void step(const std::function<void()>& work);
 
 // Work of the program posted to this thread from elsewhere (the import thread's updates, a
-// group record a paint found missing, an edit applied once its editor has closed). It is
-// another command's: delivered while a command runs (in a step's loop, or a yield of its
-// long loop), it waits, with whatever is posted after it, until no command runs, and then
-// runs in the order posted, each as a turn of the event loop of its own.
+// group record a paint found missing, an edit applied once its editor has closed) or for a
+// later turn of its loop. It is another command's: delivered while a command runs (in a
+// step's loop, or a yield of its long loop), it waits, with whatever is posted after it,
+// until no command runs, and then runs in the order posted, each as a turn of the event loop
+// of its own, with every control heard. Nothing runs once the context is gone.
 void later(QObject* context, std::function<void()> work);
 
 // A modal window (a message, a question, a file dialog, a window of the program's own) has
@@ -206,7 +207,8 @@ void afterModal();
 // command has ended; a call posted to this thread (a screen reader's action over the
 // accessibility bridge, a queued signal, a call posted by code) runs with every control and
 // menu item silent, so the press or trigger it makes starts nothing (a widget's own timer,
-// or Qt's upkeep queued on one of its widgets, silences that widget alone). A window the work
+// or Qt's upkeep queued on one of its widgets, silences that widget alone). The program posts
+// its own work by `later`, which waits for the command's end and then runs heard. A window the work
 // itself opened (its question) takes what is meant for it as usual. Outside a command, a
 // reader's action behind a modal window reaches no control outside it. It also counts the
 // paints being delivered (`painting`).
@@ -229,10 +231,17 @@ private:
     Silenced* m_silenced = nullptr;
     bool m_dropped = false;
     bool m_paint = false;
+    bool m_counted = false;
 };
 
 // True on the user-interface thread while a paint is being delivered there.
 bool painting();
+
+// Which of the user-interface thread's commands runs: each event the event loop delivers
+// from its outermost level (the user's click or key, a timer, a posted call) begins a new
+// one, which lasts through every loop it turns (its messages, its steps). Read on the
+// user-interface thread and on the step aside that works for it; -1 on every other thread.
+qint64 commandNumber();
 
 // False on the user-interface thread while it must not call into the connection: a step
 // holds it on its own thread, or SQLite reports on a statement this thread is stepping

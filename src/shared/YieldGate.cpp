@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <vector>
 
 namespace Yield::detail {
@@ -75,6 +76,9 @@ namespace {
 
 int g_paints = 0;
 bool g_silencing = false;
+// The deliveries under way on the user-interface thread, and the commands begun there.
+int g_deliveries = 0;
+std::atomic<qint64> g_commands = 0;
 // Counts the objects that came or went, and the actions given or taken, anywhere.
 quint64 g_objectsChanged = 0;
 
@@ -145,6 +149,11 @@ int detail::g_reporting = 0;
 
 Delivery::Delivery(QObject* receiver, QEvent* event)
 {
+    if (onGuiThread()) {
+        m_counted = true;
+        if (g_deliveries++ == 0)
+            ++g_commands;
+    }
     const QEvent::Type type = event->type();
     switch (type) {
     case QEvent::ChildAdded:
@@ -246,6 +255,8 @@ void Delivery::silence(QWidget* widget)
 
 Delivery::~Delivery()
 {
+    if (m_counted)
+        --g_deliveries;
     if (m_paint)
         --g_paints;
     if (!m_silenced)
@@ -260,6 +271,11 @@ Delivery::~Delivery()
 bool painting()
 {
     return g_paints > 0 && onGuiThread();
+}
+
+qint64 commandNumber()
+{
+    return onGuiThread() || onAside() ? g_commands.load() : -1;
 }
 
 bool connectionFree()

@@ -2,12 +2,57 @@
 #include "shared/YieldPrivate.h"
 
 #include <QApplication>
+#include <QEvent>
 
 namespace Yield {
 
 namespace detail {
 QList<Deferred> g_deferred;
 bool g_runningDeferred = false;
+
+namespace {
+
+// Posted work travels as an event of its own, not as a posted call: a call posted to this
+// thread that arrives while a command runs is run with every control silent (see Delivery),
+// while this one is taken and held until the command has ended, and then runs heard.
+class LaterEvent final : public QEvent
+{
+public:
+    explicit LaterEvent(std::function<void()> run) : QEvent(type()), run(std::move(run)) {}
+
+    static QEvent::Type type()
+    {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+
+    std::function<void()> run;
+};
+
+class LaterReceiver final : public QObject
+{
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != LaterEvent::type())
+            return QObject::event(event);
+        static_cast<LaterEvent*>(event)->run();
+        return true;
+    }
+};
+
+// Lives on the user-interface thread, whichever thread posts first.
+void postToInterfaceThread(std::function<void()> run)
+{
+    static QObject* receiver = [] {
+        auto* r = new LaterReceiver;
+        r->moveToThread(QCoreApplication::instance()->thread());
+        return r;
+    }();
+    QCoreApplication::postEvent(receiver, new LaterEvent(std::move(run)));
+}
+
+} // namespace
 
 void runDeferred()
 {
@@ -29,7 +74,7 @@ void runDeferred()
 
 void postDeferredRun()
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { runDeferred(); }, Qt::QueuedConnection);
+    postToInterfaceThread([] { runDeferred(); });
 }
 } // namespace detail
 
@@ -37,18 +82,17 @@ using namespace detail;
 
 void later(QObject* context, std::function<void()> work)
 {
-    QMetaObject::invokeMethod(
-        context,
-        [context = QPointer<QObject>(context), work = std::move(work)]() mutable {
-            if (!commandRuns() && g_deferred.isEmpty()) {
-                work();
-                return;
-            }
-            g_deferred.append({context, std::move(work)});
-            if (!commandRuns() && !g_runningDeferred)
-                postDeferredRun();
-        },
-        Qt::QueuedConnection);
+    postToInterfaceThread([context = QPointer<QObject>(context), work = std::move(work)]() mutable {
+        if (!context)
+            return;
+        if (!commandRuns() && g_deferred.isEmpty()) {
+            work();
+            return;
+        }
+        g_deferred.append({context, std::move(work)});
+        if (!commandRuns() && !g_runningDeferred)
+            postDeferredRun();
+    });
 }
 
 } // namespace Yield

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/Yield.h"
 #include "ui/FieldAccessible.h"
 #include "ui/Look.h"
 #include "ui/WindowPlacement.h"
@@ -569,7 +570,7 @@ public:
         QCoreApplication::sendEvent(widget, &quiet);
         m_focused = widget;
         m_edit = edit;
-        QMetaObject::invokeMethod(this, &SelectAfterFocus::select, Qt::QueuedConnection);
+        Yield::later(this, [this] { select(); });
         return true;
     }
 
@@ -601,8 +602,7 @@ public:
             return false;
         auto* control = static_cast<QWidget*>(watched);
         // Once the control has taken it: a list's own focus-in moves its current cell first.
-        QMetaObject::invokeMethod(
-            this, [control = QPointer<QWidget>(control)] { tellFocus(control); }, Qt::QueuedConnection);
+        Yield::later(this, [control = QPointer<QWidget>(control)] { tellFocus(control); });
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "ui/ListGridView.h"
 
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 
 #include <QAccessible>
@@ -107,7 +108,7 @@ void ListGridView::focusInEvent(QFocusEvent* event)
     // not only the list (Down would go on to the second row unheard). (Back from a menu,
     // every control tells of its focus: see AccessibleControls.)
     if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason && QAccessible::isActive())
-        QMetaObject::invokeMethod(this, &ListGridView::tellCurrentCell, Qt::QueuedConnection);
+        Yield::later(this, [this] { tellCurrentCell(); });
 }
 
 QModelIndex ListGridView::keyCell() const

@@ -413,7 +413,7 @@ void Main::changeEvent(QEvent* event)
         return;
     m_maximized = true;
     if (m_maximizeRefused.isValid() && m_maximizeRefused.elapsed() < 1000) {
-        QTimer::singleShot(0, this, [this] { showNormal(); });
+        Yield::later(this, [this] { showNormal(); });
         return;
     }
     Event_Maximize();
@@ -424,7 +424,7 @@ void Main::Event_Maximize()
     if (m_OptionsPage->EnableWindowResizing(true) || app().quitRequested())
         return;
     m_maximizeRefused.start();
-    QTimer::singleShot(0, this, [this] { showNormal(); });
+    Yield::later(this, [this] { showNormal(); });
 }
 
 void Main::closeEvent(QCloseEvent* event)

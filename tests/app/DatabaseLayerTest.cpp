@@ -2,7 +2,12 @@
 
 #include <QFile>
 
+#include <sqlcipher/sqlite3.h>
+
+#include <chrono>
+#include <functional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -146,6 +151,89 @@ TEST_F(DatabaseLayerTest, TwoThreadsShareTheConnectionWithoutInterleaving)
     worker.join();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 2 * perThread);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles WHERE Name = Comments")), 2 * perThread);
+}
+
+// Another program's connection that holds the file's write lock until it is let go.
+class OtherWriter
+{
+public:
+    explicit OtherWriter(const QString& path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        const QByteArray key = App::DatabaseKey();
+        sqlite3_open_v2(native.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        m_holding = sqlite3_key(m_db, key.constData(), int(key.size())) == SQLITE_OK &&
+                    sqlite3_exec(m_db, "BEGIN IMMEDIATE; INSERT INTO Profiles (Name) VALUES ('other')", nullptr,
+                                 nullptr, nullptr) == SQLITE_OK;
+    }
+    ~OtherWriter()
+    {
+        letGo();
+        sqlite3_close(m_db);
+    }
+    bool holding() const { return m_holding; }
+    void letGo()
+    {
+        if (std::exchange(m_holding, false))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_holding = false;
+};
+
+// A lock of another program that outlasts the wait refuses a command's write, and the
+// command's later writes do not wait again. The next command waits as before, and so does
+// every other thread: a write that comes while the other program still holds the file
+// waits until it lets go.
+TEST_F(DatabaseLayerTest, ARefusedWaitLastsForItsCommandOnly)
+{
+    Database& db = *app().db;
+    const QString insert = QStringLiteral("INSERT INTO Profiles (Name) VALUES ('mine')");
+    const auto busy = [](const DbError& e) { return Database::isInUseElsewhere(e.code); };
+    // Runs the work as a command of its own, as the event loop delivers a click.
+    const auto command = [](const std::function<void()>& work) {
+        QMetaObject::invokeMethod(qApp, work, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+    };
+    const auto waitsForTheLetGo = [&](const std::function<DbError()>& write) {
+        OtherWriter other(db.path());
+        EXPECT_TRUE(other.holding());
+        std::thread letGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.letGo();
+        });
+        const DbError e = write();
+        letGo.join();
+        return e;
+    };
+
+    db.setBusyTimeout(50);
+    command([&] {
+        OtherWriter other(db.path());
+        ASSERT_TRUE(other.holding());
+        EXPECT_TRUE(busy(db.exec(insert)));
+        db.setBusyTimeout(60000);
+        EXPECT_TRUE(busy(db.exec(insert))) << "the refused command waits no more";
+    });
+    command([&] { EXPECT_FALSE(waitsForTheLetGo([&] { return db.exec(insert); }).failed()); });
+
+    db.setBusyTimeout(50);
+    command([&] {
+        OtherWriter other(db.path());
+        EXPECT_TRUE(busy(db.exec(insert)));
+        other.letGo();
+        db.setBusyTimeout(60000);
+        DbError fromThread;
+        EXPECT_FALSE(waitsForTheLetGo([&] {
+                         std::thread importing([&] { fromThread = db.exec(insert); });
+                         importing.join();
+                         return fromThread;
+                     }).failed())
+            << "another thread waits";
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles WHERE Name = 'mine'")), 2);
 }
 
 } // namespace

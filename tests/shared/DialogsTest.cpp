@@ -2,6 +2,7 @@
 
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
+#include "shared/RowStream.h"
 #include "shared/SelectSegments.h"
 #include "shared/Yield.h"
 #include "support/FullDisk.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
@@ -512,10 +515,76 @@ TEST_F(ErrorReporter, AFailingDriveIsToldOnceAsAReadThatFailed)
         EXPECT_FALSE(Globals::SelectSegments(1, chr)) << chr;
     disk.failReads(false);
     EXPECT_TRUE(sources.isEmpty());
-    EXPECT_EQ(dialogsSeam.texts(),
-              QStringList{QDir::toNativeSeparators(a.db->path()) +
-                          " could not be read: a disk input/output error (the drive may have failed or been taken "
-                          "away)."});
+    const QString unread = QDir::toNativeSeparators(a.db->path()) +
+                           " could not be read: a disk input/output error (the drive may have failed or been taken "
+                           "away).";
+    EXPECT_EQ(dialogsSeam.texts(), QStringList{unread});
+
+    // The drive fails in the middle of a save: what the refused reads leave behind (pages the
+    // codec cannot check, the connection's error state) is the same refused read, told once.
+    Globals::ForgetToldStorageFailures();
+    dialogsSeam.messages.clear();
+    {
+        Transaction save(*a.db);
+        ASSERT_TRUE(a.dbExecute("INSERT INTO Providers (ProviderName, NoDelete) VALUES ('Kept', 0)"));
+        disk.failReads(true);
+        EXPECT_FALSE(a.dbExecute("UPDATE Relatives SET Relative_Name = 'x'"));
+        EXPECT_FALSE(a.GetData("SELECT * FROM Matches"));
+        EXPECT_TRUE(save.commit().failed());
+    }
+    disk.failReads(false);
+    EXPECT_EQ(dialogsSeam.texts(), QStringList{unread});
+    EXPECT_FALSE(a.db->isDamaged());
+    EXPECT_EQ(count("SELECT count(*) FROM Providers WHERE ProviderName = 'Kept'"), 0);
+
+    // Whatever part of a read the drive refuses (the lock, the file's size) is told as a read.
+    for (const int code : {SQLITE_IOERR_RDLOCK, SQLITE_IOERR_FSTAT, SQLITE_IOERR_SHORT_READ})
+        EXPECT_EQ(Globals::StorageFailureText({code, "disk I/O error"}, a.db->path()), unread) << code;
+}
+
+// Another program cuts the open file short: the reads that meet the damage are told once, in
+// plain words with what to do, over every later visit of a page, and nothing more is read
+// from it; a database opened anew is read as usual. A read another connection had refused
+// before does not make the damage a failed read.
+TEST_F(ErrorReporter, ADamagedFileIsToldOnceWithWhatToDo)
+{
+    App& a = app();
+    const QString file = a.db->path();
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+         "INSERT INTO Relatives (Id, Relative_Name) SELECT 1000 + i, 'Relative of a rather long name ' || i FROM n");
+    {
+        FullDisk disk;
+        Database other;
+        ASSERT_EQ(other.open(file, App::DatabaseKey(), false), Database::OpenStatus::Ok);
+        disk.failReads(true);
+        EXPECT_TRUE(Database::isReadFailure(other.query("SELECT count(*) FROM Relatives").error.code));
+    }
+    // The backup the user restores later.
+    ASSERT_TRUE(QFile::copy(file, dataFile("Backup.sqlite")));
+    // Opened anew, the connection holds no page of the file yet.
+    ASSERT_EQ(a.db->open(file, App::DatabaseKey(), false), Database::OpenStatus::Ok);
+    ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), 8192), 0);
+    Globals::ForgetToldStorageFailures();
+    dialogsSeam.messages.clear();
+    for (int visit = 0; visit < 3; ++visit) {
+        Globals::ForgetToldStorageFailures(); // each visit is a command of its own
+        EXPECT_EQ(a.GetData("SELECT Relative_Name FROM Relatives ORDER BY Id DESC"), nullptr);
+        EXPECT_TRUE(Globals::GetSources().isEmpty());
+        EXPECT_EQ(Globals::StreamRows("SELECT * FROM Relatives", {}, [](const StreamRow&) {}), -1);
+    }
+    EXPECT_TRUE(a.db->isDamaged());
+    ASSERT_EQ(dialogsSeam.texts(),
+              QStringList{QDir::toNativeSeparators(file) +
+                          " is damaged: it was changed outside Kinloom (another program wrote to it while it was "
+                          "open), or the disk spoilt it."});
+    EXPECT_EQ(dialogsSeam.messages[0].informative,
+              "Nothing more is read from it. Restore a backup with File > Restore Database, or open another database.");
+
+    ASSERT_TRUE(openDatabase("Backup.sqlite"));
+    EXPECT_FALSE(a.db->isDamaged());
+    EXPECT_EQ(count("SELECT count(*) FROM Relatives WHERE Id > 1000"), 2000);
+    EXPECT_FALSE(Globals::GetSources().isEmpty());
+    EXPECT_EQ(dialogsSeam.messages.size(), 1) << dialogsSeam.texts().join('|').toStdString();
 }
 
 TEST_F(ErrorReporter, AnEditsFailureIsABoxOverItsWindowAndAStorageRefusalIsPlain)

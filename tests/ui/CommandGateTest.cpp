@@ -33,6 +33,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -244,6 +245,40 @@ TEST_F(CommandGateTest, ATimerDueDuringACommandFiresAfterIt)
     EXPECT_FALSE(*firedInside);
 }
 
+// The program's own work posted while a command runs (by `later`) is not done with every
+// control silent: it runs once the command has ended, and what it changes is heard.
+TEST_F(CommandGateTest, WorkPostedDuringACommandRunsAfterItAndIsHeard)
+{
+    CustomPopupMenu popup(main.get());
+    for (const char* side : {"Unknown", "Paternal", "Maternal"})
+        popup.AddRow(QString::fromLatin1(side));
+    popup.SetListIndex(0);
+    QStringList heard;
+    QObject::connect(&popup, &CustomPopupMenu::Change, [&] { heard << popup.currentText(); });
+    bool delivered = false;
+    std::optional<bool> laterRanInside;
+    {
+        const Yield::Busy command(QStringLiteral("Working"));
+        Yield::later(&popup, [&] {
+            laterRanInside = Yield::Busy::running();
+            popup.SetListIndex(2);
+        });
+        // Posted after it, so it has been delivered once this runs.
+        ReaderCall::post([&] { delivered = true; });
+        Yield::aside([&] {
+            for (int i = 0; i < 1000 && !delivered; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        EXPECT_TRUE(delivered);
+        EXPECT_EQ(popup.currentText(), QStringLiteral("Unknown"));
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(laterRanInside.has_value());
+    EXPECT_FALSE(*laterRanInside);
+    EXPECT_EQ(popup.currentText(), QStringLiteral("Maternal"));
+    EXPECT_EQ(heard, QStringList{QStringLiteral("Maternal")});
+}
+
 // A copy reopens the database inside its command and the page shown loads again while the
 // reads report (each report paints the window, the page's group colours with it): it ends,
 // with the page back and filled, on every page.
@@ -297,20 +332,18 @@ TEST_F(CommandGateTest, APaintOfEitherSegmentPageDuringAStepWaitsForNothing)
         std::condition_variable changed;
         bool held = false, painted = false, released = false, paintedWhileHeld = false;
         sqlite3* handle = app().db->handle();
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                {
-                    std::unique_lock wait(lock);
-                    changed.wait(wait, [&] { return held; });
-                }
-                shown->grab();
-                const std::lock_guard done(lock);
-                paintedWhileHeld = !released;
-                painted = true;
-                changed.notify_all();
-            },
-            Qt::QueuedConnection);
+        // A reader's call, which the loop answers while the step runs.
+        ReaderCall::post([&] {
+            {
+                std::unique_lock wait(lock);
+                changed.wait(wait, [&] { return held; });
+            }
+            shown->grab();
+            const std::lock_guard done(lock);
+            paintedWhileHeld = !released;
+            painted = true;
+            changed.notify_all();
+        });
         {
             const Yield::Busy command(QStringLiteral("Holding the connection"));
             Yield::aside([&] {

@@ -3,10 +3,13 @@
 // What a user does while a command runs, queued as the window system hands it over: a
 // click on a control, a letter typed into a field, the window manager's close of a window.
 
+#include "ReaderCall.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSpontaneKeyEvent>
 #include <QWidget>
 
@@ -15,17 +18,17 @@
 namespace QueuedInput {
 
 // Delivered once this thread next turns its event loop, as the window system's own (an
-// event posted by code is not the user's).
+// event posted by code is not the user's). It comes by the route that the program answers
+// also while a command runs, as it reads the window system's events then.
 inline void queue(QWidget* receiver, QEvent* event)
 {
     const std::shared_ptr<QEvent> queued(event);
-    QMetaObject::invokeMethod(
-        receiver,
-        [receiver, queued] {
-            QSpontaneKeyEvent::setSpontaneous(queued.get());
-            QCoreApplication::instance()->notify(receiver, queued.get());
-        },
-        Qt::QueuedConnection);
+    ReaderCall::post([receiver = QPointer<QWidget>(receiver), queued] {
+        if (!receiver)
+            return;
+        QSpontaneKeyEvent::setSpontaneous(queued.get());
+        QCoreApplication::instance()->notify(receiver, queued.get());
+    });
 }
 
 inline void click(QWidget* w)

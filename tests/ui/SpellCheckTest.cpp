@@ -1,3 +1,4 @@
+#include "ui/ReaderCall.h"
 #include "ui/UiTestSupport.h"
 
 #include "import/templates/widgets/CopyPaste.h"
@@ -23,7 +24,10 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 
 inline void PrintTo(const SpellWord& w, std::ostream* os)
 {
@@ -393,6 +397,32 @@ TEST_F(SpellCheckTest, DatabaseWordsFollowEveryWrite)
 
     ASSERT_TRUE(openDatabase(QStringLiteral("Other.sqlite")));
     EXPECT_EQ(shared->misspelt(QStringLiteral("Zembrowskiova Quarnbeck")).size(), 2);
+}
+
+// A check while a step of a command holds the connection cannot read the names: those read
+// before stay known, and the names written meanwhile are read at the first check after it.
+TEST_F(SpellCheckTest, ACheckWhileACommandHoldsTheConnectionKeepsTheNames)
+{
+    ASSERT_TRUE(openDatabase(QStringLiteral("Held.sqlite")));
+    SpellChecker* shared = SpellCheck::Shared();
+    ASSERT_TRUE(shared->isAvailable());
+    exec(QStringLiteral("INSERT INTO Relatives (Id, Relative_Name) VALUES (1, 'Quennevillea, Tiburce')"));
+    ASSERT_TRUE(shared->misspelt(QStringLiteral("Tiburce")).isEmpty());
+    exec(QStringLiteral("INSERT INTO Relatives (Id, Relative_Name) VALUES (2, 'Ostrowinkel, Ermengild')"));
+    const QString text = QStringLiteral("Tiburce Ermengild");
+    std::optional<QVector<SpellWord>> whileHeld;
+    {
+        const Yield::Busy command(QStringLiteral("Holding the connection"));
+        // A reader's call, answered while the step runs.
+        ReaderCall::post([&] { whileHeld = shared->misspelt(text); });
+        Yield::aside([&] {
+            for (int i = 0; i < 1000 && !whileHeld; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    }
+    ASSERT_TRUE(whileHeld.has_value());
+    EXPECT_EQ(*whileHeld, words({{8, 9}})) << "the names read before stay known";
+    EXPECT_TRUE(shared->misspelt(text).isEmpty());
 }
 
 TEST_F(SpellCheckTest, FieldsAskingForSpellCheckingHaveItAndOthersDoNot)

@@ -4,6 +4,7 @@
 // platform each window is drawn into an image that stands for the screen: what was not
 // painted there is not seen.
 
+#include "ReaderCall.h"
 #include "shared/Yield.h"
 
 #include <QApplication>
@@ -127,8 +128,8 @@ private:
 };
 
 // Posts the call to the event loop once a command has begun (its status line painted while it
-// runs), as a reader's action or another posted call arrives while the user waits: the call
-// is delivered inside the command's loop.
+// runs), as a reader's action arrives while the user waits: the call is delivered inside the
+// command's loop.
 class PostedInsideCommand : public StatusTexts
 {
 public:
@@ -143,7 +144,7 @@ private:
         if (m_done || !Yield::Busy::running())
             return;
         m_done = true;
-        QMetaObject::invokeMethod(qApp, m_posted, Qt::QueuedConnection);
+        ReaderCall::post(m_posted);
     }
 
     std::function<void()> m_posted;

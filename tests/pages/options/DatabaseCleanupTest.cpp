@@ -9,6 +9,7 @@
 #include "shared/Globals.h"
 #include "shared/Yield.h"
 #include "support/FullDisk.h"
+#include "ui/ReaderCall.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "../../ui/StatementThreads.h"
@@ -301,7 +302,8 @@ TEST_F(DatabaseCleanupTest, ALongApplyShowsItsProgressAndTakesNoOtherCommand)
     const Yield::EveryTime yields;
     bool ran = false, waiting = false;
     QString status;
-    QTimer::singleShot(0, cleanup(), [&] {
+    // A reader's call, answered between two steps of the work.
+    ReaderCall::post([&] {
         ran = true;
         status = main->Status()->text();
         waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
