@@ -832,7 +832,7 @@ int main(int argc, char** argv)
         for (const bool reader : bridge ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
             freshCopy(listPage);
             if (bridge)
-                QAccessible::setActive(reader);
+                BenchSession::setAccessibility(reader);
             RelativeListContainer* list = window.DetailedList();
             const int selected = static_cast<int>(
                 ListSelection::SelectSpread(list, std::max(1, static_cast<int>(2000 * session.scale))).size());
@@ -847,7 +847,7 @@ int main(int argc, char** argv)
             expectCount("relatives left after Delete Selected Relatives", QStringLiteral("SELECT count(*) FROM Relatives"),
                         listedBefore - selected);
             if (!reader && bridge)
-                QAccessible::setActive(true);
+                BenchSession::setAccessibility(true);
         }
         all.insert(all.end(), deletes.begin(), deletes.end());
         if (deletes.size() == 2)
