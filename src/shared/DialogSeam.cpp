@@ -13,8 +13,10 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTreeView>
 #include <QUrl>
@@ -362,9 +364,38 @@ bool DialogSeam::openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+namespace {
+
+// The desktop's opener starts for a "mailto:" address even where no mail program is set up
+// to take it, and then opens nothing: the desktop's own list of handlers is asked first.
+// Only a clear "none" counts; a list that cannot be read leaves it to the opener.
+bool noMailProgram()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty())
+        return false;
+    QProcess query;
+    query.start(tool, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished();
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
 bool DialogSeam::openMail(const QUrl& url)
 {
     if (!url.isValid() || url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0)
+        return false;
+    if (noMailProgram())
         return false;
     return QDesktopServices::openUrl(url);
 }

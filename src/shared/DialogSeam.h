@@ -51,7 +51,8 @@ public:
     // the native form checks again.
     virtual bool openUrl(const QUrl& url);
     // Starts a message in the default mail client for a "mailto:" address and returns
-    // whether that was asked for. Reached only through openMailAddress.
+    // whether that was asked for: false where no mail program can take it. Reached only
+    // through openMailAddress.
     virtual bool openMail(const QUrl& url);
     // Opens a local file with the application the system associates with it; false when
     // that could not be asked for.

@@ -52,7 +52,10 @@ public:
         int at = 0;
         if (const QValidator* check = field()->validator(); check && check->validate(typed, at) != QValidator::Acceptable)
             return;
-        field()->setText(typed);
+        if (typed == field()->text())
+            return;
+        field()->selectAll();
+        edit(typed);
     }
 
     QAccessible::State state() const override
@@ -171,10 +174,15 @@ public:
         int at = 0;
         if (const QValidator* check = field()->validator(); check && check->validate(all, at) == QValidator::Invalid)
             return;
-        field()->setText(all);
+        field()->setSelection(startOffset, endOffset - startOffset);
+        edit(text);
     }
 
 private:
+    // The reader's edit is the user's, as typing is: the field tells it as edited (what the
+    // pages' change flags listen to) and can undo it.
+    void edit(const QString& text) { field()->insert(text); }
+
     // A password's letters are none of a reader's business.
     bool hidden(int* startOffset, int* endOffset) const
     {

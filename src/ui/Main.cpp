@@ -429,6 +429,11 @@ void Main::Event_Maximize()
 
 void Main::closeEvent(QCloseEvent* event)
 {
+    // Unsaved profile edits: the user may stay.
+    if (!m_shutDown && !m_ProfilePage->CheckForChange()) {
+        event->ignore();
+        return;
+    }
     ShutDown();
     event->accept();
 }

@@ -200,6 +200,7 @@ void Main::SwitchDatabases(const QString& file)
     // user was asked about its edits before choosing the file, and the switch asks nothing.
     m_RelativePage->RelativeId = -1;
     m_RelativePage->isDataChanged = false;
+    m_ProfilePage->ForgetEdits();
     m_myPagePanel->SetValue(AboutIndex);
     m_pagesReloadFollow = true;
     const bool opened = ReopenOn(file);
@@ -221,6 +222,7 @@ void Main::reloadPages(int page)
     m_RelativePage->RelativeId = -1;
     m_RelativePage->isDataChanged = false;
     m_RelativePage->ClearRelativeForm();
+    m_ProfilePage->ForgetEdits();
     m_MatchPage->ClearMatchList();
     m_SegmentPage->ForgetDatabase();
     m_DetailedList->LoadGroups(false);
@@ -501,6 +503,9 @@ void Main::_NewMenu_Action()
     Busy busy(m_fileCommandBusy);
     if (!busy.entered || isImportRunning())
         return;
+    // The profile form belongs to the database going.
+    if (!m_ProfilePage->CheckForChange())
+        return;
     App& a = app();
     const QString file = a.SelectDatabaseDialog(QStringLiteral("New"), true);
     if (file.isEmpty()) {
@@ -517,6 +522,9 @@ void Main::_OpenMenu_Action()
 {
     Busy busy(m_fileCommandBusy);
     if (!busy.entered || isImportRunning())
+        return;
+    // The profile form belongs to the database going.
+    if (!m_ProfilePage->CheckForChange())
         return;
     App& a = app();
     const QString file = a.SelectDatabaseDialog(QStringLiteral("Open"), true);

@@ -103,6 +103,15 @@ void Main::notifyPage(int page, bool profileChange)
 void Main::myPagePanel_Change()
 {
     App& a = app();
+    // The profile form's unsaved edits are settled first; staying keeps the Profiles page
+    // on show, as it was, with nothing told.
+    if (!m_ProfilePage->CheckForChange()) {
+        if (m_myPagePanel->Value() != ProfilesIndex) {
+            const QSignalBlocker quiet(m_myPagePanel);
+            m_myPagePanel->SetValue(ProfilesIndex);
+        }
+        return;
+    }
     a.SetPointer(App::Pointer::Wait);
     m_ChrMap->hide();
     m_RelativePage->CheckForChange(false);

@@ -76,7 +76,12 @@ struct WaitCursor
 
 void ProfileContainer::btnAdd_MouseUp(int, int)
 {
+    const Leave left = settleEdits();
+    if (left == Leave::Stay)
+        return;
     ClearForm();
+    if (left == Leave::Saved)
+        LoadProfileList();
     m_ProfileGroupBox->setEnabled(true);
     m_ProfileName->setEnabled(true);
     m_lblProfile->setText(QStringLiteral("Add Profile"));
@@ -298,6 +303,25 @@ void ProfileContainer::Profile_Listbox_Change()
 {
     if (m_busy)
         return;
+    // Another profile chosen while the form holds unsaved edits: they are settled first.
+    const int row = firstSelected(m_Profile_Listbox);
+    if (row >= 0 && tagOf(m_Profile_Listbox, row) != ProfileId) {
+        const qint64 wanted = tagOf(m_Profile_Listbox, row);
+        switch (settleEdits()) {
+        case Leave::Stay:
+            reselectShownProfile();
+            return;
+        case Leave::Saved:
+            // The list shows the saved name (or the new profile) and selects the one chosen,
+            // which loads it.
+            ProfileId = wanted;
+            LoadProfileList();
+            return;
+        case Leave::Clean:
+        case Leave::Dropped:
+            break;
+        }
+    }
     LoadProfile();
     // A row the arrows or the Menu key chose keeps the keyboard on the list, so the user can
     // go on from row to row and open its menu.

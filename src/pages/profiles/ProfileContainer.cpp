@@ -359,6 +359,7 @@ void ProfileContainer::ClearForm()
     if (m_SourceList->count() > 0)
         m_SourceList->SetListIndex(0);
     m_ProfileKey->clear();
+    rememberForm();
 }
 
 void ProfileContainer::LoadProfile()
@@ -379,6 +380,7 @@ void ProfileContainer::LoadProfile()
     m_ProfileName->setText(p.text(QStringLiteral("Name")));
     m_Initials->setText(p.text(QStringLiteral("Profile_Initials")));
     m_pComments->setPlainText(p.text(QStringLiteral("Comments")));
+    rememberForm();
     RelativeId = p.isNull(QStringLiteral("RelativeId")) ? -1 : p.integer(QStringLiteral("RelativeId"));
     m_ProfileGroupBox->setEnabled(true);
     m_btnDelete->setEnabled(true);
@@ -450,17 +452,19 @@ void ProfileContainer::LoadSources()
 
 // --- saving ---
 
-void ProfileContainer::SaveProfile(bool confirm)
+bool ProfileContainer::SaveProfile(bool confirm)
 {
     App& a = app();
     if (!a.db || !a.isConnected)
-        return;
+        return false;
     const QString name = m_ProfileName->text();
     const QString initials = m_Initials->text();
     const QString comments = m_pComments->toPlainText();
     QueryResult existing = a.db->query(QStringLiteral("SELECT * FROM Profiles WHERE Id = ?"), {ProfileId});
-    if (existing.failed())
-        return Globals::myDatabaseException(kTag, existing.error, false);
+    if (existing.failed()) {
+        Globals::myDatabaseException(kTag, existing.error, false);
+        return false;
+    }
     if (existing.hasRows()) {
         qint64 relative =
             existing.rows->isNull(QStringLiteral("RelativeId")) ? -1 : existing.rows->integer(QStringLiteral("RelativeId"));
@@ -470,27 +474,107 @@ void ProfileContainer::SaveProfile(bool confirm)
         const DbError e = a.db->exec(QStringLiteral("UPDATE Profiles SET Name = ?, Profile_Initials = ?, Comments = ?, "
                                                     "RelativeId = ? WHERE Id = ?"),
                                      {name, initials, comments, relative, ProfileId});
-        if (e.failed())
-            return Globals::myDatabaseException(kTag, e, false);
+        if (e.failed()) {
+            Globals::myDatabaseException(kTag, e, false);
+            return false;
+        }
+        rememberForm();
         if (confirm)
             Globals::ShowMsg(this, QStringLiteral("Profile updated"), QString());
-        return;
+        return true;
     }
     const DbError e = a.db->exec(QStringLiteral("INSERT INTO Profiles (Name, Profile_Initials, Comments, RelativeId) "
                                                 "VALUES (?, ?, ?, -1)"),
                                  {name, initials, comments});
-    if (e.failed())
-        return Globals::myDatabaseException(kTag, e, false);
+    if (e.failed()) {
+        Globals::myDatabaseException(kTag, e, false);
+        return false;
+    }
+    rememberForm();
     QueryResult inserted = a.db->query(QStringLiteral("SELECT last_insert_rowid() AS Id"));
-    if (inserted.failed())
-        return Globals::myDatabaseException(kTag, inserted.error, false);
+    if (inserted.failed()) {
+        Globals::myDatabaseException(kTag, inserted.error, false);
+        return true;
+    }
     ProfileId = inserted.rows->integer(QStringLiteral("Id"));
     RelativeId = CreateProfileRelative();
     const DbError linked =
         a.db->exec(QStringLiteral("UPDATE Profiles SET RelativeId = ? WHERE Id = ?"), {RelativeId, ProfileId});
     if (linked.failed())
         Globals::myDatabaseException(kTag, linked, false);
+    return true;
 }
+
+// --- unsaved edits ---
+
+void ProfileContainer::rememberForm()
+{
+    m_shownName = m_ProfileName->text();
+    m_shownInitials = m_Initials->text();
+    m_shownComments = m_pComments->toPlainText();
+}
+
+void ProfileContainer::ForgetEdits()
+{
+    rememberForm();
+}
+
+bool ProfileContainer::hasUnsavedEdits() const
+{
+    return m_ProfileName->text() != m_shownName || m_Initials->text() != m_shownInitials ||
+           m_pComments->toPlainText() != m_shownComments;
+}
+
+bool ProfileContainer::CheckForChange()
+{
+    return settleEdits() != Leave::Stay;
+}
+
+ProfileContainer::Leave ProfileContainer::settleEdits()
+{
+    if (!hasUnsavedEdits() || !app().isConnected)
+        return Leave::Clean;
+    switch (Globals::ThreeButtonQuestion(QStringLiteral("Profile Data Changed"),
+                                         QStringLiteral("Profile data changed.  Do you want save changes?"),
+                                         QStringLiteral("If no, data may be lost."), QStringLiteral("Yes"),
+                                         QStringLiteral("No"), QStringLiteral("Cancel"))) {
+    case Globals::Answer::First:
+        break;
+    case Globals::Answer::Second:
+        rememberForm();
+        return Leave::Dropped;
+    case Globals::Answer::Third:
+        return Leave::Stay;
+    }
+    // The Save Profile button's checks: a profile without a name or short name is not
+    // stored, and the form stays for the user to finish it.
+    if (m_ProfileName->text().isEmpty()) {
+        Globals::ShowMsg(this, QStringLiteral("Profile Name is blank"), QString());
+        return Leave::Stay;
+    }
+    if (m_Initials->text().isEmpty()) {
+        Globals::ShowMsg(this, QStringLiteral("Profile nickname is blank"), QString());
+        return Leave::Stay;
+    }
+    if (!SaveProfile(false))
+        return Leave::Stay;
+    setStatus(m_ProfileName->text() + QStringLiteral(" data updated"));
+    mainWindow().LoadProfileNames();
+    return Leave::Saved;
+}
+
+void ProfileContainer::reselectShownProfile()
+{
+    const QSignalBlocker quiet(m_Profile_Listbox->selectionModel());
+    m_Profile_Listbox->clearSelection();
+    for (int row = 0; row < m_profiles->rowCount(); ++row)
+        if (rowTag(m_profiles, row) == ProfileId) {
+            m_Profile_Listbox->selectRow(row);
+            break;
+        }
+    m_Profile_Listbox->viewport()->update();
+}
+
 
 qint64 ProfileContainer::CreateProfileRelative()
 {

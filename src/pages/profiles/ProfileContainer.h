@@ -43,12 +43,23 @@ public:
     // Writes the form into the profile's row (a new row when there is none) and makes
     // sure the profile person has a relative record; "Profile updated" after an update
     // when confirm is set.
-    void SaveProfile(bool confirm);
+    // False when nothing could be written (reported).
+    bool SaveProfile(bool confirm);
     // The profile person's relative record, found through the listed keys or stored;
     // -1 when none could be found or stored.
     qint64 CreateProfileRelative();
     // Moves the selected profile to the row (clamped to the list) and renumbers them all.
     void MoveProfile(qint64 target);
+
+    // True while the name, short name or comments differ from what the form was loaded or
+    // saved with.
+    bool hasUnsavedEdits() const;
+    // Settles the form's unsaved edits before it is left, as the Relative page does: asks,
+    // then saves them (as the Save Profile button does) or drops them. False when the user
+    // chose to stay, or the edits could not be saved; the form is then left as it is.
+    bool CheckForChange();
+    // The form's text is let go without a question (another database is being opened).
+    void ForgetEdits();
 
     // Gives a relative one more key of a source, marked new and primary. Nothing happens for
     // an empty key, a relative id of -1 or one without a Relatives row, or a key that some
@@ -120,10 +131,19 @@ private:
     bool DeleteProfileData(qint64 profileId);
     void fillImportList(qint64 profileId);
     void setStatus(const QString& text);
+    enum class Leave { Clean, Saved, Dropped, Stay };
+    Leave settleEdits();
+    // The form now shows what is stored: later edits are measured from here.
+    void rememberForm();
+    // Selects the form's profile in the list again without loading anything.
+    void reselectShownProfile();
 
     ResizeMyControls* m_kit = nullptr;
     bool m_opened = false;
     bool m_busy = false;
+    QString m_shownName;
+    QString m_shownInitials;
+    QString m_shownComments;
 
     RectangleShape* m_Rectangle1 = nullptr;
     QLabel* m_Label13 = nullptr;

@@ -599,11 +599,26 @@ void LinkControl::btnEmail_MouseUp()
     QString copy = letter;
     Globals::ToClipboard(copy.replace(QLatin1Char('~'), App::CRLF()));
     const QString addresses = EmailValue();
-    if (!addresses.isEmpty())
+    const bool opened =
+        !addresses.isEmpty() &&
         openMailAddress(QUrl(MatchEmailLink(addresses, p->RelativeName()->text(), letter), QUrl::StrictMode));
-    p->btnStatusSelect()->SetListIndex(1);
-    p->StatusDate()->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    p->isDataChanged = true;
+    // The status and its date are the record's edits; a relative already "Emailed" today is
+    // left unchanged. A change of status marks the record changed itself.
+    if (p->RelativeId >= 0) {
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const bool dateMoved = Globals::ToYYYYMMDD(p->StatusDate()->text()) != Globals::ToYYYYMMDD(today);
+        p->btnStatusSelect()->SetListIndex(1);
+        p->StatusDate()->setText(today);
+        if (dateMoved)
+            p->isDataChanged = true;
+    }
+    if (opened)
+        return;
+    const QString why = addresses.isEmpty()
+                            ? QStringLiteral("No mail message was opened: this relative has no e-mail address.")
+                            : QStringLiteral("No mail message was opened: no mail program could be started for it.");
+    Globals::ShowMsg(p, QStringLiteral("The letter is on the clipboard"),
+                     why + QStringLiteral("  Paste it into a message to the relative."));
 }
 
 void LinkControl::btnProfile_MouseUp()

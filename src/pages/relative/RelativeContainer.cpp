@@ -483,8 +483,18 @@ void RelativeContainer::connectHandlers()
     connect(m_FamilyGroup, &QComboBox::currentIndexChanged, this, [this] { Paternal_Haplogroup_TextChange(); });
     for (CustomTextField* f : {m_Contact, m_Relative_Name})
         connect(f, &QLineEdit::textChanged, this, [this] { Contact_TextChange(); });
-    connect(m_Relative_Name, &QLineEdit::textEdited, this, [this] { m_nameEdited = true; });
-    connect(m_Contact, &QLineEdit::textEdited, this, [this] { m_contactEdited = true; });
+    // The user's edit of a name is a change also while privacy is on, when the text the
+    // page shows (a disguise) marks nothing.
+    connect(m_Relative_Name, &QLineEdit::textEdited, this, [this] {
+        m_nameEdited = true;
+        if (RelativeId >= 0)
+            isDataChanged = true;
+    });
+    connect(m_Contact, &QLineEdit::textEdited, this, [this] {
+        m_contactEdited = true;
+        if (RelativeId >= 0)
+            isDataChanged = true;
+    });
 
     for (QWidget* f : {static_cast<QWidget*>(m_Relative_Name), static_cast<QWidget*>(m_Contact),
                        static_cast<QWidget*>(m_Paternal_Haplogroup), static_cast<QWidget*>(m_Maternal_Haplogroup),

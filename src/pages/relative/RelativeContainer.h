@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 #include <QWidget>
 
@@ -103,6 +104,9 @@ public:
     void UpdateRelativeName(qint64 relativeId, const QString& name);
     // The relative shown was given this family group elsewhere.
     void UpdateFamilyGroup(const QString& groupName);
+    // Another command may have written the shown relative's row: every field the user has
+    // not edited here shows what is stored now, and raises no change.
+    void RefreshStoredFields();
     void ClearRelativeForm();
     // The relative has left the database (deleted or merged away): it leaves the history,
     // and when it is the one shown the page lets go of it (see below).
@@ -281,6 +285,14 @@ private:
     int selectedListRow() const;
     QString listCriterion() const;
     void setFieldQuietly(CustomTextField* field, const QString& text);
+    // The value each record column would receive from the fields as they stand, in the form
+    // the save writes it.
+    QVariantMap formColumns() const;
+    // Puts the stored value of one record column into its field.
+    void showStoredColumn(const QString& column, const RowSet& row);
+    // The fields now show the stored record: what each column holds and what its field then
+    // gives are kept, so a save can tell the user's edits from the rest.
+    void rememberShownRecord();
     QString nameValue() const;
     QString contactValue() const;
     void addMRCAToNote(bool* found);
@@ -301,6 +313,13 @@ private:
     QString m_storedContact;
     bool m_nameEdited = false;
     bool m_contactEdited = false;
+    // A save writes only the columns whose fields the user changed since the record was
+    // shown: a field left alone never puts an older value over one another command stored.
+    // The stored values when shown, the fields' values then, and the same for the MRCA note.
+    QVariantMap m_storedColumns;
+    QVariantMap m_shownColumns;
+    QString m_shownNote;
+    bool m_shownSpecific = false;
     // The profile the shown values were loaded under, so edits go to that profile's rows.
     qint64 m_editProfile = -1;
     // A load cut short by a database error leaves a mixed form, which is never saved.

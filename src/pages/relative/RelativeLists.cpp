@@ -232,6 +232,9 @@ void RelativeContainer::OnPageChange()
 {
     if (RelativeId == -1 && app().Options)
         LoadRelativeRecord(app().Options->LastRelativeId, -1);
+    else
+        // Other pages' commands may have written the shown relative meanwhile.
+        RefreshStoredFields();
 }
 
 void RelativeContainer::UpdateRelativeList(const RowSet* record)

@@ -80,6 +80,19 @@ QString normalisedLines(QString text)
     return text;
 }
 
+// The columns of the relative's row that the page's fields show and a save writes.
+const char* const kRecordColumns[] = {"Relative_Name",       "Contact_Name",        "Contact_Phone",   "Sex",
+                                      "Ethnicity",           "Paternal_Haplogroup", "Maternal_Haplogroup",
+                                      "Short_Note",          "Family_Locations",    "Contact_Email",   "Surname_List",
+                                      "Status",              "Status_Date",         "Ahnentafel_is_Locked",
+                                      "FamilyGroup",         "UserDefined"};
+
+// The surname list as the save shows it again: the normalised names joined by ", ".
+QString shownSurnames(const QString& typed)
+{
+    return QString(Globals::ToFormatedSurnameList(typed, QStringLiteral(","))).replace(QLatin1Char(';'), QStringLiteral(", "));
+}
+
 } // namespace
 
 // --- display ---
@@ -147,6 +160,7 @@ void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId)
     }
     m_loadBroken = false;
     isDataChanged = false;
+    rememberShownRecord();
     m_btnDeleteRelative->setEnabled(true);
     m_merge->LoadToRelative(relativeId, listCriterion(), SelectedRelative);
 }
@@ -157,59 +171,165 @@ void RelativeContainer::LoadRelativeBasics()
         return;
     const RowSet& r = *RelativeRecord;
     m_Relative_Name->setFocus();
-    m_storedName = r.text(QStringLiteral("Relative_Name"));
-    m_Relative_Name->setText(Globals::ToPrivitizedName(m_storedName));
-    m_nameEdited = false;
-    m_RelativeName->setText(m_Relative_Name->text());
-    m_mrca->SegmentTitle()->setText(QStringLiteral("DNA Segments for ") + m_RelativeName->text().left(28));
-    m_storedContact = r.text(QStringLiteral("Contact_Name"));
-    m_Contact->setText(Globals::ToPrivitizedName(m_storedContact));
-    m_contactEdited = false;
-    m_Phone->setText(r.text(QStringLiteral("Contact_Phone")));
+    for (const char* column : {"Relative_Name", "Contact_Name", "Contact_Phone"})
+        showStoredColumn(QLatin1String(column), r);
     QString note = Globals::GetProfileMRCANote(Globals::CurrentProfileId(), RelativeId);
     const bool specific = note.startsWith(QLatin1Char('~'));
     if (specific)
         note.remove(0, 1);
     m_Note->setPlainText(note);
     m_ProfileMRCA->setChecked(specific);
-    m_Maternal_Haplogroup->setText(r.text(QStringLiteral("Maternal_Haplogroup")));
-    m_Paternal_Haplogroup->setText(r.text(QStringLiteral("Paternal_Haplogroup")));
-    m_Sex->setText(r.text(QStringLiteral("Sex")));
-    m_Ethnicity->setPlainText(r.text(QStringLiteral("Ethnicity")));
-    isLocked = r.boolean(QStringLiteral("Ahnentafel_is_Locked"));
-    m_FamilyGroup->setEditText(r.text(QStringLiteral("FamilyGroup")));
-    m_UserDefined->setText(r.text(QStringLiteral("UserDefined")));
-    m_Links->ShowEmail(r.text(QStringLiteral("Contact_Email")));
+    for (const char* column : {"Maternal_Haplogroup", "Paternal_Haplogroup", "Sex", "Ethnicity", "Ahnentafel_is_Locked",
+                               "FamilyGroup", "UserDefined", "Contact_Email"})
+        showStoredColumn(QLatin1String(column), r);
     m_RelativeResearch->LoadNotes(-1);
-    LastStatus = r.integer(QStringLiteral("Status"));
-    m_btnStatusSelect->SetListIndex(static_cast<int>(LastStatus));
-    m_StatusDate->setText(Globals::ToYYYYMMDD(r.text(QStringLiteral("Status_Date"))));
-
-    const QString places = r.text(QStringLiteral("Family_Locations"));
-    QStringList lines;
-    if (places.contains(QLatin1Char(':')))
-        lines = Globals::ToUniqueSortedList(places, QStringLiteral(":"));
-    else if (places.contains(QLatin1Char(';')))
-        lines = Globals::ToUniqueSortedList(places, QStringLiteral(";"));
-    else if (places.contains(App::CR()))
-        lines = Globals::ToUniqueSortedList(places, App::CR());
-    else
-        lines = QStringList{places};
-    QString shown = lines.join(QLatin1Char('\n'));
-    shown.remove(QStringLiteral("&AMP"), Qt::CaseInsensitive);
-    m_FamilyLocations->setPlainText(shown);
+    showStoredColumn(QStringLiteral("Status"), r);
+    showStoredColumn(QStringLiteral("Status_Date"), r);
+    showStoredColumn(QStringLiteral("Family_Locations"), r);
     LoadRelativeAncestors();
-
-    QString surnames = r.text(QStringLiteral("Surname_List"));
-    surnames.replace(QLatin1Char('|'), QLatin1Char(';'));
-    QStringList names = surnames.split(QLatin1Char(';'));
-    for (QString& n : names)
-        n = n.trimmed();
-    m_SurnameList->setPlainText(names.join(QStringLiteral(", ")));
-    LoadCommonSurnames(m_SurnameList->toPlainText(), true, true);
+    showStoredColumn(QStringLiteral("Surname_List"), r);
     m_lblCommon->setText(QStringLiteral("Surnames in Common"));
     m_Summary->clear();
     LoadRelativeKeys(RelativeId);
+}
+
+void RelativeContainer::showStoredColumn(const QString& column, const RowSet& r)
+{
+    const QString value = r.text(column);
+    if (column == QLatin1String("Relative_Name")) {
+        m_storedName = value;
+        m_Relative_Name->setText(Globals::ToPrivitizedName(m_storedName));
+        m_nameEdited = false;
+        m_RelativeName->setText(m_Relative_Name->text());
+        m_mrca->SegmentTitle()->setText(QStringLiteral("DNA Segments for ") + m_RelativeName->text().left(28));
+    } else if (column == QLatin1String("Contact_Name")) {
+        m_storedContact = value;
+        m_Contact->setText(Globals::ToPrivitizedName(m_storedContact));
+        m_contactEdited = false;
+    } else if (column == QLatin1String("Contact_Phone")) {
+        m_Phone->setText(value);
+    } else if (column == QLatin1String("Sex")) {
+        m_Sex->setText(value);
+    } else if (column == QLatin1String("Ethnicity")) {
+        m_Ethnicity->setPlainText(value);
+    } else if (column == QLatin1String("Paternal_Haplogroup")) {
+        m_Paternal_Haplogroup->setText(value);
+    } else if (column == QLatin1String("Maternal_Haplogroup")) {
+        m_Maternal_Haplogroup->setText(value);
+    } else if (column == QLatin1String("Short_Note")) {
+        // A profile's own note stays on show; the shared one is the relative's row's.
+        if (!m_ProfileMRCA->isChecked())
+            m_Note->setPlainText(value);
+    } else if (column == QLatin1String("Contact_Email")) {
+        m_Links->ShowEmail(value);
+    } else if (column == QLatin1String("Status")) {
+        // The stored status is no change of status: no history lines.
+        LastStatus = r.integer(column);
+        m_btnStatusSelect->SetListIndex(static_cast<int>(LastStatus));
+    } else if (column == QLatin1String("Status_Date")) {
+        m_StatusDate->setText(Globals::ToYYYYMMDD(value));
+    } else if (column == QLatin1String("Ahnentafel_is_Locked")) {
+        isLocked = r.boolean(column);
+    } else if (column == QLatin1String("FamilyGroup")) {
+        m_FamilyGroup->setEditText(value);
+    } else if (column == QLatin1String("UserDefined")) {
+        m_UserDefined->setText(value);
+    } else if (column == QLatin1String("Family_Locations")) {
+        QStringList lines;
+        if (value.contains(QLatin1Char(':')))
+            lines = Globals::ToUniqueSortedList(value, QStringLiteral(":"));
+        else if (value.contains(QLatin1Char(';')))
+            lines = Globals::ToUniqueSortedList(value, QStringLiteral(";"));
+        else if (value.contains(App::CR()))
+            lines = Globals::ToUniqueSortedList(value, App::CR());
+        else
+            lines = QStringList{value};
+        QString shown = lines.join(QLatin1Char('\n'));
+        shown.remove(QStringLiteral("&AMP"), Qt::CaseInsensitive);
+        m_FamilyLocations->setPlainText(shown);
+    } else if (column == QLatin1String("Surname_List")) {
+        QString surnames = value;
+        surnames.replace(QLatin1Char('|'), QLatin1Char(';'));
+        QStringList names = surnames.split(QLatin1Char(';'));
+        for (QString& n : names)
+            n = n.trimmed();
+        m_SurnameList->setPlainText(names.join(QStringLiteral(", ")));
+        LoadCommonSurnames(m_SurnameList->toPlainText(), true, true);
+    }
+}
+
+QVariantMap RelativeContainer::formColumns() const
+{
+    QVariantMap c;
+    c.insert(QStringLiteral("Relative_Name"), nameValue().trimmed());
+    c.insert(QStringLiteral("Contact_Name"), contactValue().trimmed());
+    c.insert(QStringLiteral("Contact_Phone"), m_Phone->text().trimmed());
+    c.insert(QStringLiteral("Sex"), m_Sex->text().trimmed());
+    c.insert(QStringLiteral("Ethnicity"), m_Ethnicity->toPlainText());
+    c.insert(QStringLiteral("Paternal_Haplogroup"), m_Paternal_Haplogroup->text().trimmed());
+    c.insert(QStringLiteral("Maternal_Haplogroup"), m_Maternal_Haplogroup->text().trimmed());
+    // A profile's own note lives in its profile row; the shared column keeps its value then.
+    if (!m_ProfileMRCA->isChecked())
+        c.insert(QStringLiteral("Short_Note"), m_Note->toPlainText());
+    QString places = normalisedLines(m_FamilyLocations->toPlainText());
+    places.replace(QLatin1Char('\n'), QLatin1Char(':'));
+    c.insert(QStringLiteral("Family_Locations"), places);
+    c.insert(QStringLiteral("Contact_Email"), m_Links->EmailValue());
+    c.insert(QStringLiteral("Surname_List"), shownSurnames(m_SurnameList->toPlainText()).replace(QLatin1Char(','), QStringLiteral("; ")));
+    if (const int statusRow = m_btnStatusSelect->ListIndex(); statusRow >= 0)
+        c.insert(QStringLiteral("Status"), statusRow);
+    c.insert(QStringLiteral("Status_Date"), Globals::ToYYYYMMDD(m_StatusDate->text()));
+    c.insert(QStringLiteral("Ahnentafel_is_Locked"), isLocked ? 1 : 0);
+    c.insert(QStringLiteral("FamilyGroup"), m_FamilyGroup->currentText());
+    c.insert(QStringLiteral("UserDefined"), m_UserDefined->text());
+    return c;
+}
+
+void RelativeContainer::rememberShownRecord()
+{
+    m_storedColumns.clear();
+    if (RelativeRecord && !RelativeRecord->eof())
+        for (const char* column : kRecordColumns)
+            if (RelativeRecord->hasColumn(QLatin1String(column)))
+                m_storedColumns.insert(QLatin1String(column), RelativeRecord->value(QLatin1String(column)));
+    m_shownColumns = formColumns();
+    m_shownNote = m_Note->toPlainText();
+    m_shownSpecific = m_ProfileMRCA->isChecked();
+}
+
+void RelativeContainer::RefreshStoredFields()
+{
+    if (RelativeId < 0 || m_loadBroken)
+        return;
+    DbError failure;
+    auto row = Globals::ToRelative(RelativeId, &failure);
+    // A failed read is reported where it matters, at the save; a relative gone is told there.
+    if (!row || row->eof())
+        return;
+    const QVariantMap form = formColumns();
+    const bool changed = isDataChanged;
+    QStringList shown;
+    for (const char* name : kRecordColumns) {
+        const QString column = QLatin1String(name);
+        if (!row->hasColumn(column))
+            continue;
+        const QVariant now = row->value(column);
+        if (m_storedColumns.value(column) == now)
+            continue;
+        m_storedColumns.insert(column, now);
+        // The user's own edit of the field stays, to be saved over the stored value.
+        if (form.value(column) != m_shownColumns.value(column))
+            continue;
+        showStoredColumn(column, *row);
+        shown << column;
+    }
+    isDataChanged = changed;
+    RelativeRecord = std::move(row);
+    if (shown.isEmpty())
+        return;
+    const QVariantMap after = formColumns();
+    for (const QString& column : std::as_const(shown))
+        m_shownColumns.insert(column, after.value(column));
 }
 
 void RelativeContainer::LoadRelativeToProfileData()
@@ -322,49 +442,43 @@ bool RelativeContainer::SaveRelative()
             showMissingRelative(RelativeId);
             return false;
         }
-        const QString name = nameValue().trimmed();
-        const QString contact = contactValue().trimmed();
-        const QString email = m_Links->EmailValue();
+        // Only the columns whose fields changed here are written: another command may have
+        // stored a newer value in any other since the relative was shown.
+        const QVariantMap form = formColumns();
+        QStringList written;
+        QStringList assignments;
+        QVariantList values;
+        for (const char* name : kRecordColumns) {
+            const QString column = QLatin1String(name);
+            const auto at = form.constFind(column);
+            if (at == form.cend() || (m_shownColumns.contains(column) && m_shownColumns.value(column) == *at))
+                continue;
+            written << column;
+            assignments << column + QStringLiteral(" = ?");
+            values << *at;
+        }
+        values << RelativeId;
+        const QString name = form.value(QStringLiteral("Relative_Name")).toString();
+        const QString contact = form.value(QStringLiteral("Contact_Name")).toString();
+        const QString email = form.value(QStringLiteral("Contact_Email")).toString();
+        const bool nameWritten = written.contains(QStringLiteral("Relative_Name"));
         const bool specific = m_ProfileMRCA->isChecked();
         const QString note = m_Note->toPlainText();
-        const QString display = QString(Globals::ToFormatedSurnameList(m_SurnameList->toPlainText(), QStringLiteral(",")))
-                                    .replace(QLatin1Char(';'), QStringLiteral(", "));
-        QString surnames = display;
-        surnames.replace(QLatin1Char(','), QStringLiteral("; "));
-        QString places = normalisedLines(m_FamilyLocations->toPlainText());
-        places.replace(QLatin1Char('\n'), QLatin1Char(':'));
-        const int statusRow = m_btnStatusSelect->ListIndex();
-        const QVariant status = statusRow >= 0 ? QVariant(statusRow) : stored->value(QStringLiteral("Status"));
-        const QVariantList values{name,
-                                  contact,
-                                  m_Phone->text().trimmed(),
-                                  m_Sex->text().trimmed(),
-                                  m_Ethnicity->toPlainText(),
-                                  m_Paternal_Haplogroup->text().trimmed(),
-                                  m_Maternal_Haplogroup->text().trimmed(),
-                                  specific ? stored->value(QStringLiteral("Short_Note")) : QVariant(note),
-                                  places,
-                                  email,
-                                  surnames,
-                                  status,
-                                  Globals::ToYYYYMMDD(m_StatusDate->text()),
-                                  isLocked ? 1 : 0,
-                                  m_FamilyGroup->currentText(),
-                                  m_UserDefined->text(),
-                                  RelativeId};
+        const bool noteWritten = specific != m_shownSpecific || (specific && note != m_shownNote);
         // The record, its segments' copies of the name and the note's profile row: all or
         // nothing.
-        const bool saved = Globals::InOneTransaction(QStringLiteral("Relative"), [&](Database& db) {
-            DbError e = db.exec(QStringLiteral("UPDATE Relatives SET Relative_Name = ?, Contact_Name = ?, Contact_Phone = ?, "
-                                               "Sex = ?, Ethnicity = ?, Paternal_Haplogroup = ?, Maternal_Haplogroup = ?, "
-                                               "Short_Note = ?, Family_Locations = ?, Contact_Email = ?, Surname_List = ?, "
-                                               "Status = ?, Status_Date = ?, Ahnentafel_is_Locked = ?, FamilyGroup = ?, "
-                                               "UserDefined = ? WHERE Id = ?"),
-                                values);
+        const bool saved = (written.isEmpty() && !noteWritten) ||
+                           Globals::InOneTransaction(QStringLiteral("Relative"), [&](Database& db) {
+            DbError e;
+            if (!written.isEmpty())
+                e = db.exec(QStringLiteral("UPDATE Relatives SET ") + assignments.join(QStringLiteral(", ")) +
+                                QStringLiteral(" WHERE Id = ?"),
+                            values);
             if (e.failed())
                 return e;
-            e = db.exec(QStringLiteral("UPDATE Matches SET Relative_Name = ? WHERE RelativeId = ?"), {name, RelativeId});
-            if (e.failed())
+            if (nameWritten)
+                e = db.exec(QStringLiteral("UPDATE Matches SET Relative_Name = ? WHERE RelativeId = ?"), {name, RelativeId});
+            if (e.failed() || !noteWritten)
                 return e;
             if (specific)
                 return db.exec(QStringLiteral("UPDATE RelativeToProfile SET MRCA_Note = ?, Specific_Note = 1 "
@@ -376,15 +490,28 @@ bool RelativeContainer::SaveRelative()
         });
         if (!saved)
             return false;
-        if (m_SurnameList->toPlainText() != display)
-            m_SurnameList->setPlainText(display);
+        if (written.contains(QStringLiteral("Surname_List"))) {
+            const QString display = shownSurnames(m_SurnameList->toPlainText());
+            if (m_SurnameList->toPlainText() != display)
+                m_SurnameList->setPlainText(display);
+        }
         m_storedName = name;
         m_storedContact = contact;
         m_Links->StoredEmail = email;
         m_RelativeName->setText(Globals::ToPrivitizedName(name));
         m_mrca->LoadMRCABox();
         isDataChanged = false;
-        RelativeRecord = Globals::ToRelative(RelativeId);
+        // What the save wrote is now what is shown; the fields left alone show what is
+        // stored now.
+        RefreshStoredFields();
+        const QVariantMap now = formColumns();
+        for (const QString& column : std::as_const(written))
+            m_shownColumns.insert(column, now.value(column));
+        m_shownNote = m_Note->toPlainText();
+        m_shownSpecific = m_ProfileMRCA->isChecked();
+        if (!m_ProfileMRCA->isChecked())
+            m_shownColumns.insert(QStringLiteral("Short_Note"), m_shownNote);
+        isDataChanged = false;
         UpdateRelativeList(RelativeRecord.get());
     } else if (RelativeRecord && !RelativeRecord->eof() &&
                RelativeRecord->boolean(QStringLiteral("Ahnentafel_is_Locked")) != isLocked) {
@@ -393,6 +520,10 @@ bool RelativeContainer::SaveRelative()
                              {isLocked ? 1 : 0, RelativeId}))
             return false;
         RelativeRecord = Globals::ToRelative(RelativeId);
+        const QString lock = QStringLiteral("Ahnentafel_is_Locked");
+        m_shownColumns.insert(lock, isLocked ? 1 : 0);
+        if (RelativeRecord && !RelativeRecord->eof())
+            m_storedColumns.insert(lock, RelativeRecord->value(lock));
     }
     if (m_Links->FTChanged && !m_Links->SaveTreeLink(false))
         return false;
@@ -446,6 +577,8 @@ void RelativeContainer::UpdateRelativeName(qint64 relativeId, const QString& nam
         setFieldQuietly(m_Relative_Name, Globals::ToPrivitizedName(name));
         m_storedName = name;
         m_nameEdited = false;
+        m_storedColumns.insert(QStringLiteral("Relative_Name"), name);
+        m_shownColumns.insert(QStringLiteral("Relative_Name"), nameValue().trimmed());
     }
     app().dbExecute(QStringLiteral("UPDATE Matches SET Relative_Name = ? WHERE RelativeId = ?"), {name, relativeId});
 }
@@ -497,6 +630,10 @@ void RelativeContainer::clearRecord(bool withList)
     if (QAbstractItemModel* tree = m_ahnentafel->RelativeListBox()->model())
         tree->removeRows(0, tree->rowCount());
     m_Links->ClearLinkControl();
+    m_storedColumns.clear();
+    m_shownColumns.clear();
+    m_shownNote.clear();
+    m_shownSpecific = false;
     isDataChanged = false;
 }
 
@@ -873,6 +1010,14 @@ void RelativeContainer::OnProfileChange()
     m_Links->LoadRelativeLinks(RelativeId, RelativeRecord->boolean(QStringLiteral("ConvertedLinks")));
     m_loadFailed = false;
     m_editProfile = profile;
+    // The note is the new profile's; the other fields show what is stored now.
+    m_shownNote = m_Note->toPlainText();
+    m_shownSpecific = specific;
+    if (specific)
+        m_shownColumns.remove(QStringLiteral("Short_Note"));
+    else
+        m_shownColumns.insert(QStringLiteral("Short_Note"), m_shownNote);
+    RefreshStoredFields();
     isDataChanged = false;
 }
 

@@ -199,6 +199,81 @@ TEST_F(ProfilePageTest, SavingCreatesTheProfileWithItsOwnRelativeAndUpdatesTheSe
     EXPECT_EQ(selector(), (QStringList{"Ann Lee-Roe", "Sam", "Sam"}));
 }
 
+// Leaving a profile with unsaved edits asks, as the Relative page does: Cancel stays with
+// the text, No drops it, Yes saves it as the Save Profile button does.
+TEST_F(ProfilePageTest, UnsavedEditsAreAskedAboutWhenTheFormIsLeft)
+{
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, Comments, Profile_Order) VALUES "
+                        "(1, 'Alice', 'A', 'old', 1), (2, 'Bob', 'B', '', 2)"));
+    main->LoadProfileNames();
+    main->myPagePanel()->SetValue(Main::ProfilesIndex);
+    ProfileContainer* p = page();
+    const auto comments = [this] { return scalar(QStringLiteral("SELECT Comments FROM Profiles WHERE Id = 1")); };
+    const QString question = QStringLiteral("Profile data changed.  Do you want save changes?");
+    select(QStringLiteral("Alice"));
+    ASSERT_EQ(p->pComments()->toPlainText(), QStringLiteral("old"));
+    ui.messages.clear();
+
+    // Another tab: Cancel keeps the page, the profile and the text.
+    p->pComments()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(p->pComments(), QStringLiteral(" typed"));
+    ui.answers = {QStringLiteral("Cancel")};
+    main->btnChrBrowser_MouseUp(0, 0);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages.last().title, QStringLiteral("Profile Data Changed"));
+    EXPECT_EQ(ui.messages.last().text, question);
+    EXPECT_EQ(ui.messages.last().informative, QStringLiteral("If no, data may be lost."));
+    EXPECT_EQ(ui.messages.last().buttons, (QStringList{"Yes", "No", "Cancel"}));
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::ProfilesIndex);
+    EXPECT_EQ(p->pComments()->toPlainText(), QStringLiteral("old typed"));
+    EXPECT_EQ(p->ProfileId, 1);
+
+    // Another profile: Cancel stays on Alice; Yes stores her text and shows Bob.
+    ui.answers = {QStringLiteral("Cancel")};
+    select(QStringLiteral("Bob"));
+    EXPECT_EQ(p->ProfileId, 1);
+    EXPECT_EQ(column(p->Profile_Listbox(), 0).value(p->Profile_Listbox()->selectionModel()->selectedRows().value(0).row()),
+              QStringLiteral("Alice"));
+    ui.answers = {QStringLiteral("Yes")};
+    select(QStringLiteral("Bob"));
+    EXPECT_EQ(comments(), QStringLiteral("old typed"));
+    EXPECT_EQ(p->ProfileId, 2);
+    EXPECT_EQ(p->ProfileName()->text(), QStringLiteral("Bob"));
+
+    // No drops the edit, and nothing is asked a second time.
+    select(QStringLiteral("Alice"));
+    QTest::keyClicks(p->ProfileName(), QStringLiteral("x"));
+    ui.answers = {QStringLiteral("No")};
+    const qsizetype asked = ui.messages.size();
+    main->btnChrBrowser_MouseUp(0, 0);
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::MatchIndex);
+    EXPECT_EQ(ui.messages.size(), asked + 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Profiles WHERE Id = 1")), QStringLiteral("Alice"));
+    main->btnProfiles_MouseUp(0, 0);
+    EXPECT_EQ(ui.messages.size(), asked + 1);
+
+    // A new profile without its short name: Yes says so and stays for it to be finished.
+    p->btnAdd_MouseUp();
+    QTest::keyClicks(p->ProfileName(), QStringLiteral("Carl"));
+    ui.answers = {QStringLiteral("Yes")};
+    main->btnChrBrowser_MouseUp(0, 0);
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Profile nickname is blank"));
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::ProfilesIndex);
+    QTest::keyClicks(p->Initials(), QStringLiteral("C"));
+    ui.answers = {QStringLiteral("Yes")};
+    p->btnAdd_MouseUp();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles WHERE Name = 'Carl' AND Profile_Initials = 'C'")), 1);
+    EXPECT_TRUE(column(p->Profile_Listbox(), 0).contains(QStringLiteral("Carl")));
+
+    // Closing the window asks too; Cancel keeps it open.
+    p->btnAdd_MouseUp();
+    QTest::keyClicks(p->ProfileName(), QStringLiteral("Dora"));
+    ASSERT_TRUE(p->hasUnsavedEdits());
+    ui.answers = {QStringLiteral("Cancel")};
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(ui.messages.last().text, question);
+}
+
 TEST_F(ProfilePageTest, LoadingAProfileWithoutARelativeGivesItOneSilently)
 {
     exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, RelativeId) VALUES (1, 'Eve', 'E', -1)"));

@@ -14,15 +14,18 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 
-// Records the mail messages started instead of opening a mail client.
+// Records the mail messages started instead of opening a mail client; with mailResult
+// false there is no mail program to start one.
 class MailDialogs : public UiDialogs
 {
 public:
     QStringList mails;
+    bool mailResult = true;
     bool openMail(const QUrl& url) override
     {
-        mails << url.toString(QUrl::FullyEncoded);
-        return true;
+        if (mailResult)
+            mails << url.toString(QUrl::FullyEncoded);
+        return mailResult;
     }
 };
 

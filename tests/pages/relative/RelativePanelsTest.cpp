@@ -325,6 +325,45 @@ TEST_F(RelativeLinksTest, CompanyPagesAndTheMailAddressAreEncoded)
     EXPECT_TRUE(page()->isDataChanged);
 }
 
+// A letter that no mail message could take stays on the clipboard, and the user is told so
+// and why; the status still moves to "Emailed" for the letter pasted elsewhere.
+TEST_F(RelativeLinksTest, ALetterThatCannotBeSentSaysWhereItIsAndWhy)
+{
+    struct Case
+    {
+        const char* email;
+        bool mailProgram;
+        const char* why; // nullptr: a mail message opened, nothing is said
+    };
+    const Case cases[] = {
+        {"", true, "this relative has no e-mail address"},
+        {"a@x.org", false, "no mail program could be started"},
+        {"a@x.org", true, nullptr},
+    };
+    relative(1, QStringLiteral("Ann"), {{"Status", 0}});
+    app().Options->FormLetter = QStringLiteral("Dear~cousin");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.email);
+        page()->LoadRelativeRecord(1, -1);
+        links()->ShowEmail(QLatin1String(c.email));
+        dialogs.mailResult = c.mailProgram;
+        dialogs.messages.clear();
+        links()->btnEmail_MouseUp();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Dear\r\ncousin"));
+        EXPECT_EQ(page()->btnStatusSelect()->ListIndex(), 1);
+        if (!c.why) {
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+        } else {
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("The letter is on the clipboard"));
+            EXPECT_TRUE(dialogs.messages.last().informative.contains(QLatin1String(c.why)))
+                << dialogs.messages.last().informative.toStdString();
+        }
+        dialogs.answers = {QStringLiteral("No")};
+        page()->CheckForChange(false);
+    }
+}
+
 TEST_F(RelativeLinksTest, TheEmailSearchListsRelativesSharingAnAddress)
 {
     relative(1, QStringLiteral("Ann"), {{"Contact_Email", "a@x.org; b@y.org"}});

@@ -3,10 +3,13 @@
 #include "pages/relative/AhnentafelContainer.h"
 #include "pages/relative/NewRelativeAdd.h"
 #include "pages/relative/merge/MergeContainer.h"
+#include "pages/relatives_list/RelativeListContainer.h"
+#include "pages/relatives_list/RelativeListModel.h"
 #include "rules/NameRules.h"
 #include "rules/Relationship.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -161,7 +164,7 @@ TEST_F(RelativeRecordTest, AFailedSaveRollsBackAndKeepsTheEditsPending)
     segments(1, 2, QStringLiteral("Kept"));
     RelativeContainer* p = page();
     p->LoadRelativeRecord(1, -1);
-    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF Specific_Note ON RelativeToProfile BEGIN "
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF Relative_Name ON Matches BEGIN "
                         "SELECT RAISE(ABORT, 'refused'); END"));
     p->Relative_Name()->setText(QStringLiteral("Changed"));
     main->Status()->setText(QStringLiteral("before"));
@@ -175,6 +178,87 @@ TEST_F(RelativeRecordTest, AFailedSaveRollsBackAndKeepsTheEditsPending)
     exec(QStringLiteral("DROP TRIGGER refuse"));
     p->btnSave_MouseUp();
     EXPECT_EQ(stored(QStringLiteral("Relative_Name")), QStringLiteral("Changed"));
+}
+
+// A save writes only what was changed on the page: a family group marked on the Relatives
+// list, or a column another command wrote while the page was on show, is not put back to
+// the value the page loaded before.
+TEST_F(RelativeRecordTest, ASaveWritesOnlyWhatWasChangedHereAndShowsWhatOthersStored)
+{
+    relative(1, QStringLiteral("Ann"), {{"Status", 0}, {"Status_Date", "2023/04/02"}, {"Sex", "?"}});
+    exec(QStringLiteral("INSERT INTO Matches (ProfileId, RelativeId, Relative_Name, Chr, Start_Point, End_Point, cMs, "
+                        "Side, Grp) VALUES (1, 1, 'Ann', 3, 1, 9, 12, 'M', 'Smith-Jones')"));
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    ASSERT_EQ(p->FamilyGroup()->currentText(), QString());
+
+    main->myPagePanel()->SetValue(Main::RelativeListIndex);
+    RelativeListContainer* list = main->DetailedList();
+    RelativeListRow row;
+    row.Tag = 1;
+    row.Cells[0] = QStringLiteral("Ann");
+    row.Cells[15] = QStringLiteral("-1");
+    list->Model()->Clear();
+    list->Model()->AppendRows({row});
+    list->RelativeListBox()->selectionModel()->select(list->Model()->index(0, 0),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    dialogs.answers = {QStringLiteral("Yes")};
+    list->RelativeListBox_ContextualMenuAction(QStringLiteral("Mark Family Group from DNA Segments"));
+    ASSERT_EQ(stored(QStringLiteral("FamilyGroup")), QStringLiteral("Smith-Jones"));
+
+    // Back on the Relative page the group is shown, and is no edit of the user's.
+    main->myPagePanel()->SetValue(Main::RelativeIndex);
+    EXPECT_EQ(p->FamilyGroup()->currentText(), QStringLiteral("Smith-Jones"));
+    EXPECT_FALSE(p->isDataChanged);
+    p->Links()->btnEmail_MouseUp();
+    EXPECT_TRUE(p->isDataChanged);
+    // Written while the page is on show: one column the user leaves alone, one the user
+    // edits too (the user's edit is the newer).
+    exec(QStringLiteral("UPDATE Relatives SET UserDefined = 'elsewhere', Sex = 'M', FamilyGroup = 'Later' WHERE Id = 1"));
+    p->Sex()->setText(QStringLiteral("F"));
+    dialogs.answers = {QStringLiteral("Yes")};
+    app().SaveSettings();
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Relative data changed.  Do you want save changes?"));
+    EXPECT_EQ(stored(QStringLiteral("FamilyGroup")), QStringLiteral("Later"));
+    EXPECT_EQ(stored(QStringLiteral("UserDefined")), QStringLiteral("elsewhere"));
+    EXPECT_EQ(stored(QStringLiteral("Sex")), QStringLiteral("F"));
+    EXPECT_EQ(stored(QStringLiteral("Status")), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("Status_Date")), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    // After the save the page shows what is stored, and holds nothing to save.
+    EXPECT_EQ(p->UserDefined()->text(), QStringLiteral("elsewhere"));
+    EXPECT_EQ(p->FamilyGroup()->currentText(), QStringLiteral("Later"));
+    EXPECT_FALSE(p->isDataChanged);
+
+    // "Send Email" again on the same day changes nothing, so nothing is asked.
+    p->Links()->btnEmail_MouseUp();
+    EXPECT_FALSE(p->isDataChanged);
+}
+
+// An edit made through a reader's text interface is the user's, as typing is: with privacy
+// on the name field shows a disguise, and only an edit of the user's replaces the name.
+TEST_F(RelativeRecordTest, AnEditThroughTheReadersTextInterfaceIsSavedAsTyped)
+{
+    relative(1, QStringLiteral("Ann Lee"));
+    app().Options->Privatize = true;
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    ASSERT_NE(p->Relative_Name()->text(), QStringLiteral("Ann Lee"));
+    QAccessibleInterface* name = QAccessible::queryAccessibleInterface(p->Relative_Name());
+    ASSERT_TRUE(name && name->editableTextInterface());
+    name->setText(QAccessible::Value, QStringLiteral("Anna Lee"));
+    EXPECT_TRUE(p->isDataChanged);
+    dialogs.answers = {QStringLiteral("Yes")};
+    p->CheckForChange(false);
+    EXPECT_EQ(stored(QStringLiteral("Relative_Name")), QStringLiteral("Anna Lee"));
+
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(p->Links()->FamilyTree());
+    ASSERT_TRUE(tree && tree->editableTextInterface());
+    tree->editableTextInterface()->insertText(0, QStringLiteral("https://trees.example.org/1"));
+    EXPECT_TRUE(p->Links()->FTChanged);
+    dialogs.answers = {QStringLiteral("No")};
+    p->CheckForChange(false);
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Relative data changed.  Do you want save changes?"));
+    app().Options->Privatize = false;
 }
 
 TEST_F(RelativeRecordTest, WithPrivacyOnNoStoredNameChanges)
