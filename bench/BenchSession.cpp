@@ -6,8 +6,14 @@
 #include "app/App.h"
 #include "ui/Main.h"
 
+#include <QAccessible>
+
 #include <cstdio>
 #include <cstdlib>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 int BenchAnswers::message(const MessageRequest& request)
 {
@@ -85,4 +91,12 @@ Main& BenchSession::window(qint64 profile)
     if (profile > 0)
         m_window->SetCurrentProfile(profile);
     return *m_window;
+}
+
+bool BenchSession::setAccessibility(bool on)
+{
+    if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
+        if (QPlatformAccessibility* access = platform->accessibility())
+            access->setActive(on);
+    return QAccessible::isActive();
 }

@@ -75,6 +75,11 @@ public:
     // showing the profile when one is given.
     Main& window(qint64 profile = 0);
 
+    // Turns the program's accessibility on or off, as a screen reader's coming and going
+    // turns it (with the bridge on, off stands for a session without a reader); whether it
+    // is on afterwards.
+    static bool setAccessibility(bool on);
+
 private:
     QTemporaryDir m_home;
     int m_qtArgc = 1;

@@ -25,9 +25,12 @@
 // file (each relative in a transaction of its own, as the command takes them: its lookup,
 // the nine deletes, prepared once). Aim: the command within 1.5 times its bare statements.
 //
-//     bench_delete_selected [--small | --scale=X] [--rows=N]
+//     bench_delete_selected [--small | --scale=X] [--rows=N] [--reader]
 //
-// --rows sets how many relatives go (2,000 by default, fewer on a smaller scale).
+// --rows sets how many relatives go (2,000 by default, fewer on a smaller scale). --reader
+// runs the command again on another copy with accessibility on, as a screen reader turns
+// it on (the events go as far as the platform, which has no bus here): aim, within 1.2
+// times the command without.
 
 namespace {
 
@@ -96,9 +99,13 @@ int main(int argc, char** argv)
 {
     BenchSession session(argc, argv, 1);
     int wanted = std::max(1, static_cast<int>(2000 * session.scale));
-    for (int i = 1; i < argc; ++i)
+    bool reader = false;
+    for (int i = 1; i < argc; ++i) {
         if (qstrncmp(argv[i], "--rows=", 7) == 0)
             wanted = std::max(1, std::atoi(argv[i] + 7));
+        else if (qstrcmp(argv[i], "--reader") == 0)
+            reader = true;
+    }
     session.answers.quiet = true;
     session.answers.answer(QStringLiteral("Delete Selected Relatives"), QStringLiteral("Yes"));
     session.openHeavyCopy();
@@ -109,19 +116,37 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     RelativeListContainer* list = window.DetailedList();
-    const std::vector<qint64> ids = ListSelection::SelectSpread(list, wanted);
-    if (ids.empty())
-        fail("the list shows no relative");
-    const int rows = list->RowCount();
-    std::printf("%d of %d listed relatives selected, evenly over the list\n", static_cast<int>(ids.size()), rows);
-
+    std::vector<qint64> ids;
     const qint64 before = relatives();
-    const double work = BareSql::Seconds([&] {
-        if (!list->RelativeListBox_ContextualMenuAction(QStringLiteral("Delete Selected Relatives")))
-            fail("the command did not run");
-    });
-    if (relatives() != before - static_cast<qint64>(ids.size()) || list->RowCount() != rows - static_cast<int>(ids.size()))
-        fail("the command left the selected relatives");
+    // The command over the spread selection of the copy open now; its seconds.
+    const auto command = [&] {
+        ids = ListSelection::SelectSpread(list, wanted);
+        if (ids.empty())
+            fail("the list shows no relative");
+        const int rows = list->RowCount();
+        std::printf("%d of %d listed relatives selected, evenly over the list\n", static_cast<int>(ids.size()), rows);
+        const double seconds = BareSql::Seconds([&] {
+            if (!list->RelativeListBox_ContextualMenuAction(QStringLiteral("Delete Selected Relatives")))
+                fail("the command did not run");
+        });
+        if (relatives() != before - static_cast<qint64>(ids.size()) ||
+            list->RowCount() != rows - static_cast<int>(ids.size()))
+            fail("the command left the selected relatives");
+        return seconds;
+    };
+    const double work = command();
+    double withReader = -1;
+    if (reader) {
+        app().db->close();
+        session.openHeavyCopy();
+        window.SetCurrentProfile(HeavyDatabase::ListedProfile);
+        window.btnRelativeList_MouseUp(0, 0);
+        QApplication::processEvents();
+        if (!BenchSession::setAccessibility(true))
+            fail("accessibility does not turn on");
+        withReader = command();
+        BenchSession::setAccessibility(false);
+    }
 
     // The same relatives of the same file, bare, in the order the command takes them.
     app().db->close();
@@ -135,5 +160,8 @@ int main(int argc, char** argv)
     std::printf("%lld statements for %d relatives\n", static_cast<long long>(statements), static_cast<int>(ids.size()));
     BareSql::PrintResults({{QStringLiteral("Delete Selected Relatives"), static_cast<qint64>(ids.size()), work, bare}});
     std::printf("target: within 1.5 times the bare statements: %s\n", work <= 1.5 * bare ? "met" : "OVER");
+    if (withReader >= 0)
+        std::printf("with accessibility on: %.2f s against %.2f s, %.2fx, target 1.2x: %s\n", withReader, work,
+                    withReader / work, withReader <= 1.2 * work ? "met" : "OVER");
     return 0;
 }

@@ -15,11 +15,13 @@
 #include "pages/profiles/ProfileContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "records/Sources.h"
+#include "shared/SelectSegments.h"
 #include "shared/ListGrid.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/MainMenuBar.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -38,6 +40,7 @@
 #include <xcb/xcb.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,18 +60,19 @@
 // taken through the program's own path (the menu, the clean-up routine with its question
 // answered, the review list's button, the Profiles page's button):
 //
-//     bench/run-paint-gaps [--small | --scale=X]
+//     bench/run-paint-gaps [--openbox] [--bridge] [--small | --scale=X]
 //
 // brings the Release build (build/release) up to date, runs it on a virtual X display of
-// its own (Xvfb on a free display) with the xcb platform, and stops the display again. By
-// hand, on an X display where no window manager runs:
+// its own (Xvfb on a free display) with the xcb platform, and stops the display again;
+// --openbox runs the window manager there too, --bridge the accessibility bus with Qt's
+// bridge on, as a screen reader's user has it. By hand, on an X display:
 //
 //     QT_QPA_PLATFORM=xcb DISPLAY=:N build/release/bench/bench_paint_gaps [--small | --scale=X]
 //
 // On the offscreen platform (no QT_QPA_PLATFORM) the paints are counted, the pings are not.
 // KINLOOM_BENCH_ONLY (a comma-separated list of copies, routines, listing, profile, source,
-// merge, select, pages, or of the pages chromosomes and map) runs only those groups of
-// commands.
+// merge, select, visits, pages, or of the pages profiles, chromosomes and map) runs only
+// those groups of commands.
 //
 // A paint counts when the window itself gets a paint event (a whole-window repaint paints
 // the window and puts all of it on the screen; a repaint of the status line alone paints
@@ -78,12 +82,13 @@
 //
 // The pings come from a thread of the benchmark with an X connection of its own: every
 // 100 ms a _NET_WM_PING to the main window, as a window manager sends it. The window answers
-// by sending the message on to the root window, which the X server hands to the one client
-// that redirects the root's children, the window manager; so that thread takes that part
-// itself (it grants every map and configure request as asked, as a plain window manager
-// would) and refuses to measure where a window manager already runs. A ping's wait runs
-// from its send to its answer, or to the command's end when it is still unanswered then; a
-// window manager takes a window that leaves its pings unanswered for some seconds for hung.
+// by sending the message on to the root window, which the X server hands to the client that
+// redirects the root's children, the window manager, and to every client that watches them.
+// Where no window manager runs, that thread takes its part (it grants every map and
+// configure request as asked, as a plain window manager would); where one runs, it watches
+// the root window for the answers. A ping's wait runs from its send to its answer, or to
+// the command's end when it is still unanswered then; a window manager takes a window that
+// leaves its pings unanswered for some seconds for hung.
 //
 // A command's time runs from its start until the user is back on the page: the command has
 // returned and its closing message is answered. Aim: neither an unpainted gap nor a ping's
@@ -91,7 +96,16 @@
 // most, for the File commands and the routines that act at once; the clean-up page for the
 // review list, the Profiles page for the profile's delete, the import templates' page for
 // the removal of a source. Backup, Restore and the decrypted export run again with the
-// Chromosomes page and with the Segment Map page on screen, the pages that draw the most.
+// Profiles page, the Chromosomes page and the Segment Map page on screen, the last two the
+// pages that draw the most; a copy with the Segment Map page shown is held to 1.2 times the
+// same copy with the Profiles page shown. With the accessibility bridge on, Delete Selected
+// Relatives runs with it told that no reader listens and then on, held to 1.2 times.
+//
+// The visits: ten times from the Profiles page to the Segment Map page and back, each until
+// the page is painted, with the resident memory after each visit; the first visit and the
+// fifth are held to twice the map's selection run bare (its two queries read to the end for
+// each chromosome, warm), the fifth, where nothing changed since the last, to 0.5 s as well,
+// the memory after ten visits to 5% over the first.
 
 namespace {
 
@@ -134,13 +148,21 @@ public:
         m_window = window;
         m_protocols = atom("WM_PROTOCOLS");
         m_ping = atom("_NET_WM_PING");
-        // The answers go to the one client that redirects the root's children.
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // The answers go to the one client that redirects the root's children, and to every
+        // client that watches the root (Qt names the root's own changes beside the redirect):
+        // where a window manager runs, it places and maps the windows and this only listens.
+        uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         if (xcb_generic_error_t* refused = xcb_request_check(
                 m_connection, xcb_change_window_attributes_checked(m_connection, m_root, XCB_CW_EVENT_MASK, &mask))) {
             std::free(refused);
-            stop();
-            return QStringLiteral("a window manager runs on the display and takes the answers");
+            m_managing = false;
+            mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+            if (xcb_generic_error_t* failed = xcb_request_check(
+                    m_connection, xcb_change_window_attributes_checked(m_connection, m_root, XCB_CW_EVENT_MASK, &mask))) {
+                std::free(failed);
+                stop();
+                return QStringLiteral("the root window's events cannot be watched");
+            }
         }
         m_stop = false;
         m_thread = std::thread([this] { run(); });
@@ -160,6 +182,8 @@ public:
     }
 
     bool running() const { return m_thread.joinable(); }
+    // False where a window manager runs and answers the window's requests itself.
+    bool managing() const { return m_managing; }
 
     // Every ping sent so far answered within the seconds, the program's events run meanwhile.
     bool allAnswered(double seconds) const
@@ -328,6 +352,7 @@ private:
     xcb_atom_t m_protocols = XCB_ATOM_NONE, m_ping = XCB_ATOM_NONE;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    bool m_managing = true;
     mutable std::mutex m_mutex;
     std::vector<Ping> m_pings;
 };
@@ -347,6 +372,8 @@ public:
 
     void clear() { m_paints.clear(); }
     const std::vector<double>& paints() const { return m_paints; }
+    // When any part of the window last got a paint event.
+    double lastPaintEvent() const { return m_lastEvent; }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
@@ -393,8 +420,29 @@ const char* over(double seconds)
     return seconds > TargetSeconds ? " OVER" : "";
 }
 
-// Runs the command and prints its line.
-Figures timed(PaintClock& clock, WmPings& pings, const char* name, const std::function<void()>& command)
+// Once a command that shows a page has returned: the events run until what it left to
+// paint is painted, a pass of paint events ended. Returns when the last paint ended; the
+// time of the return when nothing was left to paint.
+double paintedAfter(const PaintClock& clock, double returned)
+{
+    constexpr double Idle = 0.2, Longest = 60;
+    for (;;) {
+        QApplication::processEvents();
+        const double t = now(), painted = clock.lastPaintEvent();
+        if (painted >= returned ? t - painted > PassSeconds : t - returned > Idle)
+            return std::max(returned, painted);
+        if (t - returned > Longest) {
+            std::fprintf(stderr, "the window still paints %.0f s after the command\n", Longest);
+            return t;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Runs the command and prints its line. With untilPainted the command lasts until the
+// window has painted what it showed, as for a page's visit.
+Figures timed(PaintClock& clock, WmPings& pings, const char* name, const std::function<void()>& command,
+              bool untilPainted = false)
 {
     // Starts over a window that is drawn and idle, with every ping so far answered.
     QApplication::processEvents();
@@ -410,7 +458,7 @@ Figures timed(PaintClock& clock, WmPings& pings, const char* name, const std::fu
     }
     const double start = now();
     command();
-    const double end = now();
+    const double end = untilPainted ? paintedAfter(clock, now()) : now();
     Figures f;
     f.name = name;
     f.seconds = end - start;
@@ -511,6 +559,48 @@ QString ownSource(qint64 relatives, qint64* segments)
     return name;
 }
 
+// A line of a figure set beside the one it is held to: "what: 1.23 s against 1.00 s, 1.23x,
+// target 1.2x: OVER".
+std::string ratioLine(const char* what, double seconds, double against, double target)
+{
+    const double ratio = against > 0 ? seconds / against : 0;
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: %.2f s against %.2f s, %.2fx, target %.1fx: %s", what, seconds, against, ratio,
+                  target, ratio <= target ? "met" : "OVER");
+    return line;
+}
+
+// Runs the query and reads its rows to the end, as a bare selection.
+void readAll(const QString& sql, const QVariantList& values)
+{
+    QueryResult r = app().db->query(sql, values);
+    if (r.rows)
+        for (; !r.rows->eof(); r.rows->next()) {
+        }
+}
+
+// The program's resident memory in MB.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> pages = status.readAll().split(' ');
+    return pages.size() > 1 ? static_cast<double>(pages.at(1).toLongLong()) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6
+                            : -1;
+}
+
+// The events that a page's showing left, run: what the window does idle afterwards.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double until = now() + 0.3;
+    while (now() < until) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 // Waits until the window system shows the window, so the pings reach a mapped window.
 bool exposed(QWidget& window)
 {
@@ -561,9 +651,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the idle window answers no ping\n");
         return 1;
     } else {
-        std::printf("pinging the window every %.0f ms on display %s\n", PingSeconds * 1000,
-                    qgetenv("DISPLAY").constData());
+        std::printf("pinging the window every %.0f ms on display %s, %s\n", PingSeconds * 1000,
+                    qgetenv("DISPLAY").constData(),
+                    pings.managing() ? "no window manager running" : "under the window manager running there");
     }
+    std::printf("accessibility bridge %s\n", QAccessible::isActive() ? "on" : "off");
 
     // Each writing command after the first on a new copy of the heavy file, shown as it was.
     const auto freshCopy = [&](const std::function<void()>& page) {
@@ -579,6 +671,8 @@ int main(int argc, char** argv)
     const auto runs = [&](const char* group) { return only.isEmpty() || only.contains(QLatin1String(group)); };
 
     std::vector<Figures> all;
+    // The targets that set one figure beside another, printed at the end.
+    std::vector<std::string> verdicts;
     // The copy and its check, with the connection closed meanwhile; kept for the restore.
     const QString backup = session.home() + QStringLiteral("/Backup.sqlite");
     int before = 0;
@@ -731,18 +825,95 @@ int main(int argc, char** argv)
 
     if (runs("select")) {
         // Delete Selected Relatives of the list: a relative's delete at a time, each in a
-        // transaction of its own.
-        freshCopy(listPage);
-        RelativeListContainer* list = window.DetailedList();
-        const int selected =
-            static_cast<int>(ListSelection::SelectSpread(list, std::max(1, static_cast<int>(2000 * session.scale))).size());
-        const qint64 listedBefore = count(QStringLiteral("SELECT count(*) FROM Relatives"));
-        answers.answer(QStringLiteral("Delete Selected Relatives"), QStringLiteral("Yes"));
-        all.push_back(timed(clock, pings, named(QStringLiteral("Delete Selected Relatives (%1)").arg(selected)), [&] {
-            list->RelativeListBox_ContextualMenuAction(QStringLiteral("Delete Selected Relatives"));
-        }));
-        expectCount("relatives left after Delete Selected Relatives", QStringLiteral("SELECT count(*) FROM Relatives"),
-                    listedBefore - selected);
+        // transaction of its own. With the accessibility bridge on, first with the bridge
+        // told no reader listens (as it runs without one), then on another copy with it on.
+        const bool bridge = QAccessible::isActive();
+        std::vector<Figures> deletes;
+        for (const bool reader : bridge ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+            freshCopy(listPage);
+            if (bridge)
+                BenchSession::setAccessibility(reader);
+            RelativeListContainer* list = window.DetailedList();
+            const int selected = static_cast<int>(
+                ListSelection::SelectSpread(list, std::max(1, static_cast<int>(2000 * session.scale))).size());
+            const qint64 listedBefore = count(QStringLiteral("SELECT count(*) FROM Relatives"));
+            answers.answer(QStringLiteral("Delete Selected Relatives"), QStringLiteral("Yes"));
+            deletes.push_back(timed(clock, pings,
+                                    named(QStringLiteral("Delete Selected Relatives (%1)%2")
+                                              .arg(selected)
+                                              .arg(!bridge ? QString() : reader ? QStringLiteral(", bridge on")
+                                                                                : QStringLiteral(", bridge off"))),
+                                    [&] { list->RelativeListBox_ContextualMenuAction(QStringLiteral("Delete Selected Relatives")); }));
+            expectCount("relatives left after Delete Selected Relatives", QStringLiteral("SELECT count(*) FROM Relatives"),
+                        listedBefore - selected);
+            if (!reader && bridge)
+                BenchSession::setAccessibility(true);
+        }
+        all.insert(all.end(), deletes.begin(), deletes.end());
+        if (deletes.size() == 2)
+            verdicts.push_back(ratioLine("Delete Selected Relatives, bridge on against off", deletes[1].seconds,
+                                         deletes[0].seconds, 1.2));
+        else
+            verdicts.push_back("Delete Selected Relatives: no accessibility bridge, so nothing to set it against "
+                               "(bench/run-paint-gaps --bridge runs with one)");
+    }
+
+    if (runs("visits")) {
+        // From the Profiles page to the Segment Map page and back, ten times over, nothing
+        // changed between two visits; beside the map's selection run bare, warm.
+        freshCopy([&] { window.btnProfiles_MouseUp(0, 0); });
+        QApplication::processEvents();
+        const qint64 profile = HeavyDatabase::ListedProfile;
+        double bareSelection = 0, bareDerived = 0;
+        for (int warm = 0; warm < 2; ++warm) {
+            double stored = 0, derived = 0;
+            for (qint64 chr = 1; chr <= 23; ++chr) {
+                stored += BareSql::Seconds([&] { readAll(Globals::StoredMapSegmentsQuery(true), {profile, chr}); });
+                derived += BareSql::Seconds([&] { readAll(Globals::DerivedMapSegmentsQuery(true), {profile, chr}); });
+            }
+            bareSelection = stored + derived;
+            bareDerived = derived;
+        }
+        std::printf("    the map's selection run bare (stored and derived map segments, 23 chromosomes): %.2f s, "
+                    "the derived ones' query %.2f s of it\n",
+                    bareSelection, bareDerived);
+        std::vector<Figures> visits, returns;
+        double firstMemory = 0, lastMemory = 0;
+        constexpr int Visits = 10;
+        for (int i = 1; i <= Visits; ++i) {
+            visits.push_back(timed(clock, pings, named(QStringLiteral("Segment Map page, visit %1").arg(i)),
+                                   [&] { window.btnSegmentMap_MouseUp(0, 0); }, true));
+            settle();
+            const double memory = residentMb();
+            std::printf("    memory after visit %d: %.1f MB resident\n", i, memory);
+            (i == 1 ? firstMemory : lastMemory) = memory;
+            returns.push_back(timed(clock, pings, named(QStringLiteral("back to the Profiles page after visit %1").arg(i)),
+                                    [&] { window.btnProfiles_MouseUp(0, 0); }, true));
+        }
+        all.insert(all.end(), visits.begin(), visits.end());
+        all.insert(all.end(), returns.begin(), returns.end());
+        // The selection as the program runs it, off the page (it writes nothing by now).
+        const double selectOnly = BareSql::Seconds([&] {
+            for (qint64 chr = 1; chr <= 23; ++chr)
+                Globals::SelectSegments(profile, chr);
+        });
+        std::printf("    the program's selection of the 23 chromosomes off the page: %.2f s\n", selectOnly);
+        verdicts.push_back(ratioLine("Segment Map visit 1 against its selection run bare", visits[0].seconds,
+                                     bareSelection, 2.0));
+        verdicts.push_back(ratioLine("Segment Map visit 5 against its selection run bare", visits[4].seconds,
+                                     bareSelection, 2.0));
+        char line[160];
+        std::snprintf(line, sizeof line, "Segment Map visit 5, nothing changed since visit 4: %.2f s, target 0.5 s: %s",
+                      visits[4].seconds, visits[4].seconds <= 0.5 ? "met" : "OVER");
+        verdicts.push_back(line);
+        std::snprintf(line, sizeof line, "back to the Profiles page after visits 1 and 5: %.2f s and %.2f s",
+                      returns[0].seconds, returns[4].seconds);
+        verdicts.push_back(line);
+        std::snprintf(line, sizeof line,
+                      "memory after %d visits %.1f MB against %.1f MB after one: %+.1f%%, target within 5%%: %s", Visits,
+                      lastMemory, firstMemory, 100 * (lastMemory / firstMemory - 1),
+                      lastMemory <= 1.05 * firstMemory ? "met" : "OVER");
+        verdicts.push_back(line);
     }
 
     // The copies again with the pages that draw the most on screen.
@@ -753,8 +924,11 @@ int main(int argc, char** argv)
         const char* name;
         const char* group;
         std::function<void()> show;
-    } pages[] = {{"Chromosomes", "chromosomes", [&] { window.btnChrBrowser_MouseUp(0, 0); }},
+    } pages[] = {{"Profiles", "profiles", [&] { window.btnProfiles_MouseUp(0, 0); }},
+                 {"Chromosomes", "chromosomes", [&] { window.btnChrBrowser_MouseUp(0, 0); }},
                  {"Segment Map", "map", [&] { window.btnSegmentMap_MouseUp(0, 0); }}};
+    // Each copy's time per page, to set the Segment Map page's beside the Profiles page's.
+    std::vector<std::pair<std::string, double>> copies;
     for (const auto& page : pages) {
         if (!runs("pages") && !runs(page.group))
             continue;
@@ -766,11 +940,13 @@ int main(int argc, char** argv)
         before = answers.messages;
         all.push_back(timed(clock, pings, named(QStringLiteral("File > Backup Database") + on),
                             [] { fileCommand("BackupDatabase")->trigger(); }));
+        copies.emplace_back(all.back().name, all.back().seconds);
         expectMessage(answers, before, open + QStringLiteral(" backed up"));
         answers.fileAnswer = decrypted;
         before = answers.messages;
         all.push_back(timed(clock, pings, named(QStringLiteral("File > Export a Decrypted Database") + on),
                             [] { fileCommand("DecryptDatabase")->trigger(); }));
+        copies.emplace_back(all.back().name, all.back().seconds);
         if (answers.messages <= before || !answers.lastMessage.startsWith(QStringLiteral("A decrypted copy"))) {
             std::fprintf(stderr, "the export ended with \"%s\"\n", qPrintable(answers.lastMessage));
             return 1;
@@ -779,9 +955,22 @@ int main(int argc, char** argv)
         before = answers.messages;
         all.push_back(timed(clock, pings, named(QStringLiteral("File > Restore Database") + on),
                             [] { fileCommand("RestoreDatabase")->trigger(); }));
+        copies.emplace_back(all.back().name, all.back().seconds);
         expectMessage(answers, before, QStringLiteral("Database restored"));
         QFile::remove(backup);
         QFile::remove(decrypted);
+    }
+    for (const char* copy : {"File > Backup Database", "File > Export a Decrypted Database", "File > Restore Database"}) {
+        const auto on = [&](const char* page) {
+            const std::string name = std::string(copy) + " (" + page + " page)";
+            for (const auto& [named, seconds] : copies)
+                if (named == name)
+                    return seconds;
+            return -1.0;
+        };
+        if (on("Segment Map") >= 0 && on("Profiles") > 0)
+            verdicts.push_back(ratioLine((std::string(copy) + ", Segment Map page against Profiles page").c_str(),
+                                         on("Segment Map"), on("Profiles"), 1.2));
     }
     pings.stop();
     if (all.empty()) {
@@ -802,5 +991,7 @@ int main(int argc, char** argv)
     else
         std::printf("longest ping wait of all: not measured\n");
     std::printf("longest until back on the page %.2f s (%s)\n", longest.seconds, longest.name);
+    for (const std::string& verdict : verdicts)
+        std::printf("%s\n", verdict.c_str());
     return 0;
 }

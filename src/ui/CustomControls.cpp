@@ -903,8 +903,83 @@ bool newActivation(QAccessibleEvent* event)
     return !QApplication::activePopupWidget();
 }
 
+// A command that takes a list's rows away one at a time (Delete Selected Relatives of
+// thousands) tells of each row, and of the selection and current cell moving with it; a
+// reader asks the program about every event, and the command ran several times as long
+// with one listening. While a command runs, a list's table, selection and cell focus news is
+// held, and readers are told the list anew (a reset, and the cell the user is on) once, when
+// the list is next painted: as often as the user sees it change, and no more.
+QList<QPointer<QAbstractItemView>> g_heldLists;
+bool g_tellingList = false;
+
+bool isListNews(const QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::TableModelChanged:
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+        return true;
+    case QAccessible::Focus:
+        return event->child() >= 0;
+    default:
+        return false;
+    }
+}
+
+void tellList(QAbstractItemView* list)
+{
+    g_heldLists.removeAll(list);
+    const bool wasTelling = std::exchange(g_tellingList, true);
+    // Through Qt, which drops the list's cells it made meanwhile, then on to readers.
+    QAccessibleTableModelChangeEvent renewed(list, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&renewed);
+    TellFocus(list);
+    g_tellingList = wasTelling;
+}
+
+class HeldListPaint : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !g_heldLists.isEmpty())
+            if (auto* list = qobject_cast<QAbstractItemView*>(watched->parent()); list && g_heldLists.contains(list))
+                tellList(list);
+        return false;
+    }
+};
+
+// True for list news held back; news of a list that holds some, arriving when no command
+// holds it, comes after what was held.
+bool holdListNews(const QAccessibleEvent* event)
+{
+    if (g_tellingList)
+        return false;
+    auto* list = qobject_cast<QAbstractItemView*>(event->object());
+    if (!list)
+        return false;
+    if (!isListNews(event) || !Yield::Busy::running()) {
+        if (g_heldLists.contains(list))
+            tellList(list);
+        return false;
+    }
+    if (!g_heldLists.contains(list)) {
+        g_heldLists << list;
+        static auto* watch = new HeldListPaint(qApp);
+        list->viewport()->installEventFilter(watch);
+    }
+    return true;
+}
+
 void passOn(QAccessibleEvent* event)
 {
+    if (holdListNews(event))
+        return;
     auto* control = qobject_cast<QWidget*>(event->object());
     if (control && !control->isVisible() && !control->isWindow() && !beingTurned(control)) {
         // Held back until the control shows.
@@ -1058,6 +1133,7 @@ void SetReaderSink(ReaderSink sink)
 {
     // What was waiting was meant for the listener before.
     g_news.clear();
+    g_heldLists.clear();
     g_heldFocus = nullptr;
     g_sink = sink;
 }

@@ -15,7 +15,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QAccessible>
+#include <QTableView>
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -248,6 +252,87 @@ TEST_F(RelativeListDeleteCommandTest, WhileSelectedRelativesGoNoOtherCommandTake
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QTest::keyClick(relativePage->Search(), Qt::Key_Return);
     EXPECT_EQ(found(), 2);
+}
+
+// What reaches a reader while a command runs: the list's table news, of which how much of
+// one row, and the list's paints.
+struct DuringCommand
+{
+    static inline QPointer<QObject> list;
+    static inline int told = 0;
+    static inline int rowNews = 0;
+    static inline int paints = 0;
+
+    static void hear(QAccessibleEvent* event)
+    {
+        if (!Yield::Busy::running() || event->object() != list || event->type() != QAccessible::TableModelChanged)
+            return;
+        ++told;
+        rowNews += static_cast<QAccessibleTableModelChangeEvent*>(event)->modelChangeType() !=
+                   QAccessibleTableModelChangeEvent::ModelReset;
+    }
+};
+
+class PaintsDuringCommand : public QObject
+{
+public:
+    explicit PaintsDuringCommand(QWidget* w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        DuringCommand::paints += event->type() == QEvent::Paint && Yield::Busy::running();
+        return false;
+    }
+};
+
+// With a reader listening, a list whose rows a command takes away one by one is told anew
+// as it is painted, not row by row: at most once per paint, whether the command yields at
+// every row or as it comes; and the table the reader then finds is the list's.
+TEST_F(RelativeListDeleteCommandTest, AReaderHearsTheListAsItIsPaintedNotRowByRow)
+{
+    showMain();
+    main->btnRelativeList_MouseUp(0, 0);
+    QTableView* view = page->RelativeListBox();
+    DuringCommand::list = view;
+    const PaintsDuringCommand painted(view->viewport());
+    for (const bool everyRow : {false, true}) {
+        SCOPED_TRACE(everyRow ? "yielding at every row" : "yielding as it comes");
+        const qint64 first = everyRow ? 100 : 0;
+        QVector<qint64> listed;
+        for (qint64 id = first + 1; id <= first + 12; ++id) {
+            relative(id, QStringLiteral("R%1").arg(id));
+            rtp(Alice, id, 200 - id);
+            listed << id;
+        }
+        show(listed);
+        select({0, 1, 2, 4, 5, 6, 8, 9, 10, 11});
+        view->setFocus();
+        QApplication::processEvents();
+        const ReaderEar ear;
+        AccessibleControls::SetReaderSink(&DuringCommand::hear);
+        DuringCommand::told = DuringCommand::rowNews = DuringCommand::paints = 0;
+        {
+            std::optional<Yield::EveryTime> yields;
+            if (everyRow)
+                yields.emplace();
+            ui.answers = {QStringLiteral("Yes")};
+            ASSERT_TRUE(run(QStringLiteral("Delete Selected Relatives")));
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(tags(), ids({first + 4, first + 8}));
+        EXPECT_EQ(DuringCommand::rowNews, 0);
+        EXPECT_GE(DuringCommand::told, 1);
+        EXPECT_LE(DuringCommand::told, DuringCommand::paints);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+        ASSERT_TRUE(face && face->tableInterface());
+        ASSERT_EQ(face->tableInterface()->rowCount(), page->RowCount());
+        for (int row = 0; row < page->RowCount(); ++row) {
+            QAccessibleInterface* cell = face->tableInterface()->cellAt(row, 0);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->text(QAccessible::Name), page->CellText(row, 0));
+        }
+    }
 }
 
 TEST_F(RelativeListDeleteCommandTest, BelowTheImportMinimum)

@@ -64,7 +64,7 @@ protected:
     // Lists the relatives in this order, as rows carrying what the commands read: the
     // name (0), side (1), group (2), status name (7), day count (11, 99999 for an
     // unreadable date) and source (12). Nothing is written.
-    void show(std::initializer_list<qint64> ids)
+    void show(const QVector<qint64>& ids)
     {
         QVector<RelativeListRow> rows;
         for (qint64 id : ids) {
