@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "platform/FitText.h"
 
+#include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
@@ -133,7 +134,10 @@ void ResizeMyControls::record(QWidget* parent, const QVector<ResizeMyControls*>&
             kit->m_entries.erase(held);
         }
         m_entries << e;
-        if (!hasOwnKit(w))
+        // A scroll area lays out its own viewport, scroll bars and headings, from its size and
+        // from whether each bar is needed: recorded, they would be put back where they stood
+        // at the design (a bar not shown then has no place of its own) over the text.
+        if (!hasOwnKit(w) && !qobject_cast<QAbstractScrollArea*>(w))
             record(w, above);
     }
 }

@@ -10,7 +10,9 @@
 // The window-resizing kit every window and panel embeds. Init fits the captions of the
 // target's descendants to their controls (FitText) and records their design geometry and
 // font size; SizAll scales them to the target's current size and fits their captions again.
-// A list's rows grow and shrink with its font, never below the font's line height.
+// A list's rows grow and shrink with its font, never below the font's line height; the parts
+// of a scroll area (a list's or a text's viewport, scroll bars and headings) follow it, placed
+// by the area itself.
 // A descendant that embeds a kit of its own is scaled as a whole: its own kit looks after
 // its children when it receives its resize. A target that has been scaled before its kit
 // was set up (a page first shown after its window was resized) is scaled at Init.

@@ -1,7 +1,10 @@
 #include "shared/ColumnWidths.h"
 
+#include "platform/FitText.h"
+
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
@@ -9,7 +12,9 @@
 #include <QSet>
 #include <QStyle>
 #include <QStringList>
+#include <QStyleOptionHeader>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +32,10 @@ bool overflows(const QTableView& view)
     return header->length() > view.viewport()->width();
 }
 
-// The room a column's heading takes, margins included; none while the headings are hidden.
+// The room a column's heading takes as the header draws it: its text in the font it is drawn
+// in (bold while the sections mark the selection), measured as the style measures it before
+// it cuts a heading, and the margins and the sort mark the style keeps beside the text. None
+// while the headings are hidden.
 int headingWidth(const QTableView& view, int column, bool bold)
 {
     const QHeaderView* header = view.horizontalHeader();
@@ -40,32 +48,105 @@ int headingWidth(const QTableView& view, int column, bool bold)
     QFont font = own.canConvert<QFont>() ? qvariant_cast<QFont>(own) : header->font();
     if (bold)
         font.setBold(true);
-    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    return QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+    // The style's own room for the text of a wide section, from which what it keeps beside
+    // the text follows.
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.state |= QStyle::State_Horizontal;
+    option.orientation = Qt::Horizontal;
+    option.section = column;
+    option.rect = QRect(0, 0, 1000, header->height() > 0 ? header->height() : header->sizeHint().height());
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
+        option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                   : QStyleOptionHeader::SortUp;
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    const int beside = label.isValid() ? option.rect.width() - label.width()
+                                       : 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return FitText::TextWidth(QFontMetricsF(font), text) + beside;
 }
 
-// Widens the shown columns whose headings need more room, with pixels from the columns that
-// have the most to spare beyond their own heading, never past the list's width. Gives the
-// pixels still missing.
-int raiseToHeadings(const QTableView& view, QVector<int>* px, bool bold)
+// Whether a value is one a cut would make unreadable: a number, or a code of a few letters
+// (a side, a chromosome). A name or a note cut with a mark still tells its row.
+bool shortValue(const QString& value)
+{
+    if (value.size() <= 3)
+        return true;
+    bool digit = false;
+    for (const QChar c : value) {
+        if (c.isDigit())
+            digit = true;
+        else if (c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char('-') && c != QLatin1Char('+') &&
+                 c != QLatin1Char('%'))
+            return false;
+    }
+    return digit;
+}
+
+// The room the widest value of each shown column of short values takes (see shortValue), in
+// the list's font made bold as a selected row draws it, with the margins a cell keeps beside
+// its text and its grid line; 0 for a column of longer texts or without values.
+QVector<int> valueWidths(const QTableView& view, const QVector<int>& px)
+{
+    const int columns = int(px.size());
+    QVector<int> out(columns, 0);
+    const QAbstractItemModel* model = view.model();
+    if (!model)
+        return out;
+    QFont font = view.font();
+    font.setBold(true);
+    const QFontMetricsF fm(font);
+    const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) +
+                        (view.showGrid() ? 1 : 0);
+    const int rows = model->rowCount(view.rootIndex());
+    for (int c = 0; c < columns; ++c) {
+        if (px.at(c) <= 0)
+            continue;
+        // Only the longest values can be the widest: digits differ little in width.
+        QSet<QString> longest;
+        qsizetype most = 0;
+        bool allShort = true;
+        for (int r = 0; r < rows && allShort; ++r) {
+            const QString value = model->index(r, c, view.rootIndex()).data(Qt::DisplayRole).toString();
+            if (value.isEmpty())
+                continue;
+            allShort = shortValue(value);
+            if (value.size() > most + 1) {
+                most = value.size();
+                longest.clear();
+            }
+            if (value.size() + 1 >= most)
+                longest.insert(value);
+        }
+        if (!allShort)
+            continue;
+        int widest = 0;
+        for (const QString& value : std::as_const(longest))
+            widest = std::max(widest, FitText::TextWidth(fm, value));
+        out[c] = widest > 0 ? widest + margins : 0;
+    }
+    return out;
+}
+
+// Widens the columns whose need is more than their width, with pixels from the columns that
+// have the most to spare beyond what they keep, never past the list's width. Gives the pixels
+// still missing.
+int raiseTo(QVector<int>* px, const QVector<int>& need, const QVector<int>& keep)
 {
     const int columns = int(px->size());
-    QVector<int> need(columns, 0);
-    for (int c = 0; c < columns; ++c)
-        if (px->at(c) > 0)
-            need[c] = std::max(view.horizontalHeader()->minimumSectionSize(), headingWidth(view, c, bold));
     int missing = 0;
     for (int c = 0; c < columns; ++c) {
+        if (px->at(c) <= 0)
+            continue;
         int shortBy = need.at(c) - px->at(c);
         while (shortBy > 0) {
             int giver = -1;
             for (int g = 0; g < columns; ++g)
-                if (g != c && px->at(g) > need.at(g) &&
-                    (giver < 0 || px->at(g) - need.at(g) > px->at(giver) - need.at(giver)))
+                if (g != c && px->at(g) > keep.at(g) &&
+                    (giver < 0 || px->at(g) - keep.at(g) > px->at(giver) - keep.at(giver)))
                     giver = g;
             if (giver < 0)
                 break;
-            const int given = std::min(shortBy, px->at(giver) - need.at(giver));
+            const int given = std::min(shortBy, px->at(giver) - keep.at(giver));
             (*px)[giver] -= given;
             (*px)[c] += given;
             shortBy -= given;
@@ -73,6 +154,37 @@ int raiseToHeadings(const QTableView& view, QVector<int>* px, bool bold)
         missing += std::max(shortBy, 0);
     }
     return missing;
+}
+
+// The room each shown column's heading needs, never less than the header's narrowest section.
+QVector<int> headingNeeds(const QTableView& view, const QVector<int>& px, bool bold)
+{
+    QVector<int> need(px.size(), 0);
+    for (int c = 0; c < px.size(); ++c)
+        if (px.at(c) > 0)
+            need[c] = std::max(view.horizontalHeader()->minimumSectionSize(), headingWidth(view, c, bold));
+    return need;
+}
+
+// Widens the shown columns whose headings need more room, with pixels from the columns that
+// have the most to spare beyond their own heading, never past the list's width. Gives the
+// pixels still missing.
+int raiseToHeadings(const QTableView& view, QVector<int>* px, bool bold)
+{
+    const QVector<int> need = headingNeeds(view, *px, bold);
+    return raiseTo(px, need, need);
+}
+
+// Then the columns of short values are widened to their widest value, with pixels any column
+// has beyond its heading and its own short values: a name column gives up the room a number
+// needs, as its names are cut with a mark and the number would not be read at all.
+void raiseToValues(const QTableView& view, QVector<int>* px, const QVector<int>& values, bool bold)
+{
+    const QVector<int> heading = headingNeeds(view, *px, bold);
+    QVector<int> need(px->size(), 0);
+    for (int c = 0; c < px->size(); ++c)
+        need[c] = std::max(heading.at(c), values.at(c));
+    raiseTo(px, need, need);
 }
 
 // Keeps a view's columns to its width text: re-applies the text when the viewport changes
@@ -87,6 +199,8 @@ public:
         // A scaled font changes what the headings need.
         view->installEventFilter(this);
         connect(view->horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { apply(); });
+        // The sorted column's heading makes room for the sort mark.
+        connect(view->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { apply(); });
         // A user's drag can make the columns wider than the list.
         connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { allowScrollIfNeeded(); });
         QScrollBar* bar = view->horizontalScrollBar();
@@ -136,15 +250,18 @@ public:
         QHeaderView* header = view->horizontalHeader();
         const bool bold = header->highlightSections() || m_plainHere;
         QVector<int> fitted = px;
+        bool drawnBold = bold;
         if (raiseToHeadings(*view, &fitted, bold) > 0 && bold) {
             fitted = px;
             raiseToHeadings(*view, &fitted, false);
             header->setHighlightSections(false);
             m_plainHere = true;
+            drawnBold = false;
         } else if (m_plainHere) {
             header->setHighlightSections(true);
             m_plainHere = false;
         }
+        raiseToValues(*view, &fitted, values(fitted), drawnBold);
         px = fitted;
         for (int c = 0; c < columns; ++c) {
             const bool wasHidden = view->isColumnHidden(c);
@@ -213,11 +330,59 @@ private:
             if (o == Qt::Horizontal)
                 apply();
         });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { valuesChanged(); });
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { valuesChanged(); });
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { valuesChanged(); });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { valuesChanged(); });
+    }
+
+    // New rows or values may hold a wider number than its column has room for: looked at
+    // once the change is done, the columns are set again only when a column's need changed.
+    void valuesChanged()
+    {
+        if (m_valuesPending)
+            return;
+        m_valuesPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_valuesPending = false;
+            QTableView* view = this->view();
+            if (!view || !view->model())
+                return;
+            QVector<int> shown(view->model()->columnCount(), 0);
+            for (int c = 0; c < shown.size(); ++c)
+                shown[c] = view->isColumnHidden(c) ? 0 : view->columnWidth(c);
+            const QVector<int> now = valueWidths(*view, shown);
+            if (now == m_values)
+                return;
+            m_values = now;
+            apply();
+        });
+    }
+
+    // The widest short values of the shown columns, measured again only when the shown
+    // columns or the list's font changed since (a window being resized applies the text at
+    // every step).
+    QVector<int> values(const QVector<int>& px)
+    {
+        const QTableView* view = this->view();
+        QVector<int> shown(px.size(), 0);
+        for (int c = 0; c < px.size(); ++c)
+            shown[c] = px.at(c) > 0 ? 1 : 0;
+        if (shown != m_valuesShown || view->font() != m_valuesFont || m_values.size() != px.size()) {
+            m_values = valueWidths(*view, px);
+            m_valuesShown = shown;
+            m_valuesFont = view->font();
+        }
+        return m_values;
     }
 
     QPointer<QItemSelectionModel> m_selection;
     QPointer<QAbstractItemModel> m_model;
     bool m_plainHere = false; // this keeper stopped the header's bold headings
+    QVector<int> m_values;     // the room of each column's widest short value, as last measured
+    QVector<int> m_valuesShown; // the columns shown then (1) and hidden (0)
+    QFont m_valuesFont;         // the list's font then
+    bool m_valuesPending = false;
     QSet<int> m_hiddenHere; // the columns this text hid
     int m_userScroll = 0;
 };

@@ -126,6 +126,30 @@ protected:
     }
 };
 
+// Gives a text area the keyboard when a button working on it is pressed by the mouse,
+// before the button acts: the click takes no focus of its own, and the text keeps the
+// selection the button styles. A text the keyboard cannot reach now is left alone.
+class TextTool final : public QObject
+{
+public:
+    TextTool(QWidget* control, QWidget* text) : QObject(control), m_text(text) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        if (m_text && m_text->isEnabled() && m_text->isVisible() && !m_text->hasFocus())
+            m_text->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_text;
+};
+
 // A focus frame laid over a pressable control whose look has no mark of its own: its
 // children cover it, so the frame is a child of its own, raised above them while the
 // keyboard has given the control the focus. The style's frame takes a colour near the
@@ -1157,6 +1181,15 @@ void Make(QWidget* control)
     control->setFocusPolicy(Qt::StrongFocus);
     control->installEventFilter(new PressKeys(control));
     dropStaleInterface(control, QAccessible::Button);
+}
+
+void ServeText(QWidget* control, QWidget* text)
+{
+    if (!control || !text)
+        return;
+    Make(control);
+    control->setFocusPolicy(Qt::TabFocus);
+    control->installEventFilter(new TextTool(control, text));
 }
 
 void MarkFocus(QWidget* control)

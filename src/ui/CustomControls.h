@@ -41,12 +41,17 @@ QString WithoutMnemonic(const QString& text);
 
 // The program's clickable controls that are not Qt buttons (the program's push button, the
 // link and tab captions, a clickable picture) act as push buttons for the keyboard and for
-// assistive technology: they take the focus by Tab (a click leaves the focus where it is),
-// Space and Return press them, and readers see a push button with a press action. A press
-// raises the control's MouseUp(int, int) at its centre, as a click there does.
+// assistive technology: they take the focus by Tab and by a click (the window a click opens
+// gives it back), Space and Return press them, and readers see a push button with a press
+// action. A press raises the control's MouseUp(int, int) at its centre, as a click there does.
 namespace Pressable {
 // Makes `control`, which has a MouseUp(int, int) signal, such a button.
 void Make(QWidget* control);
+// Makes the pressable `control` a tool of the text area `text` (a style, an alignment, an
+// indent, a separator, another page of the same text), as a toolbar's buttons are: a click
+// leaves the keyboard in the text, so the keys typed next go on there and not to the
+// control. Tab still reaches the control, whose keys press it there.
+void ServeText(QWidget* control, QWidget* text);
 // The same for a control that is a link (it opens a page or a help text): readers see a
 // link with the press action.
 void MakeLink(QWidget* control);

@@ -3,6 +3,7 @@
 #include "ui/CustomControls.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -223,6 +224,62 @@ void ListGridView::keyPressEvent(QKeyEvent* event)
         selectionMode() != NoSelection && !selectionModel()->isSelected(now)) {
         selectionModel()->select(now, selectionCommand(now, event));
         tellCurrentCell(); // readers hear the row the move stayed on
+    }
+}
+
+int ListGridView::searchColumn() const
+{
+    const QAbstractItemModel* m = model();
+    if (!m)
+        return -1;
+    const int rows = m->rowCount(rootIndex());
+    const auto showsText = [&](int column) {
+        for (int r = 0; r < rows; ++r)
+            if (!isRowHidden(r) && !m->index(r, column, rootIndex()).data(Qt::DisplayRole).toString().isEmpty())
+                return true;
+        return false;
+    };
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.column() != m_keyColumn && showsText(current.column()))
+        return current.column();
+    for (int c = 0; c < m->columnCount(rootIndex()); ++c)
+        if (c != m_keyColumn && !isColumnHidden(c) && showsText(c))
+            return c;
+    return current.isValid() ? current.column() : -1;
+}
+
+void ListGridView::keyboardSearch(const QString& search)
+{
+    QAbstractItemModel* m = model();
+    if (!m || search.isEmpty() || !selectionModel())
+        return;
+    // Qt's rule: the letters typed within the keyboard's interval make one text, which may
+    // stay on the row it already names; a first letter, or the same letter again, goes on
+    // to the next row that starts with it.
+    if (!m_searchTyped.isValid() || m_searchTyped.elapsed() > QApplication::keyboardInputInterval())
+        m_searched.clear();
+    m_searchTyped.start();
+    m_searched += search;
+    QString text = m_searched;
+    const bool repeated = text.count(text.at(0)) == text.size();
+    if (repeated)
+        text.truncate(1);
+    const int column = searchColumn();
+    const int rows = m->rowCount(rootIndex());
+    if (column < 0 || rows == 0)
+        return;
+    const QModelIndex current = currentIndex();
+    const int start = !current.isValid() ? 0 : repeated ? current.row() + 1 : current.row();
+    for (int i = 0; i < rows; ++i) {
+        const int r = (start + i) % rows;
+        const QModelIndex cell = m->index(r, column, rootIndex());
+        if (isRowHidden(r) || !(m->flags(cell) & Qt::ItemIsEnabled) ||
+            !cell.data(Qt::DisplayRole).toString().startsWith(text, Qt::CaseInsensitive))
+            continue;
+        const QModelIndex found = current.isValid() ? cell.siblingAtColumn(current.column()) : cell;
+        if (found != current || !selectionModel()->isSelected(found))
+            setCurrentIndex(found);
+        return;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTableView>
 
@@ -52,6 +53,13 @@ public:
     // False when the key is left to the double click.
     bool returnOnRow();
 
+    // A typed text that starts no edit finds the next row whose cell starts with it, as Qt's
+    // search by typing does, in the column the user walks the rows by: the current cell's,
+    // unless that is the key column of a list of names and values or a column whose cells
+    // show no text (a colour swatch); then the first shown column with text. The user stays
+    // in the column they were on.
+    void keyboardSearch(const QString& search) override;
+
 protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -78,7 +86,12 @@ private:
     void nameEditor(QWidget* editor, const QModelIndex& index);
     void keepForReaders(QWidget* editor);
 
+    // The column a typed text is looked for in.
+    int searchColumn() const;
+
     int m_keyColumn = -1;
+    QString m_searched;           // the text typed so far, letter by letter
+    QElapsedTimer m_searchTyped;  // since its last letter
     bool m_onlyEdits = false;
     bool m_byKeys = false;
     const QKeyEvent* m_typed = nullptr;

@@ -1,8 +1,11 @@
 #include "support/TestSupport.h"
 
+#include "platform/ElidingStyle.h"
+#include "platform/FitText.h"
 #include "shared/ColumnWidths.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -130,6 +133,94 @@ TEST_F(ColumnWidthsView, TooWideColumnsScrollButAChosenRowKeepsTheSidewaysPositi
     QTest::keyClick(&view, Qt::Key_Down);
     EXPECT_EQ(view.selectionModel()->currentIndex().row(), 4);
     EXPECT_EQ(bar->value(), chosen);
+}
+
+// The texts the header draws, as the style hands them over after any cut.
+class DrawnHeadings : public ElidingStyle
+{
+public:
+    mutable QStringList texts;
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override
+    {
+        texts << text;
+        ElidingStyle::drawItemText(painter, rect, flags, pal, enabled, text, role);
+    }
+};
+
+// The segment list of the DNA Comparison tab as it stands at the design size and on a
+// 1024 x 600 screen (scaled by 0.78): its headings are drawn whole, bold with a row selected
+// and the sorted one with its mark, and its numbers and codes have the room of their widest
+// value, taken from the names. A name is still cut where the list has no more room.
+TEST(ColumnWidthsHeadings, HeadingsAndShortValuesHaveTheirRoomBoldAndSorted)
+{
+    const QStringList headings = {"Profile", "Chr", "Start", "End", "cMs", "Side", "Group", " ", ""};
+    const QVector<QStringList> rows = {
+        {"Maximiliana Józefa Świętosławska", "1", "110.5", "248.9", "1234.5", "M", "Carter-Lane", "", ""},
+        {"Ana", "X", "9.2", "12.0", "8.1", "P", "Ruiz", "", ""},
+        {"Bo", "22", "100.0", "135.7", "20.0", "B", "Świętosławska-Øverbø-Þórðardóttir", "", ""},
+    };
+    struct Case
+    {
+        const char* name;
+        double scale;
+        bool selected, sorted;
+    };
+    const Case cases[] = {
+        {"design size", 1.0, false, false},
+        {"design size, a row selected, sorted by Chr", 1.0, true, true},
+        {"1024 x 600", 0.78, false, true},
+        {"1024 x 600, a row selected, sorted by Chr", 0.78, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTableView view;
+        auto* style = new DrawnHeadings;
+        style->setParent(&view);
+        view.horizontalHeader()->setStyle(style);
+        QStandardItemModel model(0, int(headings.size()));
+        model.setHorizontalHeaderLabels(headings);
+        for (const QStringList& row : rows) {
+            QList<QStandardItem*> items;
+            for (const QString& cell : row)
+                items << new QStandardItem(cell);
+            model.appendRow(items);
+        }
+        view.setModel(&model);
+        QFont font = view.font();
+        font.setPointSizeF(9 * c.scale);
+        view.setFont(font);
+        view.setSelectionBehavior(QAbstractItemView::SelectRows);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.verticalHeader()->hide();
+        view.resize(int(400 * c.scale), int(200 * c.scale));
+        if (c.sorted) {
+            view.horizontalHeader()->setSortIndicatorShown(true);
+            view.horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+        }
+        Globals::SetColumnWidths(view, QStringLiteral("15%,10%,14%,13%,13%,10%,*,0,0"));
+        view.show();
+        if (c.selected)
+            view.selectRow(0);
+        QApplication::processEvents();
+        style->texts.clear();
+        view.horizontalHeader()->grab();
+        for (const QString& heading : {"Profile", "Chr", "Start", "End", "cMs", "Side", "Group"})
+            EXPECT_TRUE(style->texts.contains(heading)) << heading.toStdString() << " drawn among: " << style->texts.join('|').toStdString();
+        QFont bold = view.font();
+        bold.setBold(true);
+        for (int column = 1; column <= 5; ++column)
+            for (const QStringList& row : rows) {
+                // The cell's room: less a margin on each side of the text and the grid line.
+                const int room = view.columnWidth(column) - 7;
+                EXPECT_GE(room, FitText::TextWidth(QFontMetricsF(bold), row.at(column)))
+                    << headings.at(column).toStdString() << " " << row.at(column).toStdString();
+            }
+        int shown = 0;
+        for (int column = 0; column < headings.size(); ++column)
+            shown += view.isColumnHidden(column) ? 0 : view.columnWidth(column);
+        EXPECT_LE(shown, view.viewport()->width()) << "the list does not scroll sideways";
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "pages/relatives_list/RelativeListDelegate.h"
 
 #include "ui/CustomControls.h"
+#include "ui/ListGridView.h"
 #include "ui/Look.h"
 #include "ui/PagePanel.h"
 #include "ui/TabContainer.h"
@@ -716,6 +717,62 @@ TEST_F(KeyboardReachRecordTest, EveryTabStopOfARelativesRecordHasAName)
     QApplication::processEvents();
     const QStringList faults = namelessInAllItsPages(page());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// A typed letter on a cell no click edits finds the next row whose name starts with it, in
+// the column the user walks the rows by, and leaves the user in the column they were on; a
+// cell a click edits takes the letter into its editor.
+TEST_F(KeyboardReachTest, ATypedLetterThatStartsNoEditFindsTheRowByItsName)
+{
+    struct Case
+    {
+        const char* name;
+        int keyColumn;    // -1: none
+        QPoint start;     // row, column the user is on
+        const char* typed;
+        int row;          // the row the user is on afterwards
+    };
+    // Column 0 a swatch without text, 1 the names, 2 values.
+    const Case cases[] = {
+        {"on the swatch, the names are searched", -1, {0, 0}, "c", 2},
+        {"on the names", -1, {0, 1}, "c", 2},
+        {"on the values of a names-and-values list", 2, {0, 2}, "b", 1},
+        {"on the values of a list without a key column", -1, {0, 2}, "9", 3},
+        {"the same letter again goes on", -1, {0, 0}, "cc", 4},
+        {"letters typed together make one name", -1, {0, 0}, "ca", 4},
+        {"past the last row it goes round", -1, {4, 1}, "a", 0},
+        {"no row starts with it: the user stays", -1, {1, 0}, "z", 1},
+    };
+    const QStringList names = {"Ada", "Bell", "Cole", "Dunn", "Carter"};
+    const QStringList values = {"1", "2", "3", "9", "5"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* list = new ListGridView(&window);
+        QStandardItemModel model(0, 3);
+        for (int r = 0; r < names.size(); ++r) {
+            QList<QStandardItem*> row{new QStandardItem(), new QStandardItem(names.at(r)), new QStandardItem(values.at(r))};
+            for (QStandardItem* item : row)
+                item->setEditable(false);
+            model.appendRow(row);
+        }
+        list->setModel(&model);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setKeyColumn(c.keyColumn);
+        WindowRules::ListKeys(list);
+        window.resize(300, 200);
+        list->resize(300, 200);
+        window.show();
+        activate(&window);
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(model.index(c.start.x(), c.start.y()));
+        QTest::keyClicks(list, QLatin1String(c.typed));
+        EXPECT_EQ(list->currentIndex().row(), c.row);
+        EXPECT_EQ(list->currentIndex().column(), c.start.y());
+        EXPECT_TRUE(list->selectionModel()->isRowSelected(c.row, {}));
+        EXPECT_EQ(QApplication::focusWidget(), list);
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStandardItemModel>
@@ -209,6 +211,64 @@ TEST_F(ListsAndCaptionsTest, EveryHeadingFitsItsColumnInItsBoldForm)
             faults << QStringLiteral("%1: %2").arg(QLatin1String(name), f);
         window->hide();
     }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Scaled, every text and list keeps its scroll bar where the area puts it: a shown vertical
+// bar stands against the area's right edge, beside its text, at the style's full width.
+TEST_F(ListsAndCaptionsTest, ScrollBarsStandWholeAtTheRightOfTheirAreasWhenScaled)
+{
+    const auto faultsOf = [](const QWidget* root) {
+        QStringList faults;
+        for (const QAbstractScrollArea* area : root->findChildren<QAbstractScrollArea*>()) {
+            const QScrollBar* bar = area->verticalScrollBar();
+            if (!area->isVisible() || !bar->isVisible())
+                continue;
+            const QRect at(bar->mapTo(area, QPoint()), bar->size());
+            const QRect inner = area->contentsRect();
+            const int extent = bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+            if (at.right() != inner.right() || at.width() < extent || at.intersects(area->viewport()->geometry()) ||
+                at.height() < inner.height() / 2)
+                faults << QStringLiteral("%1: bar at %2,%3 %4x%5 in %6x%7")
+                              .arg(pathOf(area)).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                              .arg(area->width()).arg(area->height());
+        }
+        return faults;
+    };
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    WindowPlacement::SetAvailableAreaHook([](const QWidget*) { return QRect(0, 0, 2560, 1440); });
+    showMain();
+    const double scale = 1.95;
+    resizeContent(QSize(int(Main::DesignWidth * scale), int(Main::DesignHeight * scale)));
+    QStringList faults;
+    PagePanel* pages = main->myPagePanel();
+    for (int i = 0; i < pages->PanelCount(); ++i) {
+        openPage(pages, i);
+        faults << faultsOf(pages->Page(i));
+    }
+    int bars = 0;
+    for (const auto& [name, make] : SecondaryWindows(main.get())) {
+        std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
+        QSize design = window->size();
+        for (const ResizeMyControls* kit : window->findChildren<ResizeMyControls*>())
+            if (kit->target() == window.get())
+                design = kit->designSize();
+        // The template editor's texts made longer than their boxes: their bars show as needed.
+        const bool editor = QLatin1String(name) == QLatin1String("EditTemplate");
+        if (editor)
+            for (QPlainTextEdit* text : window->findChildren<QPlainTextEdit*>())
+                text->setPlainText(text->toPlainText().repeated(2) + QStringLiteral("\n").repeated(40));
+        window->resize(int(design.width() * scale), int(design.height() * scale));
+        QApplication::processEvents();
+        for (const QString& f : faultsOf(window.get()))
+            faults << QStringLiteral("%1: %2").arg(QLatin1String(name), f);
+        if (editor)
+            for (const QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>())
+                bars += area->isVisible() && area->verticalScrollBar()->isVisible() ? 1 : 0;
+        window->hide();
+    }
+    EXPECT_GE(bars, 3) << "the template editor's texts show their scroll bars";
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -86,6 +86,8 @@ DocumentAncestor::DocumentAncestor(QWidget* parent)
     m_btnUnindent = placeButton("btnUnindent", {180, 695, 20, 22}, QStringLiteral("<"), QStringLiteral("Unindent"),
                                 [this] { btnUnindent_MouseUp(); });
     wireFormatButtons();
+    Pressable::ServeText(m_btnIndent, Narrative());
+    Pressable::ServeText(m_btnUnindent, Narrative());
 }
 
 void DocumentAncestor::closeEvent(QCloseEvent* event)

@@ -94,6 +94,8 @@ void NarrativeWindow::wireFormatButtons()
     connect(m_btnLeft, &CustomButton::MouseUp, this, [e](int, int) { e->AlignSelection(Qt::AlignLeft); });
     connect(m_btnCenter, &CustomButton::MouseUp, this, [e](int, int) { e->AlignSelection(Qt::AlignHCenter); });
     connect(m_btnRight, &CustomButton::MouseUp, this, [e](int, int) { e->AlignSelection(Qt::AlignRight); });
+    for (CustomButton* b : {m_btnBold, m_btnItilac, m_btnUnderline, m_btnLeft, m_btnCenter, m_btnRight})
+        Pressable::ServeText(b, m_Narrative);
 }
 
 bool NarrativeWindow::closeAsked(const QString& title, const QString& question)

@@ -87,6 +87,11 @@ NotesContainer::NotesContainer(QWidget* parent) : QWidget(parent)
                                QStringLiteral("Add new Page"));
     connect(m_btnDelete, &CustomButton::MouseUp, this, [this] { btnDelete_MouseUp(); });
     connect(m_btnNewPage, &CustomButton::MouseUp, this, [this] { btnNewPage_MouseUp(); });
+    // The separator, the paging and the new page all work on the notes, where the user types
+    // next; Delete Page asks first and keeps the keyboard as every command does.
+    for (QWidget* tool : std::initializer_list<QWidget*>{m_addNotes, m_btnGoBack1, m_btnGoBack, m_btnGoForward,
+                                                         m_btnGoForward1, m_btnNewPage})
+        Pressable::ServeText(tool, m_MyNotes);
 
     m_kit = new ResizeMyControls(this);
     m_kit->setObjectName(QStringLiteral("ResizeMyControls1"));

@@ -4,6 +4,8 @@
 #include "pages/ancestors/AncestorListModel.h"
 
 #include <QLocale>
+#include <functional>
+#include <memory>
 #include <QMenu>
 
 namespace {
@@ -247,4 +249,77 @@ TEST_F(WorkingDocument, CloseAsksAboutUnsavedChangesAndTheListOpensTheDocument)
     again->close();
     EXPECT_EQ(dialogs.messages.size(), asked);
     EXPECT_TRUE(app().DocumentAncestorWindow.isNull());
+}
+
+// The user's way with both narrative windows: a line typed and selected, styled by clicks on
+// the buttons, then End, Return and more typing. Every key after the clicks goes on in the
+// text, not to the button last clicked (whose Return would press it again).
+TEST_F(WorkingDocument, KeysAfterAClickOnAStyleButtonGoOnInTheText)
+{
+    // The keys as the platform delivers them: to the control with the focus.
+    auto keys = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+    // A click where the user clicks, on the caption at the button's middle.
+    auto click = [](QWidget* button) {
+        QWidget* at = button->childAt(button->rect().center());
+        QWidget* target = at ? at : button;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(button, button->rect().center()));
+    };
+    using Buttons = std::function<QList<QWidget*>(NarrativeWindow*)>;
+    struct Case
+    {
+        bool report;     // the confirmation report, else the working document
+        Buttons buttons; // clicked in turn on the selected line
+        QString styled;  // that line afterwards
+    };
+    const QVector<Case> cases = {
+        {true, [](NarrativeWindow* w) { return QList<QWidget*>{w->btnBold(), w->btnCenter()}; }, "C b|Plan"},
+        {true, [](NarrativeWindow* w) { return QList<QWidget*>{w->btnItilac(), w->btnUnderline(), w->btnRight()}; },
+         "R iu|Plan"},
+        {false, [](NarrativeWindow* w) { return QList<QWidget*>{w->btnBold(), w->btnCenter()}; }, "C b|Plan"},
+        {false,
+         [](NarrativeWindow* w) {
+             auto* d = static_cast<DocumentAncestor*>(w);
+             return QList<QWidget*>{d->btnIndent(), d->btnLeft()};
+         },
+         "L |\tPlan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.report ? "report " : "document ") + c.styled.toStdString());
+        std::unique_ptr<NarrativeWindow> w(c.report ? static_cast<NarrativeWindow*>(openReport(1))
+                                                    : openDocument(4, "Mary Smith"));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        activate(w.get());
+        QTextEdit* text = w->Narrative();
+        text->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_End, Qt::ControlModifier);
+        key(Qt::Key_Return);
+        keys("Plan");
+        key(Qt::Key_Home, Qt::ShiftModifier);
+        for (QWidget* b : c.buttons(w.get())) {
+            click(b);
+            EXPECT_EQ(QApplication::focusWidget(), text) << b->objectName().toStdString();
+        }
+        key(Qt::Key_End);
+        key(Qt::Key_Return);
+        keys("next");
+        const QStringList shown = paragraphs(w->editor().document());
+        ASSERT_GE(shown.size(), 2);
+        EXPECT_EQ(shown.at(shown.size() - 2), c.styled);
+        EXPECT_TRUE(shown.last().endsWith("|next")) << shown.last().toStdString();
+        w->hide();
+        app().ConfirmAncestorsWindow = nullptr;
+        app().DocumentAncestorWindow = nullptr;
+    }
+    DocumentAncestor* document = openDocument(4, "Mary Smith");
+    // A button that starts a command still takes the keyboard on a click.
+    document->show();
+    activate(document);
+    document->Narrative()->setFocus();
+    dialogs.answers = {"No"};
+    click(document->btnDelete());
+    EXPECT_EQ(QApplication::focusWidget(), document->btnDelete());
+    document->hide();
+    delete document;
 }

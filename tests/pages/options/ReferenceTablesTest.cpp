@@ -10,6 +10,7 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QTest>
 #include <QToolTip>
 
 #include <QApplication>
@@ -356,6 +357,36 @@ TEST_F(ReferenceTablesTest, SourceColoursAreStoredAndSeenByTheOtherLists)
     page()->LoadOptionsPage();
     EXPECT_NE(list->model()->index(0, 0).data(Globals::RowTagRole).toLongLong(), id);
     EXPECT_FALSE(page()->SourceListBox_CellClick(list->model()->rowCount(), 1));
+}
+
+// The keys on "Change Source Color": a typed letter goes to the source whose name starts with
+// it, from the swatch the Tab key lands on as from the name; Space opens the colour window.
+TEST_F(ReferenceTablesTest, ALetterOnTheSourceColoursFindsTheSourceAndOpensNoColourWindow)
+{
+    showMain();
+    activate(main.get());
+    openPage(main->myPagePanel(), Main::OptionsIndex);
+    page()->LoadSourceListBox();
+    QTableView* list = page()->SourceListBox();
+    const QStringList names = column(list, 1);
+    ASSERT_GT(names.size(), 2);
+    const QString wanted = names.last();
+    int expected = -1;
+    for (int r = 1; r < names.size() && expected < 0; ++r)
+        if (names.at(r).startsWith(wanted.left(1), Qt::CaseInsensitive))
+            expected = r;
+    for (const int column : {0, 1}) {
+        SCOPED_TRACE(column);
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(0, column));
+        QTest::keyClick(list, wanted.at(0).toLatin1());
+        EXPECT_EQ(list->currentIndex().row(), expected) << wanted.toStdString();
+        EXPECT_TRUE(list->selectionModel()->isRowSelected(expected, {}));
+        EXPECT_TRUE(dlg.colourRequests.isEmpty()) << dlg.colourRequests.join(' ').toStdString();
+    }
+    dlg.colours = {QString()};
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(dlg.colourRequests.size(), 1);
 }
 
 } // namespace
