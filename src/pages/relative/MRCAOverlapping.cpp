@@ -673,6 +673,9 @@ bool MRCAContainer::OverlapMarkRelatives()
         Yield::maybe();
     }
     list.setEnabled(true);
+    // The relative shown may be among those marked: its group field shows the stored one.
+    if (RelativeContainer* page = relativePage())
+        page->RefreshStoredFields();
     ShowRelatives(SelectBy);
     return true;
 }
