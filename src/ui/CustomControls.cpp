@@ -5,6 +5,7 @@
 #include "shared/Yield.h"
 #include "ui/FieldAccessible.h"
 #include "ui/Look.h"
+#include "ui/ShownResult.h"
 #include "ui/WindowPlacement.h"
 
 #include <QAbstractItemView>
@@ -697,6 +698,8 @@ bool beingTurned(const QWidget* control)
 
 void toPlatform(QAccessibleEvent* event)
 {
+    if (SendShownToBus(event))
+        return;
     if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
         if (QPlatformAccessibility* access = platform->accessibility())
             access->notifyAccessibilityUpdate(event);

@@ -1,5 +1,8 @@
 #pragma once
 
+class QAccessibleEvent;
+class QAccessibleInterface;
+class QDBusMessage;
 class QString;
 class QWidget;
 
@@ -10,4 +13,16 @@ namespace AccessibleControls {
 // speak when it changes under the focus. The control's own description comes back once the
 // keyboard leaves it, so the result is not read again as its description later.
 void TellShown(QWidget* control, const QString& text);
+
+// Qt's bridge to the desktop's readers sends a changed description as a reference to the
+// control rather than as the text, and the reader then has nothing to speak while the focus
+// stays put. A result told above goes to that bus in the form readers speak, in place of
+// Qt's; true when it went (false, and Qt's own form goes, where no such bus is connected).
+bool SendShownToBus(QAccessibleEvent* event);
+// The result `event` tells, where it is the change of description TellShown makes (a null
+// string for every other event, whose own form goes).
+QString ShownText(const QAccessibleEvent* event);
+// That signal, for the control `face` whose description is now `text`, sent by `sender`
+// (the program's name on the bus).
+QDBusMessage ShownSignal(QAccessibleInterface* face, const QString& text, const QString& sender);
 } // namespace AccessibleControls

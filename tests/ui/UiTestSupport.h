@@ -5,6 +5,7 @@
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
+#include "ui/ShownResult.h"
 #include "ui/WindowPlacement.h"
 
 #include <QAbstractItemView>
@@ -131,6 +132,8 @@ struct ReaderEvent
     QAccessible::Event type;
     QPointer<QObject> control;
     bool shown = false;
+    // The result shown in place it tells, as readers on the desktop get it spoken.
+    QString result;
 };
 
 inline QList<ReaderEvent>& readerEvents()
@@ -228,7 +231,8 @@ private:
     static void hear(QAccessibleEvent* event)
     {
         const auto* w = qobject_cast<const QWidget*>(event->object());
-        readerEvents() << ReaderEvent{event->type(), event->object(), w && w->isVisible()};
+        readerEvents() << ReaderEvent{event->type(), event->object(), w && w->isVisible(),
+                                      AccessibleControls::ShownText(event)};
         if (event->type() != QAccessible::Focus)
             return;
         Heard h;
