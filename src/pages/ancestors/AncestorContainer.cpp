@@ -35,6 +35,7 @@
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/Shapes.h"
+#include "ui/ShownResult.h"
 
 #include <QButtonGroup>
 #include <QHeaderView>
@@ -619,6 +620,9 @@ void AncestorContainer::NameSearch_KeyUp(int key)
         if (Globals::StartsWith(m_model->cell(r, ColName), text)) {
             m_AncestorList->selectRow(r);
             m_AncestorList->scrollTo(m_model->index(r, 0));
+            // The row is found away from the keyboard, which stays on the search.
+            AccessibleControls::TellShown(m_NameSearch, m_model->cell(r, ColSeq) + QLatin1Char(' ') +
+                                                            m_model->cell(r, ColName));
             return;
         }
     }

@@ -25,6 +25,7 @@
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
+#include "ui/ShownResult.h"
 #include "ui/TabContainer.h"
 
 #include <QDateTime>
@@ -694,6 +695,11 @@ void RelativeContainer::SearchForIt()
     LoadRelatives();
     setStatus(QStringLiteral("Press ESC to Exit Search List"));
     a.SearchOn = false;
+    // The list changes away from the keyboard, which stays on the search: readers hear
+    // how many rows are left there.
+    const int rows = m_relatives->rowCount();
+    AccessibleControls::TellShown(m_Search, rows == 1 ? QStringLiteral("1 relative listed")
+                                                      : QStringLiteral("%1 relatives listed").arg(rows));
 }
 
 void RelativeContainer::LoadSearchResults(const QString& kind)

@@ -422,6 +422,22 @@ TEST_F(AncestorPage, ClipboardSearchAndPainting)
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Rui not found"));
 }
 
+TEST_F(AncestorPage, TheRowANameSearchFindsIsToldOnTheSearch)
+{
+    entry(1, QStringLiteral("Lopez, Ana"));
+    entry(2, QStringLiteral("Smith, Rui"), QStringLiteral("1000"));
+    shownList();
+    QLineEdit* field = page()->NameSearch();
+    field->setFocus(Qt::TabFocusReason);
+    const ReaderEar ear;
+    field->setText(QStringLiteral("smi"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(page()->AncestorList()->selectionModel()->selectedRows().value(0).row(), 1);
+    EXPECT_EQ(descriptionOf(field), QStringLiteral("2 Smith, Rui"));
+    EXPECT_EQ(descriptionsTold(field), 1);
+    EXPECT_TRUE(field->hasFocus());
+}
+
 TEST_F(AncestorPage, CellEditsWriteTheEntry)
 {
     entry(1, QStringLiteral("Lopez, Ana"), QStringLiteral("1100"), 1, QStringLiteral("Lopez"), QStringLiteral("Lopez"));

@@ -445,6 +445,26 @@ TEST_F(RelativeSearchTest, ASearchOvertakenByANewerOneAddsNothing)
     EXPECT_FALSE(app().SearchOn);
 }
 
+TEST_F(RelativeSearchTest, ReturnInTheSearchTellsReadersHowManyRowsAreLeft)
+{
+    relative(1, QStringLiteral("Ann Lee"));
+    relative(2, QStringLiteral("Ann Ray"));
+    showMain();
+    activate(main.get());
+    page()->btnSearchSelection()->SetListIndex(0); // "Search Names"
+    QLineEdit* field = page()->Search();
+    field->setFocus(Qt::TabFocusReason);
+    const ReaderEar ear;
+    for (const auto& [text, told] : {std::pair{"ann", "2 relatives listed"}, std::pair{"lee", "1 relative listed"},
+                                     std::pair{"nobody", "0 relatives listed"}}) {
+        field->setText(QLatin1String(text));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(descriptionOf(field), QLatin1String(told)) << text;
+    }
+    EXPECT_EQ(descriptionsTold(field), 3);
+    EXPECT_TRUE(field->hasFocus());
+}
+
 TEST_F(RelativeSearchTest, OnlyAReturnPressedInTheFieldSearches)
 {
     relative(1, QStringLiteral("Ann Lee"));
