@@ -7,22 +7,29 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QEvent>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // Keeps the control's own description while it tells a result, and puts it back as the
-// keyboard leaves the control.
+// keyboard leaves the control (to another control, or with its window, or as it hides). It
+// watches the focus rather than the control's events: a result is mostly told from a filter
+// of the control's own keys, and a filter installed there then would have Qt run the rest of
+// that control's filters, the one that told included, a second time for the same key.
 class ShownDescription : public QObject
 {
 public:
     ShownDescription(QWidget* control, const QString& own) : QObject(control), m_own(own)
     {
         setObjectName(QStringLiteral("ShownDescription"));
-        control->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+            if (old == parent())
+                giveBack();
+        });
     }
 
     static ShownDescription* of(QWidget* control)
@@ -30,19 +37,15 @@ public:
         return control->findChild<ShownDescription*>(QStringLiteral("ShownDescription"), Qt::FindDirectChildrenOnly);
     }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
+private:
+    void giveBack()
     {
-        if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) {
-            auto* control = static_cast<QWidget*>(watched);
-            control->removeEventFilter(this);
-            control->setAccessibleDescription(m_own);
-            deleteLater();
-            setObjectName(QString());
-        }
-        return false;
+        disconnect(qApp, nullptr, this, nullptr);
+        setObjectName(QString());
+        static_cast<QWidget*>(parent())->setAccessibleDescription(m_own);
+        deleteLater();
     }
 
-private:
     QString m_own;
 };
 
@@ -94,7 +97,10 @@ QString ShownText(const QAccessibleEvent* event)
 {
     if (event->type() != QAccessible::DescriptionChanged || !g_telling || event->object() != g_telling.data())
         return {};
-    return g_told;
+    // Once: the news of the control held back before (its description changed out of
+    // sight) goes with it, and the reader would speak the result twice.
+    g_telling = nullptr;
+    return std::exchange(g_told, QString());
 }
 
 bool SendShownToBus(QAccessibleEvent* event)

@@ -20,7 +20,8 @@ void TellShown(QWidget* control, const QString& text);
 // Qt's; true when it went (false, and Qt's own form goes, where no such bus is connected).
 bool SendShownToBus(QAccessibleEvent* event);
 // The result `event` tells, where it is the change of description TellShown makes (a null
-// string for every other event, whose own form goes).
+// string for every other event, whose own form goes): asked once per event, as it goes to
+// readers, and given once per result, to the first such event.
 QString ShownText(const QAccessibleEvent* event);
 // That signal, for the control `face` whose description is now `text`, sent by `sender`
 // (the program's name on the bus).

@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,6 +50,7 @@ TEST_F(ShownResultTest, AResultIsToldOnTheFocusInTheFormReadersSpeakAndOnlyWhile
     // Leaving gives the control its own description back, which is no result to speak.
     readerEvents().clear();
     other->setFocus(Qt::TabFocusReason);
+    AccessibleControls::TellNewsNow(); // the news of a control away from the focus
     EXPECT_EQ(descriptionOf(search), QStringLiteral("Type a name"));
     EXPECT_EQ(resultsTold(search), (QStringList{"<own form>"}));
     EXPECT_TRUE(resultsTold(other).isEmpty());
@@ -56,6 +58,33 @@ TEST_F(ShownResultTest, AResultIsToldOnTheFocusInTheFormReadersSpeakAndOnlyWhile
     // Without the readers' bus (no desktop here) nothing is sent aside: Qt's own form goes.
     QAccessibleEvent changed(search, QAccessible::DescriptionChanged);
     EXPECT_FALSE(AccessibleControls::SendShownToBus(&changed));
+}
+
+TEST_F(ShownResultTest, AResultToldFromAFilterOfTheControlsKeysLeavesThatKeyToRunOnce)
+{
+    QWidget window;
+    auto* search = new QLineEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(search);
+    struct Searcher : QObject
+    {
+        int searches = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
+                AccessibleControls::TellShown(static_cast<QWidget*>(watched),
+                                              QStringLiteral("%1 relatives listed").arg(++searches));
+            return false;
+        }
+    } searcher;
+    search->installEventFilter(&searcher);
+    window.show();
+    activate(&window);
+    search->setFocus(Qt::TabFocusReason);
+    const ReaderEar ear;
+    QTest::keyClick(search, Qt::Key_Return);
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(searcher.searches, 2);
+    EXPECT_EQ(resultsHeard(search), (QStringList{"1 relatives listed", "2 relatives listed"}));
 }
 
 TEST_F(ShownResultTest, TheSignalCarriesTheTextOfTheResultFromTheControlsObject)

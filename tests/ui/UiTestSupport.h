@@ -183,6 +183,16 @@ inline int descriptionsTold(const QObject* control)
     return told;
 }
 
+// The results shown in place that readers were told on `control`, in order, each once.
+inline QStringList resultsHeard(const QObject* control)
+{
+    QStringList results;
+    for (const ReaderEvent& e : readerEvents())
+        if (e.control == control && !e.result.isNull())
+            results << e.result;
+    return results;
+}
+
 inline QString descriptionOf(QObject* control)
 {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);

@@ -434,7 +434,7 @@ TEST_F(AncestorPage, TheRowANameSearchFindsIsToldOnTheSearch)
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(page()->AncestorList()->selectionModel()->selectedRows().value(0).row(), 1);
     EXPECT_EQ(descriptionOf(field), QStringLiteral("2 Smith, Rui"));
-    EXPECT_EQ(descriptionsTold(field), 1);
+    EXPECT_EQ(resultsHeard(field), QStringList{QStringLiteral("2 Smith, Rui")});
     EXPECT_TRUE(field->hasFocus());
 }
 

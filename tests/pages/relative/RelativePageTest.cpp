@@ -461,7 +461,7 @@ TEST_F(RelativeSearchTest, ReturnInTheSearchTellsReadersHowManyRowsAreLeft)
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(descriptionOf(field), QLatin1String(told)) << text;
     }
-    EXPECT_EQ(descriptionsTold(field), 3);
+    EXPECT_EQ(resultsHeard(field), (QStringList{"2 relatives listed", "1 relative listed", "0 relatives listed"}));
     EXPECT_TRUE(field->hasFocus());
 }
 
