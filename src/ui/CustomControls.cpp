@@ -193,16 +193,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const auto ring = [&painter](const QRect& r, const QColor& colour) {
-            if (r.isEmpty())
-                return;
-            painter.fillRect(r.left(), r.top(), r.width(), 1, colour);
-            painter.fillRect(r.left(), r.bottom(), r.width(), 1, colour);
-            painter.fillRect(r.left(), r.top(), 1, r.height(), colour);
-            painter.fillRect(r.right(), r.top(), 1, r.height(), colour);
-        };
-        ring(rect(), QColor(0x10, 0x10, 0x10));
-        ring(rect().adjusted(1, 1, -1, -1), Qt::white);
+        Pressable::DrawFocusMark(painter, rect());
     }
 
 private:
@@ -1268,6 +1259,20 @@ void ServeText(QWidget* control, QWidget* text)
     Make(control);
     control->setFocusPolicy(Qt::TabFocus);
     control->installEventFilter(new TextTool(control, text));
+}
+
+void DrawFocusMark(QPainter& painter, const QRect& place)
+{
+    const auto ring = [&painter](const QRect& r, const QColor& colour) {
+        if (r.isEmpty())
+            return;
+        painter.fillRect(r.left(), r.top(), r.width(), 1, colour);
+        painter.fillRect(r.left(), r.bottom(), r.width(), 1, colour);
+        painter.fillRect(r.left(), r.top(), 1, r.height(), colour);
+        painter.fillRect(r.right(), r.top(), 1, r.height(), colour);
+    };
+    ring(place, QColor(0x10, 0x10, 0x10));
+    ring(place.adjusted(1, 1, -1, -1), Qt::white);
 }
 
 void MarkFocus(QWidget* control)

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QVariant>
 
+class QPainter;
+
 class ResizeMyControls;
 class QFocusEvent;
 class QMenu;
@@ -60,6 +62,9 @@ bool IsLink(const QWidget* control);
 // Draws the style's focus frame over the control while the keyboard has given it the
 // focus (see KeyFocused), for a control whose look marks no focus of its own.
 void MarkFocus(QWidget* control);
+// The focus mark itself (a dark ring outside a light one), which shows on any background; for
+// controls that draw their own parts, such as a strip's bars.
+void DrawFocusMark(QPainter& painter, const QRect& place);
 // Presses the control as Space does; a disabled or hidden control ignores it.
 void Press(QWidget* control);
 // Called from the control's focusInEvent; KeyFocused then tells whether the keyboard gave

@@ -34,6 +34,16 @@ protected:
         QApplication::processEvents();
     }
 
+    // The main window with window resizing on, on a 2560x1440 screen, sized to the scale.
+    void showScaledOnLargeScreen(double scale)
+    {
+        app().UseResizeMyControls = true;
+        app().AppLoaded = true;
+        WindowPlacement::SetAvailableAreaHook([](const QWidget*) { return QRect(0, 0, 2560, 1440); });
+        showMain();
+        resizeContent(QSize(int(Main::DesignWidth * scale), int(Main::DesignHeight * scale)));
+    }
+
     // The lists of every page, each page and its panels shown.
     QVector<QTableView*> pageLists()
     {
@@ -135,12 +145,8 @@ TEST_F(ListsAndCaptionsTest, EachRowOfTabsShowsItsCaptionsInOneSizeThatFitsThemA
 // Rows and headings of every list follow the scaled font, so no letter loses its descender.
 TEST_F(ListsAndCaptionsTest, ListRowsAndHeadingsHoldTheirScaledText)
 {
-    app().UseResizeMyControls = true;
-    app().AppLoaded = true;
-    WindowPlacement::SetAvailableAreaHook([](const QWidget*) { return QRect(0, 0, 2560, 1440); });
-    showMain();
     const double scale = 1.95;
-    resizeContent(QSize(int(Main::DesignWidth * scale), int(Main::DesignHeight * scale)));
+    showScaledOnLargeScreen(scale);
     ASSERT_NEAR(main->ResizeMyControls1()->ratio, scale, 0.01);
     // No list is drawn larger than the program's font at the scale: none is scaled twice.
     const double largest = Look::georgia().pointSizeF() * scale + 0.1;
@@ -235,12 +241,8 @@ TEST_F(ListsAndCaptionsTest, ScrollBarsStandWholeAtTheRightOfTheirAreasWhenScale
         }
         return faults;
     };
-    app().UseResizeMyControls = true;
-    app().AppLoaded = true;
-    WindowPlacement::SetAvailableAreaHook([](const QWidget*) { return QRect(0, 0, 2560, 1440); });
-    showMain();
     const double scale = 1.95;
-    resizeContent(QSize(int(Main::DesignWidth * scale), int(Main::DesignHeight * scale)));
+    showScaledOnLargeScreen(scale);
     QStringList faults;
     PagePanel* pages = main->myPagePanel();
     for (int i = 0; i < pages->PanelCount(); ++i) {

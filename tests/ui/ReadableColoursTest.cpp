@@ -245,33 +245,25 @@ QStringList unreadableFilledOrNot(QWidget* window, const QString& name)
 {
     QStringList faults = unreadable(window, name);
     std::vector<std::function<void()>> undo;
+    // Each kind of field: its emptiness, and how it is filled and emptied again.
+    const auto fill = [&undo](auto* field, auto isEmpty, auto setText) {
+        if (!field->isVisible() || !isEmpty(field))
+            return;
+        const QSignalBlocker quiet(field);
+        setText(field, QStringLiteral("8 Wg"));
+        undo.push_back([field] {
+            const QSignalBlocker quiet(field);
+            field->clear();
+        });
+    };
     for (QLineEdit* f : window->findChildren<QLineEdit*>())
-        if (f->isVisible() && f->text().isEmpty()) {
-            const QSignalBlocker quiet(f);
-            f->setText(QStringLiteral("8 Wg"));
-            undo.push_back([f] {
-                const QSignalBlocker quiet(f);
-                f->clear();
-            });
-        }
+        fill(f, [](QLineEdit* e) { return e->text().isEmpty(); }, [](QLineEdit* e, const QString& t) { e->setText(t); });
     for (QPlainTextEdit* a : window->findChildren<QPlainTextEdit*>())
-        if (a->isVisible() && a->toPlainText().isEmpty()) {
-            const QSignalBlocker quiet(a);
-            a->setPlainText(QStringLiteral("8 Wg"));
-            undo.push_back([a] {
-                const QSignalBlocker quiet(a);
-                a->clear();
-            });
-        }
+        fill(a, [](QPlainTextEdit* e) { return e->toPlainText().isEmpty(); },
+             [](QPlainTextEdit* e, const QString& t) { e->setPlainText(t); });
     for (QTextEdit* a : window->findChildren<QTextEdit*>())
-        if (a->isVisible() && a->toPlainText().isEmpty()) {
-            const QSignalBlocker quiet(a);
-            a->setPlainText(QStringLiteral("8 Wg"));
-            undo.push_back([a] {
-                const QSignalBlocker quiet(a);
-                a->clear();
-            });
-        }
+        fill(a, [](QTextEdit* e) { return e->toPlainText().isEmpty(); },
+             [](QTextEdit* e, const QString& t) { e->setPlainText(t); });
     if (!undo.empty()) {
         faults << unreadable(window, name + QStringLiteral(" (filled)"));
         for (const auto& u : undo)

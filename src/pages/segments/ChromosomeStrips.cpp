@@ -222,22 +222,6 @@ QAccessibleInterface* sideFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
-// The focus mark as the program's other controls draw it (a dark ring outside a light one),
-// which shows on any group colour.
-void drawFocusMark(QPainter& painter, const QRect& place)
-{
-    const auto ring = [&painter](const QRect& r, const QColor& colour) {
-        if (r.isEmpty())
-            return;
-        painter.fillRect(r.left(), r.top(), r.width(), 1, colour);
-        painter.fillRect(r.left(), r.bottom(), r.width(), 1, colour);
-        painter.fillRect(r.left(), r.top(), 1, r.height(), colour);
-        painter.fillRect(r.right(), r.top(), 1, r.height(), colour);
-    };
-    ring(place, QColor(0x10, 0x10, 0x10));
-    ring(place.adjusted(1, 1, -1, -1), Qt::white);
-}
-
 bool keyReason(Qt::FocusReason reason)
 {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
@@ -711,7 +695,8 @@ void PlainSegment::paintEvent(QPaintEvent* event)
             p.fillRect(bar->m_place, bar->m_fill);
     if (focusMarked())
         if (const SegmentControl* current = currentBar())
-            drawFocusMark(p, current->geometry());
+            // The program's own focus mark, which shows on any group colour.
+            Pressable::DrawFocusMark(p, current->geometry());
 }
 
 void PlainSegment::mousePressEvent(QMouseEvent* event)
