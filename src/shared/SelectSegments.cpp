@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "rules/ConnectionStamp.h"
 #include "rules/NameRules.h"
 #include "shared/Globals.h"
 #include "shared/Yield.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Globals {
 
@@ -176,6 +178,9 @@ std::optional<MapSegmentList> SelectSegments(qint64 profileId, qint64 chr)
     for (int i = 0; i < list.size(); ++i)
         buckets[bucketKey(list.at(i)->Grp, list.at(i)->Side)] << i;
 
+    // Each widening of a stored map segment as it was made, written once the rows are read.
+    std::vector<MapSegment> widened;
+    const ConnectionStamp connection = ConnectionStamp::now();
     if (dna.rows)
         for (RowSet& r = *dna.rows; !r.eof(); r.next()) {
             auto t = std::make_shared<MapSegment>();
@@ -208,7 +213,7 @@ std::optional<MapSegmentList> SelectSegments(qint64 profileId, qint64 chr)
                 if (!named)
                     n.Notes = t->Notes + QLatin1Char('\n') + n.Notes;
                 if (n.isPermanent)
-                    n.AddToDatabase(n.Id);
+                    widened.push_back(n);
                 break;
             }
             if (!taken) {
@@ -217,6 +222,19 @@ std::optional<MapSegmentList> SelectSegments(qint64 profileId, qint64 chr)
             }
             Yield::maybe();
         }
+    dna.rows.reset();
+    // In one transaction: a commit of its own for each (hundreds on a heavy profile's first
+    // showing) took longer than the selection itself. A begin that fails leaves each write to
+    // commit on its own, as before. Never into another database opened while the rows were
+    // read (the loop yields).
+    if (!widened.empty() && a.db && ConnectionStamp::now().sameConnection(connection)) {
+        Transaction t(*a.db);
+        for (MapSegment& w : widened)
+            w.AddToDatabase(w.Id);
+        if (t.ok())
+            if (const DbError e = t.commit(); e.failed())
+                myDatabaseException(kTag, e, false);
+    }
 
     QVector<QPair<QString, MapSegmentPtr>> keyed;
     keyed.reserve(list.size());

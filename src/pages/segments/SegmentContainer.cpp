@@ -26,6 +26,10 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <numeric>
@@ -379,6 +383,9 @@ void SegmentContainer::LoadSegmentMap()
             strip->AddMapSegments();
             MapSegments += strip->MapSegments;
             Yield::maybe();
+            // Seconds of selection on a heavy profile: the window is put on the screen whole
+            // now and then meanwhile, as during any long read, not only the strips drawn.
+            Yield::answer();
         }
         LoadGroupList();
         LoadSegments();
@@ -389,6 +396,12 @@ void SegmentContainer::LoadSegmentMap()
     } while (m_loadAgain);
     m_loading = false;
     a.SetPointer(App::Pointer::Finger);
+#ifdef __GLIBC__
+    // A redraw frees the last map's tens of thousands of small records and list rows after
+    // the new ones were made: the allocator keeps what they held, and each redraw left the
+    // program tens of MB larger. Handed back here, the program's size stays as at the first.
+    malloc_trim(0);
+#endif
 }
 
 void SegmentContainer::ClearMap()

@@ -7,6 +7,8 @@
 #include "shared/SelectSegments.h"
 #include "support/TestSupport.h"
 
+#include <sqlcipher/sqlite3.h>
+
 namespace {
 
 constexpr qint64 Alice = 1, Bob = 2;
@@ -192,6 +194,26 @@ TEST_F(SegmentMapRecordTest, DerivedSegmentsWidenOrNameStoredOnesOnce)
     const qint64 after = changes();
     select(1);
     EXPECT_EQ(changes(), after); // a repeat finds the row grown and named
+}
+
+TEST_F(SegmentMapRecordTest, TheWideningsOfASelectionAreCommittedOnce)
+{
+    // A heavy profile's first showing widens hundreds of stored segments: a commit each took
+    // longer than the selection.
+    relative(10, QStringLiteral("Ann Smith"), 5);
+    stored(QStringLiteral("G"), QStringLiteral("P"), 1, 10, 20);
+    stored(QStringLiteral("H"), QStringLiteral("P"), 1, 40, 50);
+    dna(10, QStringLiteral("G"), QStringLiteral("P"), 1, 5, 15);
+    dna(10, QStringLiteral("G"), QStringLiteral("P"), 1, 18, 25); // the same row widened twice
+    dna(10, QStringLiteral("H"), QStringLiteral("P"), 1, 45, 60);
+    int commits = 0;
+    sqlite3_commit_hook(app().db->handle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+    select(1);
+    sqlite3_commit_hook(app().db->handle(), nullptr, nullptr);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Start_Point || '-' || End_Point || ' ' || Description, ', ') "
+                                    "FROM (SELECT * FROM Segments ORDER BY Id)")),
+              QStringLiteral("5.0-25.0 Ann Smith\n, 40.0-60.0 Ann Smith\n"));
 }
 
 TEST_F(SegmentMapRecordTest, GenerationsOfDerivedSegments)
