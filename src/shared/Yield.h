@@ -204,14 +204,15 @@ void afterModal();
 // Every event the program delivers passes through one (the application's `notify`), so
 // that while a command runs no other starts, by whatever route it comes. The command's gate
 // drops the user's input; a timer of the program's that falls due meanwhile fires once the
-// command has ended; a call posted to this thread (a screen reader's action over the
-// accessibility bridge, a queued signal, a call posted by code) runs with every control and
-// menu item silent, so the press or trigger it makes starts nothing (a widget's own timer,
-// or Qt's upkeep queued on one of its widgets, silences that widget alone). The program posts
-// its own work by `later`, which waits for the command's end and then runs heard. A window the work
-// itself opened (its question) takes what is meant for it as usual. Outside a command, a
-// reader's action behind a modal window reaches no control outside it. It also counts the
-// paints being delivered (`painting`).
+// command has ended; a screen reader's call over the accessibility bridge runs with every
+// control and menu item silent, so the press or trigger it makes starts nothing (a widget's
+// own timer, or Qt's upkeep queued on one of its widgets, silences that widget alone); any
+// other call posted to an object of the program's (a queued signal, a call posted by code)
+// is refused, as Qt cannot hold it back and run muted its changes would go unheard. The
+// program posts its own work by `later`, which waits for the command's end and then runs
+// heard. A window the work itself opened (its question) takes what is meant for it as usual.
+// Outside a command, a reader's action behind a modal window reaches no control outside it.
+// It also counts the paints being delivered (`painting`).
 class Delivery
 {
 public:
@@ -220,7 +221,8 @@ public:
     Delivery(const Delivery&) = delete;
     Delivery& operator=(const Delivery&) = delete;
 
-    // The event goes nowhere: a timer's, which falls due again after the command.
+    // The event goes nowhere: a timer's, which falls due again after the command, or a call
+    // posted to the program's objects, refused.
     bool dropped() const { return m_dropped; }
 
 private:

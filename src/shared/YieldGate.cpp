@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
+// Which method a call posted to this thread calls: Qt tells it nowhere else.
+#include <private/qobject_p.h>
+
 #include <atomic>
 #include <vector>
 
@@ -116,13 +119,34 @@ bool within(const QObject* object, const QWidget* window)
     return false;
 }
 
-// A widget whose class is one of Qt's own, not a control the program made: what Qt queues
-// on it is Qt's own upkeep of it.
-bool ownedByQt(const QWidget* widget)
+// The program names none of its classes as Qt does, with a Q and a capital.
+bool qtsName(const char* name)
 {
-    // The program names none of its classes as Qt does, with a Q and a capital.
-    const char* name = widget->metaObject()->className();
     return name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z';
+}
+
+// An object whose class is one of Qt's own, not one the program made: what Qt queues on it
+// is Qt's own upkeep of it.
+bool ownedByQt(const QObject* object)
+{
+    return qtsName(object->metaObject()->className());
+}
+
+// A call posted for Qt's own upkeep: to an object of one of its classes, or to a method one
+// of its classes declares (a private slot that a list or a text view of the program's
+// inherits, which Qt queues on it for itself). Anything else posted to the program's objects
+// is the program's work (a queued signal, a call posted by code).
+bool qtsUpkeep(const QObject* receiver, const QEvent* event)
+{
+    if (ownedByQt(receiver))
+        return true;
+    const auto* call = dynamic_cast<const QMetaCallEvent*>(event);
+    if (!call)
+        return false;
+    const QMetaObject* qts = receiver->metaObject();
+    while (qts->superClass() && !qtsName(qts->className()))
+        qts = qts->superClass();
+    return call->id() < qts->methodCount();
 }
 
 // The accessibility bridge's calls arrive as calls posted to its adaptor, one of the bus's
@@ -190,6 +214,16 @@ Delivery::Delivery(QObject* receiver, QEvent* event)
         m_dropped = true;
         return;
     }
+    // The program's own work posted meanwhile is another command's. Run now with every
+    // control silent, what it changed would go unheard (a popup set with no one told, a text
+    // view filled with its scroll bar left at the end); Qt cannot hold it back, so it is
+    // refused. The program posts its work by `later`, which waits for the command's end.
+    const bool upkeep = type == QEvent::MetaCall && qtsUpkeep(receiver, event);
+    if (type == QEvent::MetaCall && !upkeep && !fromBridge(receiver)) {
+        qWarning("A call posted to %s while a command ran was refused", receiver->metaObject()->className());
+        m_dropped = true;
+        return;
+    }
     auto* widget = qobject_cast<QWidget*>(receiver);
     // Qt's own timers drive its animations, carets and delayed layouts: only a control's
     // timer can press it (a push button takes an accessible press from a timer a moment
@@ -202,7 +236,7 @@ Delivery::Delivery(QObject* receiver, QEvent* event)
     // view's scroll bars after text was added, a list's layout), acts on that widget alone.
     // Silencing every control for each would cost a pass over all of them per call, and a
     // command that writes to a log or fills a list delivers thousands.
-    if (widget && (type == QEvent::Timer || ownedByQt(widget))) {
+    if (widget && (type == QEvent::Timer || upkeep)) {
         g_silencing = true;
         m_silenced = new Silenced;
         silence(widget);

@@ -13,8 +13,8 @@ bool g_runningDeferred = false;
 namespace {
 
 // Posted work travels as an event of its own, not as a posted call: a call posted to this
-// thread that arrives while a command runs is run with every control silent (see Delivery),
-// while this one is taken and held until the command has ended, and then runs heard.
+// thread that arrives while a command runs is refused (see Delivery), while this one is
+// taken and held until the command has ended, and then runs heard.
 class LaterEvent final : public QEvent
 {
 public:

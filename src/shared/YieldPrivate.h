@@ -126,7 +126,8 @@ void post(const QString& text);
 // The window system's events: what it uncovered or resized, its window manager's ping; with
 // `wait`, after sleeping until one comes (or a wake-up). Input stays queued and no timer
 // fires; events posted to this thread are delivered as well, as Qt gives no way to hold them
-// back (the program's own work posted meanwhile waits for the command's end, `later`).
+// back (a call posted to the program's objects meanwhile is refused, and the program's own
+// work posted by `later` waits for the command's end).
 void readWindowSystem(bool wait = false);
 
 // Work that lets no event of the program run (a command's loop between its statements, a

@@ -21,9 +21,12 @@
 #include <QDBusVirtualObject>
 #include <QDialog>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <sqlcipher/sqlite3.h>
@@ -245,8 +248,10 @@ TEST_F(CommandGateTest, ATimerDueDuringACommandFiresAfterIt)
     EXPECT_FALSE(*firedInside);
 }
 
-// The program's own work posted while a command runs (by `later`) is not done with every
-// control silent: it runs once the command has ended, and what it changes is heard.
+// Work posted while a command runs is not done with every control silent: the program's own
+// (posted by `later`) runs once the command has ended, and what it changes is heard (a popup
+// set, a text view filled and shown from its first line); a call posted to one of the
+// program's objects by other means is refused, and changes nothing unheard.
 TEST_F(CommandGateTest, WorkPostedDuringACommandRunsAfterItAndIsHeard)
 {
     CustomPopupMenu popup(main.get());
@@ -255,15 +260,30 @@ TEST_F(CommandGateTest, WorkPostedDuringACommandRunsAfterItAndIsHeard)
     popup.SetListIndex(0);
     QStringList heard;
     QObject::connect(&popup, &CustomPopupMenu::Change, [&] { heard << popup.currentText(); });
+    QPlainTextEdit view;
+    view.resize(300, 120);
+    view.show();
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << QStringLiteral("Line %1").arg(i);
+    bool postedRan = false;
     bool delivered = false;
     std::optional<bool> laterRanInside;
     {
         const Yield::Busy command(QStringLiteral("Working"));
+        QMetaObject::invokeMethod(
+            &popup,
+            [&] {
+                postedRan = true;
+                popup.SetListIndex(1);
+            },
+            Qt::QueuedConnection);
         Yield::later(&popup, [&] {
             laterRanInside = Yield::Busy::running();
             popup.SetListIndex(2);
+            view.setPlainText(lines.join(u'\n'));
         });
-        // Posted after it, so it has been delivered once this runs.
+        // Posted after both, so both have been delivered once it runs.
         ReaderCall::post([&] { delivered = true; });
         Yield::aside([&] {
             for (int i = 0; i < 1000 && !delivered; ++i)
@@ -271,12 +291,18 @@ TEST_F(CommandGateTest, WorkPostedDuringACommandRunsAfterItAndIsHeard)
         });
         EXPECT_TRUE(delivered);
         EXPECT_EQ(popup.currentText(), QStringLiteral("Unknown"));
+        EXPECT_TRUE(view.toPlainText().isEmpty());
     }
     QApplication::processEvents();
+    EXPECT_FALSE(postedRan);
     ASSERT_TRUE(laterRanInside.has_value());
     EXPECT_FALSE(*laterRanInside);
     EXPECT_EQ(popup.currentText(), QStringLiteral("Maternal"));
     EXPECT_EQ(heard, QStringList{QStringLiteral("Maternal")});
+    QScrollBar* scroll = view.verticalScrollBar();
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_EQ(view.cursorForPosition(QPoint(4, 4)).block().text(), QStringLiteral("Line 1"));
 }
 
 // A copy reopens the database inside its command and the page shown loads again while the

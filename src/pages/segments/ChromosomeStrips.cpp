@@ -10,6 +10,7 @@
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -156,14 +157,11 @@ public:
             // whose controls are silent (a command runs) opens none.
             if (m_side->signalsBlocked())
                 return;
-            QMetaObject::invokeMethod(
-                m_side.data(),
-                [side = m_side, weak = m_bar] {
-                    const std::shared_ptr<SegmentControl> held = weak.lock();
-                    if (side && held && held->side() == side)
-                        side->OpenMenu(held.get());
-                },
-                Qt::QueuedConnection);
+            Yield::later(m_side.data(), [side = m_side, weak = m_bar] {
+                const std::shared_ptr<SegmentControl> held = weak.lock();
+                if (side && held && held->side() == side)
+                    side->OpenMenu(held.get());
+            });
         } else if (action == setFocusAction()) {
             m_side->setCurrentBar(b);
             m_side->setFocus(Qt::OtherFocusReason);
@@ -828,7 +826,7 @@ void PlainSegment::focusInEvent(QFocusEvent* event)
     updateBar(currentBar());
     // Qt tells readers of the side once this returns; the bar the keyboard is on follows.
     if (QAccessible::isActive())
-        QMetaObject::invokeMethod(this, &PlainSegment::tellCurrent, Qt::QueuedConnection);
+        Yield::later(this, [this] { tellCurrent(); });
 }
 
 void PlainSegment::focusOutEvent(QFocusEvent* event)

@@ -529,6 +529,26 @@ TEST_F(OverlapListTest, MarkDisplayedRelativesSkipsMRCAStatusAndNeedsASelectedRo
     EXPECT_EQ(sideGroup(92, Alice), QStringLiteral("/")) << "an MRCA status is skipped";
 }
 
+// The relative shown is among those marked: its page shows the group now stored, as no edit
+// of the user's, so a later save of the page stores nothing older.
+TEST_F(OverlapListTest, MarkingTheDisplayedRelativesShowsTheShownRelativesStoredGroup)
+{
+    relative(S, QStringLiteral("Shown"), {{QStringLiteral("FamilyGroup"), QStringLiteral("Old")}});
+    relative(91, QStringLiteral("Plain"), {{QStringLiteral("FamilyGroup"), QStringLiteral("Fam")}});
+    link(S, 91);
+    exec(QStringLiteral("UPDATE RelativeToProfile SET Side = 'P' WHERE RelativeId = 91 AND ProfileId = 1"));
+    show(S);
+    ASSERT_EQ(page()->FamilyGroup()->currentText(), QStringLiteral("Old"));
+    panel()->MutuallyICW = false;
+    panel()->ShowRelatives(Mode::AllICW);
+    list()->SetListIndex(cells(ColRelative).indexOf(QStringLiteral("Plain")));
+    dialogs.answers = {QStringLiteral("Yes")};
+    ASSERT_TRUE(run(QStringLiteral("Mark Side/Family Group for Displayed Relatives")));
+    ASSERT_EQ(stored(QStringLiteral("SELECT FamilyGroup FROM Relatives WHERE Id = ?"), {S}), QStringLiteral("Fam"));
+    EXPECT_EQ(page()->FamilyGroup()->currentText(), QStringLiteral("Fam"));
+    EXPECT_FALSE(page()->isDataChanged);
+}
+
 TEST_F(OverlapListTest, PrivacyFilterCoversNamesNotesAndTheMessage)
 {
     relative(S, QStringLiteral("S"));
