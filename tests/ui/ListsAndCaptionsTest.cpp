@@ -44,6 +44,18 @@ protected:
         resizeContent(QSize(int(Main::DesignWidth * scale), int(Main::DesignHeight * scale)));
     }
 
+    // A secondary window sized to the scale from its design: it may open scaled with the main
+    // window already.
+    static void resizeToScale(QWidget* window, double scale)
+    {
+        QSize design = window->size();
+        for (const ResizeMyControls* kit : window->findChildren<ResizeMyControls*>())
+            if (kit->target() == window)
+                design = kit->designSize();
+        window->resize(int(design.width() * scale), int(design.height() * scale));
+        QApplication::processEvents();
+    }
+
     // The lists of every page, each page and its panels shown.
     QVector<QTableView*> pageLists()
     {
@@ -170,13 +182,7 @@ TEST_F(ListsAndCaptionsTest, ListRowsAndHeadingsHoldTheirScaledText)
     QStringList faults = faultsOf(lists);
     for (const auto& [name, make] : SecondaryWindows(main.get())) {
         std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
-        // From its design: a window may open scaled with the main window already.
-        QSize design = window->size();
-        for (const ResizeMyControls* kit : window->findChildren<ResizeMyControls*>())
-            if (kit->target() == window.get())
-                design = kit->designSize();
-        window->resize(int(design.width() * scale), int(design.height() * scale));
-        QApplication::processEvents();
+        resizeToScale(window.get(), scale);
         for (const QString& f : faultsOf(window->findChildren<QTableView*>().toVector()))
             faults << QStringLiteral("%1: %2").arg(QLatin1String(name), f);
         window->hide();
@@ -252,17 +258,12 @@ TEST_F(ListsAndCaptionsTest, ScrollBarsStandWholeAtTheRightOfTheirAreasWhenScale
     int bars = 0;
     for (const auto& [name, make] : SecondaryWindows(main.get())) {
         std::unique_ptr<QWidget> window = ShowSecondaryWindow(make);
-        QSize design = window->size();
-        for (const ResizeMyControls* kit : window->findChildren<ResizeMyControls*>())
-            if (kit->target() == window.get())
-                design = kit->designSize();
         // The template editor's texts made longer than their boxes: their bars show as needed.
         const bool editor = QLatin1String(name) == QLatin1String("EditTemplate");
         if (editor)
             for (QPlainTextEdit* text : window->findChildren<QPlainTextEdit*>())
                 text->setPlainText(text->toPlainText().repeated(2) + QStringLiteral("\n").repeated(40));
-        window->resize(int(design.width() * scale), int(design.height() * scale));
-        QApplication::processEvents();
+        resizeToScale(window.get(), scale);
         for (const QString& f : faultsOf(window.get()))
             faults << QStringLiteral("%1: %2").arg(QLatin1String(name), f);
         if (editor)
