@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSet>
@@ -18,13 +19,17 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace Globals {
 
 namespace {
 
 const char* const kProperty = "ColumnWidths";
+
+qint64 g_valuesRead = 0;
 
 // Whether the shown columns are wider than the list.
 bool overflows(const QTableView& view)
@@ -83,49 +88,97 @@ bool shortValue(const QString& value)
     return digit;
 }
 
-// The room the widest value of each shown column of short values takes (see shortValue), in
-// the list's font made bold as a selected row draws it, with the margins a cell keeps beside
-// its text and its grid line; 0 for a column of longer texts or without values.
-QVector<int> valueWidths(const QTableView& view, const QVector<int>& px)
+// The margins a cell keeps beside its text and its grid line.
+int cellMargins(const QTableView& view)
 {
-    const int columns = int(px.size());
-    QVector<int> out(columns, 0);
-    const QAbstractItemModel* model = view.model();
-    if (!model)
-        return out;
-    QFont font = view.font();
-    font.setBold(true);
-    const QFontMetricsF fm(font);
-    const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) +
-                        (view.showGrid() ? 1 : 0);
-    const int rows = model->rowCount(view.rootIndex());
-    for (int c = 0; c < columns; ++c) {
-        if (px.at(c) <= 0)
-            continue;
-        // Only the longest values can be the widest: digits differ little in width.
-        QSet<QString> longest;
-        qsizetype most = 0;
-        bool allShort = true;
-        for (int r = 0; r < rows && allShort; ++r) {
-            const QString value = model->index(r, c, view.rootIndex()).data(Qt::DisplayRole).toString();
-            if (value.isEmpty())
-                continue;
-            allShort = shortValue(value);
-            if (value.size() > most + 1) {
-                most = value.size();
-                longest.clear();
-            }
-            if (value.size() + 1 >= most)
-                longest.insert(value);
+    return 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) +
+           (view.showGrid() ? 1 : 0);
+}
+
+// The widths of values in the list's font made bold, as a selected row draws them. A value
+// of Latin-1 letters is measured as the sum of its letters' advances, each looked up once:
+// a list of numbers has tens of thousands of them, and the widest is measured whole at the
+// end (see ColumnFit::width).
+class ValueMeter
+{
+public:
+    explicit ValueMeter(const QFont& font) : m_fm(font) { m_latin.fill(-1); }
+
+    qreal width(const QString& value)
+    {
+        qreal sum = 0;
+        for (const QChar c : value) {
+            const ushort u = c.unicode();
+            if (u >= m_latin.size())
+                return m_fm.horizontalAdvance(value);
+            if (m_latin[u] < 0)
+                m_latin[u] = m_fm.horizontalAdvance(c);
+            sum += m_latin[u];
         }
-        if (!allShort)
-            continue;
-        int widest = 0;
-        for (const QString& value : std::as_const(longest))
-            widest = std::max(widest, FitText::TextWidth(fm, value));
-        out[c] = widest > 0 ? widest + margins : 0;
+        return sum;
     }
-    return out;
+
+    const QFontMetricsF& metrics() const { return m_fm; }
+
+private:
+    QFontMetricsF m_fm;
+    std::array<qreal, 256> m_latin;
+};
+
+// What is known of the values of a shown column: whether one of them is longer than a short
+// value (see shortValue), else the widest of them; each with a cell that holds it, which
+// follows its row through sorts, inserts and removals, so a change of that cell or its
+// removal tells that the column must be read again.
+struct ColumnFit
+{
+    bool measured = false;
+    bool longer = false;
+    QPersistentModelIndex longerAt;
+    qreal widest = 0; // 0 without a value
+    QString widestText;
+    QPersistentModelIndex widestAt;
+
+    // The room of the widest value with the cell's margins; 0 for a column of longer texts
+    // or without values.
+    int width(const QFontMetricsF& fm, int margins) const
+    {
+        if (longer || widestText.isEmpty())
+            return 0;
+        const int whole = std::max(FitText::TextWidth(fm, widestText), int(std::ceil(widest)));
+        return whole + margins;
+    }
+};
+
+// The rows of a column read into its fit: stops at the first longer value, as nothing after
+// it changes the column's room. Whether the fit changed.
+bool readRows(const QAbstractItemModel& model, const QModelIndex& root, int column, int first, int last,
+              ValueMeter& meter, ColumnFit* fit)
+{
+    bool changed = false;
+    int widestRow = -1;
+    for (int r = first; r <= last && !fit->longer; ++r) {
+        const QModelIndex at = model.index(r, column, root);
+        ++g_valuesRead;
+        const QString value = at.data(Qt::DisplayRole).toString();
+        if (value.isEmpty())
+            continue;
+        if (!shortValue(value)) {
+            fit->longer = true;
+            fit->longerAt = at;
+            return true;
+        }
+        const qreal w = meter.width(value);
+        if (w > fit->widest) {
+            fit->widest = w;
+            fit->widestText = value;
+            widestRow = r;
+            changed = true;
+        }
+    }
+    // One persistent cell per column, made once the widest is known.
+    if (widestRow >= 0)
+        fit->widestAt = model.index(widestRow, column, root);
+    return changed;
 }
 
 // Widens the columns whose need is more than their width, with pixels from the columns that
@@ -262,7 +315,8 @@ public:
             header->setHighlightSections(true);
             m_plainHere = false;
         }
-        raiseToValues(*view, &fitted, values(fitted), drawnBold);
+        m_applied = values(fitted);
+        raiseToValues(*view, &fitted, m_applied, drawnBold);
         px = fitted;
         for (int c = 0; c < columns; ++c) {
             const bool wasHidden = view->isColumnHidden(c);
@@ -279,6 +333,16 @@ public:
         allowScrollIfNeeded();
         watchSelection();
         watchHeadings();
+    }
+
+    void setValueFitting(bool on)
+    {
+        if (on == m_fitValues)
+            return;
+        m_fitValues = on;
+        m_fits.clear();
+        m_fitModel = nullptr;
+        apply();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -331,20 +395,154 @@ private:
             if (o == Qt::Horizontal)
                 apply();
         });
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { valuesChanged(); });
-        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { valuesChanged(); });
-        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { valuesChanged(); });
-        connect(model, &QAbstractItemModel::dataChanged, this, [this] { valuesChanged(); });
+        // What each change can do to the widest values, so each value is read once: a fill
+        // reads every row; new rows and changed cells read only themselves; a sort reads
+        // nothing, as the widths depend on the values, not their order.
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { remeasureAll(); });
+        connect(model, &QAbstractItemModel::layoutChanged, this,
+                [this](const QList<QPersistentModelIndex>&, QAbstractItemModel::LayoutChangeHint hint) {
+                    layoutChanged(hint);
+                });
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex& parent, int first, int last) { rowsInserted(parent, first, last); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { rowsRemoved(); });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                    dataChanged(topLeft, bottomRight, roles);
+                });
+        connect(model, &QAbstractItemModel::columnsMoved, this, [this] { remeasureAll(); });
     }
 
-    // New rows or values may hold a wider number than its column has room for: looked at
-    // once the change is done, the columns are set again only when a column's need changed.
-    void valuesChanged()
+    // The fits of the shown columns, kept while values come and go; none while fitting is off.
+    bool fitting() const { return m_fitValues && view() && view()->model() && view()->model() == m_fitModel; }
+
+    // A fill, or a change of which columns hold what: every shown column is read again once
+    // the command that made it has ended.
+    void remeasureAll()
+    {
+        if (!m_fitValues)
+            return;
+        for (ColumnFit& fit : m_fits)
+            fit = ColumnFit();
+        m_rowCount = view() && view()->model() ? view()->model()->rowCount(view()->rootIndex()) : 0;
+        lookAgain();
+    }
+
+    void remeasure(int column)
+    {
+        m_fits[column] = ColumnFit();
+        lookAgain();
+    }
+
+    // A sort moves values without changing them. A layout change of another kind that
+    // leaves the row count reorders as well; one that changes it is taken as a fill.
+    void layoutChanged(QAbstractItemModel::LayoutChangeHint hint)
+    {
+        if (!fitting())
+            return;
+        const int rows = view()->model()->rowCount(view()->rootIndex());
+        if (hint == QAbstractItemModel::VerticalSortHint || rows == m_rowCount)
+            return;
+        remeasureAll();
+    }
+
+    // New rows are read at once, while their numbers still stand.
+    void rowsInserted(const QModelIndex& parent, int first, int last)
+    {
+        if (!fitting() || parent != view()->rootIndex())
+            return;
+        m_rowCount = view()->model()->rowCount(parent);
+        bool changed = false;
+        ValueMeter& meter = this->meter();
+        for (int c = 0; c < m_fits.size(); ++c) {
+            ColumnFit& fit = m_fits[c];
+            if (fit.measured && !fit.longer)
+                changed |= readRows(*view()->model(), parent, c, first, last, meter, &fit);
+        }
+        if (changed)
+            lookAgain();
+    }
+
+    // A removed row that held a column's widest or longer value leaves that column to be
+    // read again; other removals leave the room as it is.
+    void rowsRemoved()
+    {
+        if (!fitting())
+            return;
+        m_rowCount = view()->model()->rowCount(view()->rootIndex());
+        for (int c = 0; c < m_fits.size(); ++c) {
+            const ColumnFit& fit = m_fits.at(c);
+            if (fit.measured && ((fit.longer && !fit.longerAt.isValid()) ||
+                                 (!fit.longer && !fit.widestText.isEmpty() && !fit.widestAt.isValid())))
+                remeasure(c);
+        }
+    }
+
+    // Only the changed cells are read. A column widens to a wider value and stops being
+    // fitted at a longer one at once; where the cell that held the widest value now holds
+    // a narrower one, or the one that held the longer value a short one, the column is read
+    // again, so its room never stays that of a value no longer there.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+    {
+        if (!fitting() || !topLeft.isValid() || topLeft.parent() != view()->rootIndex())
+            return;
+        if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole))
+            return;
+        const QAbstractItemModel& model = *view()->model();
+        const QModelIndex root = view()->rootIndex();
+        const int top = topLeft.row(), bottom = bottomRight.row();
+        auto inRange = [&](const QPersistentModelIndex& at) { return at.isValid() && at.row() >= top && at.row() <= bottom; };
+        ValueMeter& meter = this->meter();
+        bool changed = false;
+        for (int c = std::max(0, topLeft.column()); c <= bottomRight.column() && c < m_fits.size(); ++c) {
+            ColumnFit& fit = m_fits[c];
+            if (!fit.measured)
+                continue;
+            if (fit.longer) {
+                // Other longer values may stand elsewhere: only the cell that was found
+                // longer is looked at, and the column read again if it is short now.
+                if (!inRange(fit.longerAt))
+                    continue;
+                ++g_valuesRead;
+                if (shortValue(fit.longerAt.data(Qt::DisplayRole).toString())) {
+                    remeasure(c);
+                    changed = true;
+                }
+                continue;
+            }
+            const bool heldWidest = inRange(fit.widestAt);
+            ColumnFit range;
+            range.measured = true;
+            readRows(model, root, c, top, bottom, meter, &range);
+            if (range.longer) {
+                fit.longer = true;
+                fit.longerAt = range.longerAt;
+                changed = true;
+            } else if (range.widest > fit.widest) {
+                fit.widest = range.widest;
+                fit.widestText = range.widestText;
+                fit.widestAt = range.widestAt;
+                changed = true;
+            } else if (heldWidest && range.widest < fit.widest) {
+                remeasure(c);
+                changed = true;
+            } else if (heldWidest) {
+                // As wide as before: the cell that holds it now is the one to follow.
+                fit.widestText = range.widestText;
+                fit.widestAt = range.widestAt;
+            }
+        }
+        if (changed)
+            lookAgain();
+    }
+
+    // Once the command that changed the values has ended, the columns are set again where
+    // a column's need changed.
+    void lookAgain()
     {
         if (m_valuesPending)
             return;
         m_valuesPending = true;
-        // Within a command (a list filled by it) the look waits for the command's end.
         Yield::later(this, [this] {
             m_valuesPending = false;
             QTableView* view = this->view();
@@ -353,37 +551,69 @@ private:
             QVector<int> shown(view->model()->columnCount(), 0);
             for (int c = 0; c < shown.size(); ++c)
                 shown[c] = view->isColumnHidden(c) ? 0 : view->columnWidth(c);
-            const QVector<int> now = valueWidths(*view, shown);
-            if (now == m_values)
+            if (values(shown) == m_applied)
                 return;
-            m_values = now;
             apply();
         });
     }
 
-    // The widest short values of the shown columns, measured again only when the shown
-    // columns or the list's font changed since (a window being resized applies the text at
-    // every step).
+    ValueMeter& meter()
+    {
+        if (!m_meter) {
+            QFont font = view()->font();
+            font.setBold(true);
+            m_meter = std::make_unique<ValueMeter>(font);
+        }
+        return *m_meter;
+    }
+
+    // The room of the widest short value of each shown column (0 for the others); a shown
+    // column not known yet is read whole. A column hidden is forgotten, and read again when
+    // it is shown. Everything is read again for another model, column count or font.
     QVector<int> values(const QVector<int>& px)
     {
         const QTableView* view = this->view();
-        QVector<int> shown(px.size(), 0);
-        for (int c = 0; c < px.size(); ++c)
-            shown[c] = px.at(c) > 0 ? 1 : 0;
-        if (shown != m_valuesShown || view->font() != m_valuesFont || m_values.size() != px.size()) {
-            m_values = valueWidths(*view, px);
-            m_valuesShown = shown;
+        const QAbstractItemModel* model = view->model();
+        QVector<int> out(px.size(), 0);
+        if (!m_fitValues || !model)
+            return out;
+        if (model != m_fitModel || m_fits.size() != px.size() || view->font() != m_valuesFont) {
+            m_fitModel = const_cast<QAbstractItemModel*>(model);
+            m_fits = QVector<ColumnFit>(px.size());
             m_valuesFont = view->font();
+            m_meter.reset();
+            m_rowCount = model->rowCount(view->rootIndex());
         }
-        return m_values;
+        ValueMeter& meter = this->meter();
+        const int margins = cellMargins(*view);
+        const int rows = model->rowCount(view->rootIndex());
+        for (int c = 0; c < px.size(); ++c) {
+            ColumnFit& fit = m_fits[c];
+            if (px.at(c) <= 0) {
+                if (fit.measured)
+                    fit = ColumnFit();
+                continue;
+            }
+            if (!fit.measured) {
+                fit.measured = true;
+                if (rows > 0)
+                    readRows(*model, view->rootIndex(), c, 0, rows - 1, meter, &fit);
+            }
+            out[c] = fit.width(meter.metrics(), margins);
+        }
+        return out;
     }
 
     QPointer<QItemSelectionModel> m_selection;
     QPointer<QAbstractItemModel> m_model;
     bool m_plainHere = false; // this keeper stopped the header's bold headings
-    QVector<int> m_values;     // the room of each column's widest short value, as last measured
-    QVector<int> m_valuesShown; // the columns shown then (1) and hidden (0)
-    QFont m_valuesFont;         // the list's font then
+    bool m_fitValues = true;
+    QVector<ColumnFit> m_fits;
+    QPointer<QAbstractItemModel> m_fitModel; // the model the fits were read from
+    QFont m_valuesFont;                      // the list's font then
+    std::unique_ptr<ValueMeter> m_meter;
+    int m_rowCount = 0;     // the model's rows as last heard
+    QVector<int> m_applied; // the room of each column's widest short value as last applied
     bool m_valuesPending = false;
     QSet<int> m_hiddenHere; // the columns this text hid
     int m_userScroll = 0;
@@ -473,6 +703,17 @@ void SetColumnWidths(QTableView& view, const QString& widths)
     if (!keeper)
         keeper = new WidthKeeper(&view);
     keeper->apply();
+}
+
+void SetColumnValueFitting(QTableView& view, bool on)
+{
+    if (WidthKeeper* keeper = keeperOf(view))
+        keeper->setValueFitting(on);
+}
+
+qint64 ColumnValuesRead()
+{
+    return g_valuesRead;
 }
 
 } // namespace Globals

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVector>
+#include <QtGlobal>
 
 class QTableView;
 
@@ -27,5 +28,10 @@ QVector<int> ColumnPixelWidths(const QString& widths, int columns, int totalWidt
 // columns change. The view scrolls sideways only when its columns are wider than it, and a
 // change of the current row keeps the sideways position the user chose.
 void SetColumnWidths(QTableView& view, const QString& widths);
+// Whether the columns of numbers and short codes of a view whose widths are set get the room
+// of their widest value (on unless turned off here): off only to measure what that costs.
+void SetColumnValueFitting(QTableView& view, bool on);
+// The values the fitting has read from the lists' models so far, for a benchmark to count.
+qint64 ColumnValuesRead();
 
 } // namespace Globals

@@ -4,6 +4,7 @@
 #include "platform/FitText.h"
 #include "shared/ColumnWidths.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -11,6 +12,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -221,6 +225,186 @@ TEST(ColumnWidthsHeadings, HeadingsAndShortValuesHaveTheirRoomBoldAndSorted)
             shown += view.isColumnHidden(column) ? 0 : view.columnWidth(column);
         EXPECT_LE(shown, view.viewport()->width()) << "the list does not scroll sideways";
     }
+}
+
+// A list of a name, two numbers and a code per row that counts the values read from it.
+class CountingModel : public QAbstractTableModel
+{
+public:
+    explicit CountingModel(int rows)
+    {
+        for (int r = 0; r < rows; ++r)
+            m_rows.append(row(r));
+    }
+
+    static QStringList row(int r)
+    {
+        return {QStringLiteral("Relative %1").arg(r), QString::number(r % 1000 + 0.5, 'f', 1),
+                QString::number(qint64(r) * 7), r % 2 ? QStringLiteral("M") : QStringLiteral("P")};
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        ++reads;
+        return m_rows.at(index.row()).at(index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        return QStringList{"Name", "cM", "n", "S"}.at(section);
+    }
+
+    void set(int r, int c, const QString& value)
+    {
+        m_rows[r][c] = value;
+        Q_EMIT dataChanged(index(r, c), index(r, c), {Qt::DisplayRole});
+    }
+    void reverse()
+    {
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        std::reverse(m_rows.begin(), m_rows.end());
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+    void append(int count)
+    {
+        const int first = int(m_rows.size());
+        beginInsertRows({}, first, first + count - 1);
+        for (int r = first; r < first + count; ++r)
+            m_rows.append(row(r));
+        endInsertRows();
+    }
+    void removeAt(int r)
+    {
+        beginRemoveRows({}, r, r);
+        m_rows.removeAt(r);
+        endRemoveRows();
+    }
+    void refill()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    mutable qint64 reads = 0;
+
+private:
+    QVector<QStringList> m_rows;
+};
+
+class ColumnValueFitting : public KinloomTest
+{
+protected:
+    void SetUp() override
+    {
+        KinloomTest::SetUp();
+        view.setModel(&model);
+        view.verticalHeader()->hide();
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.resize(500, 300);
+        // The number columns' shares are narrower than their values.
+        Globals::SetColumnWidths(view, QStringLiteral("*,20,20,20"));
+        settle();
+    }
+
+    // Lets the look posted after a change run.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // The room of a cell's text in a column, as in the test of headings above.
+    int room(int column) const { return view.columnWidth(column) - 7; }
+    static int bold(const QString& text)
+    {
+        QFont font = QTableView().font();
+        font.setBold(true);
+        return FitText::TextWidth(QFontMetricsF(font), text);
+    }
+
+    static constexpr int kRows = 50000;
+    CountingModel model{kRows};
+    QTableView view;
+};
+
+// Each value is read once: a changed cell reads itself, a sort nothing, new rows only
+// themselves; a fill reads every row of the number columns once, and the name column only
+// up to its first name.
+TEST_F(ColumnValueFitting, ReadsOnlyWhatChangedOnALargeList)
+{
+    const int widest = view.columnWidth(1);
+    ASSERT_GE(room(1), bold(QStringLiteral("999.5")));
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        qint64 most;
+    };
+    const Step steps[] = {
+        {"one cell changed", [&] { model.set(123, 1, QStringLiteral("12.5")); }, 1},
+        {"a sort", [&] { model.reverse(); }, 0},
+        {"100 rows appended", [&] { model.append(100); }, 100 * 3},
+        {"a refill", [&] { model.refill(); }, qint64(model.rowCount() + 100) * 3 + 1},
+    };
+    for (const Step& step : steps) {
+        model.reads = 0;
+        step.change();
+        settle();
+        EXPECT_LE(model.reads, step.most) << step.name << ", of " << model.rowCount() << " rows";
+        EXPECT_EQ(view.columnWidth(1), widest) << step.name;
+    }
+
+    // Turned off, nothing is read and the number columns keep their share.
+    Globals::SetColumnValueFitting(view, false);
+    model.reads = 0;
+    model.refill();
+    model.set(5, 1, QStringLiteral("88888.8"));
+    settle();
+    EXPECT_EQ(model.reads, 0);
+    EXPECT_LT(view.columnWidth(1), widest);
+}
+
+// The room follows the values: a wider one widens its column at once; the cell that held the
+// widest value made narrower or removed, the column is read again and narrows to the widest
+// left; a name in a column of numbers leaves it unfitted until the name is gone.
+TEST_F(ColumnValueFitting, RoomFollowsWidenedShrunkLongerAndRemovedValues)
+{
+    const int widest = view.columnWidth(1);
+    model.set(7, 1, QStringLiteral("88888.8"));
+    settle();
+    EXPECT_GE(room(1), bold(QStringLiteral("88888.8")));
+    EXPECT_GT(view.columnWidth(1), widest);
+
+    model.set(7, 1, QStringLiteral("1.5"));
+    settle();
+    EXPECT_EQ(view.columnWidth(1), widest) << "the shrunk widest value gives its room back";
+
+    model.set(9, 1, QStringLiteral("77777.7"));
+    settle();
+    ASSERT_GT(view.columnWidth(1), widest);
+    model.removeAt(9);
+    settle();
+    EXPECT_EQ(view.columnWidth(1), widest) << "the removed widest value gives its room back";
+
+    // A code column takes a wider code; a name in it stops its fitting, until it is gone.
+    const int codes = view.columnWidth(3);
+    model.set(4, 3, QStringLiteral("WWW"));
+    settle();
+    EXPECT_GE(room(3), bold(QStringLiteral("WWW")));
+    const QString number = QStringLiteral("349993");
+    ASSERT_GE(room(2), bold(number));
+    model.set(6, 2, QStringLiteral("a long note"));
+    settle();
+    EXPECT_LT(room(2), bold(number));
+    model.set(6, 2, QStringLiteral("6"));
+    settle();
+    EXPECT_GE(room(2), bold(number));
+    EXPECT_GE(view.columnWidth(3), codes);
 }
 
 } // namespace
