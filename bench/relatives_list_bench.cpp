@@ -4,11 +4,15 @@
 
 #include "app/App.h"
 #include "pages/relatives_list/RelativeListContainer.h"
+#include "shared/ColumnWidths.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 // The Relatives list on the heavy database, headless: each of its heavy operations timed
@@ -25,7 +30,12 @@
 //     bench_relatives_list [--small | --scale=X] [--repeat=N] [--only=NAME]
 //
 // Every time is the best of N runs (3 by default): the machine is shared, and the best run
-// is the one least disturbed by others.
+// is the one least disturbed by others. With QT_QPA_PLATFORM set to a window system the
+// window is shown there with the list, as a user meets it; otherwise it runs offscreen.
+//
+// "fit" lists every relative of the database (about 45,000 rows) and times a fill, a sort
+// and one changed cell with the columns of numbers fitted to their widest value and with
+// that fitting off, each with the values the fitting read.
 
 namespace {
 
@@ -147,6 +157,13 @@ std::vector<qint64> listedIds(RelativeListContainer* page)
     return std::vector<qint64>(ids.cbegin(), ids.cend());
 }
 
+// Runs what a change left for the loop (the columns' look at their values, the paints).
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
 void selectFirstRow(RelativeListContainer* page)
 {
     QTableView* view = page->RelativeListBox();
@@ -155,15 +172,79 @@ void selectFirstRow(RelativeListContainer* page)
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+// A fill of every relative, a sort and one changed cell with the fitting of the number
+// columns on and off, the two runs of each taken in turn; each figure is the best run, with
+// the values the fitting read in it.
+void fitBench(RelativeListContainer* page, int repeat)
+{
+    QVector<qint64> everyone;
+    BareSql::Step(QStringLiteral("SELECT Id FROM Relatives ORDER BY Id"), {},
+                  [&](sqlite3_stmt* s) { everyone.append(sqlite3_column_int64(s, 0)); });
+    QTableView* view = page->RelativeListBox();
+    QAbstractItemModel* model = view->model();
+    QHeaderView* header = view->horizontalHeader();
+    constexpr int cM = 5;
+    constexpr int changes = 100;
+    struct Figure
+    {
+        double seconds[2] = {1e9, 1e9}; // off, on
+        qint64 reads[2] = {0, 0};
+    };
+    Figure fill, sort, cell;
+    auto timed = [](Figure* f, int on, const std::function<void()>& work) {
+        const qint64 before = Globals::ColumnValuesRead();
+        const double s = BareSql::Seconds([&] {
+            work();
+            settle();
+        });
+        f->seconds[on] = std::min(f->seconds[on], s);
+        f->reads[on] = Globals::ColumnValuesRead() - before;
+    };
+    // Each run takes the two in the other order, so neither gains from coming second.
+    for (int run = 0; run < repeat; ++run)
+        for (int on : {run % 2, 1 - run % 2}) {
+            Globals::SetColumnValueFitting(*view, on == 1);
+            settle();
+            timed(&fill, on, [&] { page->RefillWithIds(everyone, true); });
+            timed(&sort, on, [&] { Q_EMIT header->sectionClicked(cM); });
+            // A cell takes the value of the row below and then its own again, one change
+            // after another, each with its turn of the loop.
+            const int rows = model->rowCount();
+            timed(&cell, on, [&] {
+                for (int i = 0; i < changes; ++i) {
+                    const QModelIndex at = model->index((i * 397) % (rows - 1), cM);
+                    const QVariant own = at.data();
+                    model->setData(at, model->index(at.row() + 1, cM).data());
+                    settle();
+                    model->setData(at, own);
+                    settle();
+                }
+            });
+        }
+    Globals::SetColumnValueFitting(*view, true);
+    std::printf("\n%-34s %8s %10s %10s %7s %10s %10s\n", "fitting the number columns", "rows", "on s", "off s",
+                "ratio", "reads on", "reads off");
+    auto line = [&](const char* name, const Figure& f, int per) {
+        std::printf("%-34s %8lld %10.6f %10.6f %7.2f %10lld %10lld\n", name, static_cast<long long>(page->RowCount()),
+                    f.seconds[1] / per, f.seconds[0] / per, f.seconds[1] / f.seconds[0],
+                    static_cast<long long>(f.reads[1] / per), static_cast<long long>(f.reads[0] / per));
+    };
+    line("fill of every relative", fill, 1);
+    line("sort by cM", sort, 1);
+    line("one cell changed (each of 200)", cell, 2 * changes);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    BenchSession session(argc, argv);
+    BenchSession session(argc, argv, 3, true);
     const int repeat = session.repeat;
     BenchAnswers& answers = session.answers;
     answers.answer(QStringLiteral("Include X"), QStringLiteral("No"));
-    // "--only=NAME" runs one of fill, source, side, search, icw and compute, for a profiler.
+    // "--only=NAME" runs one of fill, source, side, search, icw, compute, sort and fit, for a
+    // profiler.
     QString only;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--only=", 7) == 0)
@@ -174,6 +255,11 @@ int main(int argc, char** argv)
     session.openHeavyCopy();
     Main& window = session.window(HeavyDatabase::ListedProfile);
     RelativeListContainer* page = window.DetailedList();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        window.show();
+        window.btnRelativeList_MouseUp(0, 0);
+        settle();
+    }
     page->ClearList();
     const double minimum = static_cast<double>(session.application().Options->MinimumTotalCMS);
 
@@ -277,7 +363,21 @@ int main(int argc, char** argv)
         results.push_back({"\"Compute Shared cMs\"", rows, t, b});
     }
 
+    if (wanted("sort")) {
+        showAll();
+        page->LoadRelatives();
+        settle();
+        // Each click on the cM heading sorts the other way round.
+        QHeaderView* header = page->RelativeListBox()->horizontalHeader();
+        const double t = BareSql::Best(repeat, {}, [&] {
+            Q_EMIT header->sectionClicked(5);
+            settle();
+        });
+        results.push_back({"sort by cM", page->RowCount(), t, 0});
+    }
     BareSql::PrintResults(results);
+    if (wanted("fit"))
+        fitBench(page, repeat);
     if (answers.messages > 0)
         std::printf("(%d messages were shown)\n", answers.messages);
     return 0;
