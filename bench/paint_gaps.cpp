@@ -892,6 +892,24 @@ int main(int argc, char** argv)
         }
         all.insert(all.end(), visits.begin(), visits.end());
         all.insert(all.end(), returns.begin(), returns.end());
+        // The map drawn for another profile, then for the listed one again: each first
+        // visit draws, the visit after it reuses what it drew.
+        std::vector<Figures> switched;
+        for (const qint64 shown : {qint64(2), profile}) {
+            window.SetCurrentProfile(shown);
+            QApplication::processEvents();
+            for (const char* which : {"first", "second"}) {
+                switched.push_back(timed(clock, pings,
+                                         named(QStringLiteral("Segment Map page, %1 visit for profile %2")
+                                                   .arg(QLatin1String(which))
+                                                   .arg(shown)),
+                                         [&] { window.btnSegmentMap_MouseUp(0, 0); }, true));
+                settle();
+                all.push_back(timed(clock, pings, named(QStringLiteral("back to the Profiles page")),
+                                    [&] { window.btnProfiles_MouseUp(0, 0); }, true));
+            }
+        }
+        all.insert(all.end(), switched.begin(), switched.end());
         // The selection as the program runs it, off the page (it writes nothing by now).
         const double selectOnly = BareSql::Seconds([&] {
             for (qint64 chr = 1; chr <= 23; ++chr)
@@ -903,8 +921,19 @@ int main(int argc, char** argv)
         verdicts.push_back(ratioLine("Segment Map visit 5 against its selection run bare", visits[4].seconds,
                                      bareSelection, 2.0));
         char line[160];
-        std::snprintf(line, sizeof line, "Segment Map visit 5, nothing changed since visit 4: %.2f s, target 0.5 s: %s",
-                      visits[4].seconds, visits[4].seconds <= 0.5 ? "met" : "OVER");
+        double slowest = 0;
+        for (int i = 1; i <= 4; ++i)
+            slowest = std::max(slowest, visits[i].seconds);
+        std::snprintf(line, sizeof line,
+                      "Segment Map visits 2 to 5, nothing changed: %.2f %.2f %.2f %.2f s, target 0.5 s each: %s",
+                      visits[1].seconds, visits[2].seconds, visits[3].seconds, visits[4].seconds,
+                      slowest <= 0.5 ? "met" : "OVER");
+        verdicts.push_back(line);
+        std::snprintf(line, sizeof line,
+                      "Segment Map second visit after another profile's map: %.2f s (profile 2), %.2f s (back on "
+                      "profile %lld), target 0.5 s: %s",
+                      switched[1].seconds, switched[3].seconds, static_cast<long long>(profile),
+                      std::max(switched[1].seconds, switched[3].seconds) <= 0.5 ? "met" : "OVER");
         verdicts.push_back(line);
         std::snprintf(line, sizeof line, "back to the Profiles page after visits 1 and 5: %.2f s and %.2f s",
                       returns[0].seconds, returns[4].seconds);
@@ -957,6 +986,16 @@ int main(int argc, char** argv)
                             [] { fileCommand("RestoreDatabase")->trigger(); }));
         copies.emplace_back(all.back().name, all.back().seconds);
         expectMessage(answers, before, QStringLiteral("Database restored"));
+        // The page drawn again on the restored file, and a visit after it with nothing changed.
+        for (const char* which : {"first", "second"}) {
+            window.btnProfiles_MouseUp(0, 0);
+            QApplication::processEvents();
+            all.push_back(timed(clock, pings,
+                                named(QStringLiteral("%1 page, %2 visit after the Restore")
+                                          .arg(QLatin1String(page.name), QLatin1String(which))),
+                                page.show, true));
+            settle();
+        }
         QFile::remove(backup);
         QFile::remove(decrypted);
     }

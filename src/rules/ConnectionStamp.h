@@ -20,6 +20,8 @@ public:
     bool operator!=(const ConnectionStamp& other) const { return !(*this == other); }
     // Same connection, whatever was written since.
     bool sameConnection(const ConnectionStamp& other) const { return m_connection == other.m_connection; }
+    // The rows this connection has inserted, changed or deleted since it opened.
+    qint64 changes() const { return m_changes; }
 
 private:
     quintptr m_connection = 0; // a number given to each connection once, never reused

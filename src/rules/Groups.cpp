@@ -9,6 +9,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
 #include "shared/RowWriter.h"
+#include "shared/SelectSegments.h"
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
 
@@ -474,6 +475,7 @@ void CreatePendingGroups()
     if (pending.isEmpty() || !a.db || !a.isConnected || a.isClosing || !owner.sameConnection(ConnectionStamp::now()))
         return;
     DbError failure;
+    const ConnectionStamp before = ConnectionStamp::now();
     {
         Transaction t(*a.db);
         failure = t.beginError();
@@ -487,6 +489,10 @@ void CreatePendingGroups()
     }
     if (failure.failed())
         myDatabaseException(QStringLiteral("UpdateGrpRecord"), failure, false);
+    else
+        // Each record holds the colour its group was drawn in since it was first met: no
+        // map drawn meanwhile shows anything else once it is stored.
+        Globals::MapSource::writtenUnchanged(before);
 }
 
 bool UpdateGroupColor(const QString& groupName, const QString& colourText)

@@ -76,6 +76,9 @@ struct TablesMark
     ConnectionStamp connection;
     quint64 writes[fCount] = {0, 0, 0};
     qint64 highest[fCount] = {-1, -1, -1};
+    // Moved by a commit of another connection (another copy of the program, a tool on the
+    // same file), which this connection's hook is not told of.
+    qint64 dataVersion = -1;
 
     static TablesMark now(std::initializer_list<FactTable> tables)
     {
@@ -86,7 +89,7 @@ struct TablesMark
         static const char* const highestOf[fCount] = {"(SELECT max(Id) FROM Relatives)",
                                                       "(SELECT max(rowid) FROM Ahnentafel)",
                                                       "(SELECT max(rowid) FROM RelativeToProfile)"};
-        QStringList parts;
+        QStringList parts{QStringLiteral("(SELECT data_version FROM pragma_data_version())")};
         for (FactTable t : tables) {
             m.writes[t] = g_factWrites[t].load(std::memory_order_relaxed);
             parts << QLatin1String(highestOf[t]);
@@ -96,7 +99,8 @@ struct TablesMark
             m.connection = {};
             return m;
         }
-        int column = 0;
+        m.dataVersion = r->value(0).toLongLong();
+        int column = 1;
         for (FactTable t : tables) {
             const QVariant v = r->value(column++);
             m.highest[t] = v.isNull() ? 0 : v.toLongLong();
@@ -106,7 +110,8 @@ struct TablesMark
 
     bool sameAs(const TablesMark& other) const
     {
-        if (!connection.isValid() || !other.connection.isValid() || !connection.sameConnection(other.connection))
+        if (!connection.isValid() || !other.connection.isValid() || !connection.sameConnection(other.connection)
+            || dataVersion != other.dataVersion)
             return false;
         for (int t = 0; t < fCount; ++t)
             if (writes[t] != other.writes[t] || highest[t] != other.highest[t])
@@ -154,15 +159,21 @@ struct RelativeCache
         byId.clear();
         known.clear();
         qint64 count = 0, maxId = -1;
+        // A read that failed (told by the read) leaves the cache unstamped: the next reload
+        // reads again instead of going on with what it got.
+        stamp = {};
+        bool read = true;
         if (auto r = app().GetData(QStringLiteral("SELECT count(*), max(Id) FROM Relatives"))) {
             count = r->value(0).toLongLong();
             maxId = r->value(1).toLongLong();
+        } else {
+            read = false;
         }
         if (maxId >= 0 && maxId < 4 * count + 100000) {
             byId.resize(maxId + 1);
             known.fill(false, maxId + 1);
         }
-        Globals::StreamRows(QStringLiteral("SELECT Id, Relative_Name, Status, Short_Note FROM Relatives"), {},
+        read = read && Globals::StreamRows(QStringLiteral("SELECT Id, Relative_Name, Status, Short_Note FROM Relatives"), {},
                             [&](const StreamRow& r) {
                                 const qint64 id = r.integer(0);
                                 RelativeFacts f{r.text(1), r.text(3), r.integer(2), false};
@@ -172,8 +183,8 @@ struct RelativeCache
                                 } else {
                                     relatives.insert(id, std::move(f));
                                 }
-                            });
-        Globals::StreamRows(QStringLiteral("SELECT RelativeId FROM Ahnentafel WHERE Sequence = 1"), {},
+                            }) >= 0;
+        read = read && Globals::StreamRows(QStringLiteral("SELECT RelativeId FROM Ahnentafel WHERE Sequence = 1"), {},
                             [&](const StreamRow& r) {
                                 const qint64 id = r.integer(0);
                                 if (id >= 0 && id < byId.size()) {
@@ -181,8 +192,9 @@ struct RelativeCache
                                 } else if (auto found = relatives.find(id); found != relatives.end()) {
                                     found->hasTree = true;
                                 }
-                            });
-        stamp = now;
+                            }) >= 0;
+        if (read)
+            stamp = now;
     }
 
     void ensureNotes(qint64 profile)
@@ -191,16 +203,18 @@ struct RelativeCache
         if (now.sameAs(notesStamp) && profile == notesProfile)
             return;
         profileNotes.clear();
-        Globals::StreamRows(QStringLiteral("SELECT RelativeId, Specific_Note, MRCA_Note FROM RelativeToProfile WHERE "
+        notesStamp = {};
+        const bool read = Globals::StreamRows(QStringLiteral("SELECT RelativeId, Specific_Note, MRCA_Note FROM RelativeToProfile WHERE "
                                            "ProfileId = ? ORDER BY Id"),
                             {profile}, [&](const StreamRow& r) {
                                 const qint64 id = r.integer(0);
                                 if (!profileNotes.contains(id))
                                     profileNotes.insert(id, r.boolean(1) ? std::optional<QString>(r.text(2))
                                                                          : std::nullopt);
-                            });
+                            }) >= 0;
         notesProfile = profile;
-        notesStamp = now;
+        if (read)
+            notesStamp = now;
     }
 };
 

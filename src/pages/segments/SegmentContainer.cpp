@@ -7,7 +7,6 @@
 #include "pages/segments/MatchListBox.h"
 #include "platform/ResizeMyControls.h"
 #include "rules/Groups.h"
-#include "rules/RowWrites.h"
 #include "shared/ColumnWidths.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
@@ -23,8 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-
-#include <sqlcipher/sqlite3.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -78,27 +75,6 @@ RectangleShape* frame(QWidget* parent, const char* name, const QRect& place, con
 QString yesNo(bool on)
 {
     return on ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-// The tables the map is drawn from, and the rows written to them (from either thread), as
-// the connection's update hook counts them.
-constexpr const char* kMapTables[] = {"Segments", "Matches", "Relatives", "ProfileAhnentafel", "GroupNames"};
-std::atomic<quint64> g_mapWrites{0};
-
-void onRowWritten(int, const char* table, long long)
-{
-    for (const char* name : kMapTables)
-        if (sqlite3_stricmp(table, name) == 0) {
-            g_mapWrites.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
-}
-
-bool hookConnection()
-{
-    static const bool added = (RowWrites::addListener(onRowWritten), true);
-    (void)added;
-    return RowWrites::listen();
 }
 
 } // namespace
@@ -316,19 +292,7 @@ SegmentContainer::Busy::~Busy()
 SegmentContainer::DrawnFrom SegmentContainer::drawnFromNow() const
 {
     DrawnFrom d;
-    if (!hookConnection())
-        return d;
-    d.connection = ConnectionStamp::now();
-    d.writes = g_mapWrites.load(std::memory_order_relaxed);
-    // The hook is not told of a table emptied at once ("DELETE FROM t" without a condition).
-    QStringList parts;
-    for (const char* name : kMapTables)
-        parts << QStringLiteral("(SELECT max(rowid) FROM %1)").arg(QLatin1String(name));
-    auto r = app().GetData(QStringLiteral("SELECT ") + parts.join(QLatin1Char(',')));
-    if (!r)
-        return {};
-    for (int i = 0; i < int(std::size(kMapTables)); ++i)
-        d.highest += r->value(i).toString() + QLatin1Char(',');
+    d.source = Globals::MapSource::now();
     d.profile = Globals::CurrentProfileId();
     d.generations = m_numGenerations->currentIndex();
     d.groups = CurrentGroup;
@@ -337,7 +301,7 @@ SegmentContainer::DrawnFrom SegmentContainer::drawnFromNow() const
 
 bool SegmentContainer::MapCurrent() const
 {
-    return m_drawn && m_drawn->connection.isValid() && *m_drawn == drawnFromNow();
+    return m_drawn && m_drawn->source.isValid() && *m_drawn == drawnFromNow();
 }
 
 void SegmentContainer::OnPageChange()
@@ -375,21 +339,36 @@ void SegmentContainer::LoadSegmentMap()
             ClearMap();
         if (Globals::CurrentProfileId() < 1)
             break;
-        // Taken before the selection, which may write (a stored map segment widened): what
-        // it wrote is drawn, and the next visit draws once more.
+        // Taken before the selection: what is written meanwhile (but the selection's own
+        // widenings, which change no map) is drawn at the next visit.
         DrawnFrom from = drawnFromNow();
         MapSegments.clear();
+        // A failed selection is told once for the whole map, never stamped as drawn, and
+        // the strips after it are not read: the next visit reads them all again.
+        Globals::MapReadFailures failures;
         for (ChrSegmentContainer* strip : std::as_const(ChrSegmentContainers)) {
             strip->AddMapSegments();
+            if (failures.failed())
+                break;
             MapSegments += strip->MapSegments;
             Yield::maybe();
             // Seconds of selection on a heavy profile: the window is put on the screen whole
             // now and then meanwhile, as during any long read, not only the strips drawn.
             Yield::answer();
         }
+        if (failures.failed()) {
+            MapSegments.clear();
+            for (ChrSegmentContainer* strip : std::as_const(ChrSegmentContainers))
+                strip->ClearMap();
+        }
         LoadGroupList();
         LoadSegments();
         FirstTimeThru = false;
+        if (failures.failed()) {
+            m_drawn.reset();
+            failures.tell();
+            continue;
+        }
         // The group list just chosen is the page's own: a visit compares it with what it is then.
         from.groups = CurrentGroup;
         m_drawn = std::move(from);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "rules/ConnectionStamp.h"
 #include "shared/SelectSegments.h"
 
 #include <QStringList>
@@ -72,9 +71,10 @@ public:
 
     // --- loading ---
     void OnProfileChange();
-    // A visit draws the map again only when something it shows changed since it was drawn:
-    // the profile, the page's filters, or a row of the tables it is drawn from (map segments,
-    // DNA segments and their common ancestors, relatives, pedigrees, group colours).
+    // A visit draws the map again only when something may have changed since it was drawn:
+    // the profile, the page's filters, a row written on the connection (but the map
+    // selections' own widenings), a commit of another program to the file, or another
+    // file; and after a selection that failed.
     void OnPageChange();
     // Whether the map drawn last still shows what the database holds.
     bool MapCurrent() const;
@@ -159,9 +159,7 @@ private:
     // What the map was drawn from.
     struct DrawnFrom
     {
-        ConnectionStamp connection;
-        quint64 writes = 0;
-        QString highest; // the tables' highest row ids: a table emptied at once is told no row
+        Globals::MapSource source;
         qint64 profile = -1;
         int generations = -1;
         QStringList groups;

@@ -6,6 +6,7 @@
 #include "pages/segments/MatchGridRules.h"
 #include "pages/segments/MatchListBox.h"
 #include "shared/SelectBy.h"
+#include "support/RefusedColumn.h"
 #include "shared/TextFunctions.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
@@ -256,6 +257,30 @@ TEST_F(MatchGridPageTest, TheCellsFollowEveryWriteToTheRelativesAndTheirTrees)
     exec(QStringLiteral("DELETE FROM Ahnentafel"));
     showChr(1);
     EXPECT_EQ(column(ColTree), QStringList{QStringLiteral("False")});
+}
+
+// The relatives' facts kept between reloads follow a commit of another program to the file,
+// and a read of them that failed is read again at the next reload.
+TEST_F(MatchGridPageTest, TheCellsFollowAnotherProgramAndAReadThatFailed)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    segment(Seg{});
+    showChr(1);
+    ASSERT_EQ(column(ColRelative), QStringList{QStringLiteral("Ann Lee")});
+    ASSERT_TRUE(CommitElsewhere(dataFile(QStringLiteral("Grid.sqlite")),
+                                "UPDATE Relatives SET Relative_Name = 'Ann Ray' WHERE Id = 10"));
+    showChr(1);
+    EXPECT_EQ(column(ColRelative), QStringList{QStringLiteral("Ann Ray")});
+
+    exec(QStringLiteral("UPDATE Relatives SET Relative_Name = 'Ann Fox' WHERE Id = 10"));
+    {
+        const RefusedColumn refused("Relatives", "Short_Note");
+        showChr(1);
+    }
+    ui.messages.clear();
+    showChr(1);
+    EXPECT_EQ(column(ColRelative), QStringList{QStringLiteral("Ann Fox")});
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 TEST_F(MatchGridPageTest, TheDaysCellCountsAsEveryOtherDateDoes)

@@ -5,7 +5,12 @@
 #include "rules/Groups.h"
 #include "shared/Globals.h"
 #include "shared/SelectSegments.h"
+#include "shared/Yield.h"
+#include "support/RefusedColumn.h"
 #include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -70,7 +75,15 @@ protected:
     }
 
     qint64 changes() { return count(QStringLiteral("SELECT total_changes()")); }
+
+    QString rowsOf(qint64 profile)
+    {
+        return scalar(QStringLiteral("SELECT group_concat(Start_Point || '-' || End_Point || ' ' || coalesce(Description, ''), "
+                                     "', ') FROM (SELECT * FROM Segments WHERE ProfileId = ? ORDER BY Id)"),
+                      {profile});
+    }
 };
+
 
 TEST_F(SegmentMapRecordTest, AddToDatabaseWidensTheOverlappedRowOnly)
 {
@@ -214,6 +227,109 @@ TEST_F(SegmentMapRecordTest, TheWideningsOfASelectionAreCommittedOnce)
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Start_Point || '-' || End_Point || ' ' || Description, ', ') "
                                     "FROM (SELECT * FROM Segments ORDER BY Id)")),
               QStringLiteral("5.0-25.0 Ann Smith\n, 40.0-60.0 Ann Smith\n"));
+}
+
+// A stored segment that grows reaches a derived segment an entry after it took: the
+// selection draws and writes the ranges a second selection would reach, so the second
+// writes nothing. A widening changes its own row only, never adds one.
+TEST_F(SegmentMapRecordTest, TheWideningReachesItsFinalRangesInOnePass)
+{
+    relative(10, QStringLiteral("Ann"), 5);
+    relative(11, QStringLiteral("Bea"), 5);
+    struct Case
+    {
+        const char* name;
+        double start, end;                   // the stored segment of group G, paternal
+        std::vector<std::pair<double, double>> dna; // Ann's, then Bea's onwards alternate
+        int entries;
+        const char* stored;
+    };
+    const Case cases[] = {
+        // 30-40 comes first, before 35-55 grows the stored one down to it.
+        {"grows into an entry before it", 50, 60, {{30, 40}, {35, 55}}, 1, "30.0-60.0 Ann\nBea\n"},
+        {"a chain of three", 50, 60, {{20, 32}, {30, 40}, {35, 55}}, 1, "20.0-60.0 Bea\nAnn\n"},
+        {"of no length", 10, 10, {{10, 15}}, 1, "10.0-15.0 Ann\n"},
+        {"apart stays apart", 50, 60, {{30, 40}}, 2, "50.0-60.0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM Segments"));
+        exec(QStringLiteral("DELETE FROM Matches"));
+        stored(QStringLiteral("G"), QStringLiteral("P"), 1, c.start, c.end);
+        for (size_t i = 0; i < c.dna.size(); ++i)
+            dna(i % 2 ? 11 : 10, QStringLiteral("G"), QStringLiteral("P"), 1, c.dna[i].first, c.dna[i].second);
+        const MapSegmentList first = select(1);
+        EXPECT_EQ(first.size(), c.entries);
+        EXPECT_EQ(rowsOf(Alice), QString::fromUtf8(c.stored));
+        const qint64 written = changes();
+        const MapSegmentList second = select(1);
+        EXPECT_EQ(changes(), written);
+        ASSERT_EQ(second.size(), first.size());
+        for (qsizetype i = 0; i < first.size(); ++i)
+            EXPECT_EQ(Globals::MapSegmentSortKey(*second.at(i)) + second.at(i)->Notes,
+                      Globals::MapSegmentSortKey(*first.at(i)) + first.at(i)->Notes);
+    }
+}
+
+// The rows are read yielding; a profile chosen meanwhile gets nothing of the first one's,
+// and the first one's segment is widened by a later selection of its own.
+TEST_F(SegmentMapRecordTest, AProfileChosenDuringTheSelectionGetsNoWrite)
+{
+    relative(10, QStringLiteral("Ann"), 5);
+    stored(QStringLiteral("G"), QStringLiteral("P"), 1, 10, 20);
+    dna(10, QStringLiteral("G"), QStringLiteral("P"), 1, 5, 20);
+    const Yield::EveryTime yields;
+    QTimer::singleShot(0, [&] { mainSeam.profile = Bob; });
+    auto list = Globals::SelectSegments(Alice, 1);
+    ASSERT_TRUE(list.has_value());
+    ASSERT_EQ(list->size(), 1);
+    EXPECT_DOUBLE_EQ(list->at(0)->StartPoint, 5); // drawn as read
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Segments WHERE ProfileId = ?"), {Bob}), 0);
+    EXPECT_EQ(rowsOf(Alice), QStringLiteral("10.0-20.0 "));
+
+    // A row written meanwhile drops the writes as well: they were reckoned from the rows before.
+    mainSeam.profile = Alice;
+    QTimer::singleShot(0, [&] { exec(QStringLiteral("UPDATE Profiles SET Name = 'Al' WHERE Id = 1")); });
+    Globals::SelectSegments(Alice, 1);
+    EXPECT_EQ(rowsOf(Alice), QStringLiteral("10.0-20.0 "));
+
+    select(1);
+    EXPECT_EQ(rowsOf(Alice), QStringLiteral("5.0-20.0 Ann\n"));
+}
+
+// A refused read gives no list; it is told once in plain words, by the selection itself or
+// by the map that asked for many.
+TEST_F(SegmentMapRecordTest, ARefusedReadIsToldOnceInPlainWords)
+{
+    relative(10, QStringLiteral("Ann"), 5);
+    stored(QStringLiteral("G"), QStringLiteral("P"), 1, 10, 20);
+    dna(10, QStringLiteral("G"), QStringLiteral("P"), 1, 5, 20);
+    const QString said = QStringLiteral("The segment map could not be read: access to Segments.Layer is prohibited");
+    {
+        const RefusedColumn refused("Segments", "Layer");
+        {
+            Globals::MapReadFailures failures;
+            for (qint64 chr = 1; chr <= 23; ++chr)
+                EXPECT_FALSE(Globals::SelectSegments(Alice, chr).has_value());
+            EXPECT_TRUE(failures.failed());
+            EXPECT_TRUE(dialogsSeam.texts().isEmpty());
+            failures.tell();
+            EXPECT_EQ(dialogsSeam.texts(), QStringList{said});
+        }
+        // Outside a map's scope the selection tells it itself, once in a command (a timer's
+        // turn begins another).
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            EXPECT_FALSE(Globals::SelectSegments(Alice, 1).has_value());
+            EXPECT_FALSE(Globals::SelectSegments(Alice, 2).has_value());
+        });
+        QApplication::processEvents();
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(dialogsSeam.texts(), (QStringList{said, said}));
+    }
+    EXPECT_EQ(rowsOf(Alice), QStringLiteral("10.0-20.0 "));
+    EXPECT_EQ(select(1).size(), 1);
 }
 
 TEST_F(SegmentMapRecordTest, GenerationsOfDerivedSegments)

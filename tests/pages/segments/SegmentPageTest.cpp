@@ -9,11 +9,17 @@
 #include "rules/Groups.h"
 #include "shared/Globals.h"
 #include "ui/CustomControls.h"
+#include "shared/Yield.h"
 #include "ui/PagePanel.h"
+#include "support/RefusedColumn.h"
 
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -127,9 +133,34 @@ protected:
         return page->SegmentList_ContextualMenuAction(&a);
     }
 
+    // Whether a visit (from the Profiles page) drew the strips anew.
+    bool visit()
+    {
+        ChrSegmentContainer* one = page->ChrSegmentContainerOf(1);
+        main->myPagePanel()->SetValue(Main::ProfilesIndex);
+        QApplication::processEvents(); // what a paint left to do (a group's record) is done
+        if (one->PaternalSegments.isEmpty() && one->MaternalSegments.isEmpty()) {
+            main->myPagePanel()->SetValue(Main::SegmentsIndex);
+            return true;
+        }
+        SegmentControl* bar = (one->PaternalSegments + one->MaternalSegments).first();
+        const std::weak_ptr<SegmentControl> before = bar->weak_from_this();
+        main->myPagePanel()->SetValue(Main::SegmentsIndex);
+        return before.expired();
+    }
+
+    // One statement committed by another program's connection to the same file.
+    void otherProgram(const char* sql)
+    {
+        ASSERT_TRUE(CommitElsewhere(dataFile(QStringLiteral("Page.sqlite")), sql));
+    }
+
+    qint64 changes() { return count(QStringLiteral("SELECT total_changes()")); }
+
     SegmentContainer* page = nullptr;
     MatchListBox* list = nullptr;
 };
+
 
 TEST_F(SegmentPageTest, BeforeTheFirstLoadFiltersDoNothingButEmptyTheGroups)
 {
@@ -455,7 +486,11 @@ TEST_F(SegmentPageTest, AVisitRedrawsTheMapOnlyAfterAChangeOfWhatItShows)
         {"a filter", [&] { generations(3); }},
         {"the filter back", [&] { generations(0); }},
         {"the DNA segments emptied at once", [&] { exec(QStringLiteral("DELETE FROM Matches")); }},
-        {"another profile", [&] { main->SetProfile(2); }},
+        // Chosen on another page: chosen on this one, the map is drawn for it at once.
+        {"another profile", [&] {
+             main->myPagePanel()->SetValue(Main::ProfilesIndex);
+             main->SetProfile(2);
+         }},
     };
     for (const auto& [what, change] : changes) {
         change();
@@ -463,6 +498,91 @@ TEST_F(SegmentPageTest, AVisitRedrawsTheMapOnlyAfterAChangeOfWhatItShows)
         EXPECT_FALSE(visit()) << what << ", then nothing";
     }
     EXPECT_EQ(drawnGroups(), QStringList{QStringLiteral("Bobs-Group")});
+}
+
+// A visit shows what is stored whoever wrote it, and after a read that failed it reads again.
+TEST_F(SegmentPageTest, AVisitShowsWhatAnotherProgramStoredAndReadsAgainAfterAFailure)
+{
+    main->myPagePanel()->SetValue(Main::SegmentsIndex);
+    visit(); // the groups' records a paint found missing are written
+    EXPECT_FALSE(visit());
+    otherProgram("UPDATE Matches SET Side = 'M' WHERE Chr = 1");
+    EXPECT_TRUE(visit()) << "another program's commit";
+    EXPECT_TRUE(page->ChrSegmentContainerOf(1)->PaternalSegments.size() == 1); // the stored one only
+    EXPECT_EQ(page->ChrSegmentContainerOf(1)->MaternalSegments.size(), 1);
+    EXPECT_FALSE(visit());
+
+    const QStringList shown = drawnGroups();
+    ui.messages.clear();
+    {
+        const RefusedColumn refused("Segments", "Layer");
+        page->LoadSegmentMap();
+        EXPECT_EQ(ui.texts(),
+                  QStringList{QStringLiteral("The segment map could not be read: access to Segments.Layer is prohibited")});
+        EXPECT_TRUE(page->MapSegments.isEmpty());
+        EXPECT_EQ(list->RowCount(), 0);
+        EXPECT_FALSE(page->MapCurrent());
+    }
+    EXPECT_TRUE(visit()) << "readable again";
+    EXPECT_EQ(drawnGroups(), shown);
+    EXPECT_FALSE(visit());
+    EXPECT_EQ(ui.texts().size(), 1);
+}
+
+// The map's widenings of stored segments reach their final ranges at the first drawing and
+// are written once; they are no change to the map, so the visits after it reuse it.
+TEST_F(SegmentPageTest, TheMapsOwnWideningsAreWrittenOnceAndRedrawNothing)
+{
+    // The stored Smith-Jones segment (50-60) grows down to 35 and then takes 30-40, which
+    // came before it.
+    dna(QStringLiteral("Smith-Jones"), QStringLiteral("P"), 1, 30, 40);
+    dna(QStringLiteral("Smith-Jones"), QStringLiteral("P"), 1, 35, 55);
+    main->myPagePanel()->SetValue(Main::SegmentsIndex);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Start_Point || '-' || End_Point FROM Segments WHERE Chr = 1 AND "
+                                    "ProfileId = 1")),
+              QStringLiteral("30.0-60.0"));
+    visit(); // the groups' records a paint found missing are written
+    const qint64 written = changes();
+    EXPECT_FALSE(visit());
+    EXPECT_FALSE(visit());
+    EXPECT_EQ(changes(), written);
+
+    // The user narrows it again: drawn and widened once more, once.
+    exec(QStringLiteral("UPDATE Segments SET Start_Point = 50 WHERE Chr = 1 AND ProfileId = 1"));
+    EXPECT_TRUE(visit());
+    const qint64 again = changes();
+    EXPECT_FALSE(visit());
+    EXPECT_EQ(changes(), again);
+}
+
+// A profile chosen while the map's selection yields: the map is drawn for it, nothing of
+// the first profile's is written under it, and the first one's segment is left as stored
+// or widened.
+TEST_F(SegmentPageTest, AProfileChosenDuringTheMapsSelectionGetsNoSegmentOfTheFirst)
+{
+    dna(QStringLiteral("Smith-Jones"), QStringLiteral("P"), 1, 55, 70);
+    const auto bobs = [&] {
+        return scalar(QStringLiteral("SELECT group_concat(SegmentName || ' ' || Start_Point || '-' || End_Point, ', ') "
+                                     "FROM Segments WHERE ProfileId = 2"));
+    };
+    const QString before = bobs();
+    {
+        const Yield::EveryTime yields;
+        bool chosen = false;
+        QTimer::singleShot(0, main.get(), [&] {
+            chosen = true;
+            main->SetProfile(2);
+        });
+        main->myPagePanel()->SetValue(Main::SegmentsIndex);
+        ASSERT_TRUE(chosen);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(bobs(), before);
+    const QString alices = scalar(QStringLiteral("SELECT Start_Point || '-' || End_Point FROM Segments WHERE Chr = 1 AND "
+                                                 "ProfileId = 1 AND SegmentName = 'Smith-Jones'"));
+    EXPECT_TRUE(alices == QStringLiteral("50.0-60.0") || alices == QStringLiteral("50.0-70.0")) << alices.toStdString();
+    EXPECT_EQ(drawnGroups(), QStringList{QStringLiteral("Bobs-Group")});
+    EXPECT_TRUE(page->MapCurrent());
 }
 
 } // namespace
