@@ -56,8 +56,8 @@ public:
     bool hasUnsavedEdits() const;
     // Settles the form's unsaved edits before it is left, as the Relative page does: asks,
     // then saves them (as the Save Profile button does) or drops them, the form showing the
-    // stored profile again. False when the user
-    // chose to stay, or the edits could not be saved; the form is then left as it is.
+    // stored profile again. False when the user chose to stay, or the edits could not be
+    // saved; the form is then left as it is.
     bool CheckForChange();
     // The form's text is let go without a question (another database is being opened).
     void ForgetEdits();
