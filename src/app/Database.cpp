@@ -297,6 +297,14 @@ bool Database::refusedAsDamaged(DbError* error) const
     return true;
 }
 
+bool Database::refusedWriteAsDamaged(DbError* error) const
+{
+    if (!refusedAsDamaged(error))
+        return false;
+    error->refusedWrite = true;
+    return true;
+}
+
 bool Database::isStorageFailure(int code)
 {
     switch (code & 0xff) {
@@ -500,6 +508,10 @@ DbError Database::exec(const QString& sql, const QVariantList& params)
         return lastError(rc);
     if (!stmt)
         return {};
+    // The end of a transaction, its savepoints and the reads pass: a rollback must undo what
+    // came before the damage was found.
+    if (DbError e; !sqlite3_stmt_readonly(stmt) && refusedWriteAsDamaged(&e))
+        return e;
     BoundTexts texts;
     if (!bindAll(stmt, params, texts)) {
         DbError e = lastError(SQLITE_RANGE);

@@ -22,6 +22,9 @@ struct DbError
 {
     int code = 0;
     QString message;
+    // A statement that would have changed the file was refused, the file being damaged:
+    // what it carried was not stored.
+    bool refusedWrite = false;
 
     bool failed() const { return code != 0; }
 };
@@ -181,7 +184,8 @@ public:
     static bool isDamage(int code);
     // Whether a statement has found the file damaged since it was opened. From then on every
     // read of the connection fails at once with the damage, and returns no rows, so the
-    // pages do not read it again and again; a database opened anew is read as usual.
+    // pages do not read it again and again, and every statement that would change the file
+    // is refused (marked `refusedWrite`); a database opened anew is read as usual.
     bool isDamaged() const { return m_damaged; }
     // True the first time it is asked after the damage was found: the damage is told once.
     bool damageToTell();
@@ -237,6 +241,8 @@ private:
     std::atomic<bool> m_damageTold{false};
     // The refusal of a read once the file was found damaged; true when it is refused.
     bool refusedAsDamaged(DbError* error) const;
+    // The same for a statement that changes the file: nothing is written onto the damage.
+    bool refusedWriteAsDamaged(DbError* error) const;
     mutable qint64 m_storageFailures = 0;
     mutable DbError m_lastStorageFailure;
 };

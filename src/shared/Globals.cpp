@@ -4,6 +4,7 @@
 #include "app/Database.h"
 #include "app/MainWindowSeam.h"
 #include "shared/DialogSeam.h"
+#include "shared/OneTransaction.h"
 #include "shared/TextFunctions.h"
 #include "shared/UserPlace.h"
 #include "shared/Yield.h"
@@ -327,19 +328,30 @@ QString writeRefusal(const QString& file)
 
 // The open database found damaged (another program wrote over it, or the disk spoilt it): told
 // once in plain words, with what to do, and never again for the same connection, whose reads
-// fail at once from then on. True when the error was such damage, told now or before.
+// fail at once from then on. Each later command whose save the damage refuses (a write, or
+// any statement of a save the user asked for) is told in one line that it was not saved, once
+// in the command; the pages' reads stay quiet. True when the error was such damage.
 bool toldAsDamage(const DbError& error)
 {
     App& a = app();
     if (!Database::isDamage(error.code) || !a.db || !a.db->isDamaged())
         return false;
-    if (a.db->damageToTell())
+    const QString file = QDir::toNativeSeparators(a.db->path());
+    const QString whatToDo = QStringLiteral("Restore a backup with File > Restore Database, or open another database.");
+    if (a.db->damageToTell()) {
         ShowMsg(a.mainWidget(),
-                QDir::toNativeSeparators(a.db->path()) +
-                    QStringLiteral(" is damaged: it was changed outside Kinloom (another program wrote to it while "
-                                   "it was open), or the disk spoilt it."),
-                QStringLiteral("Nothing more is read from it. Restore a backup with File > Restore Database, or "
-                               "open another database."));
+                file + QStringLiteral(" is damaged: it was changed outside Kinloom (another program wrote to it while "
+                                      "it was open), or the disk spoilt it."),
+                QStringLiteral("Nothing more is read from it. ") + whatToDo);
+        return true;
+    }
+    if (!error.refusedWrite && !SaveRun::running())
+        return true;
+    const QString unsaved = QStringLiteral("Not saved: ") + file + QStringLiteral(" is damaged.");
+    if (ToldStorageFailures& told = toldStorageFailures(); !told.kinds.contains(unsaved)) {
+        told.kinds.insert(unsaved);
+        ShowMsg(a.mainWidget(), unsaved, whatToDo);
+    }
     return true;
 }
 

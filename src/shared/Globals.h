@@ -77,7 +77,9 @@ QString toCSV(const QString& value, bool last);
 // otherwise a message box with the tag; a refusal of the storage under the database (a full
 // disk, a read-only file or folder, an input/output error) is told in plain words instead,
 // as ReportStorageFailure does, and the open database found damaged is told once, with what
-// to do, for as long as it stays open. Rolls the open transaction back when asked.
+// to do, for as long as it stays open; after that a save the damage refuses (a statement
+// that writes, or any of a Globals::SaveRun) is told "Not saved: <file> is damaged.", once
+// in a command. Rolls the open transaction back when asked.
 void myDatabaseException(const QString& tag, const DbError& error, bool rollback);
 // The same report without a tag: "Database Error: " and the message.
 void ShowDatabaseError(const DbError& error);

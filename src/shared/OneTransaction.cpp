@@ -6,6 +6,25 @@
 
 namespace Globals {
 
+namespace {
+thread_local int saveRuns = 0;
+} // namespace
+
+SaveRun::SaveRun()
+{
+    ++saveRuns;
+}
+
+SaveRun::~SaveRun()
+{
+    --saveRuns;
+}
+
+bool SaveRun::running()
+{
+    return saveRuns > 0;
+}
+
 bool InOneTransaction(const QString& tag, const std::function<DbError(Database&)>& work)
 {
     App& a = app();
@@ -13,6 +32,7 @@ bool InOneTransaction(const QString& tag, const std::function<DbError(Database&)
         myDatabaseException(tag, DbError{21, QStringLiteral("no database is open")}, false);
         return false;
     }
+    const SaveRun saving;
     const DbError failure = RunInOneTransaction(*a.db, work);
     if (failure.failed()) {
         myDatabaseException(tag, failure, false);

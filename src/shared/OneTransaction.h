@@ -9,6 +9,20 @@ struct DbError;
 
 namespace Globals {
 
+// While one lives on a thread, what runs there is a save the user asked for, the reads it
+// needs first included: a statement of it that the damaged file refuses is a save that
+// failed, and is told as such (see myDatabaseException). A transaction of
+// InOneTransaction is one too.
+class SaveRun
+{
+public:
+    SaveRun();
+    ~SaveRun();
+    SaveRun(const SaveRun&) = delete;
+    SaveRun& operator=(const SaveRun&) = delete;
+    static bool running();
+};
+
 // Runs the work in one transaction on the open database: a failure anywhere (the work's
 // returned error, the begin or the commit) rolls all of it back and is reported with the
 // tag. False when nothing is open or anything failed.

@@ -579,6 +579,10 @@ void Main::_RestoreDatabase_Action()
         Globals::ShowMsg(this, held, nothingRestored());
         return;
     }
+    // The profile form belongs to the database replaced, as the Relative page's edits do
+    // (asked about by the settings' save).
+    if (!m_ProfilePage->CheckForChange())
+        return;
     if (!settingsSaved(nothingRestored()))
         return;
     const QString file = a.SelectDatabaseDialog(QStringLiteral("Restore"), false);

@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
@@ -292,6 +294,50 @@ TEST_F(FileCommandsTest, RestoreReplacesTheDatabaseOnlyWithASoundCopy)
     ui.files = {QString()};
     main->_RestoreDatabase_Action();
     EXPECT_EQ(ui.texts(), QStringList{"Restore database cancelled"});
+}
+
+// A restore replaces the database the profile form belongs to: its unsaved edits are asked
+// about first, as File > New and Open ask. Cancel keeps them and restores nothing, Yes stores
+// them, No drops them.
+TEST_F(FileCommandsTest, RestoreAsksAboutUnsavedProfileEditsFirst)
+{
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    exec(QStringLiteral("UPDATE Profiles SET Profile_Initials = 'A', Comments = 'old' WHERE Id = 1"));
+    main->myPagePanel()->SetValue(Main::ProfilesIndex);
+    ProfileContainer* p = main->ProfilePage();
+    p->Profile_Listbox()->selectRow(0);
+    ASSERT_EQ(p->pComments()->toPlainText(), QStringLiteral("old"));
+    const QString question = QStringLiteral("Profile data changed.  Do you want save changes?");
+    const auto comments = [this] { return scalar(QStringLiteral("SELECT Comments FROM Profiles WHERE Id = 1")); };
+
+    p->pComments()->setPlainText(QStringLiteral("typed"));
+    ui.messages.clear();
+    ui.fileRequests.clear();
+    ui.answers = {QStringLiteral("Cancel")};
+    main->_RestoreDatabase_Action();
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_TRUE(ui.fileRequests.isEmpty()) << "asked before the file is chosen";
+    EXPECT_EQ(p->pComments()->toPlainText(), QStringLiteral("typed"));
+    EXPECT_EQ(comments(), QStringLiteral("old"));
+
+    ui.messages.clear();
+    ui.answers = {QStringLiteral("Yes")};
+    ui.files = {QString()};
+    main->_RestoreDatabase_Action();
+    EXPECT_EQ(ui.texts(), (QStringList{question, "Restore database cancelled"}));
+    EXPECT_EQ(comments(), QStringLiteral("typed"));
+
+    p->pComments()->setPlainText(QStringLiteral("dropped"));
+    ui.messages.clear();
+    ui.answers = {QStringLiteral("No")};
+    ui.files = {backup};
+    main->_RestoreDatabase_Action();
+    EXPECT_EQ(ui.texts(), (QStringList{question, "Database restored"}));
+    EXPECT_EQ(comments(), QString()) << "the backup's profile";
+    EXPECT_NE(p->pComments()->toPlainText(), QStringLiteral("dropped"));
+    EXPECT_FALSE(p->hasUnsavedEdits());
 }
 
 // Notes the open database's bytes when the restore's file dialog is answered: the dialog

@@ -247,6 +247,7 @@ void OptionsContainer::SaveOptions()
     a.Options->FormLetter = toStoredLetter(m_FormLetter->toPlainText());
     a.Options->ReplyLetter = toStoredLetter(m_ReplyLetter->toPlainText());
     // A failed write has been reported; the letters stay marked as changed.
+    const Globals::SaveRun saving;
     if (!a.SaveSettings())
         return;
     Globals::ShowMsg(a.mainWidget(), QStringLiteral("Settings Saved"), QString());
@@ -269,7 +270,10 @@ void OptionsContainer::btnReset_MouseUp(int, int)
     fresh->dbFolder = old.dbFolder;
     fresh->SignatureName = old.SignatureName;
     a.Options = std::move(fresh);
-    const bool saved = a.SaveSettings();
+    const bool saved = [&a] {
+        const Globals::SaveRun saving;
+        return a.SaveSettings();
+    }();
     if (saved)
         Globals::ShowMsg(this, QStringLiteral("Settings Reset"), QString());
     LoadOptions();

@@ -98,7 +98,9 @@ void ProfileContainer::btnSave_MouseUp(int, int)
         return Globals::ShowMsg(this, QStringLiteral("Profile Name is blank"), QString());
     if (m_Initials->text().isEmpty())
         return Globals::ShowMsg(this, QStringLiteral("Profile nickname is blank"), QString());
-    SaveProfile(true);
+    // A failed save was told, and the form keeps the text for another try.
+    if (!SaveProfile(true))
+        return;
     LoadProfileList();
     mainWindow().LoadProfileNames();
     m_SourceList->setEnabled(true);

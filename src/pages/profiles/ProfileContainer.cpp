@@ -11,6 +11,7 @@
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
 #include "shared/ListRowDelegate.h"
+#include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
 #include "shared/Yield.h"
@@ -457,6 +458,7 @@ bool ProfileContainer::SaveProfile(bool confirm)
     App& a = app();
     if (!a.db || !a.isConnected)
         return false;
+    const Globals::SaveRun saving;
     const QString name = m_ProfileName->text();
     const QString initials = m_Initials->text();
     const QString comments = m_pComments->toPlainText();
@@ -514,6 +516,27 @@ void ProfileContainer::rememberForm()
     m_shownComments = m_pComments->toPlainText();
 }
 
+void ProfileContainer::showStoredProfile()
+{
+    QString name, initials, comments;
+    if (ProfileId >= 0) {
+        QueryResult stored = app().Query(
+            QStringLiteral("SELECT Name, Profile_Initials, Comments FROM Profiles WHERE Id = ?"), {ProfileId});
+        // Stored values that cannot be read (reported) or a profile gone: an empty form.
+        if (stored.failed() || !stored.hasRows()) {
+            ClearForm();
+            return;
+        }
+        name = stored.rows->text(QStringLiteral("Name"));
+        initials = stored.rows->text(QStringLiteral("Profile_Initials"));
+        comments = stored.rows->text(QStringLiteral("Comments"));
+    }
+    m_ProfileName->setText(name);
+    m_Initials->setText(initials);
+    m_pComments->setPlainText(comments);
+    rememberForm();
+}
+
 void ProfileContainer::ForgetEdits()
 {
     rememberForm();
@@ -541,7 +564,8 @@ ProfileContainer::Leave ProfileContainer::settleEdits()
     case Globals::Answer::First:
         break;
     case Globals::Answer::Second:
-        rememberForm();
+        // Declined text leaves the form, so no later save can store it.
+        showStoredProfile();
         return Leave::Dropped;
     case Globals::Answer::Third:
         return Leave::Stay;

@@ -55,8 +55,9 @@ public:
     // saved with.
     bool hasUnsavedEdits() const;
     // Settles the form's unsaved edits before it is left, as the Relative page does: asks,
-    // then saves them (as the Save Profile button does) or drops them. False when the user
-    // chose to stay, or the edits could not be saved; the form is then left as it is.
+    // then saves them (as the Save Profile button does) or drops them, the form showing the
+    // stored profile again. False when the user chose to stay, or the edits could not be
+    // saved; the form is then left as it is.
     bool CheckForChange();
     // The form's text is let go without a question (another database is being opened).
     void ForgetEdits();
@@ -135,6 +136,8 @@ private:
     Leave settleEdits();
     // The form now shows what is stored: later edits are measured from here.
     void rememberForm();
+    // The form's profile as stored (empty for one not stored yet), its edits dropped.
+    void showStoredProfile();
     // Selects the form's profile in the list again without loading anything.
     void reselectShownProfile();
 

@@ -137,10 +137,7 @@ LinkControl::LinkControl(QWidget* parent) : QWidget(parent)
 
     for (CustomTextField* field : {m_Email, m_FamilyTree, m_TestingProfile})
         field->installEventFilter(this);
-    connect(m_Email, &QLineEdit::textChanged, this, [] {
-        if (RelativeContainer* p = page(); p && p->RelativeId >= 0)
-            p->isDataChanged = true;
-    });
+    // The address is a field of the relative's record: the page marks its change.
     connect(m_Email, &QLineEdit::textEdited, this, [this] { EmailEdited = true; });
     // Only the user's edits count as pending link changes; text the panel shows does not.
     connect(m_TestingProfile, &QLineEdit::textEdited, this, [this] { ProfileLinkChanged = true; });

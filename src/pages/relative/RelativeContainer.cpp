@@ -475,26 +475,7 @@ void RelativeContainer::connectHandlers()
             [this](const QPoint& at) { showContextMenu(m_SourceList, at); });
     connect(m_ProfileMRCA, &QCheckBox::clicked, this, [this] { ProfileMRCA_MouseUp(); });
 
-    for (CustomTextField* f : {m_Paternal_Haplogroup, m_Maternal_Haplogroup, m_UserDefined, m_Sex, m_Phone})
-        connect(f, &QLineEdit::textChanged, this, [this] { Paternal_Haplogroup_TextChange(); });
-    for (QPlainTextEdit* a : {m_Note, m_Ethnicity, m_SurnameList, m_FamilyLocations})
-        connect(a, &QPlainTextEdit::textChanged, this, [this] { Paternal_Haplogroup_TextChange(); });
-    connect(m_FamilyGroup, &QComboBox::currentTextChanged, this, [this] { Paternal_Haplogroup_TextChange(); });
-    connect(m_FamilyGroup, &QComboBox::currentIndexChanged, this, [this] { Paternal_Haplogroup_TextChange(); });
-    for (CustomTextField* f : {m_Contact, m_Relative_Name})
-        connect(f, &QLineEdit::textChanged, this, [this] { Contact_TextChange(); });
-    // The user's edit of a name is a change also while privacy is on, when the text the
-    // page shows (a disguise) marks nothing.
-    connect(m_Relative_Name, &QLineEdit::textEdited, this, [this] {
-        m_nameEdited = true;
-        if (RelativeId >= 0)
-            isDataChanged = true;
-    });
-    connect(m_Contact, &QLineEdit::textEdited, this, [this] {
-        m_contactEdited = true;
-        if (RelativeId >= 0)
-            isDataChanged = true;
-    });
+    markChangesOfFields();
 
     for (QWidget* f : {static_cast<QWidget*>(m_Relative_Name), static_cast<QWidget*>(m_Contact),
                        static_cast<QWidget*>(m_Paternal_Haplogroup), static_cast<QWidget*>(m_Maternal_Haplogroup),

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class AhnentafelContainer;
 class CustomButton;
@@ -293,6 +294,26 @@ private:
     // The fields now show the stored record: what each column holds and what its field then
     // gives are kept, so a save can tell the user's edits from the rest.
     void rememberShownRecord();
+    // One field of the relative's record on the About tab: the column it holds, how the
+    // stored value is shown, how the field is read back (in the form a save writes; invalid
+    // when the column is not the form's to write), and the control whose edits mark the
+    // record changed (none where a command of the page sets the value and marks it). Showing,
+    // change marking, refreshing and saving all go by this one table.
+    struct RecordField
+    {
+        const char* column;
+        void (*show)(RelativeContainer& page, const RowSet& row, const QString& column);
+        QVariant (*read)(const RelativeContainer& page);
+        QWidget* (*control)(const RelativeContainer& page);
+    };
+    static const std::vector<RecordField>& recordFields();
+    void markChangesOfFields();
+    // Declined edits leave the form: every field shows the stored record again (read anew,
+    // or as last read when that fails), as do the MRCA note, the links and the research
+    // notes, and nothing is marked changed.
+    void showStoredRecord();
+    // The Ancestry administrator stands in for a contact the row does not hold.
+    void showAdminAsContact();
     QString nameValue() const;
     QString contactValue() const;
     void addMRCAToNote(bool* found);

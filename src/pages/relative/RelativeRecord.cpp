@@ -28,12 +28,14 @@
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -79,13 +81,6 @@ QString normalisedLines(QString text)
     text.replace(QChar(0x2029), QLatin1Char('\n'));
     return text;
 }
-
-// The columns of the relative's row that the page's fields show and a save writes.
-const char* const kRecordColumns[] = {"Relative_Name",       "Contact_Name",        "Contact_Phone",   "Sex",
-                                      "Ethnicity",           "Paternal_Haplogroup", "Maternal_Haplogroup",
-                                      "Short_Note",          "Family_Locations",    "Contact_Email",   "Surname_List",
-                                      "Status",              "Status_Date",         "Ahnentafel_is_Locked",
-                                      "FamilyGroup",         "UserDefined"};
 
 // The surname list as the save shows it again: the normalised names joined by ", ".
 QString shownSurnames(const QString& typed)
@@ -171,23 +166,19 @@ void RelativeContainer::LoadRelativeBasics()
         return;
     const RowSet& r = *RelativeRecord;
     m_Relative_Name->setFocus();
-    for (const char* column : {"Relative_Name", "Contact_Name", "Contact_Phone"})
-        showStoredColumn(QLatin1String(column), r);
+    // The MRCA note is the profile's own or the relative's: the check box first, so the
+    // shared column knows whether it is the one on show.
     QString note = Globals::GetProfileMRCANote(Globals::CurrentProfileId(), RelativeId);
     const bool specific = note.startsWith(QLatin1Char('~'));
     if (specific)
         note.remove(0, 1);
     m_Note->setPlainText(note);
     m_ProfileMRCA->setChecked(specific);
-    for (const char* column : {"Maternal_Haplogroup", "Paternal_Haplogroup", "Sex", "Ethnicity", "Ahnentafel_is_Locked",
-                               "FamilyGroup", "UserDefined", "Contact_Email"})
-        showStoredColumn(QLatin1String(column), r);
+    for (const RecordField& f : recordFields())
+        if (QLatin1String(f.column) != QLatin1String("Short_Note"))
+            showStoredColumn(QLatin1String(f.column), r);
     m_RelativeResearch->LoadNotes(-1);
-    showStoredColumn(QStringLiteral("Status"), r);
-    showStoredColumn(QStringLiteral("Status_Date"), r);
-    showStoredColumn(QStringLiteral("Family_Locations"), r);
     LoadRelativeAncestors();
-    showStoredColumn(QStringLiteral("Surname_List"), r);
     m_lblCommon->setText(QStringLiteral("Surnames in Common"));
     m_Summary->clear();
     LoadRelativeKeys(RelativeId);
@@ -195,103 +186,176 @@ void RelativeContainer::LoadRelativeBasics()
 
 void RelativeContainer::showStoredColumn(const QString& column, const RowSet& r)
 {
-    const QString value = r.text(column);
-    if (column == QLatin1String("Relative_Name")) {
-        m_storedName = value;
-        m_Relative_Name->setText(Globals::ToPrivitizedName(m_storedName));
-        m_nameEdited = false;
-        m_RelativeName->setText(m_Relative_Name->text());
-        m_mrca->SegmentTitle()->setText(QStringLiteral("DNA Segments for ") + m_RelativeName->text().left(28));
-    } else if (column == QLatin1String("Contact_Name")) {
-        m_storedContact = value;
-        m_Contact->setText(Globals::ToPrivitizedName(m_storedContact));
-        m_contactEdited = false;
-    } else if (column == QLatin1String("Contact_Phone")) {
-        m_Phone->setText(value);
-    } else if (column == QLatin1String("Sex")) {
-        m_Sex->setText(value);
-    } else if (column == QLatin1String("Ethnicity")) {
-        m_Ethnicity->setPlainText(value);
-    } else if (column == QLatin1String("Paternal_Haplogroup")) {
-        m_Paternal_Haplogroup->setText(value);
-    } else if (column == QLatin1String("Maternal_Haplogroup")) {
-        m_Maternal_Haplogroup->setText(value);
-    } else if (column == QLatin1String("Short_Note")) {
-        // A profile's own note stays on show; the shared one is the relative's row's.
-        if (!m_ProfileMRCA->isChecked())
-            m_Note->setPlainText(value);
-    } else if (column == QLatin1String("Contact_Email")) {
-        m_Links->ShowEmail(value);
-    } else if (column == QLatin1String("Status")) {
-        // The stored status is no change of status: no history lines.
-        LastStatus = r.integer(column);
-        m_btnStatusSelect->SetListIndex(static_cast<int>(LastStatus));
-    } else if (column == QLatin1String("Status_Date")) {
-        m_StatusDate->setText(Globals::ToYYYYMMDD(value));
-    } else if (column == QLatin1String("Ahnentafel_is_Locked")) {
-        isLocked = r.boolean(column);
-    } else if (column == QLatin1String("FamilyGroup")) {
-        m_FamilyGroup->setEditText(value);
-    } else if (column == QLatin1String("UserDefined")) {
-        m_UserDefined->setText(value);
-    } else if (column == QLatin1String("Family_Locations")) {
-        QStringList lines;
-        if (value.contains(QLatin1Char(':')))
-            lines = Globals::ToUniqueSortedList(value, QStringLiteral(":"));
-        else if (value.contains(QLatin1Char(';')))
-            lines = Globals::ToUniqueSortedList(value, QStringLiteral(";"));
-        else if (value.contains(App::CR()))
-            lines = Globals::ToUniqueSortedList(value, App::CR());
-        else
-            lines = QStringList{value};
-        QString shown = lines.join(QLatin1Char('\n'));
-        shown.remove(QStringLiteral("&AMP"), Qt::CaseInsensitive);
-        m_FamilyLocations->setPlainText(shown);
-    } else if (column == QLatin1String("Surname_List")) {
-        QString surnames = value;
-        surnames.replace(QLatin1Char('|'), QLatin1Char(';'));
-        QStringList names = surnames.split(QLatin1Char(';'));
-        for (QString& n : names)
-            n = n.trimmed();
-        m_SurnameList->setPlainText(names.join(QStringLiteral(", ")));
-        LoadCommonSurnames(m_SurnameList->toPlainText(), true, true);
-    }
+    for (const RecordField& f : recordFields())
+        if (column == QLatin1String(f.column)) {
+            f.show(*this, r, column);
+            return;
+        }
+}
+
+const std::vector<RelativeContainer::RecordField>& RelativeContainer::recordFields()
+{
+    using Page = RelativeContainer;
+    static const std::vector<RecordField> fields = {
+        {"Relative_Name",
+         [](Page& p, const RowSet& r, const QString& c) {
+             p.m_storedName = r.text(c);
+             p.m_Relative_Name->setText(Globals::ToPrivitizedName(p.m_storedName));
+             p.m_nameEdited = false;
+             p.m_RelativeName->setText(p.m_Relative_Name->text());
+             p.m_mrca->SegmentTitle()->setText(QStringLiteral("DNA Segments for ") + p.m_RelativeName->text().left(28));
+         },
+         [](const Page& p) -> QVariant { return p.nameValue().trimmed(); },
+         [](const Page& p) -> QWidget* { return p.m_Relative_Name; }},
+        {"Contact_Name",
+         [](Page& p, const RowSet& r, const QString& c) {
+             p.m_storedContact = r.text(c);
+             p.m_Contact->setText(Globals::ToPrivitizedName(p.m_storedContact));
+             p.m_contactEdited = false;
+         },
+         [](const Page& p) -> QVariant { return p.contactValue().trimmed(); },
+         [](const Page& p) -> QWidget* { return p.m_Contact; }},
+        {"Contact_Phone", [](Page& p, const RowSet& r, const QString& c) { p.m_Phone->setText(r.text(c)); },
+         [](const Page& p) -> QVariant { return p.m_Phone->text().trimmed(); },
+         [](const Page& p) -> QWidget* { return p.m_Phone; }},
+        {"Sex", [](Page& p, const RowSet& r, const QString& c) { p.m_Sex->setText(r.text(c)); },
+         [](const Page& p) -> QVariant { return p.m_Sex->text().trimmed(); },
+         [](const Page& p) -> QWidget* { return p.m_Sex; }},
+        {"Ethnicity", [](Page& p, const RowSet& r, const QString& c) { p.m_Ethnicity->setPlainText(r.text(c)); },
+         [](const Page& p) -> QVariant { return p.m_Ethnicity->toPlainText(); },
+         [](const Page& p) -> QWidget* { return p.m_Ethnicity; }},
+        {"Paternal_Haplogroup",
+         [](Page& p, const RowSet& r, const QString& c) { p.m_Paternal_Haplogroup->setText(r.text(c)); },
+         [](const Page& p) -> QVariant { return p.m_Paternal_Haplogroup->text().trimmed(); },
+         [](const Page& p) -> QWidget* { return p.m_Paternal_Haplogroup; }},
+        {"Maternal_Haplogroup",
+         [](Page& p, const RowSet& r, const QString& c) { p.m_Maternal_Haplogroup->setText(r.text(c)); },
+         [](const Page& p) -> QVariant { return p.m_Maternal_Haplogroup->text().trimmed(); },
+         [](const Page& p) -> QWidget* { return p.m_Maternal_Haplogroup; }},
+        // A profile's own note lives in its profile row and stays on show; the shared column
+        // is the field's only while the check box is clear.
+        {"Short_Note",
+         [](Page& p, const RowSet& r, const QString& c) {
+             if (!p.m_ProfileMRCA->isChecked())
+                 p.m_Note->setPlainText(r.text(c));
+         },
+         [](const Page& p) -> QVariant {
+             return p.m_ProfileMRCA->isChecked() ? QVariant() : QVariant(p.m_Note->toPlainText());
+         },
+         [](const Page& p) -> QWidget* { return p.m_Note; }},
+        {"Family_Locations",
+         [](Page& p, const RowSet& r, const QString& c) {
+             const QString value = r.text(c);
+             QStringList lines;
+             if (value.contains(QLatin1Char(':')))
+                 lines = Globals::ToUniqueSortedList(value, QStringLiteral(":"));
+             else if (value.contains(QLatin1Char(';')))
+                 lines = Globals::ToUniqueSortedList(value, QStringLiteral(";"));
+             else if (value.contains(App::CR()))
+                 lines = Globals::ToUniqueSortedList(value, App::CR());
+             else
+                 lines = QStringList{value};
+             QString shown = lines.join(QLatin1Char('\n'));
+             shown.remove(QStringLiteral("&AMP"), Qt::CaseInsensitive);
+             p.m_FamilyLocations->setPlainText(shown);
+         },
+         [](const Page& p) -> QVariant {
+             QString places = normalisedLines(p.m_FamilyLocations->toPlainText());
+             return places.replace(QLatin1Char('\n'), QLatin1Char(':'));
+         },
+         [](const Page& p) -> QWidget* { return p.m_FamilyLocations; }},
+        {"Contact_Email", [](Page& p, const RowSet& r, const QString& c) { p.m_Links->ShowEmail(r.text(c)); },
+         [](const Page& p) -> QVariant { return p.m_Links->EmailValue(); },
+         [](const Page& p) -> QWidget* { return p.m_Links->Email(); }},
+        // The stored status is no change of status: no history lines. The status and its
+        // date are set by the status popup and the e-mail command, which mark the change.
+        {"Status",
+         [](Page& p, const RowSet& r, const QString& c) {
+             p.LastStatus = r.integer(c);
+             p.m_btnStatusSelect->SetListIndex(static_cast<int>(p.LastStatus));
+         },
+         [](const Page& p) -> QVariant {
+             const int row = p.m_btnStatusSelect->ListIndex();
+             return row >= 0 ? QVariant(row) : QVariant();
+         },
+         nullptr},
+        {"Status_Date",
+         [](Page& p, const RowSet& r, const QString& c) { p.m_StatusDate->setText(Globals::ToYYYYMMDD(r.text(c))); },
+         [](const Page& p) -> QVariant { return Globals::ToYYYYMMDD(p.m_StatusDate->text()); }, nullptr},
+        // Set by the Ahnentafel tab's lock commands.
+        {"Ahnentafel_is_Locked", [](Page& p, const RowSet& r, const QString& c) { p.isLocked = r.boolean(c); },
+         [](const Page& p) -> QVariant { return p.isLocked ? 1 : 0; }, nullptr},
+        {"FamilyGroup", [](Page& p, const RowSet& r, const QString& c) { p.m_FamilyGroup->setEditText(r.text(c)); },
+         [](const Page& p) -> QVariant { return p.m_FamilyGroup->currentText(); },
+         [](const Page& p) -> QWidget* { return p.m_FamilyGroup; }},
+        {"UserDefined", [](Page& p, const RowSet& r, const QString& c) { p.m_UserDefined->setText(r.text(c)); },
+         [](const Page& p) -> QVariant { return p.m_UserDefined->text(); },
+         [](const Page& p) -> QWidget* { return p.m_UserDefined; }},
+        // Last: the surnames in common are looked up from the list shown.
+        {"Surname_List",
+         [](Page& p, const RowSet& r, const QString& c) {
+             QString surnames = r.text(c);
+             surnames.replace(QLatin1Char('|'), QLatin1Char(';'));
+             QStringList names = surnames.split(QLatin1Char(';'));
+             for (QString& n : names)
+                 n = n.trimmed();
+             p.m_SurnameList->setPlainText(names.join(QStringLiteral(", ")));
+             p.LoadCommonSurnames(p.m_SurnameList->toPlainText(), true, true);
+         },
+         [](const Page& p) -> QVariant {
+             return shownSurnames(p.m_SurnameList->toPlainText()).replace(QLatin1Char(','), QStringLiteral("; "));
+         },
+         [](const Page& p) -> QWidget* { return p.m_SurnameList; }},
+    };
+    return fields;
 }
 
 QVariantMap RelativeContainer::formColumns() const
 {
     QVariantMap c;
-    c.insert(QStringLiteral("Relative_Name"), nameValue().trimmed());
-    c.insert(QStringLiteral("Contact_Name"), contactValue().trimmed());
-    c.insert(QStringLiteral("Contact_Phone"), m_Phone->text().trimmed());
-    c.insert(QStringLiteral("Sex"), m_Sex->text().trimmed());
-    c.insert(QStringLiteral("Ethnicity"), m_Ethnicity->toPlainText());
-    c.insert(QStringLiteral("Paternal_Haplogroup"), m_Paternal_Haplogroup->text().trimmed());
-    c.insert(QStringLiteral("Maternal_Haplogroup"), m_Maternal_Haplogroup->text().trimmed());
-    // A profile's own note lives in its profile row; the shared column keeps its value then.
-    if (!m_ProfileMRCA->isChecked())
-        c.insert(QStringLiteral("Short_Note"), m_Note->toPlainText());
-    QString places = normalisedLines(m_FamilyLocations->toPlainText());
-    places.replace(QLatin1Char('\n'), QLatin1Char(':'));
-    c.insert(QStringLiteral("Family_Locations"), places);
-    c.insert(QStringLiteral("Contact_Email"), m_Links->EmailValue());
-    c.insert(QStringLiteral("Surname_List"), shownSurnames(m_SurnameList->toPlainText()).replace(QLatin1Char(','), QStringLiteral("; ")));
-    if (const int statusRow = m_btnStatusSelect->ListIndex(); statusRow >= 0)
-        c.insert(QStringLiteral("Status"), statusRow);
-    c.insert(QStringLiteral("Status_Date"), Globals::ToYYYYMMDD(m_StatusDate->text()));
-    c.insert(QStringLiteral("Ahnentafel_is_Locked"), isLocked ? 1 : 0);
-    c.insert(QStringLiteral("FamilyGroup"), m_FamilyGroup->currentText());
-    c.insert(QStringLiteral("UserDefined"), m_UserDefined->text());
+    for (const RecordField& f : recordFields())
+        if (const QVariant value = f.read(*this); value.isValid())
+            c.insert(QLatin1String(f.column), value);
     return c;
+}
+
+void RelativeContainer::markChangesOfFields()
+{
+    // With no relative shown an edit belongs to no record, so it marks nothing. The names
+    // while privacy is on show a disguise, whose showing marks nothing: the user's own edit
+    // of them does.
+    const auto mark = [this] { Paternal_Haplogroup_TextChange(); };
+    for (const RecordField& f : recordFields()) {
+        QWidget* control = f.control ? f.control(*this) : nullptr;
+        if (!control)
+            continue;
+        if (control == m_Relative_Name || control == m_Contact) {
+            auto* name = static_cast<CustomTextField*>(control);
+            const bool isName = control == m_Relative_Name;
+            connect(name, &QLineEdit::textChanged, this, [this] { Contact_TextChange(); });
+            connect(name, &QLineEdit::textEdited, this, [this, isName] {
+                (isName ? m_nameEdited : m_contactEdited) = true;
+                if (RelativeId >= 0)
+                    isDataChanged = true;
+            });
+        } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
+            connect(line, &QLineEdit::textChanged, this, mark);
+        } else if (auto* area = qobject_cast<QPlainTextEdit*>(control)) {
+            connect(area, &QPlainTextEdit::textChanged, this, mark);
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            connect(combo, &QComboBox::currentTextChanged, this, mark);
+            connect(combo, &QComboBox::currentIndexChanged, this, mark);
+        }
+    }
 }
 
 void RelativeContainer::rememberShownRecord()
 {
     m_storedColumns.clear();
     if (RelativeRecord && !RelativeRecord->eof())
-        for (const char* column : kRecordColumns)
-            if (RelativeRecord->hasColumn(QLatin1String(column)))
-                m_storedColumns.insert(QLatin1String(column), RelativeRecord->value(QLatin1String(column)));
+        for (const RecordField& f : recordFields())
+            if (RelativeRecord->hasColumn(QLatin1String(f.column)))
+                m_storedColumns.insert(QLatin1String(f.column), RelativeRecord->value(QLatin1String(f.column)));
     m_shownColumns = formColumns();
     m_shownNote = m_Note->toPlainText();
     m_shownSpecific = m_ProfileMRCA->isChecked();
@@ -309,8 +373,8 @@ void RelativeContainer::RefreshStoredFields()
     const QVariantMap form = formColumns();
     const bool changed = isDataChanged;
     QStringList shown;
-    for (const char* name : kRecordColumns) {
-        const QString column = QLatin1String(name);
+    for (const RecordField& f : recordFields()) {
+        const QString column = QLatin1String(f.column);
         if (!row->hasColumn(column))
             continue;
         const QVariant now = row->value(column);
@@ -320,7 +384,7 @@ void RelativeContainer::RefreshStoredFields()
         // The user's own edit of the field stays, to be saved over the stored value.
         if (form.value(column) != m_shownColumns.value(column))
             continue;
-        showStoredColumn(column, *row);
+        f.show(*this, *row, column);
         shown << column;
     }
     isDataChanged = changed;
@@ -330,6 +394,42 @@ void RelativeContainer::RefreshStoredFields()
     const QVariantMap after = formColumns();
     for (const QString& column : std::as_const(shown))
         m_shownColumns.insert(column, after.value(column));
+}
+
+void RelativeContainer::showStoredRecord()
+{
+    if (RelativeId < 0)
+        return;
+    DbError failure;
+    if (auto row = Globals::ToRelative(RelativeId, &failure); row && !row->eof())
+        RelativeRecord = std::move(row);
+    if (RelativeRecord && !RelativeRecord->eof()) {
+        const RowSet& r = *RelativeRecord;
+        // The administrator shown in place of an empty contact stays so.
+        const QString admin = r.text(QStringLiteral("Ancestry_Admin"));
+        const bool adminShown =
+            !admin.isEmpty() && m_shownColumns.value(QStringLiteral("Contact_Name")).toString() == admin.trimmed();
+        if (m_ProfileMRCA->isChecked() != m_shownSpecific || m_Note->toPlainText() != m_shownNote) {
+            // The note as it was shown: the profile's own note was stored so then.
+            m_ProfileMRCA->setChecked(m_shownSpecific);
+            m_Note->setPlainText(m_shownNote);
+        }
+        for (const RecordField& f : recordFields())
+            f.show(*this, r, QLatin1String(f.column));
+        if (adminShown)
+            showAdminAsContact();
+    }
+    if (m_Links->FTChanged || m_Links->ProfileLinkChanged)
+        m_Links->LoadRelativeLinks(RelativeId, true);
+    if (m_RelativeResearch->hasDataChanged) {
+        // Reading the notes again puts the keyboard there; the user stays where they were.
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        m_RelativeResearch->LoadNotes(m_RelativeResearch->NotesId);
+        if (focus && QApplication::focusWidget() != focus)
+            focus->setFocus();
+    }
+    rememberShownRecord();
+    clearFlags();
 }
 
 void RelativeContainer::LoadRelativeToProfileData()
@@ -356,16 +456,21 @@ void RelativeContainer::LoadRelativeToProfileData()
         if (summary.failed())
             Globals::myDatabaseException(QStringLiteral("SummarizeSharedCMS"), summary, false);
     }
+    showAdminAsContact();
+    m_AncestryDetails->setText(relationship + QLatin1Char('\n') + QString::number(rtp->integer(QStringLiteral("Segments"))) +
+                               QStringLiteral(" Segments for ") + oneDecimal(shared) + QStringLiteral(" cMs") +
+                               QLatin1Char('\n') + QStringLiteral("Largest Segment ") +
+                               oneDecimal(rtp->real(QStringLiteral("Largest_Segment"))) + QStringLiteral(" cMs"));
+}
+
+void RelativeContainer::showAdminAsContact()
+{
     const QString admin = RelativeRecord ? RelativeRecord->text(QStringLiteral("Ancestry_Admin")) : QString();
     if (!admin.isEmpty() && m_Contact->text().isEmpty()) {
         // The administrator's name is shown like any other name; it is what a save keeps.
         m_storedContact = admin;
         m_Contact->setText(Globals::ToPrivitizedName(admin));
     }
-    m_AncestryDetails->setText(relationship + QLatin1Char('\n') + QString::number(rtp->integer(QStringLiteral("Segments"))) +
-                               QStringLiteral(" Segments for ") + oneDecimal(shared) + QStringLiteral(" cMs") +
-                               QLatin1Char('\n') + QStringLiteral("Largest Segment ") +
-                               oneDecimal(rtp->real(QStringLiteral("Largest_Segment"))) + QStringLiteral(" cMs"));
 }
 
 // --- the write step ---
@@ -401,15 +506,19 @@ void RelativeContainer::CheckForChange(bool saveWithoutAsking)
     if (!isDataChanged && !m_Links->FTChanged && !m_Links->ProfileLinkChanged && !m_RelativeResearch->hasDataChanged)
         return;
     // A relative deleted or merged away meanwhile gets neither a question nor its notes.
-    if (!shownRelativeStillStored())
+    // The edits are the user's to be saved: a file that cannot even be read for them says
+    // they were not saved.
+    if (const Globals::SaveRun saving; !shownRelativeStillStored())
         return;
     if (a.Options && a.Options->ShowRelativeSaveMsg && !saveWithoutAsking &&
         !Globals::YesNo(this, QStringLiteral("Relative Data Changed"),
                         QStringLiteral("Relative data changed.  Do you want save changes?"),
                         QStringLiteral("If no, data may be lost."))) {
-        clearFlags();
+        // Declined edits are gone from the form too, so no later save can store them.
+        showStoredRecord();
         return;
     }
+    const Globals::SaveRun saving;
     // A failed write keeps every flag, so the edits stay pending and nothing says "updated".
     if (m_RelativeResearch->hasDataChanged && !m_RelativeResearch->SaveNotes())
         return;
@@ -448,8 +557,8 @@ bool RelativeContainer::SaveRelative()
         QStringList written;
         QStringList assignments;
         QVariantList values;
-        for (const char* name : kRecordColumns) {
-            const QString column = QLatin1String(name);
+        for (const RecordField& f : recordFields()) {
+            const QString column = QLatin1String(f.column);
             const auto at = form.constFind(column);
             if (at == form.cend() || (m_shownColumns.contains(column) && m_shownColumns.value(column) == *at))
                 continue;

@@ -1,12 +1,15 @@
 #include "../../ui/UiTestSupport.h"
 
 #include "app/RowSet.h"
+#include "shared/Globals.h"
 #include "pages/profiles/ProfileContainer.h"
 #include "pages/profiles/ResearchProfile.h"
 #include "ui/CustomControls.h"
 
 #include <QAbstractItemModel>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +20,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -272,6 +278,125 @@ TEST_F(ProfilePageTest, UnsavedEditsAreAskedAboutWhenTheFormIsLeft)
     ui.answers = {QStringLiteral("Cancel")};
     EXPECT_FALSE(main->close());
     EXPECT_EQ(ui.messages.last().text, question);
+}
+
+// No to the question of File > New or Open, then a cancelled file dialog: the form shows the
+// stored profile again (or nothing, for one never stored), the declined text is never stored
+// by a later save and never asked about again.
+TEST_F(ProfilePageTest, DeclinedEditsLeaveTheFormWhenTheFileCommandIsCancelled)
+{
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, Comments, Profile_Order) VALUES "
+                        "(1, 'Alice', 'A', 'old', 1)"));
+    main->LoadProfileNames();
+    main->myPagePanel()->SetValue(Main::ProfilesIndex);
+    ProfileContainer* p = page();
+    const QString question = QStringLiteral("Profile data changed.  Do you want save changes?");
+    const auto asked = [&] { return static_cast<int>(ui.texts().count(question)); };
+    struct Command
+    {
+        const char* name;
+        std::function<void()> run;
+        QString cancelled;
+    };
+    const Command commands[] = {
+        {"New", [this] { main->_NewMenu_Action(); }, QStringLiteral("New database cancelled")},
+        {"Open", [this] { main->_OpenMenu_Action(); }, QStringLiteral("Open database cancelled")},
+    };
+    for (const Command& c : commands) {
+        select(QStringLiteral("Alice"));
+        p->pComments()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(p->pComments(), QStringLiteral(" typed"));
+        QTest::keyClicks(p->Initials(), QStringLiteral("X"));
+        ui.messages.clear();
+        ui.answers = {QStringLiteral("No")};
+        ui.files = {QString()};
+        c.run();
+        EXPECT_EQ(ui.texts(), (QStringList{question, c.cancelled})) << c.name;
+        EXPECT_EQ(p->pComments()->toPlainText(), QStringLiteral("old")) << c.name;
+        EXPECT_EQ(p->Initials()->text(), QStringLiteral("A")) << c.name;
+        EXPECT_FALSE(p->hasUnsavedEdits()) << c.name;
+        p->btnSave_MouseUp();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Comments || '/' || Profile_Initials FROM Profiles WHERE Id = 1")),
+                  QStringLiteral("old/A"))
+            << c.name;
+        ui.files = {QString()};
+        c.run();
+        EXPECT_EQ(asked(), 1) << c.name << ": asked once";
+    }
+
+    // A new profile never stored: the form is empty again, and nothing is stored.
+    p->btnAdd_MouseUp();
+    QTest::keyClicks(p->ProfileName(), QStringLiteral("Carl"));
+    QTest::keyClicks(p->Initials(), QStringLiteral("C"));
+    ui.answers = {QStringLiteral("No")};
+    ui.files = {QString()};
+    main->_OpenMenu_Action();
+    EXPECT_TRUE(p->ProfileName()->text().isEmpty());
+    EXPECT_TRUE(p->Initials()->text().isEmpty());
+    EXPECT_FALSE(p->hasUnsavedEdits());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles WHERE Name = 'Carl'")), 0);
+}
+
+// Once the damage of the open file was told, each later save that it refuses says in one
+// plain line that nothing was saved and why, and the form keeps the user's text; the reads of
+// the pages stay quiet.
+TEST_F(ProfilePageTest, AfterTheDamageIsToldAFailedSaveSaysItWasNotSavedAndKeepsTheText)
+{
+    App& a = app();
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                        "INSERT INTO Relatives (Id, Relative_Name) SELECT 1000 + i, 'Relative of a rather long name ' "
+                        "|| i FROM n"));
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, Profile_Order) VALUES (1, 'Alice', 'A', 1)"));
+    main->myPagePanel()->SetValue(Main::ProfilesIndex);
+    ProfileContainer* p = page();
+    const QString file = a.db->path();
+    // Opened anew, the connection holds no page of the file; then another program cuts it.
+    ASSERT_EQ(a.db->open(file, App::DatabaseKey(), false), Database::OpenStatus::Ok);
+    ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), 8192), 0);
+    Globals::ForgetToldStorageFailures();
+    ui.messages.clear();
+    EXPECT_EQ(a.GetData(QStringLiteral("SELECT Relative_Name FROM Relatives ORDER BY Id DESC")), nullptr);
+    ASSERT_TRUE(a.db->isDamaged());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].text.endsWith(QStringLiteral(" is damaged: it was changed outside Kinloom (another "
+                                                            "program wrote to it while it was open), or the disk "
+                                                            "spoilt it.")));
+
+    const QString notSaved = QStringLiteral("Not saved: ") + QDir::toNativeSeparators(file) + QStringLiteral(" is damaged.");
+    const QString question = QStringLiteral("Profile data changed.  Do you want save changes?");
+    ui.messages.clear();
+    Globals::ForgetToldStorageFailures(); // each step below is a command of its own
+    p->btnAdd_MouseUp();
+    p->ProfileName()->setText(QStringLiteral("Carl"));
+    p->Initials()->setText(QStringLiteral("C"));
+    p->btnSave_MouseUp();
+    ASSERT_EQ(ui.texts(), QStringList{notSaved});
+    EXPECT_EQ(ui.messages[0].informative,
+              QStringLiteral("Restore a backup with File > Restore Database, or open another database."));
+    EXPECT_EQ(p->ProfileName()->text(), QStringLiteral("Carl"));
+    EXPECT_TRUE(p->hasUnsavedEdits());
+
+    // File > Open: the question's Yes fails the same way, and the file stays open.
+    Globals::ForgetToldStorageFailures();
+    ui.answers = {QStringLiteral("Yes")};
+    main->_OpenMenu_Action();
+    EXPECT_EQ(ui.texts(), (QStringList{notSaved, question, notSaved}));
+    EXPECT_TRUE(ui.fileRequests.isEmpty());
+    EXPECT_EQ(p->ProfileName()->text(), QStringLiteral("Carl"));
+
+    // Any command's writes, and its reads, within one command: one line.
+    Globals::ForgetToldStorageFailures();
+    ui.messages.clear();
+    EXPECT_FALSE(a.dbExecute(QStringLiteral("UPDATE Profiles SET Name = 'x'")));
+    EXPECT_FALSE(a.dbExecute(QStringLiteral("INSERT INTO Providers (ProviderName, NoDelete) VALUES ('p', 0)")));
+    EXPECT_FALSE(a.GetData(QStringLiteral("SELECT * FROM Profiles")));
+    EXPECT_EQ(ui.texts(), QStringList{notSaved});
+    // Leaving the page drops the text on No; the next page's reads say nothing more.
+    Globals::ForgetToldStorageFailures();
+    ui.answers = {QStringLiteral("No")};
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    EXPECT_EQ(ui.texts(), (QStringList{notSaved, question}));
+    EXPECT_EQ(main->myPagePanel()->Value(), Main::MatchIndex);
 }
 
 TEST_F(ProfilePageTest, LoadingAProfileWithoutARelativeGivesItOneSilently)

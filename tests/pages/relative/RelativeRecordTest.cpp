@@ -21,6 +21,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -156,6 +157,79 @@ TEST_F(RelativeRecordTest, TheGuardSavesInOneStepOrDropsEverythingOnNo)
     EXPECT_EQ(scalar(QStringLiteral("SELECT MRCA_Note || '/' || Specific_Note FROM RelativeToProfile WHERE RelativeId = 1 "
                                     "AND ProfileId = 1")),
               QStringLiteral("only Alice/1"));
+}
+
+// An edit the user declined leaves the form: back on the page the field shows the stored
+// value, nothing is marked changed, and the save of another field stores that field alone.
+TEST_F(RelativeRecordTest, ADeclinedEditShowsTheStoredValueAndIsNeverSavedLater)
+{
+    relative(1, QStringLiteral("Ann"),
+             {{"Sex", "M"}, {"Ethnicity", "Irish"}, {"FamilyGroup", "Smith"}, {"Contact_Email", "ann@example.org"},
+              {"Short_Note", "general"}, {"Surname_List", "Kerr"}});
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    const QString notes = p->RelativeResearch()->MyNotes()->toPlainText();
+    const QString specific =
+        QStringLiteral("SELECT Specific_Note FROM RelativeToProfile WHERE RelativeId = 1 AND ProfileId = 1");
+    struct Case
+    {
+        const char* field;
+        std::function<void()> edit;
+        std::function<QString()> shown;
+        QString stored; // the query of what must stay stored
+    };
+    const auto column = [](const char* name) { return QStringLiteral("SELECT %1 FROM Relatives WHERE Id = 1").arg(name); };
+    const Case cases[] = {
+        {"Sex", [p] { p->Sex()->setText(QStringLiteral("F")); }, [p] { return p->Sex()->text(); }, column("Sex")},
+        {"Ethnicity", [p] { p->Ethnicity()->setPlainText(QStringLiteral("Welsh")); },
+         [p] { return p->Ethnicity()->toPlainText(); }, column("Ethnicity")},
+        {"FamilyGroup", [p] { p->FamilyGroup()->setEditText(QStringLiteral("Jones")); },
+         [p] { return p->FamilyGroup()->currentText(); }, column("FamilyGroup")},
+        {"Contact_Email", [p] { QTest::keyClicks(p->Links()->Email(), QStringLiteral("x")); },
+         [p] { return p->Links()->Email()->text(); }, column("Contact_Email")},
+        {"Surname_List", [p] { p->SurnameList()->setPlainText(QStringLiteral("Moss")); },
+         [p] { return p->SurnameList()->toPlainText(); }, column("Surname_List")},
+        {"Short_Note", [p] { p->Note()->setPlainText(QStringLiteral("typed")); },
+         [p] { return p->Note()->toPlainText(); }, column("Short_Note")},
+        // The profile's own note, chosen and typed: the shared note is on show again.
+        {"Specific_Note",
+         [p] {
+             p->ProfileMRCA()->setChecked(true);
+             p->ProfileMRCA_MouseUp();
+             p->Note()->setPlainText(QStringLiteral("only Alice"));
+         },
+         [p] { return p->ProfileMRCA()->isChecked() ? QStringLiteral("checked") : p->Note()->toPlainText(); },
+         QStringLiteral("SELECT CASE WHEN (%1) = 1 THEN 'checked' ELSE (%2) END").arg(specific, column("Short_Note"))},
+    };
+    int phone = 0;
+    for (const Case& c : cases) {
+        const QString before = scalar(c.stored);
+        c.edit();
+        ASSERT_TRUE(p->isDataChanged) << c.field;
+        dialogs.answers = {QStringLiteral("No")};
+        main->myPagePanel()->SetValue(Main::MatchIndex);
+        ASSERT_TRUE(dialogs.answers.empty()) << c.field << ": not asked";
+        main->myPagePanel()->SetValue(Main::RelativeIndex);
+        EXPECT_EQ(c.shown(), before) << c.field;
+        EXPECT_FALSE(p->isDataChanged) << c.field;
+
+        const QString typed = QString::number(++phone);
+        p->Phone()->setText(typed);
+        p->btnSave_MouseUp();
+        EXPECT_EQ(stored(QStringLiteral("Contact_Phone")), typed) << c.field;
+        EXPECT_EQ(scalar(c.stored), before) << c.field;
+    }
+
+    // The research notes: the page shown as stored, nothing of the declined text kept.
+    p->RelativeResearch()->AppendNotes(QStringLiteral("declined"));
+    ASSERT_TRUE(p->RelativeResearch()->hasDataChanged);
+    dialogs.answers = {QStringLiteral("No")};
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    main->myPagePanel()->SetValue(Main::RelativeIndex);
+    EXPECT_EQ(p->RelativeResearch()->MyNotes()->toPlainText(), notes);
+    EXPECT_FALSE(p->RelativeResearch()->hasDataChanged);
+    p->btnSave_MouseUp();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RelativeNotes WHERE Research_Notes LIKE '%declined%'")), 0);
 }
 
 TEST_F(RelativeRecordTest, AFailedSaveRollsBackAndKeepsTheEditsPending)
