@@ -876,6 +876,7 @@ ChrSegmentContainer::ChrSegmentContainer(SegmentContainer* page, qint64 chromoso
     m_Maternal->resize(background, m_Maternal->height());
     StartingWidth = width();
     m_kit->Init(this, width(), 24);
+    m_fittedSize = size();
     if (m_page)
         m_page->ChrSegmentContainers << this;
 }
@@ -923,8 +924,21 @@ void ChrSegmentContainer::AddMapSegments()
         m_page->SegmentMap()->show();
 }
 
+void ChrSegmentContainer::fitToSize()
+{
+    const App& a = app();
+    if (size() == m_fittedSize || !a.AppLoaded || a.isClosing)
+        return;
+    m_fittedSize = size();
+    m_kit->SizAll(this);
+}
+
 void ChrSegmentContainer::drawBars()
 {
+    // A strip resized while hidden (its page, or the frame around the strips while the first
+    // strip draws) hears of it only when shown, after its bars were drawn: the bars take
+    // their height from the sides, which must stand at the strip's size first.
+    fitToSize();
     m_drawnSize = size();
     qint64 limit = m_page ? m_page->numGenerations()->currentIndex() : 0;
     if (limit < 1)
@@ -987,6 +1001,6 @@ void ChrSegmentContainer::resizeEvent(QResizeEvent* event)
     const App& a = app();
     if (!a.AppLoaded || a.isClosing)
         return;
-    m_kit->SizAll(this);
+    fitToSize();
     m_redraw->start();
 }

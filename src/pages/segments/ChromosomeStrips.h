@@ -225,6 +225,8 @@ protected:
 private:
     void removeBars();
     void drawBars();
+    // Has the kit scale the children to the strip's size, once for each size.
+    void fitToSize();
     PlainSegment* sideAway(const PlainSegment* from, int step) const;
 
     SegmentContainer* m_page;
@@ -234,6 +236,7 @@ private:
     ResizeMyControls* m_kit = nullptr;
     QTimer* m_redraw = nullptr;
     QSize m_drawnSize; // the size the bars were drawn at
+    QSize m_fittedSize; // the size the kit scaled the children to
 };
 
 // The bar's description for the status line: the main window's status, when it exists.
