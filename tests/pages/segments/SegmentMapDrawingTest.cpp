@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -626,6 +627,45 @@ TEST_F(SegmentMapDrawingTest, StripsFirstShownAfterAnEarlyResizePlaceEachBar)
         main->resize(size);
         QTest::qWait(150);
         placed(QStringLiteral("at %1 x %2").arg(size.width()).arg(size.height()));
+    }
+}
+
+// As at a real start, the main window is built before the program has its chromosome lengths.
+// Each strip lays its backgrounds at its chromosome's length once it opens: a strip without a
+// bar shows them too, and a strip's bars are not cut off by a background laid at no length,
+// whether the window kept its design or was resized before the page first showed.
+TEST_F(SegmentMapDrawingTest, StripsBuiltBeforeTheLengthsAreKnownLayTheirBackgroundsWhenShown)
+{
+    for (const QSize& size : {QSize(1280, 720), QSize(1014, 560)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        exec(QStringLiteral("DELETE FROM Segments"));
+        stored(QStringLiteral("G"), QStringLiteral("P"), 1, 180, 240);
+        app().AppLoaded = false;
+        const QVector<qint64> lengths = std::exchange(app().ChrSize, {});
+        newMain();
+        app().ChrSize = lengths;
+        app().UseResizeMyControls = true;
+        main->LoadProfileNames();
+        main->SetProfile(1);
+        app().AppLoaded = true;
+        showMain();
+        main->resize(size);
+        QApplication::processEvents();
+        main->myPagePanel()->SetValue(Main::SegmentsIndex);
+        QTest::qWait(150);
+        SegmentContainer* page = main->SegmentPage();
+        ChrSegmentContainer* one = page->ChrSegmentContainerOf(1);
+        ASSERT_TRUE(one->isVisible());
+        const double ratio = one->Ratio();
+        for (const qint64 chr : {1, 3, 23}) {
+            const ChrSegmentContainer* strip = page->ChrSegmentContainerOf(chr);
+            for (const PlainSegment* side : {strip->Paternal(), strip->Maternal()})
+                EXPECT_NEAR(side->width(), lengths.at(chr - 1) * ratio, 2) << "chr " << chr << " " << side->objectName().toStdString();
+        }
+        ASSERT_EQ(one->PaternalSegments.size(), 1);
+        const QRect bar = one->PaternalSegments.at(0)->geometry();
+        EXPECT_TRUE(one->Paternal()->rect().contains(bar)) << "the bar lies on its background";
+        EXPECT_NEAR(double(bar.x()) / one->Paternal()->width(), 180.0 / lengths.at(0), 0.01);
     }
 }
 
