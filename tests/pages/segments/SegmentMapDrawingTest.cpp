@@ -660,7 +660,8 @@ TEST_F(SegmentMapDrawingTest, StripsBuiltBeforeTheLengthsAreKnownLayTheirBackgro
         for (const qint64 chr : {1, 3, 23}) {
             const ChrSegmentContainer* strip = page->ChrSegmentContainerOf(chr);
             for (const PlainSegment* side : {strip->Paternal(), strip->Maternal()})
-                EXPECT_NEAR(side->width(), lengths.at(chr - 1) * ratio, 2) << "chr " << chr << " " << side->objectName().toStdString();
+                EXPECT_NEAR(side->width(), lengths.at(chr - 1) * ratio, 2)
+                    << "chr " << chr << " " << side->objectName().toStdString();
         }
         ASSERT_EQ(one->PaternalSegments.size(), 1);
         const QRect bar = one->PaternalSegments.at(0)->geometry();
