@@ -871,11 +871,10 @@ ChrSegmentContainer::ChrSegmentContainer(SegmentContainer* page, qint64 chromoso
 
     // Open.
     m_ChrLabel->setText(name);
-    const int background = static_cast<int>(2 * chromosomeLength(Chr) + 1);
-    m_Paternal->resize(background, m_Paternal->height());
-    m_Maternal->resize(background, m_Maternal->height());
     StartingWidth = width();
-    m_kit->Init(this, width(), 24);
+    // The main window and its pages are built before the program has its chromosome lengths:
+    // a strip built then lays its backgrounds when it first shows or draws.
+    open();
     if (m_page)
         m_page->ChrSegmentContainers << this;
 }
@@ -923,8 +922,37 @@ void ChrSegmentContainer::AddMapSegments()
         m_page->SegmentMap()->show();
 }
 
+void ChrSegmentContainer::open()
+{
+    const qint64 length = chromosomeLength(Chr);
+    if (m_opened || length <= 0)
+        return;
+    m_opened = true;
+    const int background = static_cast<int>(2 * length + 1);
+    m_Paternal->resize(background, m_Paternal->height());
+    m_Maternal->resize(background, m_Maternal->height());
+    // The design is the width the page placed the strip at: a strip the page scaled before it
+    // opened is scaled to its size here.
+    m_kit->Init(this, static_cast<int>(StartingWidth), 24);
+    m_fittedSize = size();
+}
+
+void ChrSegmentContainer::fitToSize()
+{
+    const App& a = app();
+    if (!m_opened || size() == m_fittedSize || !a.AppLoaded || a.isClosing)
+        return;
+    m_fittedSize = size();
+    m_kit->SizAll(this);
+}
+
 void ChrSegmentContainer::drawBars()
 {
+    // A strip resized while hidden (its page, or the frame around the strips while the first
+    // strip draws) hears of it only when shown, after its bars were drawn: the bars take
+    // their height from the sides, which must stand at the strip's size first.
+    open();
+    fitToSize();
     m_drawnSize = size();
     qint64 limit = m_page ? m_page->numGenerations()->currentIndex() : 0;
     if (limit < 1)
@@ -987,6 +1015,13 @@ void ChrSegmentContainer::resizeEvent(QResizeEvent* event)
     const App& a = app();
     if (!a.AppLoaded || a.isClosing)
         return;
-    m_kit->SizAll(this);
+    open();
+    fitToSize();
     m_redraw->start();
+}
+
+void ChrSegmentContainer::showEvent(QShowEvent* event)
+{
+    open();
+    QWidget::showEvent(event);
 }

@@ -220,11 +220,17 @@ public:
     double Ratio() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Lays the backgrounds at the chromosome's length and sets the kit up; once, as soon as
+    // the length is known (at the latest when the strip first shows or draws).
+    void open();
     void removeBars();
     void drawBars();
+    // Has the kit scale the children to the strip's size, once for each size.
+    void fitToSize();
     PlainSegment* sideAway(const PlainSegment* from, int step) const;
 
     SegmentContainer* m_page;
@@ -234,6 +240,8 @@ private:
     ResizeMyControls* m_kit = nullptr;
     QTimer* m_redraw = nullptr;
     QSize m_drawnSize; // the size the bars were drawn at
+    QSize m_fittedSize; // the size the kit scaled the children to
+    bool m_opened = false;
 };
 
 // The bar's description for the status line: the main window's status, when it exists.

@@ -61,7 +61,19 @@ void SegmentMapContainer::Open()
     const int placed = ResizeMyControls::DesignSize(this).width();
     StartingWidth = placed > 0 ? placed : width();
     m_kit->Init(this, 818, 45);
+    m_fittedSize = size();
     if (width() != StartingWidth)
+        ratio = static_cast<double>(width()) / static_cast<double>(StartingWidth);
+}
+
+void SegmentMapContainer::fitToSize()
+{
+    const App& a = app();
+    if (!m_opened || size() == m_fittedSize || !a.AppLoaded || a.isClosing)
+        return;
+    m_fittedSize = size();
+    m_kit->SizAll(this);
+    if (StartingWidth > 0)
         ratio = static_cast<double>(width()) / static_cast<double>(StartingWidth);
 }
 
@@ -77,9 +89,7 @@ void SegmentMapContainer::resizeEvent(QResizeEvent* event)
     const App& a = app();
     if (!m_opened || !a.AppLoaded || a.isClosing)
         return;
-    m_kit->SizAll(this);
-    if (StartingWidth > 0)
-        ratio = static_cast<double>(width()) / static_cast<double>(StartingWidth);
+    fitToSize();
     m_redraw->start();
 }
 
@@ -93,6 +103,9 @@ void SegmentMapContainer::AddMapSegments()
     Chr = mainWindow().MatchPage()->btnChr()->currentIndex() + 1;
     if (Chr < 1 || Chr > 23)
         return;
+    // The map resized while hidden (the window resized before the grid page shows) hears of
+    // it only when shown, after this draw: the bars take the map's size as it is now.
+    fitToSize();
     AddParentSegments();
     MapSegments = Globals::SelectSegments(profile, Chr).value_or(MapSegmentList());
     drawBars();
@@ -155,6 +168,7 @@ void SegmentMapContainer::RedrawBars()
     removeBars();
     if (Chr < 1 || Chr > 23)
         return;
+    fitToSize();
     AddParentSegments();
     drawBars();
 }

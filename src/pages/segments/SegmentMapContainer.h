@@ -52,6 +52,8 @@ protected:
 private:
     void removeBars();
     void drawBars();
+    // Scales the children and the ratio to the map's size, once for each size.
+    void fitToSize();
 
     PlainSegment* m_Paternal = nullptr;
     PlainSegment* m_Maternal = nullptr;
@@ -60,5 +62,6 @@ private:
     ResizeMyControls* m_kit = nullptr;
     QTimer* m_redraw = nullptr;
     QSize m_drawnSize; // the size the bars were drawn at
+    QSize m_fittedSize; // the size the children and the ratio were scaled to
     bool m_opened = false;
 };

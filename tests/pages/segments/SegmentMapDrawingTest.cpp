@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -535,6 +536,138 @@ TEST_F(SegmentMapDrawingTest, TheSingleMapFitsAWindowResizedBeforeItFirstShows)
     const QRect bar = map->PaternalSegments.at(1)->geometry();
     EXPECT_NEAR(double(bar.x()) / side, 180.0 / (app().ChrSize.at(0)), 0.01);
     EXPECT_LE(bar.x() + bar.width(), side + 1);
+}
+
+// Sizes of the main window a user resizes to after the first showing: smaller, back to the
+// design, in between.
+const QSize LaterSizes[] = {{1150, 640}, {900, 500}, {1280, 720}};
+
+// The map drawn hidden at the design (a profile chosen at the start), then the window resized
+// before the Chromosomes page first shows: the bars take the map's size at that showing, and
+// at every later size.
+TEST_F(SegmentMapDrawingTest, TheSingleMapDrawnBeforeAnEarlyResizeTakesTheSizeItShowsAt)
+{
+    stored(QStringLiteral("G"), QStringLiteral("P"), 1, 180, 240);
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    showMain();
+    chooseGridChromosome(0);
+    SegmentMapContainer* map = main->ChrMap();
+    map->AddMapSegments();
+    ASSERT_FALSE(map->isVisible());
+    const double length = app().ChrSize.at(0);
+    const auto placed = [&](const QString& when) {
+        SCOPED_TRACE(when.toStdString());
+        ASSERT_EQ(map->PaternalSegments.size(), 2);
+        const double side = map->Paternal()->width();
+        const QRect bar = map->PaternalSegments.at(1)->geometry();
+        EXPECT_NEAR(bar.x() / side, 180 / length, 0.01);
+        EXPECT_NEAR((bar.x() + bar.width()) / side, 240 / length, 0.01);
+        EXPECT_NEAR(map->PaternalSegments.at(0)->width(), side, 3) << "the chromosome's grey bar fills its row";
+    };
+
+    main->resize(1014, 560);
+    QApplication::processEvents();
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    QTest::qWait(150);
+    ASSERT_TRUE(map->isVisible());
+    ASSERT_LT(map->width(), 700) << "the window's kit scaled the map";
+    placed(QStringLiteral("first showing"));
+    for (const QSize& size : LaterSizes) {
+        main->resize(size);
+        QTest::qWait(150);
+        placed(QStringLiteral("at %1 x %2").arg(size.width()).arg(size.height()));
+    }
+}
+
+// The Segments page first shown after the window was resized: every strip's bars, the first
+// strip's too (drawn while the frame around the strips is hidden), stand where a redraw at
+// the strip's size puts them, at their share of the chromosome; and so after later resizes.
+TEST_F(SegmentMapDrawingTest, StripsFirstShownAfterAnEarlyResizePlaceEachBar)
+{
+    struct Case
+    {
+        qint64 chr;
+        double start, end;
+    };
+    const Case cases[] = {{1, 180, 240}, {2, 100, 150}, {23, 20, 60}};
+    for (const Case& c : cases)
+        stored(QStringLiteral("G"), QStringLiteral("P"), c.chr, c.start, c.end);
+    app().UseResizeMyControls = true;
+    app().AppLoaded = true;
+    showMain();
+    SegmentContainer* page = main->SegmentPage();
+    const auto placed = [&](const QString& when) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((when + QStringLiteral(", chr %1").arg(c.chr)).toStdString());
+            ChrSegmentContainer* strip = page->ChrSegmentContainerOf(c.chr);
+            ASSERT_EQ(strip->PaternalSegments.size(), 1);
+            const QRect drawn = strip->PaternalSegments.at(0)->geometry();
+            const double side = strip->Paternal()->width();
+            const double length = app().ChrSize.at(c.chr - 1);
+            EXPECT_NEAR(drawn.x() / side, c.start / length, 0.01);
+            EXPECT_NEAR((drawn.x() + drawn.width()) / side, c.end / length, 0.01);
+            strip->RedrawBars();
+            ASSERT_EQ(strip->PaternalSegments.size(), 1);
+            const QRect again = strip->PaternalSegments.at(0)->geometry();
+            EXPECT_EQ(again, drawn) << "drawn from another size than the strip's: at " << drawn.x() << ", "
+                                    << drawn.width() << " x " << drawn.height() << "; redrawn at " << again.x() << ", "
+                                    << again.width() << " x " << again.height();
+        }
+    };
+
+    main->resize(1014, 560);
+    QApplication::processEvents();
+    main->myPagePanel()->SetValue(Main::SegmentsIndex);
+    QTest::qWait(150);
+    ASSERT_TRUE(page->ChrSegmentContainerOf(1)->isVisible());
+    ASSERT_LT(page->ChrSegmentContainerOf(1)->width(), 450) << "the page's kit scaled the strips";
+    placed(QStringLiteral("first showing"));
+    for (const QSize& size : LaterSizes) {
+        main->resize(size);
+        QTest::qWait(150);
+        placed(QStringLiteral("at %1 x %2").arg(size.width()).arg(size.height()));
+    }
+}
+
+// As at a real start, the main window is built before the program has its chromosome lengths.
+// Each strip lays its backgrounds at its chromosome's length once it opens: a strip without a
+// bar shows them too, and a strip's bars are not cut off by a background laid at no length,
+// whether the window kept its design or was resized before the page first showed.
+TEST_F(SegmentMapDrawingTest, StripsBuiltBeforeTheLengthsAreKnownLayTheirBackgroundsWhenShown)
+{
+    for (const QSize& size : {QSize(1280, 720), QSize(1014, 560)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        exec(QStringLiteral("DELETE FROM Segments"));
+        stored(QStringLiteral("G"), QStringLiteral("P"), 1, 180, 240);
+        app().AppLoaded = false;
+        const QVector<qint64> lengths = std::exchange(app().ChrSize, {});
+        newMain();
+        app().ChrSize = lengths;
+        app().UseResizeMyControls = true;
+        main->LoadProfileNames();
+        main->SetProfile(1);
+        app().AppLoaded = true;
+        showMain();
+        main->resize(size);
+        QApplication::processEvents();
+        main->myPagePanel()->SetValue(Main::SegmentsIndex);
+        QTest::qWait(150);
+        SegmentContainer* page = main->SegmentPage();
+        ChrSegmentContainer* one = page->ChrSegmentContainerOf(1);
+        ASSERT_TRUE(one->isVisible());
+        const double ratio = one->Ratio();
+        for (const qint64 chr : {1, 3, 23}) {
+            const ChrSegmentContainer* strip = page->ChrSegmentContainerOf(chr);
+            for (const PlainSegment* side : {strip->Paternal(), strip->Maternal()})
+                EXPECT_NEAR(side->width(), lengths.at(chr - 1) * ratio, 2)
+                    << "chr " << chr << " " << side->objectName().toStdString();
+        }
+        ASSERT_EQ(one->PaternalSegments.size(), 1);
+        const QRect bar = one->PaternalSegments.at(0)->geometry();
+        EXPECT_TRUE(one->Paternal()->rect().contains(bar)) << "the bar lies on its background";
+        EXPECT_NEAR(double(bar.x()) / one->Paternal()->width(), 180.0 / lengths.at(0), 0.01);
+    }
 }
 
 } // namespace
