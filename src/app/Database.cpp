@@ -394,6 +394,14 @@ void Database::registerFunctions()
     sqlite3_create_function(m_db, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr);
 }
 
+namespace {
+quint64 nextOpening()
+{
+    static std::atomic<quint64> openings = 0;
+    return ++openings;
+}
+} // namespace
+
 Database::OpenStatus Database::open(const QString& path, const QByteArray& key, bool create, DbError* error)
 {
     std::lock_guard guard(lock());
@@ -406,6 +414,7 @@ Database::OpenStatus Database::open(const QString& path, const QByteArray& key, 
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     const QByteArray native = QFileInfo(path).absoluteFilePath().toUtf8();
     int rc = sqlite3_open_v2(native.constData(), &m_db, flags, nullptr);
+    m_opening = nextOpening();
     if (const char* file = m_db ? sqlite3_db_filename(m_db, "main") : nullptr; file && *file) {
         OpenFiles& open = openFiles();
         const std::lock_guard held(open.mutex);
@@ -454,6 +463,7 @@ Database::OpenStatus Database::openInMemory(DbError* error)
     err = {};
     const int rc = sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                                    nullptr);
+    m_opening = nextOpening();
     if (rc != SQLITE_OK) {
         err = lastError(rc);
         close();

@@ -90,6 +90,10 @@ public:
     OpenStatus openInMemory(DbError* error = nullptr);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // Which opening this is: a number no other opening of a connection in this process had
+    // (0 while closed), so work that read from a connection can tell it is still the one
+    // open, whether the file was opened again on this object or on a new one.
+    quint64 opening() const { return m_db ? m_opening : 0; }
     // How long a statement waits for another connection's lock; set before open() to
     // apply it to the open's own probe. Once a statement of a command of the user-interface
     // thread has been refused because another program holds the file, the command's next
@@ -226,6 +230,7 @@ private:
     };
     QHash<sqlite3_stmt*, KeptColumns> m_columns;
     sqlite3* m_db = nullptr;
+    quint64 m_opening = 0;
     QString m_path;
     int m_depth = 0;
     std::atomic<int> m_busyTimeout{5000};

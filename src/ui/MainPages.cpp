@@ -14,6 +14,7 @@
 #include "pages/segments/SegmentMapContainer.h"
 #include "shared/Globals.h"
 #include "shared/TextFunctions.h"
+#include "shared/WritesFor.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
@@ -167,6 +168,9 @@ void Main::LoadProfileNames()
         return;
     }
     RowSet& rows = *listed.rows;
+    // The upkeep of each profile writes into the file its row was read from: another one
+    // opened while the loop yields ends the listing (the opening lists its own profiles).
+    const WritesFor listedFrom;
     try {
         for (; !rows.eof(); rows.next()) {
             const qint64 id = rows.integer(QStringLiteral("Id"));
@@ -176,6 +180,12 @@ void Main::LoadProfileNames()
             UpgradeProfileKeys(rows);
             FixProfileRelatives(id);
             Yield::maybe();
+            if (!listedFrom.connectionHolds()) {
+                // The listing of the file opened meanwhile was left to this one: it starts
+                // over there.
+                m_loadingProfiles = false;
+                return LoadProfileNames();
+            }
         }
     } catch (const DbException& e) {
         Globals::ShowMsg(this, QStringLiteral("Error: ") + e.error.message, QString());
@@ -197,7 +207,6 @@ void Main::SetProfile(qint64 profileId)
             m_myProfile->SetListIndex(i);
             return;
         }
-        Yield::maybe();
     }
 }
 
@@ -218,7 +227,6 @@ void Main::SetCurrentProfile(qint64 profileId)
     for (; keys && !keys->eof(); keys->next()) {
         p.ProfileKeys << ProfileKey{keys->integer(QStringLiteral("Id")), keys->integer(QStringLiteral("ProfileId")),
                                     keys->text(QStringLiteral("ProfileKey")), keys->text(QStringLiteral("SourceName"))};
-        Yield::maybe();
     }
     CurrentProfile = std::move(p);
     m_SegmentPage->CurrentGroup.clear();

@@ -9,7 +9,6 @@
 #include "records/Relative.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
-#include "shared/Yield.h"
 
 namespace {
 
@@ -72,7 +71,6 @@ void Main::UpgradeProfileKeys(const RowSet& profileRow)
         take(profileRow.text(QLatin1String(column)), QLatin1String(source));
     for (const QString& gedMatchKey : profileRow.text(QStringLiteral("MatchKeys_GedMatch")).split(QLatin1Char(' '))) {
         take(gedMatchKey, QStringLiteral("GedMatch"));
-        Yield::maybe();
     }
     // The old columns are emptied only once every key in them is safely in ProfileKeys;
     // after a failure the next listing offers the keys again.
@@ -89,6 +87,9 @@ void Main::UpgradeProfileKeys(const RowSet& profileRow)
         throw DbException(e);
 }
 
+// Over one profile's keys, a handful: neither this nor the keys' upgrade above yields, so
+// what they write goes into the file the keys were read from (the profiles' listing yields
+// between two profiles, and checks that file is still the one open).
 void Main::FixProfileRelatives(qint64 profileId)
 {
     App& a = app();
@@ -134,7 +135,6 @@ void Main::FixProfileRelatives(qint64 profileId)
             relativeId = k.relative; // the last key found decides
         }
         list << k;
-        Yield::maybe();
     }
 
     // A profile without keys has nothing to find its person by; the relative record the
@@ -159,7 +159,6 @@ void Main::FixProfileRelatives(qint64 profileId)
                 Globals::ShowMsg(this, person.ErrorMsg, QString());
                 return;
             }
-            Yield::maybe();
             if (relativeId != -1) {
                 k.relative = relativeId;
                 break;
@@ -170,7 +169,6 @@ void Main::FixProfileRelatives(qint64 profileId)
         for (const Key& k : std::as_const(list)) {
             if (k.relative == -1)
                 m_ProfilePage->AddMatchKeys(relativeId, k.source, k.key);
-            Yield::maybe();
         }
     }
     const DbError e = a.db->exec(QStringLiteral("UPDATE Profiles SET RelativeId = ? WHERE Id = ?"), {relativeId, profileId});

@@ -1,4 +1,9 @@
+#include "ReaderCall.h"
 #include "UiTestSupport.h"
+
+#include "shared/Yield.h"
+
+#include <QDir>
 
 namespace {
 
@@ -143,6 +148,41 @@ TEST_F(ProfileUpkeepTest, WithoutNewRelativesAProfileStaysWithoutOne)
     EXPECT_EQ(count(QStringLiteral("SELECT RelativeId FROM Profiles WHERE Id = 1")), -1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MatchKeys")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), 0);
+}
+
+// A file opened while the profiles are listed (a click the listing's yield let in) ends the
+// listing: the upkeep of the profiles read from the first file is not written into the
+// second, whose own profiles are listed instead.
+TEST_F(ProfileUpkeepTest, AFileOpenedWhileProfilesAreListedGetsNoneOfTheirUpkeep)
+{
+    const QString family = dataFile(QStringLiteral("Family.sqlite"));
+    ASSERT_TRUE(openDatabase(QStringLiteral("Other.sqlite")));
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (1, 'O1', 1), (2, 'O2', 2), "
+                        "(3, 'O3', 3)"));
+    const QString other = dataFile(QStringLiteral("Other.sqlite"));
+    main->SwitchDatabases(family);
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order, Kit_FTDNA) VALUES (1, 'F1', 1, 'K1'), "
+                        "(2, 'F2', 2, 'K2'), (3, 'F3', 3, 'K3')"));
+    bool switched = false;
+    {
+        const Yield::EveryTime yields;
+        ReaderCall::post([&] {
+            switched = true;
+            main->SwitchDatabases(other);
+        });
+        main->LoadProfileNames();
+    }
+    ASSERT_TRUE(switched);
+    ASSERT_EQ(QDir::fromNativeSeparators(app().db->path()), QDir::fromNativeSeparators(other));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ProfileKeys")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MatchKeys")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), 0);
+    QStringList listed;
+    for (int i = 0; i < main->myProfile()->count(); ++i)
+        listed << main->myProfile()->itemText(i);
+    EXPECT_EQ(listed, (QStringList{"O1", "O2", "O3"}));
+    ASSERT_TRUE(main->CurrentProfile);
+    EXPECT_EQ(main->CurrentProfile->ProfileName, QStringLiteral("O1"));
 }
 
 } // namespace

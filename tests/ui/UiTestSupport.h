@@ -26,7 +26,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -272,6 +274,30 @@ public:
         opened << url.toString();
         return true;
     }
+};
+
+// Answers as UiDialogs does, as the dialog seam while it lives (the one given back after);
+// once a question has been answered, `afterAnswer` runs, once: what the user does as the
+// command that asked goes on.
+class UiDialogsThen : public UiDialogs
+{
+public:
+    explicit UiDialogsThen(DialogSeam* restore) : m_restore(restore) { setDialogSeam(this); }
+    ~UiDialogsThen() override { setDialogSeam(m_restore); }
+    UiDialogsThen(const UiDialogsThen&) = delete;
+    UiDialogsThen& operator=(const UiDialogsThen&) = delete;
+
+    std::function<void()> afterAnswer;
+    int message(const MessageRequest& request) override
+    {
+        const int answer = UiDialogs::message(request);
+        if (afterAnswer && request.buttons.size() > 1)
+            std::exchange(afterAnswer, {})();
+        return answer;
+    }
+
+private:
+    DialogSeam* m_restore;
 };
 
 // Makes the window the active one, as the user's click on it does.

@@ -30,6 +30,7 @@
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
 #include "shared/TextMemo.h"
+#include "shared/WritesFor.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
@@ -495,6 +496,9 @@ void AncestorContainer::UpgradeAncestors()
                          QStringLiteral("Please wait while the Ancestor list is being upgraded to an Ahnentafel.  "
                                         "Press Okay to continue."),
                          QString());
+        // A command: another database opened between two profiles would be upgraded with
+        // this one's profile numbers.
+        const Yield::Busy command(QStringLiteral("Upgrading the Ancestor list"));
         setCursorWait(true);
         // Each profile's pedigree and the removal of its staging rows are one step; after a
         // failure the remaining rows stay for the next run, which starts that profile over.
@@ -768,6 +772,9 @@ bool AncestorContainer::AncestorList_ContextualMenuAction(const QString& command
                                            "selected ancestors in both chromosome and map segment data?"),
                             QStringLiteral("This only updates segments with previously assigned names.")))
             return false;
+        // A command: each group is updated for the profile current now, which input taken
+        // between two of them could change.
+        const Yield::Busy command(QStringLiteral("Update Group MRCAs"));
         QStringList groups;
         const QItemSelectionModel* sel = m_AncestorList->selectionModel();
         for (int r = 0; r < m_model->rowCount(); ++r)
@@ -1285,6 +1292,9 @@ void AncestorContainer::UpdateStdName(int row, const QString& standardSurname)
     if (old.isEmpty() || old.compare(standardSurname, Qt::CaseInsensitive) == 0)
         return;
     Globals::SaveMySurname(standardSurname, standardSurname);
+    // The line's entries are written for the profile asked about, and into its file: another
+    // database opened while the loop yields ends it.
+    const WritesFor from;
     const QString oldFatherPart = old + QLatin1Char('-');
     for (qint64 s = entry->integer(QStringLiteral("Seq")); s >= 1;) {
         auto line = a.GetData(QStringLiteral("SELECT Id, GrpName FROM ProfileAhnentafel WHERE ProfileId = ? AND Seq = ? "
@@ -1302,6 +1312,8 @@ void AncestorContainer::UpdateStdName(int row, const QString& standardSurname)
             break;
         s *= 2;
         Yield::maybe();
+        if (!from.connectionHolds())
+            return;
     }
     LoadAncestors();
 }

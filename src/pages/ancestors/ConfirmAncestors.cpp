@@ -610,8 +610,12 @@ bool ConfirmAncestors::SegmentListBox_ContextualMenuAction(const QString& item)
         e.BoldAndCenter(true);
         e.Append(kEol);
         AddProfileAncestors();
-        for (int row : selected) {
-            appendRelativeBlock(row);
+        // The rows are read before the blocks yield: a click meanwhile may fill the list anew.
+        QVector<ListedRelative> chosen;
+        for (int row : selected)
+            chosen.push_back({m_segments->Tag(row), m_segments->Cell(row, 0), m_segments->Cell(row, 1)});
+        for (const ListedRelative& relative : std::as_const(chosen)) {
+            appendRelativeBlock(relative);
             Yield::maybe();
         }
         e.Append(kEol);
@@ -623,30 +627,33 @@ bool ConfirmAncestors::SegmentListBox_ContextualMenuAction(const QString& item)
                  + QStringLiteral("Chr") + t + QStringLiteral("Start") + t + QStringLiteral("End") + t
                  + QStringLiteral("cMs") + t + QStringLiteral("Comments"));
         Boldit();
+        // The lines are read from the list whole before any is appended: they cost no yield.
+        QStringList lines;
         for (int row : selected) {
             QString line = kEol + Globals::ToInitialsLastName(m_segments->Cell(row, 0)) + t;
             for (int c = 1; c < m_segments->columnCount(); ++c)
                 line += m_segments->Cell(row, c) + t;
-            e.Append(line);
-            Yield::maybe();
+            lines << line;
         }
+        for (const QString& line : std::as_const(lines))
+            e.Append(line);
         e.Append(kEol);
     }
     return true;
 }
 
-void ConfirmAncestors::appendRelativeBlock(int row)
+void ConfirmAncestors::appendRelativeBlock(const ListedRelative& relative)
 {
     NarrativeEditor& e = editor();
-    const qint64 id = m_segments->Tag(row);
-    e.Append(Globals::ToInitialsLastName(m_segments->Cell(row, 0)) + App::Tab() + Globals::ToRelativeNote(id) + kEol);
+    const qint64 id = relative.id;
+    e.Append(Globals::ToInitialsLastName(relative.name) + App::Tab() + Globals::ToRelativeNote(id) + kEol);
     App& a = app();
     auto start = a.GetData(QStringLiteral("SELECT * FROM Ahnentafel WHERE RelativeId = ? AND GrpName = ? ORDER BY Id LIMIT 1"),
                            {id, GrpName});
     if (!start)
         start = a.GetData(QStringLiteral("SELECT * FROM Ahnentafel WHERE RelativeId = ? AND lower(GrpName) = lower(?) "
                                          "ORDER BY Id LIMIT 1"),
-                          {id, m_segments->Cell(row, 1)});
+                          {id, relative.group});
     if (!start)
         return;
     FormatLine(*start);

@@ -100,7 +100,14 @@ private:
     NarrativeRow storedRow() const;
     void sortSegments(int column);
     QString noteCell(qint64 relativeId) const;
-    void appendRelativeBlock(int row);
+    // A relative of the segment list, as it was listed when the command began.
+    struct ListedRelative
+    {
+        qint64 id = -1;
+        QString name;
+        QString group;
+    };
+    void appendRelativeBlock(const ListedRelative& relative);
     QVector<int> selectedSegmentRows() const;
     void setSegmentWidths(const QString& widths);
 

@@ -6,6 +6,7 @@
 #include "shared/CsvSavePath.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/ShownResult.h"
 
@@ -48,7 +49,11 @@ void OptionsContainer::runExport(int which)
     for (CustomButton* b : buttons)
         b->setEnabled(false);
     a.SetPointer(App::Pointer::Wait);
-    const TableExport::Result result = TableExport::Write(kind, path, groupsOnly);
+    // A command: another database opened while the rows stream would end up in the file.
+    const TableExport::Result result = [&] {
+        const Yield::Busy command(QStringLiteral("Export CSV Files"));
+        return TableExport::Write(kind, path, groupsOnly);
+    }();
     for (CustomButton* b : buttons)
         b->setEnabled(true);
     m_exporting = false;

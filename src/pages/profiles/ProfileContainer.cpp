@@ -431,8 +431,9 @@ void ProfileContainer::LoadProfileKeys()
     for (RowSet* r = keys.rows.get(); r && !r->eof(); r->next()) {
         QStandardItem* source = cell(r->text(QStringLiteral("SourceName")));
         source->setData(r->integer(QStringLiteral("Id")), Globals::RowTagRole);
+        // A profile has a handful of keys: no yield, so no other profile is chosen between the
+        // keys listed and the save of the profile's relative that may follow them.
         m_keys->appendRow({source, cell(Globals::ToPrivitizedName(r->text(QStringLiteral("ProfileKey"))))});
-        Yield::maybe();
     }
 }
 
@@ -626,9 +627,10 @@ qint64 ProfileContainer::CreateProfileRelative()
         QueryResult known = a.Query(QStringLiteral("Select * from MatchKeys where MatchSource = ? and MatchKey = ? "
                                                    "Order By Id"),
                                     {code, stored.rows->text(QStringLiteral("ProfileKey"))});
+        // No yield among a handful of keys: the save that follows writes for the profile and
+        // the form as they were read, never for one chosen meanwhile.
         if (known.hasRows())
             found = known.rows->integer(QStringLiteral("RelativeId"));
-        Yield::maybe();
     }
     person.PrimaryKey = m_ProfileKey->text();
     person.DataSource = Globals::ToMatchSourceCode(m_SourceList->currentText());
@@ -653,6 +655,9 @@ void ProfileContainer::MoveProfile(qint64 target)
     App& a = app();
     if (!a.db)
         return;
+    // A command: another database opened between two of its writes would take this one's
+    // order.
+    const Yield::Busy command(QStringLiteral("Moving the profile"));
     m_busy = true;
     m_Profile_Listbox->setEnabled(false);
     DbError failed;

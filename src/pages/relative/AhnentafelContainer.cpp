@@ -324,9 +324,10 @@ void AhnentafelContainer::UpdateLists(const QVector<qint64>& relativeIds)
     qsizetype next = 0;
     DbError failure;
     QElapsedTimer clock;
-    // A batch of relatives per transaction, about a fifth of a second each, the event loop
-    // getting its turn between batches; a failed relative's statement changed nothing, so
-    // the batch up to it is kept.
+    // A batch of relatives per transaction, about a fifth of a second each, the running
+    // command's progress shown between batches; a failed relative's statement changed
+    // nothing, so the batch up to it is kept. Outside a command nothing yields: the window's
+    // input could open another database under the loop.
     while (next < relativeIds.size() && !failure.failed()) {
         {
             Transaction batch(*a.db);
@@ -338,7 +339,7 @@ void AhnentafelContainer::UpdateLists(const QVector<qint64>& relativeIds)
             if (!failure.failed())
                 failure = committed;
         }
-        Yield::maybe();
+        Yield::progress(next, relativeIds.size());
     }
     if (failure.failed())
         Globals::ShowDatabaseError(failure);

@@ -246,8 +246,9 @@ void LinkControl::LoadRelativeLinks(qint64 relativeId, bool convertedLinks)
                 source = trees->integer(QStringLiteral("Data_Source"));
                 break;
             }
-            Yield::maybe();
         }
+        // A relative's few links are looked through without a yield, so the relative and
+        // the profile the fields are filled for are the ones shown now.
         SetFTLink(source, RelativeId);
     }
     FTChanged = false;

@@ -181,8 +181,9 @@ void MRCAContainer::CopySurnamesToNote()
     const int row = m_MatchList->ListIndex();
     if (row < 0)
         return;
+    const qint64 relative = RelativeIdShown();
     const QString text =
-        Globals::GetGroupSurnames(m_MatchList->Cell(row, ColGroup), RelativeIdShown()).join(QStringLiteral(", "));
+        Globals::GetGroupSurnames(m_MatchList->Cell(row, ColGroup), relative).join(QStringLiteral(", "));
     if (text.isEmpty()) {
         Globals::ShowMsg(this, QStringLiteral("None found"), QString());
         return;
@@ -190,6 +191,10 @@ void MRCAContainer::CopySurnamesToNote()
     Globals::ShowMsg(this, text, QString());
     Globals::ToClipboard(text);
     if (!MainReach::mainExists() || !mainWindow().RelativePage())
+        return;
+    // The search yields: the names go into the note of the relative they were found for,
+    // not into one opened meanwhile.
+    if (RelativeIdShown() != relative)
         return;
     QPlainTextEdit* note = mainWindow().RelativePage()->Note();
     const QString old = note->toPlainText();

@@ -656,6 +656,9 @@ bool MRCAContainer::OverlapMarkRelatives()
                             QStringLiteral(" for all displayed Relatives?"),
                         QStringLiteral("Relatives having a MRCA status will be skipped.")))
         return false;
+    // A command: the window's input waits for its end, so neither the profile nor the
+    // relatives listed can change under the loop.
+    const Yield::Busy command(QStringLiteral("Mark Side/Family Group for Displayed Relatives"));
     const qint64 profile = main.CurrentProfile->Id;
     list.setEnabled(false);
     for (int r = 0; r < list.RowCount(); ++r) {
@@ -691,6 +694,8 @@ bool MRCAContainer::OverlapMarkSegments(const QString& text)
                        : QStringLiteral("Set the M/P side and group for All of this Relative's DNA segments?");
     if (!Globals::YesNo(this, QStringLiteral("Set side and group?"), question, kWarning))
         return false;
+    // A command: the relative shown and its segments stay while their rows are marked.
+    const Yield::Busy command(text);
     if (displayed) {
         SetSideGroup(OverlapMatchListIndex(), false);
     } else {

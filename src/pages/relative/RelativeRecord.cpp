@@ -140,7 +140,9 @@ void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId)
     m_editProfile = profile;
     m_aPagePanel->setEnabled(true);
     LoadRelativeBasics();
-    if (!RelativeRecord)
+    // The fills yield: a relative opened meanwhile has taken the page, and this load of the
+    // one before goes no further (its matches and lists would join the other's form).
+    if (!RelativeRecord || RelativeId != relativeId)
         return;
     LoadRelativeToProfileData();
     m_Links->LoadRelativeLinks(RelativeId, RelativeRecord->boolean(QStringLiteral("ConvertedLinks")));
@@ -148,6 +150,8 @@ void RelativeContainer::LoadRelativeRecord(qint64 relativeId, qint64 segmentId)
         m_mrca->btnCalc()->setChecked(app().Options->CalcRelationship);
     m_mrca->LoadMatches(relativeId, segmentId);
     m_ahnentafel->LoadListBox();
+    if (RelativeId != relativeId)
+        return;
     if (m_loadFailed) {
         m_loadFailed = false;
         clearFlags();
@@ -1076,7 +1080,6 @@ void RelativeContainer::addMRCAToNote(bool* found)
                 couple += QStringLiteral(" thru ") + tree->index(row, 1).data().toString();
                 break;
             }
-            Yield::maybe();
         }
     }
     const QString note = m_Note->toPlainText();

@@ -147,8 +147,8 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdSetListsFromAhne
                                        "the values from their ahnentafel for all Relatives listed?"),
                         QString()))
         return MenuCommandEnd::NotHandled;
-    app().SetPointer(App::Pointer::Wait);
-    // In batches of one transaction each, yielding between them.
+    // In batches of one transaction each, as a command: the window's input waits for its end.
+    const Yield::Busy command(QStringLiteral("Set Relative Lists to Ahnentafel Values"));
     mainWindow().RelativePage()->AhnentafelPage()->UpdateLists(ListedIds());
     return MenuCommandEnd::CommonEnd;
 }

@@ -14,6 +14,7 @@
 #include "shared/RecordAccess.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
+#include "shared/WritesFor.h"
 #include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
@@ -151,6 +152,8 @@ bool RelativeListContainer::putFillIds(const QVector<qint64>& ids, DbError* erro
 
 bool RelativeListContainer::summarize(const QVector<qint64>& ids, quint64 generation, DbError* error)
 {
+    // Another database opened while the loop yields ends it: the ids are this one's.
+    const WritesFor from;
     Database& db = *app().db;
     for (int start = 0; start < ids.size(); start += kWriteBatch) {
         {
@@ -168,7 +171,7 @@ bool RelativeListContainer::summarize(const QVector<qint64>& ids, quint64 genera
             }
         }
         Yield::maybe();
-        if (isStale(generation))
+        if (isStale(generation) || !from.connectionHolds())
             return false;
     }
     return true;
@@ -344,6 +347,7 @@ bool RelativeListContainer::readRows(const QString& sql, const QVariantList& par
         Q_ASSERT(c.columns[i] >= 0);
     }
     out->reserve(q.rowCount());
+    const WritesFor from;
     int n = 0;
     for (; !q.eof(); q.next()) {
         if (listedIds)
@@ -352,7 +356,7 @@ bool RelativeListContainer::readRows(const QString& sql, const QVariantList& par
             out->append(std::move(*row));
         if (++n % kBlock == 0) {
             Yield::maybe();
-            if (isStale(generation))
+            if (isStale(generation) || !from.connectionHolds())
                 return false;
         }
     }
@@ -408,19 +412,22 @@ QVector<RelativeListRow> RelativeListContainer::BuildRows(const QVector<qint64>&
     if (ids.isEmpty() || profile < 1 || !app().db || !app().isConnected)
         return rows;
     const quint64 generation = m_fillGeneration;
+    // The steps yield: a newer fill, or another database opened meanwhile, ends this one.
+    const WritesFor from;
+    const auto stale = [&] { return isStale(generation) || !from.connectionHolds(); };
     DbError e;
     QSet<qint64> recomputed;
     bool ok = putFillIds(ids, &e) && prepareFilled(generation, &e, &recomputed);
-    if (ok && !isStale(generation))
+    if (ok && !stale())
         ok = readRows(FillQuery(true, false, false), {profile}, showAll, generation, &rows, &e, nullptr);
-    if (ok && !isStale(generation))
+    if (ok && !stale())
         ok = writeHints(&rows, &e);
     if (e.failed()) {
         reportFailure(e);
         if (failed)
             *failed = true;
     }
-    if (isStale(generation))
+    if (stale())
         rows.clear();
     return rows;
 }
@@ -500,6 +507,8 @@ bool RelativeListContainer::ReplaceRow(int row, qint64 relativeId)
 
 bool RelativeListContainer::fillBySource(quint64 generation)
 {
+    const WritesFor from;
+    const auto stale = [&] { return isStale(generation) || !from.connectionHolds(); };
     const qint64 profile = Globals::CurrentProfileId();
     const qint64 source = m_SourceList->RowTag(m_SourceList->ListIndex()).toLongLong();
     const bool bySource = source != 9999;
@@ -530,7 +539,7 @@ bool RelativeListContainer::fillBySource(quint64 generation)
     }
     QVector<RelativeListRow> rows;
     QVector<qint64> listed;
-    if (ok && !isStale(generation)) {
+    if (ok && !stale()) {
         // A relative whose total was 0 before its summary passes the minimum, as it did
         // when the list was read.
         const QString exempt =
@@ -542,9 +551,9 @@ bool RelativeListContainer::fillBySource(quint64 generation)
         ok = readRows(profileQuery(bySource, byStatus, exempt, bySide), readParams, true, generation, &rows, &e,
                       bySide ? nullptr : &listed);
     }
-    if (ok && !isStale(generation))
+    if (ok && !stale())
         ok = writeHints(&rows, &e);
-    if (isStale(generation))
+    if (stale())
         return false;
     // Only an unfiltered read lists every relative of the profile.
     if (ok && !bySource && !byStatus && m_btnSelectSide->ListIndex() <= 0)

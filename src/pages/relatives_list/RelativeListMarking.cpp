@@ -46,9 +46,12 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdSetSides(const Q
                                        "assignments to their DNA segments?"),
                         QStringLiteral("Caution:  This will replace the ones already set.")))
         return MenuCommandEnd::NotHandled;
-    app().SetPointer(App::Pointer::Wait);
+    // A command: the window's input waits for its end, so neither the profile nor the rows
+    // it marks can change under it.
+    const Yield::Busy command(QStringLiteral("Set the Side Values"));
     const qint64 profileId = Globals::CurrentProfileId();
-    for (int row = 0; row < RowCount(); ++row) {
+    const int rows = RowCount();
+    for (int row = 0; row < rows && row < RowCount(); ++row) {
         const qint64 id = RowTag(row);
         const std::unique_ptr<RowSet> segments = Globals::ToMatches(id);
         if (segments && !segments->eof()) {
@@ -56,9 +59,9 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdSetSides(const Q
             for (; !segments->eof(); segments->next())
                 if (segments->integer(QStringLiteral("ProfileId")) == profileId)
                     sides << segments->text(QStringLiteral("Side"));
-            Model()->SetCellText(row, 1, Globals::SetRelativeSide(id, SideFromSegmentSides(sides)));
+            Model()->SetCellText(row, 1, Globals::SetRelativeSide(id, profileId, SideFromSegmentSides(sides)));
         }
-        Yield::maybe();
+        Yield::progress(row + 1, rows);
     }
     return MenuCommandEnd::CommonEnd;
 }
@@ -73,21 +76,21 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdMarkGroupForSele
                             QLatin1Char('?'),
                         QStringLiteral("If yes, all selected records will be changed.")))
         return MenuCommandEnd::NotHandled;
-    app().SetPointer(App::Pointer::Wait);
-    // The ids are taken first: the window may be used while the loop yields.
+    const Yield::Busy command(QStringLiteral("Mark Family Group for Selected Relatives"));
+    const qint64 profileId = Globals::CurrentProfileId();
     QVector<QPair<int, qint64>> rows;
     for (int row : SelectedRows())
         rows << qMakePair(row, RowTag(row));
+    qsizetype done = 0;
     for (const auto& [row, id] : rows) {
-        const QString storedSide = Globals::SetRelativeSide(id, side);
+        const QString storedSide = Globals::SetRelativeSide(id, profileId, side);
         const QString storedGroup = Globals::SetRelativeField(id, QStringLiteral("FamilyGroup"), group, -1);
         if (row < RowCount() && RowTag(row) == id) {
             Model()->SetCellText(row, 1, storedSide);
             Model()->SetCellText(row, 2, storedGroup);
         }
-        Yield::maybe();
+        Yield::progress(++done, rows.size());
     }
-    app().SetPointer(App::Pointer::Finger);
     return MenuCommandEnd::NotHandled;
 }
 
@@ -98,11 +101,12 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdMarkGroupFromSeg
                         QStringLiteral("If yes, all selected records will be set but be aware this can result in "
                                        "misleading information.")))
         return MenuCommandEnd::NotHandled;
-    app().SetPointer(App::Pointer::Wait);
+    const Yield::Busy command(QStringLiteral("Mark Family Group from DNA Segments"));
     const qint64 profileId = Globals::CurrentProfileId();
     QVector<QPair<int, qint64>> rows;
     for (int row : SelectedRows())
         rows << qMakePair(row, RowTag(row));
+    qsizetype done = 0;
     for (const auto& [row, id] : rows) {
         // The first grouped segment in stored order; a failed read leaves the relative as it is.
         const std::unique_ptr<RowSet> segment = app().GetData(
@@ -110,7 +114,7 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdMarkGroupFromSeg
                            "coalesce(Grp, '') <> '' order by Id limit 1"),
             {profileId, id});
         if (segment) {
-            const QString storedSide = Globals::SetRelativeSide(id, segment->text(QStringLiteral("Side")));
+            const QString storedSide = Globals::SetRelativeSide(id, profileId, segment->text(QStringLiteral("Side")));
             const QString storedGroup =
                 Globals::SetRelativeField(id, QStringLiteral("FamilyGroup"), segment->text(QStringLiteral("Grp")), -1);
             if (row < RowCount() && RowTag(row) == id) {
@@ -118,8 +122,7 @@ RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdMarkGroupFromSeg
                 Model()->SetCellText(row, 2, storedGroup);
             }
         }
-        Yield::maybe();
+        Yield::progress(++done, rows.size());
     }
-    app().SetPointer(App::Pointer::Finger);
     return MenuCommandEnd::NotHandled;
 }

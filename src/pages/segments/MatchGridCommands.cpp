@@ -274,6 +274,9 @@ MatchGridContainer::Outcome MatchGridContainer::MarkShown()
         question += QStringLiteral(" and Group = ") + group;
     if (!Globals::YesNo(this, QStringLiteral("Mark All Displayed"), question, kWarning))
         return Outcome::Stopped;
+    // The writing commands of the grid run as commands: the window's input waits for their
+    // end, so the profile and the rows they mark or delete stay the ones asked about.
+    const Yield::Busy command(QStringLiteral("Mark shown DNA segments"));
     const QString grp = Globals::NoQuote(group);
     for (int r = 0; r < list.RowCount(); ++r) {
         auto seg = app().GetData(QStringLiteral("SELECT * FROM Matches WHERE Id = ?"), {Globals::toInt(list.RowTag(r))});
@@ -300,6 +303,7 @@ MatchGridContainer::Outcome MatchGridContainer::MarkUnknownTriangulated()
                             + list.Cell(selected, ColRelative) + QLatin1Char('?'),
                         kWarning))
         return Outcome::Stopped;
+    const Yield::Busy command(QStringLiteral("Mark All Unknown DNA Segments Triangulated With"));
     auto tri = Globals::ToTriangulation(Globals::toInt(list.Cell(selected, ColRelativeId)));
     if (!tri)
         return Outcome::Stopped;
@@ -332,6 +336,7 @@ MatchGridContainer::Outcome MatchGridContainer::MarkProfilesTriangulating()
     if (!Globals::YesNo(this, QStringLiteral("Mark Other Profiles"),
                         QStringLiteral("Set group name for profiles that triangulate with this relative?"), QString()))
         return Outcome::Stopped;
+    const Yield::Busy command(QStringLiteral("Mark All Profiles that Triangulate With"));
     SetRelativeData();
     const QString grp = Globals::NoQuote(m_MatchListBox->Cell(m_MatchListBox->ListIndex(), ColGroup));
     const double l = static_cast<double>(app().Options->OverlappingLength);
@@ -351,6 +356,7 @@ void MatchGridContainer::UpdateGroups()
 {
     ::MatchListBox& list = *m_MatchListBox;
     App& a = app();
+    const Yield::Busy command(QStringLiteral("Mark All Profiles that Triangulate With Displayed Segments"));
     for (int r = 0; r < list.RowCount(); ++r) {
         const QString side = list.Cell(r, ColSide);
         if (!sameText(side, "M") && !sameText(side, "P"))
@@ -493,6 +499,7 @@ MatchGridContainer::Outcome MatchGridContainer::DeleteUnknownOnChromosome()
     if (!Globals::YesNo(this, QStringLiteral("Delete Unknown DNA Segments"),
                         QStringLiteral("Delete Unknown (?) DNA Segments on this profile for this chromosome? "), kWarning))
         return Outcome::Stopped;
+    const Yield::Busy command(QStringLiteral("Delete Unknown Segments on this Chromosome"));
     const qint64 chr = Text::leadingInteger(m_MatchListBox->Cell(m_MatchListBox->ListIndex(), ColChr));
     const qint64 profile = Globals::CurrentProfileId();
     auto segs = app().GetData(QStringLiteral("Select Id, ProfileId, Side from Matches where Chr = ?"), {chr});
@@ -511,6 +518,7 @@ MatchGridContainer::Outcome MatchGridContainer::DeleteDisplayed()
         return Outcome::Stopped;
     // As the question says: the listed segments of this profile. The searches also list
     // other profiles' segments, which stay.
+    const Yield::Busy command(QStringLiteral("Delete DNA Segments Currently Displayed"));
     const qint64 profile = Globals::CurrentProfileId();
     for (int r = 0; r < m_MatchListBox->RowCount(); ++r) {
         app().dbExecute(QStringLiteral("Delete from Matches where Id = ? AND ProfileId = ?"),

@@ -1,3 +1,4 @@
+#include "../../ui/QueuedInput.h"
 #include "../../ui/WindowPaint.h"
 #include "RelativeListCommandTestFixture.h"
 
@@ -543,6 +544,53 @@ TEST_F(RelativeListMarkCommandTest, GroupFromTheFirstGroupedSegment)
     EXPECT_EQ(page->CellText(0, 2), QStringLiteral("First-Group"));
     EXPECT_EQ(side(2), QStringLiteral("M"));
     EXPECT_EQ(group(2), QString());
+}
+
+// The marking commands yield between relatives, as on a large list. The user who chooses
+// Bob in the profile popup meanwhile changes nothing: the choice is dropped, every listed
+// relative is marked for Alice, and nothing is written for Bob, whose rows the same
+// relatives have.
+TEST_F(RelativeListMarkCommandTest, AProfileChosenWhileMarkingWritesNothingForIt)
+{
+    const auto bobsSide = [this](qint64 rel) {
+        return scalar(QStringLiteral("SELECT Side FROM RelativeToProfile WHERE ProfileId = 2 AND RelativeId = ?"),
+                      {rel});
+    };
+    for (qint64 id = 1; id <= 3; ++id) {
+        relative(id, QStringLiteral("R%1").arg(id));
+        rtp(Alice, id, 20, QStringLiteral("P"));
+        rtp(Bob, id, 20, QStringLiteral("M"));
+        segment(Alice, id, 1, 10, QStringLiteral("P"), QStringLiteral("Smith"));
+        segment(Bob, id, 2, 10, QStringLiteral("M"), QStringLiteral("Jones"));
+    }
+    exec(QStringLiteral("UPDATE Relatives SET FamilyGroup = 'Smith' WHERE Id = 1"));
+    showMain();
+    main->btnRelativeList_MouseUp(0, 0);
+    for (const char* command : {"Set the Side Values", "Mark Family Group for Selected Relatives",
+                                "Mark Family Group from DNA Segments"}) {
+        SCOPED_TRACE(command);
+        exec(QStringLiteral("UPDATE RelativeToProfile SET Side = CASE ProfileId WHEN 1 THEN 'I' ELSE 'M' END"));
+        show({1, 2, 3});
+        // The chosen row's side and group are those to set for the others.
+        page->Model()->SetCellText(0, 1, QStringLiteral("P"));
+        select({0, 1, 2});
+        UiDialogsThen asking(&ui);
+        asking.answers = {QStringLiteral("Yes")};
+        // A turn after the question has gone, as the loop runs.
+        asking.afterAnswer = [this] {
+            ReaderCall::post([this] { QueuedInput::type(main->myProfile(), Qt::Key_Down, QString()); });
+        };
+        const Yield::EveryTime yields;
+        run(QString::fromLatin1(command));
+
+        ASSERT_TRUE(main->CurrentProfile);
+        EXPECT_EQ(main->CurrentProfile->Id, Alice);
+        EXPECT_EQ(main->myProfile()->ListIndex(), 0);
+        for (qint64 id = 1; id <= 3; ++id) {
+            EXPECT_EQ(side(id), QStringLiteral("P")) << id;
+            EXPECT_EQ(bobsSide(id), QStringLiteral("M")) << id;
+        }
+    }
 }
 
 // --- "Modify Relative Data" and "Capitalize Relative Name" ---

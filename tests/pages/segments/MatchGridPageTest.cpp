@@ -1,3 +1,4 @@
+#include "../../ui/QueuedInput.h"
 #include "../../ui/UiTestSupport.h"
 
 #include "app/RowSet.h"
@@ -8,6 +9,7 @@
 #include "shared/SelectBy.h"
 #include "support/RefusedColumn.h"
 #include "shared/TextFunctions.h"
+#include "shared/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/PagePanel.h"
@@ -792,6 +794,58 @@ TEST_F(MatchGridPageTest, HideAndDeleteCommands)
     ui.answers = {QStringLiteral("No")};
     EXPECT_FALSE(command(0, QStringLiteral("Delete DNA Segments Currently Displayed")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches")), 2);
+}
+
+// The grid's writing commands yield between segments, as on a long list. Another chromosome
+// chosen meanwhile is not shown until they end (the choice is dropped), and only the
+// segments listed when the command was asked about are marked or deleted.
+TEST_F(MatchGridPageTest, AChromosomeChosenWhileACommandRunsTakesNoneOfItsWrites)
+{
+    relative(10, QStringLiteral("Ann Lee"));
+    relative(11, QStringLiteral("Bo Ray"));
+    showMain();
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    for (const char* text : {"Mark shown DNA segments", "Delete DNA Segments Currently Displayed"}) {
+        SCOPED_TRACE(text);
+        exec(QStringLiteral("DELETE FROM Matches"));
+        Seg chosen;
+        chosen.side = QStringLiteral("P");
+        chosen.grp = QStringLiteral("Lee");
+        const qint64 first = segment(chosen);
+        Seg other;
+        other.relative = 11;
+        other.start = 40;
+        const qint64 second = segment(other);
+        for (qint64 relative : {10, 11}) {
+            Seg elsewhere;
+            elsewhere.relative = relative;
+            elsewhere.chr = 2;
+            segment(elsewhere);
+        }
+        showChr(1);
+        ASSERT_EQ(tags(), (QStringList{tag(first), tag(second)}));
+        UiDialogsThen asking(&ui);
+        asking.answers = {QStringLiteral("Yes")};
+        // A turn after the question has gone, as the loop runs.
+        asking.afterAnswer = [this] {
+            ReaderCall::post([this] { QueuedInput::type(grid()->btnChr(), Qt::Key_Down, QString()); });
+        };
+        const Yield::EveryTime yields;
+        EXPECT_TRUE(command(0, QString::fromLatin1(text)));
+
+        EXPECT_EQ(grid()->btnChr()->ListIndex(), 0);
+        const auto onChr = [this](int chr, const char* side, const char* group) {
+            return count(QStringLiteral("SELECT count(*) FROM Matches WHERE Chr = ? AND Side = ? AND "
+                                        "coalesce(Grp, '') = ?"),
+                         {chr, QLatin1String(side), QLatin1String(group)});
+        };
+        EXPECT_EQ(onChr(2, "M", ""), 2);
+        if (QLatin1String(text).startsWith(QLatin1String("Mark"))) {
+            EXPECT_EQ(onChr(1, "P", "Lee"), 2);
+        } else {
+            EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Matches WHERE Chr = 1")), 0);
+        }
+    }
 }
 
 // A relative deleted on the Relative page leaves the grid, which lists its segments.

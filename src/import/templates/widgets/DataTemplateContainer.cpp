@@ -338,6 +338,8 @@ void DataTemplateContainer::ContextualMenuAction(const QString& command)
             Globals::AddTemplateToDatabase(BuiltinTemplates.at(-tag));
         UpdateTemplateList();
     } else if (command == kActivateAll) {
+        // Commands: another database opened between two writes would take the rest.
+        const Yield::Busy busy(command);
         const QStringList lines = BuiltinTemplates;
         for (const QString& line : lines) {
             Globals::AddTemplateToDatabase(line);
@@ -359,6 +361,7 @@ void DataTemplateContainer::ContextualMenuAction(const QString& command)
         if (rows.isEmpty())
             return;
         // The tags are read first: nothing below changes the list until the reload.
+        const Yield::Busy busy(command);
         QVector<qint64> ids;
         for (int row : rows)
             ids << m_model->index(row, 0).data(Globals::RowTagRole).toLongLong();
