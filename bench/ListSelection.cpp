@@ -4,9 +4,11 @@
 #include "ui/CustomControls.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -31,6 +33,23 @@ std::vector<qint64> SelectSpread(RelativeListContainer* list, int wanted)
     view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QApplication::processEvents();
     return ids;
+}
+
+void FocusOnSelection(RelativeListContainer* list)
+{
+    QTableView* view = list->RelativeListBox();
+    view->window()->activateWindow();
+    // Taken and given again, so that a reader that came since hears of it.
+    view->clearFocus();
+    view->setFocus(Qt::TabFocusReason);
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    if (!rows.isEmpty())
+        view->selectionModel()->setCurrentIndex(*std::min_element(rows.begin(), rows.end()), QItemSelectionModel::NoUpdate);
+    // Some seconds idle, as the user's pause before the command: a screen reader listening
+    // asks the program about the focus and speaks it meanwhile, and is done with it.
+    QEventLoop idle;
+    QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+    idle.exec();
 }
 
 } // namespace ListSelection

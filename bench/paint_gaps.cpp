@@ -26,12 +26,14 @@
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -60,12 +62,13 @@
 // taken through the program's own path (the menu, the clean-up routine with its question
 // answered, the review list's button, the Profiles page's button):
 //
-//     bench/run-paint-gaps [--openbox] [--bridge] [--small | --scale=X]
+//     bench/run-paint-gaps [--openbox] [--bridge | --reader | --orca] [--small | --scale=X]
 //
 // brings the Release build (build/release) up to date, runs it on a virtual X display of
 // its own (Xvfb on a free display) with the xcb platform, and stops the display again;
 // --openbox runs the window manager there too, --bridge the accessibility bus with Qt's
-// bridge on, as a screen reader's user has it. By hand, on an X display:
+// bridge on, as a screen reader's user has it, --reader a listener there that asks about
+// each event as a reader does, --orca the Orca screen reader itself. By hand, on an X display:
 //
 //     QT_QPA_PLATFORM=xcb DISPLAY=:N build/release/bench/bench_paint_gaps [--small | --scale=X]
 //
@@ -99,7 +102,10 @@
 // Profiles page, the Chromosomes page and the Segment Map page on screen, the last two the
 // pages that draw the most; a copy with the Segment Map page shown is held to 1.2 times the
 // same copy with the Profiles page shown. With the accessibility bridge on, Delete Selected
-// Relatives runs with it told that no reader listens and then on, held to 1.2 times.
+// Relatives runs with it told that no reader listens and then on, held to 1.2 times; the
+// list has the keyboard on a selected row, and the window idles a few seconds before each
+// (untimed), as a user who chose the rows pauses, so a reader listening has taken in the
+// list's focus when the command starts, as it has on a user's desktop.
 //
 // The visits: ten times from the Profiles page to the Segment Map page and back, each until
 // the page is painted, with the resident memory after each visit; the first visit and the
@@ -836,6 +842,9 @@ int main(int argc, char** argv)
             RelativeListContainer* list = window.DetailedList();
             const int selected = static_cast<int>(
                 ListSelection::SelectSpread(list, std::max(1, static_cast<int>(2000 * session.scale))).size());
+            // The keyboard on the list, on a selected row, as the user who chose the rows and
+            // pressed the Menu key has it: a reader follows the list's news from its focus.
+            ListSelection::FocusOnSelection(list);
             const qint64 listedBefore = count(QStringLiteral("SELECT count(*) FROM Relatives"));
             answers.answer(QStringLiteral("Delete Selected Relatives"), QStringLiteral("Yes"));
             deletes.push_back(timed(clock, pings,
@@ -848,6 +857,13 @@ int main(int argc, char** argv)
                         listedBefore - selected);
             if (!reader && bridge)
                 BenchSession::setAccessibility(true);
+        }
+        if (bridge) {
+            // Untimed: the user's pause after the command, in which a reader listening speaks
+            // what it was told at the end (bench/orca-listens writes it down).
+            QEventLoop pause;
+            QTimer::singleShot(3000, &pause, &QEventLoop::quit);
+            pause.exec();
         }
         all.insert(all.end(), deletes.begin(), deletes.end());
         if (deletes.size() == 2)

@@ -901,8 +901,11 @@ bool newActivation(QAccessibleEvent* event)
 // thousands) tells of each row, and of the selection and current cell moving with it; a
 // reader asks the program about every event, and the command ran several times as long
 // with one listening. While a command runs, a list's table, selection and cell focus news is
-// held, and readers are told the list anew (a reset, and the cell the user is on) once, when
-// the list is next painted: as often as the user sees it change, and no more.
+// held, and readers are told the list anew (a reset, and the cell the user is on) once the
+// command has ended, as the list is next painted or the event loop next turns, whichever
+// comes first. Not at each paint meanwhile: every reset gives the list's cells new objects
+// and every focus one more cell to ask about, and a reader, whose questions the program
+// answers only between the command's steps, still asked about them long after the command.
 QList<QPointer<QAbstractItemView>> g_heldLists;
 bool g_tellingList = false;
 
@@ -941,7 +944,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !g_heldLists.isEmpty())
+        if (event->type() == QEvent::Paint && !g_heldLists.isEmpty() && !Yield::Busy::running())
             if (auto* list = qobject_cast<QAbstractItemView*>(watched->parent()); list && g_heldLists.contains(list))
                 tellList(list);
         return false;
@@ -966,6 +969,11 @@ bool holdListNews(const QAccessibleEvent* event)
         g_heldLists << list;
         static auto* watch = new HeldListPaint(qApp);
         list->viewport()->installEventFilter(watch);
+        // Posted work waits for the command's end.
+        Yield::later(list, [list] {
+            if (g_heldLists.contains(list))
+                tellList(list);
+        });
     }
     return true;
 }

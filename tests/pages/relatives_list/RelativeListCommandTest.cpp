@@ -255,48 +255,50 @@ TEST_F(RelativeListDeleteCommandTest, WhileSelectedRelativesGoNoOtherCommandTake
     EXPECT_EQ(found(), 2);
 }
 
-// What reaches a reader while a command runs: the list's table news, of which how much of
-// one row, and the list's paints.
-struct DuringCommand
+// What reaches a reader of the list once its rows begin to go, while the command runs and
+// once it has ended: its table news and its focus, in order. (The focus given back to the
+// list as the command's question closes comes before.)
+struct ListHeard
 {
     static inline QPointer<QObject> list;
-    static inline int told = 0;
-    static inline int rowNews = 0;
-    static inline int paints = 0;
+    static inline bool begun = false;
+    struct Told
+    {
+        QAccessible::Event type;
+        bool reset = false;
+        bool duringCommand = false;
+        int child = -1;
+    };
+    static inline QList<Told> told;
 
     static void hear(QAccessibleEvent* event)
     {
-        if (!Yield::Busy::running() || event->object() != list || event->type() != QAccessible::TableModelChanged)
+        if (event->object() != list || !begun)
             return;
-        ++told;
-        rowNews += static_cast<QAccessibleTableModelChangeEvent*>(event)->modelChangeType() !=
-                   QAccessibleTableModelChangeEvent::ModelReset;
+        const bool table = event->type() == QAccessible::TableModelChanged;
+        if (!table && event->type() != QAccessible::Focus)
+            return;
+        told << Told{event->type(),
+                     table && static_cast<QAccessibleTableModelChangeEvent*>(event)->modelChangeType() ==
+                                  QAccessibleTableModelChangeEvent::ModelReset,
+                     Yield::Busy::running(), event->child()};
     }
 };
 
-class PaintsDuringCommand : public QObject
-{
-public:
-    explicit PaintsDuringCommand(QWidget* w) { w->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        DuringCommand::paints += event->type() == QEvent::Paint && Yield::Busy::running();
-        return false;
-    }
-};
-
-// With a reader listening, a list whose rows a command takes away one by one is told anew
-// as it is painted, not row by row: at most once per paint, whether the command yields at
-// every row or as it comes; and the table the reader then finds is the list's.
-TEST_F(RelativeListDeleteCommandTest, AReaderHearsTheListAsItIsPaintedNotRowByRow)
+// With a reader listening, a list whose rows a command takes away one by one is told nothing
+// while the rows go, neither row by row nor as it is painted: each telling would give the
+// reader a new table and a new cell to ask about, and its questions wait for the command's
+// steps. Once the command has ended it is told anew once, and the cell the user is on after
+// it; whether the command yields at every row or as it comes. The table the reader then finds
+// is the list's.
+TEST_F(RelativeListDeleteCommandTest, AReaderHearsTheListAnewOnceTheCommandEnds)
 {
     showMain();
     main->btnRelativeList_MouseUp(0, 0);
     QTableView* view = page->RelativeListBox();
-    DuringCommand::list = view;
-    const PaintsDuringCommand painted(view->viewport());
+    ListHeard::list = view;
+    const QMetaObject::Connection going =
+        QObject::connect(view->model(), &QAbstractItemModel::rowsAboutToBeRemoved, [] { ListHeard::begun = true; });
     for (const bool everyRow : {false, true}) {
         SCOPED_TRACE(everyRow ? "yielding at every row" : "yielding as it comes");
         const qint64 first = everyRow ? 100 : 0;
@@ -311,8 +313,9 @@ TEST_F(RelativeListDeleteCommandTest, AReaderHearsTheListAsItIsPaintedNotRowByRo
         view->setFocus();
         QApplication::processEvents();
         const ReaderEar ear;
-        AccessibleControls::SetReaderSink(&DuringCommand::hear);
-        DuringCommand::told = DuringCommand::rowNews = DuringCommand::paints = 0;
+        AccessibleControls::SetReaderSink(&ListHeard::hear);
+        ListHeard::told.clear();
+        ListHeard::begun = false;
         {
             std::optional<Yield::EveryTime> yields;
             if (everyRow)
@@ -321,19 +324,27 @@ TEST_F(RelativeListDeleteCommandTest, AReaderHearsTheListAsItIsPaintedNotRowByRo
             ASSERT_TRUE(run(QStringLiteral("Delete Selected Relatives")));
         }
         QApplication::processEvents();
+        QApplication::processEvents();
         EXPECT_EQ(tags(), ids({first + 4, first + 8}));
-        EXPECT_EQ(DuringCommand::rowNews, 0);
-        EXPECT_GE(DuringCommand::told, 1);
-        EXPECT_LE(DuringCommand::told, DuringCommand::paints);
+        for (const ListHeard::Told& t : ListHeard::told)
+            EXPECT_FALSE(t.duringCommand) << "told while the rows went: " << t.type;
+        ASSERT_EQ(ListHeard::told.size(), 2);
+        EXPECT_TRUE(ListHeard::told.at(0).reset);
+        EXPECT_EQ(ListHeard::told.at(1).type, QAccessible::Focus);
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
         ASSERT_TRUE(face && face->tableInterface());
         ASSERT_EQ(face->tableInterface()->rowCount(), page->RowCount());
+        ASSERT_TRUE(view->currentIndex().isValid());
+        QAccessibleInterface* current =
+            face->tableInterface()->cellAt(view->currentIndex().row(), view->currentIndex().column());
+        EXPECT_EQ(ListHeard::told.at(1).child, face->indexOfChild(current)) << "the cell the user is on";
         for (int row = 0; row < page->RowCount(); ++row) {
             QAccessibleInterface* cell = face->tableInterface()->cellAt(row, 0);
             ASSERT_TRUE(cell);
             EXPECT_EQ(cell->text(QAccessible::Name), page->CellText(row, 0));
         }
     }
+    QObject::disconnect(going);
 }
 
 TEST_F(RelativeListDeleteCommandTest, BelowTheImportMinimum)
