@@ -22,6 +22,8 @@ namespace {
 // that control's filters, the one that told included, a second time for the same key.
 class ShownDescription : public QObject
 {
+    Q_OBJECT
+
 public:
     ShownDescription(QWidget* control, const QString& own) : QObject(control), m_own(own)
     {
@@ -132,3 +134,5 @@ QDBusMessage ShownSignal(QAccessibleInterface* face, const QString& text, const 
 }
 
 } // namespace AccessibleControls
+
+#include "ShownResult.moc"
