@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/QtInternals.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
@@ -27,10 +28,6 @@
 #include <QWindow>
 
 #include <memory>
-
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 // Shows the page and the panels it shows on demand, as a user opens them.
 inline void openPage(PagePanel* pages, int index)
@@ -233,9 +230,7 @@ public:
 private:
     static void setOn(bool on)
     {
-        if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
-            if (QPlatformAccessibility* access = platform->accessibility())
-                access->setActive(on);
+        QtInternals::setAccessibilityActive(on);
     }
 
     static void hear(QAccessibleEvent* event)
