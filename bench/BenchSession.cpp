@@ -4,16 +4,13 @@
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
+#include "shared/QtInternals.h"
 #include "ui/Main.h"
 
 #include <QAccessible>
 
 #include <cstdio>
 #include <cstdlib>
-
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 int BenchAnswers::message(const MessageRequest& request)
 {
@@ -95,8 +92,6 @@ Main& BenchSession::window(qint64 profile)
 
 bool BenchSession::setAccessibility(bool on)
 {
-    if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
-        if (QPlatformAccessibility* access = platform->accessibility())
-            access->setActive(on);
+    QtInternals::setAccessibilityActive(on);
     return QAccessible::isActive();
 }

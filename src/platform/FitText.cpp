@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -248,6 +249,11 @@ void shrink(QWidget* control, const std::function<int(const QFont&)>& overflow)
             break;
     }
     control->setFont(font);
+    // A list's headings are drawn in its headers' font, which Qt 6.8 no longer takes from
+    // the list's new one.
+    for (QHeaderView* header : control->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly))
+        if (!header->testAttribute(Qt::WA_SetFont))
+            header->setFont(font);
 }
 
 } // namespace

@@ -42,6 +42,10 @@ constexpr Role kRoles[] = {
     {QPalette::ToolTipText, 0xff000000, 0xff000000},
     // Hints are half-transparent black: grey on whatever light ground a field has.
     {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Qt 6.6 on: what a style marks as chosen besides a selection (a checked box, a default button).
+    {QPalette::Accent, 0xff308cc6, 0xff919191},
+#endif
 };
 static_assert(std::size(kRoles) == QPalette::NColorRoles, "every role has its colours");
 

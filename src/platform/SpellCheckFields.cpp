@@ -33,6 +33,8 @@ const char* const kWord = "spellWord";
 // the field's text (line fields), and the right-click menu entries.
 class SpellField : public QObject
 {
+    Q_OBJECT
+
 public:
     SpellField(QWidget* field, SpellChecker* checker) : QObject(field), m_field(field), m_checker(checker)
     {
@@ -359,3 +361,5 @@ bool Run(QAction* action)
 }
 
 } // namespace SpellCheck
+
+#include "SpellCheckFields.moc"

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTreeView>
@@ -128,7 +129,8 @@ int fitColumns(QTreeView& view, const FileRequest& r, bool templates)
 }
 
 // Widens the dialog, once it is laid out on the screen, until its list shows every column
-// whole, within the screen's room. Only its size: where it stands is the placement's, which
+// whole, within the screen's room; where the screen has no more, the list takes the rest
+// from the places beside it. Only its size: where it stands is the placement's, which
 // centres it at the size it takes here.
 class FitOnShow final : public QObject
 {
@@ -149,13 +151,34 @@ protected:
                 const int decoration = dialog->frameGeometry().width() - dialog->width();
                 width = std::min(width, screen->availableGeometry().width() - decoration);
             }
+            const int still = lacking - std::max(0, width - dialog->width());
             dialog->resize(width, dialog->height());
+            if (still > 0)
+                takeFromPlaces(dialog, still);
         }
         deleteLater();
         return false;
     }
 
 private:
+    // Narrows the list of places at the dialog's side by up to `wanted`, as far as it keeps
+    // its own least width, and gives that to the files.
+    static void takeFromPlaces(QFileDialog* dialog, int wanted)
+    {
+        auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+        if (!splitter || splitter->count() < 2 || splitter->orientation() != Qt::Horizontal)
+            return;
+        QList<int> sizes = splitter->sizes();
+        const QWidget* places = splitter->widget(0);
+        const int least = std::max(places->minimumSizeHint().width(), places->minimumWidth());
+        const int taken = std::min(wanted, sizes[0] - least);
+        if (taken <= 0)
+            return;
+        sizes[0] -= taken;
+        sizes[1] += taken;
+        splitter->setSizes(sizes);
+    }
+
     QTreeView* m_view;
     int m_columns;
 };

@@ -1,4 +1,5 @@
 #include "shared/Yield.h"
+#include "shared/QtInternals.h"
 #include "shared/YieldPrivate.h"
 
 #include <QAction>
@@ -8,9 +9,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-
-// Which method a call posted to this thread calls: Qt tells it nowhere else.
-#include <private/qobject_p.h>
 
 #include <atomic>
 #include <vector>
@@ -140,13 +138,13 @@ bool qtsUpkeep(const QObject* receiver, const QEvent* event)
 {
     if (ownedByQt(receiver))
         return true;
-    const auto* call = dynamic_cast<const QMetaCallEvent*>(event);
-    if (!call)
+    const int method = QtInternals::postedCallMethod(event);
+    if (method < 0)
         return false;
     const QMetaObject* qts = receiver->metaObject();
     while (qts->superClass() && !qtsName(qts->className()))
         qts = qts->superClass();
-    return call->id() < qts->methodCount();
+    return method < qts->methodCount();
 }
 
 // The accessibility bridge's calls arrive as calls posted to its adaptor, one of the bus's

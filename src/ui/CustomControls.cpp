@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/QtInternals.h"
 #include "shared/Yield.h"
 #include "ui/FieldAccessible.h"
 #include "ui/Look.h"
@@ -28,10 +29,6 @@
 
 #include <algorithm>
 #include <utility>
-
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -691,9 +688,7 @@ void toPlatform(QAccessibleEvent* event)
 {
     if (SendShownToBus(event))
         return;
-    if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
-        if (QPlatformAccessibility* access = platform->accessibility())
-            access->notifyAccessibilityUpdate(event);
+    QtInternals::toPlatformAccessibility(event);
 }
 
 void tell(QAccessibleEvent* event)

@@ -48,8 +48,10 @@ void ListGridView::keepForReaders(QWidget* editor)
     if (!editor || editor->isVisible() || !QAccessible::isActive() || !viewport()->isAncestorOf(editor))
         return;
     QCoreApplication::removePostedEvents(editor, QEvent::DeferredDelete);
+    // Deleted here rather than later: Qt asked for its deletion as it closed, and from Qt 6.7
+    // on takes no second such request of an object, which would keep every closed editor.
     if (m_closedEditor && m_closedEditor != editor)
-        m_closedEditor->deleteLater();
+        delete m_closedEditor.data();
     m_closedEditor = editor;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/ShownResult.h"
 
+#include "shared/QtInternals.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDBusArgument>
@@ -22,6 +24,8 @@ namespace {
 // that control's filters, the one that told included, a second time for the same key.
 class ShownDescription : public QObject
 {
+    Q_OBJECT
+
 public:
     ShownDescription(QWidget* control, const QString& own) : QObject(control), m_own(own)
     {
@@ -70,8 +74,6 @@ public:
     Telling& operator=(const Telling&) = delete;
 };
 
-constexpr auto kObjectPath = QLatin1String("/org/a11y/atspi/accessible/");
-
 } // namespace
 
 namespace AccessibleControls {
@@ -108,23 +110,23 @@ bool SendShownToBus(QAccessibleEvent* event)
     const QString text = ShownText(event);
     if (text.isNull())
         return false;
-    // The connection Qt's bridge keeps to the readers' bus, where it has one.
-    QDBusConnection bus(QStringLiteral("a11y"));
+    // On the connection Qt's bridge keeps to the readers' bus, where it has one.
+    const QString program = QtInternals::readersBusName();
     QAccessibleInterface* face = event->accessibleInterface();
-    if (!face || !bus.isConnected())
+    if (!face || program.isEmpty())
         return false;
-    return bus.send(ShownSignal(face, text, bus.baseService()));
+    return QtInternals::sendToReaders(ShownSignal(face, text, program));
 }
 
 QDBusMessage ShownSignal(QAccessibleInterface* face, const QString& text, const QString& sender)
 {
     QDBusMessage changed =
-        QDBusMessage::createSignal(kObjectPath + QString::number(QAccessible::uniqueId(face)),
+        QDBusMessage::createSignal(QtInternals::readersPath(face),
                                    QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
     // The program that sends it, as the bridge names it in every event.
     QDBusArgument program;
     program.beginStructure();
-    program << sender << QDBusObjectPath(kObjectPath + QStringLiteral("root"));
+    program << sender << QDBusObjectPath(QtInternals::readersRootPath());
     program.endStructure();
     changed << QStringLiteral("accessible-description") << 0 << 0 << QVariant::fromValue(QDBusVariant(text))
             << QVariant::fromValue(program);
@@ -132,3 +134,5 @@ QDBusMessage ShownSignal(QAccessibleInterface* face, const QString& text, const 
 }
 
 } // namespace AccessibleControls
+
+#include "ShownResult.moc"

@@ -132,6 +132,8 @@ constexpr int PollTimes = 60;
 // with the real frame as soon as the platform knows it.
 class Keeper final : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit Keeper(QWidget* window) : QObject(window), m_window(window)
     {
@@ -459,3 +461,5 @@ bool FitIntoScreen(QWidget* window, std::function<void(bool smaller)> refitted)
 }
 
 } // namespace WindowPlacement
+
+#include "WindowPlacement.moc"

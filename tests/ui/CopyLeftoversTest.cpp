@@ -25,7 +25,7 @@
 namespace {
 
 // Stops the copy at its first report of progress once its temporary copy is on the disk
-// (the decrypted one with its journal): says "ready" and is killed there.
+// (the decrypted one with its journal): says "ready" and stops there, to be killed.
 class StopMidCopy : public MainWindowSeam
 {
 public:
@@ -44,10 +44,12 @@ public:
                 continue;
             if (withJournal && !now.contains(name + QStringLiteral("-journal")))
                 continue;
-            // Killed at once, the copy's steps aside included: a wait here would let them
-            // run on and finish the copy before the test's own kill.
+            // Stopped at once, the copy's steps aside included: a wait here would let them
+            // run on and finish the copy. Stopped, not killed: the child still runs to the
+            // other copies' clean-ups, which would remove what a dead one left, until the
+            // test's own kill.
             TestChild::ready();
-            ::kill(::getpid(), SIGKILL);
+            ::kill(::getpid(), SIGSTOP);
         }
     }
 };

@@ -101,8 +101,7 @@ private:
 // a change of the desktop's settings does.
 void useTheme(QPlatformTheme* theme)
 {
-    static QPlatformTheme* const original = QGuiApplicationPrivate::platform_theme;
-    QGuiApplicationPrivate::platform_theme = theme ? theme : original;
+    QtInternals::setPlatformTheme(theme);
     QWindowSystemInterface::handleThemeChange(nullptr);
     QWindowSystemInterface::flushWindowSystemEvents();
     QApplication::processEvents();

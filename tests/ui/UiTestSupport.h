@@ -2,6 +2,7 @@
 
 #include "support/TestSupport.h"
 #include "platform/ResizeMyControls.h"
+#include "shared/QtInternals.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
@@ -29,10 +30,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 // Shows the page and the panels it shows on demand, as a user opens them.
 inline void openPage(PagePanel* pages, int index)
@@ -235,9 +232,7 @@ public:
 private:
     static void setOn(bool on)
     {
-        if (QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration())
-            if (QPlatformAccessibility* access = platform->accessibility())
-                access->setActive(on);
+        QtInternals::setAccessibilityActive(on);
     }
 
     static void hear(QAccessibleEvent* event)

@@ -1,0 +1,40 @@
+#pragma once
+
+// What the program takes from Qt's private parts, which may change with any Qt release: only
+// this file's source includes their headers, and its test fails when a Qt release changes what
+// they give.
+
+class QAccessibleEvent;
+class QAccessibleInterface;
+class QDBusMessage;
+class QEvent;
+class QPlatformTheme;
+class QString;
+
+namespace QtInternals {
+
+// The method a call posted to an object calls (a queued slot, a method invoked by name), as
+// an index of the receiver's meta-object; -1 for any other event and for a call of a function
+// or lambda, which has no index. Qt tells this nowhere else.
+int postedCallMethod(const QEvent* event);
+
+// The platform's accessibility: `event` handed on as Qt's own update hands it on when no
+// handler stands in front; and turned on or off, as a reader's coming or going turns it.
+void toPlatformAccessibility(QAccessibleEvent* event);
+void setAccessibilityActive(bool on);
+
+// Qt's bridge to the desktop readers' bus: the program's name on the connection the bridge
+// keeps there (empty where the platform has no such bridge or the bridge no bus), a message
+// sent on it (false where it could not go), and the object paths the bridge gives a control
+// and the program itself in its events.
+QString readersBusName();
+bool sendToReaders(const QDBusMessage& message);
+QString readersPath(QAccessibleInterface* face);
+QString readersRootPath();
+
+// The theme that stands for the desktop (its palette, fonts, style), and putting another in
+// its place (nullptr gives back the platform's own). Qt is not told: a theme change is.
+QPlatformTheme* platformTheme();
+void setPlatformTheme(QPlatformTheme* theme);
+
+} // namespace QtInternals
