@@ -294,6 +294,8 @@ MapSegmentPtr SegmentContainer::SegmentOfRow(int row) const
 SegmentContainer::Busy::Busy(SegmentContainer& page)
     : m_page(page), m_left(page.m_Rectangle2->isEnabled()), m_right(page.m_SegmentMap->isEnabled())
 {
+    if (QWidget* focus = QApplication::focusWidget(); focus && page.isAncestorOf(focus))
+        m_focus = focus;
     page.m_Rectangle2->setEnabled(false);
     page.m_SegmentMap->setEnabled(false);
 }
@@ -302,6 +304,11 @@ SegmentContainer::Busy::~Busy()
 {
     m_page.m_Rectangle2->setEnabled(m_left);
     m_page.m_SegmentMap->setEnabled(m_right);
+    // Qt drops the focus of a control it disables; without it the next Tab would start
+    // from the window's first control. A bar the rebuild took away keeps none, and a focus
+    // the user moved meanwhile stays where it went.
+    if (m_focus && !QApplication::focusWidget() && m_focus->isVisible() && m_focus->isEnabled())
+        m_focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // --- loading ---

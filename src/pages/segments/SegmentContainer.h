@@ -117,9 +117,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     // While a rebuild or a command that yields runs, the page's two panels take no input,
-    // so a click in a yield cannot start a second one; their states come back afterwards
-    // (the keyboard the disabling took from a control of theirs comes back with the
-    // command's end, as every command's does).
+    // so a click in a yield cannot start a second one; their states come back afterwards,
+    // and so does the focus that the disabling took from a control of theirs.
     class Busy
     {
     public:
@@ -131,6 +130,7 @@ protected:
     private:
         SegmentContainer& m_page;
         bool m_left, m_right;
+        QPointer<QWidget> m_focus;
     };
 
 private:
