@@ -46,6 +46,8 @@ QString TildeToLineBreaks(const QString& text)
 
 HiddenMainWindow::HiddenMainWindow()
 {
+    // Every modal window opens here: what the user started is a command from now on.
+    Yield::modalOpens();
     App& a = app();
     if (a.Options && a.Options->HideWindow)
         m_main = a.mainSeam();
@@ -76,7 +78,11 @@ int ask(MessageRequest& r, QWidget* window)
     const HiddenMainWindow hidden;
     // Chosen once the main window is down, so the box never sits on a hidden window.
     r.parent = dialogOwner(window);
-    return dialogs().message(r);
+    const int answer = dialogs().message(r);
+    const int pressed = answer >= 0 && answer < r.buttons.size() ? answer : escapeAnswer(r.buttons);
+    if (pressed >= 0 && r.buttons.at(pressed) == QLatin1String("Cancel"))
+        Yield::questionCancelled();
+    return answer;
 }
 
 } // namespace
@@ -137,6 +143,7 @@ QColor ChooseColor(const QColor& initial, const QString& title)
 {
     if (!onGuiThread())
         return {};
+    Yield::modalOpens();
     const QString chosen = dialogs().chooseColor(ColorToText(initial), title, dialogOwner(nullptr));
     return chosen.isEmpty() ? QColor() : TextToColor(chosen);
 }

@@ -16,15 +16,36 @@ bool canTake(const QWidget* control, const QWidget* window)
            control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
 }
 
+// The first control after `gone` in the window's Tab order that can take the keyboard, where
+// `gone` itself was disabled or hidden on a panel that is shown and takes input again (a
+// panel still held, or a page not shown, keeps the keyboard where it is).
+QWidget* nextAfter(QWidget* gone, const QWidget* window)
+{
+    QWidget* panel = gone ? gone->parentWidget() : nullptr;
+    if (!panel || !window || gone->window() != window || !panel->isEnabled() ||
+        (panel != window && !panel->isVisibleTo(window)))
+        return nullptr;
+    for (QWidget* w = gone->nextInFocusChain(); w && w != gone; w = w->nextInFocusChain())
+        if (canTake(w, window) && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
-UserPlace::UserPlace(QWidget* window, QWidget* starter) : m_window(window ? window->window() : nullptr)
+UserPlace::UserPlace(QWidget* window, QWidget* starter)
+    : UserPlace(window, starter, window ? window->window()->focusWidget() : nullptr)
+{
+}
+
+UserPlace::UserPlace(QWidget* window, QWidget* starter, QWidget* control)
+    : m_window(window ? window->window() : nullptr)
 {
     if (starter && starter->window() == m_window)
         m_starter = starter;
-    if (!m_window)
+    if (!m_window || !control || control->window() != m_window)
         return;
-    QWidget* focus = m_window->focusWidget();
+    QWidget* focus = control;
     // A cell's editor goes with its edit: the place is the list's cell.
     for (QWidget* w = focus; w && w != m_window; w = w->parentWidget())
         if (auto* list = qobject_cast<QAbstractItemView*>(w)) {
@@ -52,6 +73,10 @@ void UserPlace::giveBack() const
     if (!to && canTake(m_starter, m_window))
         to = m_starter;
     if (!to)
+        to = nextAfter(m_control, m_window);
+    if (!to)
+        to = nextAfter(m_starter, m_window);
+    if (!to)
         return;
     if (auto* list = qobject_cast<QAbstractItemView*>(to); list && list->model() && m_row >= 0) {
         QAbstractItemModel* model = list->model();
@@ -62,8 +87,8 @@ void UserPlace::giveBack() const
             } else {
                 const QModelIndexList found =
                     model->match(model->index(0, 0), Globals::RowTagRole, m_tag, 1, Qt::MatchExactly | Qt::MatchWrap);
-                if (!found.isEmpty())
-                    row = found.first().row();
+                // A record the command took away leaves the row that now stands in its place.
+                row = !found.isEmpty() ? found.first().row() : qMin(m_row, model->rowCount() - 1);
             }
         } else if (m_row < model->rowCount()) {
             row = m_row;

@@ -16,16 +16,21 @@ public:
     // The place in `window` now. `starter`, the control that started the command, stands in
     // where the control with the keyboard can no longer take it when the place is given back.
     explicit UserPlace(QWidget* window, QWidget* starter = nullptr);
+    // The place on `control` of `window` (none for nullptr), whether it has the keyboard now
+    // or not: a command's place once it has begun, when Qt may have moved the keyboard on.
+    UserPlace(QWidget* window, QWidget* starter, QWidget* control);
 
     bool isEmpty() const { return !m_control && !m_starter; }
     QWidget* control() const { return m_control; }
 
     // The keyboard back on the control, and a list back on its row, found again by its
-    // record key where a fill replaced the rows (the row it was on where it has none);
-    // nothing while the window shows another page, or where neither the control nor the
-    // starter can take the keyboard. Readers hear it: Qt tells the focus as the control
-    // takes it, or as its window comes back over the one that covered it, and a list that
-    // keeps the focus tells the cell it is on.
+    // record key where a fill replaced the rows (the row it was on where it has none, the
+    // row now in its place where the command took the record away);
+    // nothing while the window shows another page. Where neither the control nor the
+    // starter can take the keyboard (a command took the record they served), the next
+    // control after the place that can takes it, as Tab would go on from there. Readers
+    // hear it: Qt tells the focus as the control takes it, or as its window comes back over
+    // the one that covered it, and a list that keeps the focus tells the cell it is on.
     void giveBack() const;
 
 private:

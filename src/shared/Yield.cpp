@@ -178,6 +178,9 @@ Busy::Busy(const QString& caption)
     g_command = new Command{caption};
     g_command->started.start();
     QCoreApplication::instance()->installEventFilter(&g_command->gate);
+    // The user's place, taken as the event that started the command came; one begun by
+    // no such event takes it here.
+    m_place = !placeBegins() && openOwnPlace();
     app().SetPointer(App::Pointer::Wait);
     post(caption);
     g_command->posted.start();
@@ -205,6 +208,8 @@ Busy::~Busy()
     // What other commands posted meanwhile runs now, from the event loop, not from here.
     if (!g_deferred.isEmpty())
         postDeferredRun();
+    if (m_place)
+        closePlace();
 }
 
 bool Busy::running()

@@ -87,6 +87,13 @@ public:
 // question the work itself opens (a modal window that was not up when the command began)
 // takes its answer as usual. An inner one (a routine calling another) adds nothing; the
 // outer one restores the pointer and the status line's idle text at its end.
+// Every command gives the user's place back at its end: the control with the keyboard and a
+// list's row, taken as the event that started it came (the command gate, see Delivery), or
+// by the outer one begun outside any such event. The command that an event started ends when
+// the event has been delivered, after its messages; one begun by the outer one here ends with
+// it. A control disabled or a list refilled on the way loses nothing; where the program put
+// the keyboard itself (a field to finish after a message), or the list's row moved from one
+// record to another (a search, a delete), the place goes with it.
 class Busy
 {
 public:
@@ -100,6 +107,7 @@ public:
 
 private:
     bool m_outer = false;
+    bool m_place = false;
 };
 
 // A command whose work is one or a few long statements (a whole-table delete, a defrag, a
@@ -192,8 +200,19 @@ void step(const std::function<void()>& work);
 // later turn of its loop. It is another command's: delivered while a command runs (in a
 // step's loop, or a yield of its long loop), it waits, with whatever is posted after it,
 // until no command runs, and then runs in the order posted, each as a turn of the event loop
-// of its own, with every control heard. Nothing runs once the context is gone.
+// of its own, with every control heard. Work for the modal window the running command
+// opened itself (a field of its question or of its window, the context) runs at once, as that
+// window takes its input. Nothing runs once the context is gone.
 void later(QObject* context, std::function<void()> work);
+
+// A modal window (a message, a question, a file or colour dialog, a window of the program's
+// own) opens: what the user's click, key or reader's action started is a command from here
+// on, and gives the keyboard back at its end (see Busy).
+void modalOpens();
+// The question just asked was answered by "Cancel": the command changes nothing, and the
+// keyboard goes back at its end to where it was when the command started, before the click
+// or key that started it moved it (a page tab clicked, which asked about the edit).
+void questionCancelled();
 
 // A modal window (a message, a question, a file dialog, a window of the program's own) has
 // just closed, and the work it asked about may start at once: lets the window system take
@@ -208,9 +227,13 @@ void afterModal();
 // control and menu item silent, so the press or trigger it makes starts nothing (a widget's
 // own timer, or Qt's upkeep queued on one of its widgets, silences that widget alone); any
 // other call posted to an object of the program's (a queued signal, a call posted by code)
-// is refused, as Qt cannot hold it back and run muted its changes would go unheard. The
-// program posts its own work by `later`, which waits for the command's end and then runs
-// heard. A window the work itself opened (its question) takes what is meant for it as usual.
+// is held, as run muted its changes would go unheard, and runs heard once the command has
+// ended, in the order posted with the work posted by `later`. Only a call whose poster waits
+// on its own thread for it is refused, with a warning: held, it could wait on a step of the
+// command that waits on that thread. A window the work itself opened (its question) takes
+// what is meant for it as usual, its posted work with it.
+// It is also where the user's place is taken as an event that starts a command comes, and
+// given back once the command has been delivered (see Busy).
 // Outside a command, a reader's action behind a modal window reaches no control outside it.
 // It also counts the paints being delivered (`painting`).
 class Delivery
@@ -221,8 +244,8 @@ public:
     Delivery(const Delivery&) = delete;
     Delivery& operator=(const Delivery&) = delete;
 
-    // The event goes nowhere: a timer's, which falls due again after the command, or a call
-    // posted to the program's objects, refused.
+    // The event goes nowhere now: a timer's, which falls due again after the command, or a
+    // call posted to the program's objects, held for the command's end (or refused).
     bool dropped() const { return m_dropped; }
 
 private:
@@ -234,6 +257,8 @@ private:
     bool m_dropped = false;
     bool m_paint = false;
     bool m_counted = false;
+    bool m_place = false;
+    bool m_focusIn = false;
 };
 
 // True on the user-interface thread while a paint is being delivered there.

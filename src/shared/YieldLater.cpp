@@ -85,6 +85,12 @@ void later(QObject* context, std::function<void()> work)
     postToInterfaceThread([context = QPointer<QObject>(context), work = std::move(work)]() mutable {
         if (!context)
             return;
+        // The command's own window takes its input meanwhile, and the work that goes with it
+        // (a field's text selected as Tab reaches it in the command's question).
+        if (commandRuns() && forWorkModal(context)) {
+            work();
+            return;
+        }
         if (!commandRuns() && g_deferred.isEmpty()) {
             work();
             return;

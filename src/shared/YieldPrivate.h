@@ -113,6 +113,26 @@ extern bool g_runningDeferred;
 bool commandRuns();
 void postDeferredRun();
 
+// The user's place for a command (see Delivery and Busy). An event that can start one (a
+// click, a key, a reader's action) opens a place for its window unless a command there holds
+// one already, and closes it once delivered: the place is where the keyboard and the list row
+// were as it came, moved on by the user's own click or key and by the program's choice, not by
+// Qt handing the keyboard on from a control disabled or a window closed. Once the command has
+// begun (a `Busy`, a modal window, its control held) the place is given back as it closes.
+bool openPlace(QObject* receiver, const QEvent* event, bool outermost);
+// A `Busy` begun outside every place holds one of its own for its window.
+bool openOwnPlace();
+void closePlace();
+// A focus change, or input that reaches a control, under an open place. True for a focus-in
+// taken, which `placeSeen` ends once delivered.
+bool placeSees(QObject* receiver, const QEvent* event);
+void placeSeen();
+// The innermost place's command has begun; false when no place is open.
+bool placeBegins();
+
+// Work posted by `later` for the modal window the running command opened itself.
+bool forWorkModal(const QObject* context);
+
 // Called on the step's thread with the lock held: waits until the loop has painted what the
 // step reports, under `EveryTime` only.
 void awaitPaint(std::unique_lock<std::mutex>& held);

@@ -559,7 +559,9 @@ public:
         QCoreApplication::sendEvent(widget, &quiet);
         m_focused = widget;
         m_edit = edit;
-        Yield::later(this, [this] { select(); });
+        // For the field's window: in a window a command opened (its question) it runs there
+        // and then, as that window takes the keys.
+        Yield::later(widget, [this] { select(); });
         return true;
     }
 
@@ -591,7 +593,7 @@ public:
             return false;
         auto* control = static_cast<QWidget*>(watched);
         // Once the control has taken it: a list's own focus-in moves its current cell first.
-        Yield::later(this, [control = QPointer<QWidget>(control)] { tellFocus(control); });
+        Yield::later(control, [control = QPointer<QWidget>(control)] { tellFocus(control); });
         return false;
     }
 

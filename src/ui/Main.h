@@ -268,7 +268,7 @@ private:
                          std::optional<QString>* putBackReason);
     // Brings every page, list and menu to the database just opened, the page shown.
     void reloadPages(int page);
-    void returnTo(int page, QWidget* focus);
+    void returnTo(int page);
     void cannotGoOn(const QString& message, bool forgetDatabase);
 
     ImportThread* m_ImportData = nullptr;

@@ -241,16 +241,13 @@ void Main::reloadPages(int page)
     LoadProfileNames();
 }
 
-// The user comes back to the page they were on, and the keyboard focus to the control that
-// had it while it can still take it: a reload disables and hides controls on its way, and
-// Qt hands their focus on to the next one.
-void Main::returnTo(int page, QWidget* focus)
+// The user comes back to the page they were on; the keyboard, which a reload takes from the
+// controls it disables and hides on its way, comes back with the command's end (and a list to
+// the row the user was on), as every command's does.
+void Main::returnTo(int page)
 {
     if (m_myPagePanel->Value() != page)
         m_myPagePanel->SetValue(page);
-    if (focus && focus->window() == this && focus->isVisible() && focus->isEnabled() &&
-        focus->focusPolicy() != Qt::NoFocus)
-        focus->setFocus(Qt::OtherFocusReason);
 }
 
 bool Main::reopenAfterCopy(const QString& message)
@@ -415,7 +412,6 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
 
     // Where the user was, to come back to after the open.
     const int page = m_myPagePanel->Value();
-    const QPointer<QWidget> focus = focusWidget();
     TemporaryCopy replaced;
     bool ok = false;
     bool reopened = false;
@@ -464,7 +460,7 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
                     const Yield::StatementProgress filling(opening);
                     if (reload)
                         reloadPages(page);
-                    returnTo(page, focus);
+                    returnTo(page);
                 }
             }
         }

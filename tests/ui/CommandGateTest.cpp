@@ -20,6 +20,7 @@
 #include <QAccessibleActionInterface>
 #include <QDBusVirtualObject>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -248,10 +249,11 @@ TEST_F(CommandGateTest, ATimerDueDuringACommandFiresAfterIt)
     EXPECT_FALSE(*firedInside);
 }
 
-// Work posted while a command runs is not done with every control silent: the program's own
-// (posted by `later`) runs once the command has ended, and what it changes is heard (a popup
-// set, a text view filled and shown from its first line); a call posted to one of the
-// program's objects by other means is refused, and changes nothing unheard.
+// Work posted while a command runs is not done with every control silent: it runs once the
+// command has ended, in the order posted, and what it changes is heard (a popup set, a text
+// view filled and shown from its first line), whether the program posted it by `later` or
+// as a call to one of its objects (a queued signal with its argument, a posted call of a
+// function or of a method by name), also where the signal's sender has gone meanwhile.
 TEST_F(CommandGateTest, WorkPostedDuringACommandRunsAfterItAndIsHeard)
 {
     CustomPopupMenu popup(main.get());
@@ -266,24 +268,31 @@ TEST_F(CommandGateTest, WorkPostedDuringACommandRunsAfterItAndIsHeard)
     QStringList lines;
     for (int i = 1; i <= 200; ++i)
         lines << QStringLiteral("Line %1").arg(i);
-    bool postedRan = false;
+    QStringList ran;
     bool delivered = false;
-    std::optional<bool> laterRanInside;
     {
         const Yield::Busy command(QStringLiteral("Working"));
         QMetaObject::invokeMethod(
             &popup,
             [&] {
-                postedRan = true;
+                ran << (Yield::Busy::running() ? "posted inside" : "posted");
                 popup.SetListIndex(1);
             },
             Qt::QueuedConnection);
+        auto* sender = new QObject;
+        QObject::connect(
+            sender, &QObject::objectNameChanged, &popup,
+            [&](const QString& name) { ran << (Yield::Busy::running() ? name + " inside" : name); },
+            Qt::QueuedConnection);
+        sender->setObjectName(QStringLiteral("signalled"));
+        delete sender;
+        QMetaObject::invokeMethod(&popup, "Change", Qt::QueuedConnection);
         Yield::later(&popup, [&] {
-            laterRanInside = Yield::Busy::running();
+            ran << (Yield::Busy::running() ? "later inside" : "later");
             popup.SetListIndex(2);
             view.setPlainText(lines.join(u'\n'));
         });
-        // Posted after both, so both have been delivered once it runs.
+        // Posted after all of them, so all have been delivered once it runs.
         ReaderCall::post([&] { delivered = true; });
         Yield::aside([&] {
             for (int i = 0; i < 1000 && !delivered; ++i)
@@ -292,17 +301,45 @@ TEST_F(CommandGateTest, WorkPostedDuringACommandRunsAfterItAndIsHeard)
         EXPECT_TRUE(delivered);
         EXPECT_EQ(popup.currentText(), QStringLiteral("Unknown"));
         EXPECT_TRUE(view.toPlainText().isEmpty());
+        EXPECT_TRUE(ran.isEmpty()) << ran.join(u',').toStdString();
     }
     QApplication::processEvents();
-    EXPECT_FALSE(postedRan);
-    ASSERT_TRUE(laterRanInside.has_value());
-    EXPECT_FALSE(*laterRanInside);
+    EXPECT_EQ(ran, (QStringList{"posted", "signalled", "later"}));
     EXPECT_EQ(popup.currentText(), QStringLiteral("Maternal"));
-    EXPECT_EQ(heard, QStringList{QStringLiteral("Maternal")});
+    EXPECT_EQ(heard, (QStringList{"Paternal", "Paternal", "Maternal"}));
     QScrollBar* scroll = view.verticalScrollBar();
     EXPECT_GT(scroll->maximum(), 0);
     EXPECT_EQ(scroll->value(), 0);
     EXPECT_EQ(view.cursorForPosition(QPoint(4, 4)).block().text(), QStringLiteral("Line 1"));
+}
+
+// A window the command opened itself (its question) takes its keys as usual, and the work
+// posted for it with them: Tab to a field selects the field's text, as outside a command.
+TEST_F(CommandGateTest, TabInAWindowACommandOpenedSelectsTheNextFieldsText)
+{
+    AccessibleControls::Install();
+    std::optional<QString> selected;
+    {
+        const Yield::Busy command(QStringLiteral("Asking"));
+        QDialog asked(main.get());
+        asked.setModal(true);
+        auto* first = new QLineEdit(QStringLiteral("Smith"), &asked);
+        auto* second = new QLineEdit(QStringLiteral("Jones"), &asked);
+        second->move(0, 40);
+        asked.show();
+        asked.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeModalWidget(), &asked);
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), second);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        selected = second->selectedText();
+        asked.close();
+    }
+    ASSERT_TRUE(selected.has_value());
+    EXPECT_EQ(*selected, QStringLiteral("Jones"));
 }
 
 // A copy reopens the database inside its command and the page shown loads again while the

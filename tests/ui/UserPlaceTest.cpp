@@ -100,7 +100,10 @@ TEST_F(UserPlaceTest, WhereTheControlCannotTakeItTheStarterDoes)
             typed->setEnabled(false);
         other->setFocus(Qt::TabFocusReason);
         without.giveBack();
-        EXPECT_EQ(QApplication::focusWidget(), other) << "nothing can take it back";
+        // A field the command disabled hands the keyboard on to the control after it in Tab
+        // order (the window's first, as it was the last); one it deleted leaves it where it is.
+        EXPECT_EQ(QApplication::focusWidget(), deleted ? static_cast<QWidget*>(other) : list)
+            << "nothing can take it back";
         withStarter.giveBack();
         EXPECT_EQ(QApplication::focusWidget(), button);
         delete typed.data();

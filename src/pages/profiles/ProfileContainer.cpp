@@ -352,7 +352,8 @@ void ProfileContainer::ClearForm()
 {
     ProfileId = -1;
     m_pComments->clear();
-    m_ProfileName->setFocus();
+    // No keyboard is moved here: the form is cleared by reloads and deletes as well, and a new
+    // profile puts the keyboard on its name itself.
     m_ProfileName->clear();
     m_Initials->clear();
     m_keys->removeRows(0, m_keys->rowCount());

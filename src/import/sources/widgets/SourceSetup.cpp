@@ -19,6 +19,7 @@
 #include "ui/Main.h"
 #include "ui/Shapes.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -495,7 +496,10 @@ void SourceSetup::SourceEnable(bool locked, bool isNew)
         list->setEnabled(!locked);
     m_DivideBasePairs->setEnabled(!locked);
     m_IncludeRelativeData->setEnabled(!locked);
-    Look::FocusIfShown(names ? static_cast<QWidget*>(m_SourceName) : m_SetColor);
+    // The user choosing a source here goes on to its first field; a reload of the sources by
+    // a command elsewhere (a colour chosen on the Options page) leaves the keyboard there.
+    if (QWidget* focus = QApplication::focusWidget(); !focus || isAncestorOf(focus))
+        Look::FocusIfShown(names ? static_cast<QWidget*>(m_SourceName) : m_SetColor);
 }
 
 void SourceSetup::ResetForm()

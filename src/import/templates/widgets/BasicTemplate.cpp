@@ -5,7 +5,6 @@
 #include "pages/options/OptionsContainer.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
-#include "shared/UserPlace.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
@@ -228,18 +227,12 @@ void BasicTemplate::btnActivateTemplates_MouseUp(int, int)
         return;
 
     {
-        const UserPlace place(window(), m_btnActivateTemplates);
         m_btnActivateTemplates->setEnabled(false);
         struct Enable
         {
             BasicTemplate* panel;
-            const UserPlace& place;
-            ~Enable()
-            {
-                panel->m_btnActivateTemplates->setEnabled(true);
-                place.giveBack();
-            }
-        } enable{this, place};
+            ~Enable() { panel->m_btnActivateTemplates->setEnabled(true); }
+        } enable{this};
 
         using Pair = std::pair<const char*, const char*>;
         const std::pair<CustomRadioButton*, QVector<Pair>> methods[] = {
@@ -263,7 +256,6 @@ void BasicTemplate::btnActivateTemplates_MouseUp(int, int)
         }
         mainWindow().OptionsPage()->DataTemplates()->UpdateTemplateList();
     }
-    // The user's place is back before the message, which returns the keyboard there.
     Globals::ShowMsg(this,
                      QStringLiteral("Templates added.  Use Import Data in Top Menu to import data.  Use the Chrome "
                                     "Browser for copy/paste."),

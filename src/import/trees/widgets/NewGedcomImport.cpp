@@ -247,7 +247,6 @@ void NewGedcomImport::LoadGedcom()
     a.SetPointer(App::Pointer::Wait);
     // The load yields now and then; meanwhile the window's contents take no click.
     m_busy = true;
-    const UserPlace place(this, m_btnLoadGedcom);
     m_ContentsBlock->setEnabled(false);
     QString message;
     bool ok = false;
@@ -264,7 +263,6 @@ void NewGedcomImport::LoadGedcom()
     LoadAncestors();
     m_ContentsBlock->setEnabled(true);
     m_busy = false;
-    place.giveBack();
     a.SetPointer(App::Pointer::Finger);
     if (!ok) {
         Globals::ShowMsg(this, message, QString());
@@ -350,7 +348,6 @@ void NewGedcomImport::btnOkay_MouseUp()
 void NewGedcomImport::DisableWindow()
 {
     app().SetPointer(App::Pointer::Wait);
-    m_place = UserPlace(this, m_btnSaveAncestors);
     m_mainPlace = UserPlace(&mainWindow());
     mainWindow().myPagePanel()->setEnabled(false);
     // The close box stays on the title bar (changing window flags would hide the dialog);
@@ -369,7 +366,6 @@ void NewGedcomImport::EnableWindow()
     // lands the keyboard there once.
     std::exchange(m_mainPlace, UserPlace()).giveBack();
     activateWindow();
-    std::exchange(m_place, UserPlace()).giveBack();
 }
 
 void NewGedcomImport::Event_Close()

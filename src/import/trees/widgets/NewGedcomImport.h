@@ -72,8 +72,9 @@ private:
 
     GedcomImport m_work;
     bool m_busy = false;
-    // Where the user was in this window and in the main window as a save disabled them.
-    UserPlace m_place;
+    // Where the user was in the main window as a save disabled it: back before this window
+    // closes over it, so its close lands the keyboard there once (this window's own place is
+    // the save's, given back as every command's is).
     UserPlace m_mainPlace;
     bool m_closed = false;
     ResizeMyControls* m_ResizeMyControls1 = nullptr;

@@ -63,10 +63,12 @@ protected:
         return SourceSetup::IsTicked(list, rowOf(list, text));
     }
 
+    // Chosen from the popup, which has the keyboard as the user chooses.
     void choose(CustomPopupMenu* p, const QString& text)
     {
         const int row = p->findText(text);
         ASSERT_GE(row, 0) << text.toStdString();
+        p->setFocus(Qt::TabFocusReason);
         p->SetListIndex(row);
     }
 

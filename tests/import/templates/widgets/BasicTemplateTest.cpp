@@ -1,3 +1,4 @@
+#include "../../../ui/ReaderCall.h"
 #include "../../../ui/UiTestSupport.h"
 
 #include "import/templates/BuiltinTemplates.h"
@@ -221,7 +222,13 @@ TEST_F(QuickStartTest, ActivateGivesTheKeyboardBackWhereTheUserWas)
                 templates->setCurrentIndex(templates->model()->index(at, 0));
             }
             ui.answers = {QLatin1String(answer)};
-            box->btnActivateTemplates_MouseUp(0, 0);
+            if (onRow) {
+                ReaderCall::post([&] { box->btnActivateTemplates_MouseUp(0, 0); });
+                QApplication::processEvents();
+            } else {
+                QTest::keyClick(box->btnActivateTemplates(), Qt::Key_Space);
+            }
+            EXPECT_TRUE(ui.answers.empty()) << "the command asked nothing";
             EXPECT_EQ(QApplication::focusWidget(), user);
             if (onRow)
                 EXPECT_EQ(tagOf(templates->currentIndex().row()), tag);

@@ -133,14 +133,14 @@ TEST_F(GedcomWindow, TheKeyboardComesBackAfterALoadASaveAndTheClose)
         w.show();
         activate(&w);
         w.btnLoadGedcom()->setFocus(Qt::TabFocusReason);
-        w.btnLoadGedcom_MouseUp();
+        QTest::keyClick(w.btnLoadGedcom(), Qt::Key_Space);
         EXPECT_EQ(QApplication::focusWidget(), w.btnLoadGedcom()) << "after the load";
 
         select(w.Profile_Listbox(), 0);
         select(w.AncestorList(), 0);
         w.btnSaveAncestors()->setFocus(Qt::TabFocusReason);
         ui.answers = {QStringLiteral("Yes")};
-        w.btnSaveAncestors_MouseUp();
+        QTest::keyClick(w.btnSaveAncestors(), Qt::Key_Space);
         ASSERT_EQ(ui.messages.last().text, QStringLiteral("Gedcom load complete"));
         EXPECT_EQ(QApplication::focusWidget(), w.btnSaveAncestors()) << "after the save";
         EXPECT_EQ(main->focusWidget(), opener) << "the page under the window has its place back";
