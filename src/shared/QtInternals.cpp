@@ -6,7 +6,15 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <functional>
 #include <limits>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
 #include <optional>
 
 #include <private/qguiapplication_p.h>
@@ -98,6 +106,116 @@ void setPlatformTheme(QPlatformTheme* theme)
 {
     static QPlatformTheme* const original = QGuiApplicationPrivate::platform_theme;
     QGuiApplicationPrivate::platform_theme = theme ? theme : original;
+}
+
+namespace {
+
+// Qt deletes a posted call as soon as it has been delivered: what it calls, on what and with
+// which arguments is copied out of it, to be called once the command has ended as a posted
+// call of the same. Nothing where the poster waits on its own thread for the
+// call to be made (it owns the arguments), or an argument's type is not known to copy it.
+// Qt tells a call's parts nowhere but in its private event.
+// Qt 6.7 keeps the slot object in an owning pointer where 6.4 kept a plain one.
+template <typename Pointer>
+QtPrivate::QSlotObjectBase* rawSlot(const Pointer& pointer)
+{
+    if constexpr (std::is_pointer_v<Pointer>)
+        return pointer;
+    else
+        return pointer.get();
+}
+
+template <auto Member, typename Tag>
+struct Reach
+{
+    friend constexpr auto reach(Tag) { return Member; }
+};
+struct CallParts
+{
+};
+constexpr auto reach(CallParts);
+template struct Reach<&QMetaCallEvent::d, CallParts>;
+
+class HeldCall
+{
+public:
+    ~HeldCall()
+    {
+        for (size_t i = 0; i < m_args.size(); ++i)
+            if (m_args[i] && m_types[i].isValid())
+                m_types[i].destroy(m_args[i]);
+        if (m_slot)
+            m_slot->destroyIfLastRef();
+    }
+
+    static std::shared_ptr<HeldCall> of(QObject* receiver, const QMetaCallEvent& call)
+    {
+        const auto& parts = call.*reach(CallParts{});
+        QtPrivate::QSlotObjectBase* const slot = rawSlot(parts.slotObj_);
+        if (parts.nargs_ <= 0)
+            return nullptr;
+        auto held = std::make_shared<HeldCall>();
+        held->m_receiver = receiver;
+        held->m_sender = call.sender();
+        held->m_signal = call.signalId();
+        held->m_offset = parts.method_offset_;
+        held->m_relative = parts.method_relative_;
+        held->m_function = parts.callFunction_;
+        for (int i = 0; i < parts.nargs_; ++i) {
+            const QMetaType type = call.types()[i];
+            const void* arg = call.args()[i];
+            if (arg && !type.isValid())
+                return nullptr;
+            held->m_types.push_back(type);
+            held->m_args.push_back(arg ? type.create(arg) : nullptr);
+        }
+        if (slot) {
+            held->m_slot = slot;
+            held->m_slot->ref();
+        }
+        return held;
+    }
+
+    void run()
+    {
+        if (!m_receiver)
+            return;
+        // The sender as Qt passes it on, which a slot asking for it gets only while it is still
+        // connected (one gone meanwhile is none).
+        const QObject* sender = m_sender;
+        const int nargs = int(m_args.size());
+        std::optional<QMetaCallEvent> call;
+        if (m_slot)
+            call.emplace(m_slot, sender, m_signal, nargs);
+        else
+            call.emplace(m_offset, m_relative, m_function, sender, m_signal, nargs);
+        for (int i = 0; i < nargs; ++i) {
+            call->types()[i] = m_types[i];
+            call->args()[i] = std::exchange(m_args[i], nullptr);
+        }
+        QCoreApplication::sendEvent(m_receiver, &*call);
+    }
+
+private:
+    QPointer<QObject> m_receiver;
+    const QObject* m_sender = nullptr;
+    int m_signal = -1;
+    QtPrivate::QSlotObjectBase* m_slot = nullptr;
+    ushort m_offset = 0, m_relative = 0;
+    QObjectPrivate::StaticMetaCallFunction m_function = nullptr;
+    std::vector<QMetaType> m_types;
+    std::vector<void*> m_args;
+};
+
+} // namespace
+
+std::function<void()> heldPostedCall(QObject* receiver, const QEvent* event)
+{
+    const auto* call = dynamic_cast<const QMetaCallEvent*>(event);
+    std::shared_ptr<HeldCall> held = call ? HeldCall::of(receiver, *call) : nullptr;
+    if (!held)
+        return {};
+    return [held] { held->run(); };
 }
 
 } // namespace QtInternals

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // What the program takes from Qt's private parts, which may change with any Qt release: only
 // this file's source includes their headers, and its test fails when a Qt release changes what
 // they give.
@@ -8,6 +10,7 @@ class QAccessibleEvent;
 class QAccessibleInterface;
 class QDBusMessage;
 class QEvent;
+class QObject;
 class QPlatformTheme;
 class QString;
 
@@ -17,6 +20,13 @@ namespace QtInternals {
 // an index of the receiver's meta-object; -1 for any other event and for a call of a function
 // or lambda, which has no index. Qt tells this nowhere else.
 int postedCallMethod(const QEvent* event);
+
+// A call posted to `receiver` (a queued signal, a posted function, a method by name) copied
+// out of its event, which Qt deletes once delivered, so it can be made later as a posted call
+// of the same, with the same arguments and sender. Empty for any other event, a call whose
+// poster waits for it on its own thread (the arguments are the poster's), or one with an
+// argument whose type Qt cannot copy.
+std::function<void()> heldPostedCall(QObject* receiver, const QEvent* event);
 
 // The platform's accessibility: `event` handed on as Qt's own update hands it on when no
 // handler stands in front; and turned on or off, as a reader's coming or going turns it.

@@ -150,101 +150,6 @@ bool qtsUpkeep(const QObject* receiver, const QEvent* event)
     return method < qts->methodCount();
 }
 
-// Qt deletes a posted call as soon as it has been delivered: what it calls, on what and with
-// which arguments is copied out of it, to be called once the command has ended as a posted
-// call of the same. Nothing where the poster waits on its own thread for the
-// call to be made (it owns the arguments), or an argument's type is not known to copy it.
-// Qt tells a call's parts nowhere but in its private event.
-template <auto Member, typename Tag>
-struct Reach
-{
-    friend constexpr auto reach(Tag) { return Member; }
-};
-struct CallParts
-{
-};
-constexpr auto reach(CallParts);
-template struct Reach<&QMetaCallEvent::d, CallParts>;
-
-class HeldCall
-{
-public:
-    ~HeldCall()
-    {
-        for (size_t i = 0; i < m_args.size(); ++i)
-            if (m_args[i] && m_types[i].isValid())
-                m_types[i].destroy(m_args[i]);
-        if (m_slot)
-            m_slot->destroyIfLastRef();
-    }
-
-    static std::shared_ptr<HeldCall> of(QObject* receiver, const QMetaCallEvent& call)
-    {
-        const auto& parts = call.*reach(CallParts{});
-        if (parts.nargs_ <= 0)
-            return nullptr;
-        auto held = std::make_shared<HeldCall>();
-        held->m_receiver = receiver;
-        held->m_sender = call.sender();
-        held->m_signal = call.signalId();
-        held->m_offset = parts.method_offset_;
-        held->m_relative = parts.method_relative_;
-        held->m_function = parts.callFunction_;
-        for (int i = 0; i < parts.nargs_; ++i) {
-            const QMetaType type = call.types()[i];
-            const void* arg = call.args()[i];
-            if (arg && !type.isValid())
-                return nullptr;
-            held->m_types.push_back(type);
-            held->m_args.push_back(arg ? type.create(arg) : nullptr);
-        }
-        if (parts.slotObj_) {
-            held->m_slot = parts.slotObj_;
-            held->m_slot->ref();
-        }
-        return held;
-    }
-
-    void run()
-    {
-        if (!m_receiver)
-            return;
-        // The sender as Qt passes it on, which a slot asking for it gets only while it is still
-        // connected (one gone meanwhile is none).
-        const QObject* sender = m_sender;
-        const int nargs = int(m_args.size());
-        std::optional<QMetaCallEvent> call;
-        if (m_slot)
-            call.emplace(m_slot, sender, m_signal, nargs);
-        else
-            call.emplace(m_offset, m_relative, m_function, sender, m_signal, nargs);
-        for (int i = 0; i < nargs; ++i) {
-            call->types()[i] = m_types[i];
-            call->args()[i] = std::exchange(m_args[i], nullptr);
-        }
-        QCoreApplication::sendEvent(m_receiver, &*call);
-    }
-
-private:
-    QPointer<QObject> m_receiver;
-    const QObject* m_sender = nullptr;
-    int m_signal = -1;
-    QtPrivate::QSlotObjectBase* m_slot = nullptr;
-    ushort m_offset = 0, m_relative = 0;
-    QObjectPrivate::StaticMetaCallFunction m_function = nullptr;
-    std::vector<QMetaType> m_types;
-    std::vector<void*> m_args;
-};
-
-std::function<void()> heldCall(QObject* receiver, const QEvent* event)
-{
-    const auto* call = dynamic_cast<const QMetaCallEvent*>(event);
-    std::shared_ptr<HeldCall> held = call ? HeldCall::of(receiver, *call) : nullptr;
-    if (!held)
-        return {};
-    return [held] { held->run(); };
-}
-
 // The accessibility bridge's calls arrive as calls posted to its adaptor, one of the bus's
 // objects.
 bool fromBridge(const QObject* receiver)
@@ -325,7 +230,7 @@ Delivery::Delivery(QObject* receiver, QEvent* event)
     // refused. The program posts its work by `later`, which waits for the command's end.
     const bool upkeep = type == QEvent::MetaCall && qtsUpkeep(receiver, event);
     if (type == QEvent::MetaCall && !upkeep && !fromBridge(receiver)) {
-        if (std::function<void()> call = heldCall(receiver, event))
+        if (std::function<void()> call = QtInternals::heldPostedCall(receiver, event))
             g_deferred.append({receiver, std::move(call)});
         else
             qWarning("A call posted to %s while a command ran was refused", receiver->metaObject()->className());

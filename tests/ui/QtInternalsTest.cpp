@@ -11,6 +11,7 @@
 #include <qpa/qplatformtheme.h>
 
 #include <functional>
+#include <memory>
 
 // What the program reads of Qt's private parts, checked against what Qt does: a Qt release
 // that changes it fails here, not in silence in the program.
@@ -119,6 +120,63 @@ TEST_F(QtInternalsTest, AThemePutInTheDesktopsPlaceIsTheOneQtReads)
     QtInternals::setPlatformTheme(nullptr);
     EXPECT_EQ(QtInternals::platformTheme(), own);
     EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), flash);
+}
+
+// Keeps every call posted to the object it watches, copied out, and swallows the event, as the
+// command gate holds the program's posted work.
+struct HeldCalls : QObject
+{
+    QList<std::function<void()>> held;
+    int uncopied = 0;
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::MetaCall)
+            return false;
+        if (std::function<void()> call = QtInternals::heldPostedCall(receiver, event))
+            held << std::move(call);
+        else
+            ++uncopied;
+        return true;
+    }
+};
+
+TEST_F(QtInternalsTest, APostedCallCopiedOutIsMadeLaterWithItsArgumentsAndNotOnceItsReceiverIsGone)
+{
+    QObject sender;
+    HeldCalls calls;
+    QStringList names;
+    auto receiver = std::make_unique<QLineEdit>();
+    receiver->installEventFilter(&calls);
+
+    // By name, to a member function and to a lambda: each carries its argument through.
+    QMetaObject::invokeMethod(receiver.get(), "setText", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("by name")));
+    QObject::connect(&sender, &QObject::objectNameChanged, receiver.get(), &QLineEdit::setText,
+                     Qt::QueuedConnection);
+    QObject::connect(&sender, &QObject::objectNameChanged, receiver.get(),
+                     [&](const QString& name) { names << name; }, Qt::QueuedConnection);
+    sender.setObjectName(QStringLiteral("by signal"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(calls.held.size(), 3);
+    EXPECT_EQ(calls.uncopied, 0);
+    EXPECT_TRUE(receiver->text().isEmpty()) << "the events were swallowed, nothing ran yet";
+
+    receiver->removeEventFilter(&calls);
+    calls.held[0]();
+    EXPECT_EQ(receiver->text(), QStringLiteral("by name"));
+    calls.held[1]();
+    EXPECT_EQ(receiver->text(), QStringLiteral("by signal"));
+    calls.held[2]();
+    EXPECT_EQ(names, QStringList{QStringLiteral("by signal")});
+
+    // A held call whose receiver has gone is not made.
+    receiver->installEventFilter(&calls);
+    QMetaObject::invokeMethod(receiver.get(), "setText", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("late")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(calls.held.size(), 4);
+    receiver.reset();
+    calls.held[3]();
 }
 
 } // namespace
