@@ -43,6 +43,7 @@ Stamp& clock();
 bool onGuiThread();
 extern int g_holds;
 extern int g_stills;
+extern int g_readsAside;
 // Read by a step aside as well.
 extern std::atomic<int> g_everyTime;
 

@@ -73,6 +73,9 @@ void Main::btnRelativeDetail_MouseUp(int, int)
 void Main::notifyPage(int page, bool profileChange)
 {
     const QString what = profileChange ? QStringLiteral("OnProfileChange") : QStringLiteral("OnPageChange");
+    // A page's reads on a disk that stalls take as long as the disk makes them: the window
+    // keeps painting and answering meanwhile.
+    const Yield::ReadsAside reads;
     switch (page) {
     case ProfilesIndex:
         profileChange ? m_ProfilePage->OnProfileChange() : m_ProfilePage->OnPageChange();

@@ -331,6 +331,9 @@ void SegmentContainer::LoadSegmentMap()
     }
     m_loading = true;
     const Busy busy(*this);
+    // Also when no page change asked for it (a resize, a filter): the strips' reads may
+    // take seconds on a disk that stalls.
+    const Yield::ReadsAside reads;
     App& a = app();
     do {
         m_loadAgain = false;
