@@ -342,6 +342,47 @@ TEST_F(CommandGateTest, TabInAWindowACommandOpenedSelectsTheNextFieldsText)
     EXPECT_EQ(*selected, QStringLiteral("Jones"));
 }
 
+// A window that work deferred past a command opens (an import's summary, a question a cell
+// action asks) takes its work at once too, though more deferred work waits behind it: Tab
+// there selects the next field's text, and work posted for the window runs while it is up.
+TEST_F(CommandGateTest, WorkForAWindowThatDeferredWorkOpenedRunsWhileItIsUp)
+{
+    AccessibleControls::Install();
+    std::optional<QString> selected;
+    bool ranWhileUp = false;
+    QStringList ran;
+    {
+        const Yield::Busy command(QStringLiteral("Importing"));
+        Yield::later(main.get(), [&] {
+            QDialog asked(main.get());
+            asked.setModal(true);
+            auto* first = new QLineEdit(QStringLiteral("Smith"), &asked);
+            auto* second = new QLineEdit(QStringLiteral("Jones"), &asked);
+            second->move(0, 40);
+            asked.show();
+            asked.activateWindow();
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::activeModalWidget(), &asked);
+            first->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(first, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), second);
+            Yield::later(second, [&] { ranWhileUp = true; });
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            selected = second->selectedText();
+            EXPECT_TRUE(ran.isEmpty()) << "work behind the window ran while it was up";
+            asked.close();
+        });
+        Yield::later(main.get(), [&] { ran << QStringLiteral("behind"); });
+    }
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(selected.has_value());
+    EXPECT_EQ(*selected, QStringLiteral("Jones"));
+    EXPECT_TRUE(ranWhileUp);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("behind")});
+}
+
 // A copy reopens the database inside its command and the page shown loads again while the
 // reads report (each report paints the window, the page's group colours with it): it ends,
 // with the page back and filled, on every page.
