@@ -8,7 +8,7 @@
 #include "rules/Groups.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

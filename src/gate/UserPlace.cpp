@@ -1,4 +1,4 @@
-#include "shared/UserPlace.h"
+#include "gate/UserPlace.h"
 
 #include "shared/ListGrid.h"
 

@@ -1,8 +1,8 @@
-#include "shared/Yield.h"
-#include "shared/YieldPrivate.h"
+#include "gate/Yield.h"
+#include "gate/YieldPrivate.h"
 
 #include "app/App.h"
-#include "shared/UserPlace.h"
+#include "gate/UserPlace.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
