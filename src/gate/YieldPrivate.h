@@ -1,5 +1,10 @@
 #pragma once
 
+// The gate's own: the rest of the program reaches the gate through Yield.h.
+#ifndef KINLOOM_GATE_SOURCE
+#error "YieldPrivate.h is private to the command gate; include gate/Yield.h"
+#endif
+
 // What the parts of the yield share: the running command, the step aside, the posted work
 // and the paint cadence each live in a file of their own.
 
