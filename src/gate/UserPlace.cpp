@@ -1,7 +1,5 @@
 #include "gate/UserPlace.h"
 
-#include "shared/ListGrid.h"
-
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QWidget>

@@ -1,7 +1,6 @@
 #include "gate/Yield.h"
 #include "gate/YieldPrivate.h"
 
-#include "app/App.h"
 #include "gate/UserPlace.h"
 
 #include <QAbstractButton>
@@ -215,7 +214,7 @@ bool openOwnPlace()
         return false;
     QWidget* window = QApplication::activeWindow();
     if (!window || window->windowType() == Qt::Popup)
-        window = app().mainWidget();
+        window = mainWindow();
     return open(window, QEvent::None, true);
 }
 

@@ -19,10 +19,12 @@
 #include <functional>
 #include <mutex>
 
+class Database;
 class QAbstractEventDispatcher;
 class QEvent;
 class QPoint;
 class QWidget;
+struct sqlite3;
 
 namespace Yield::detail {
 
@@ -160,4 +162,13 @@ void readWindowSystem(bool wait = false);
 // itself) reads the window system's events, then paints every window whole, about twice a
 // second; under `EveryTime` at the first call and then at every nth. Not from inside a paint.
 void answerWindowSystemWhenDue(int nth = 1);
+
+// What the program above gives the gate (see Host).
+void showStatus(const QString& text);
+void showWait(bool wait);
+QString idleStatus();
+QWidget* mainWindow();
+Database* database();
+sqlite3* handleOf(const Database* db);
+std::recursive_mutex& connectionLock();
 } // namespace Yield::detail
