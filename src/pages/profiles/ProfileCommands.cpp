@@ -305,9 +305,10 @@ void ProfileContainer::Profile_Listbox_Change()
 {
     if (m_busy)
         return;
-    // Another profile chosen while the form holds unsaved edits: they are settled first.
+    // A profile chosen while the form holds unsaved edits: they are settled first, also for
+    // the form's own profile chosen again, whose load would put the stored text back.
     const int row = firstSelected(m_Profile_Listbox);
-    if (row >= 0 && tagOf(m_Profile_Listbox, row) != ProfileId) {
+    if (row >= 0 && (tagOf(m_Profile_Listbox, row) != ProfileId || hasUnsavedEdits())) {
         const qint64 wanted = tagOf(m_Profile_Listbox, row);
         switch (settleEdits()) {
         case Leave::Stay:
