@@ -852,4 +852,21 @@ TEST_F(ProfilePageTest, TheProfileSelectorAndTheListAskAboutTheTypedText)
     EXPECT_TRUE(ui.answers.empty());
 }
 
+// Save Profile by the keys on a form without a short name: once the message is answered the
+// keyboard is on the field it named, not on the button.
+TEST_F(ProfilePageTest, AMessageAboutAFieldGivesTheKeyboardToIt)
+{
+    showMain();
+    activate(main.get());
+    main->myPagePanel()->SetValue(Main::ProfilesIndex);
+    ProfileContainer* p = page();
+    p->btnAdd_MouseUp();
+    QTest::keyClicks(p->ProfileName(), QStringLiteral("Cara"));
+    p->btnSave()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p->btnSave(), Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts().value(ui.texts().size() - 1), QStringLiteral("Profile nickname is blank"));
+    EXPECT_EQ(QApplication::focusWidget(), p->Initials());
+}
+
 } // namespace
