@@ -29,6 +29,23 @@ QWidget* nextAfter(QWidget* gone, const QWidget* window)
     return nullptr;
 }
 
+// A list without rows: the arrows, the Menu key and a reader have nothing on it to act on.
+bool emptyList(const QWidget* control)
+{
+    const auto* list = qobject_cast<const QAbstractItemView*>(control);
+    return list && list->model() && list->model()->rowCount(list->rootIndex()) == 0;
+}
+
+// The nearest control after `emptied` in the window's Tab order that still has something to
+// act on, where the command took every row of the list the user was on.
+QWidget* nextWithRows(QWidget* emptied, const QWidget* window)
+{
+    for (QWidget* w = emptied->nextInFocusChain(); w && w != emptied; w = w->nextInFocusChain())
+        if (canTake(w, window) && (w->focusPolicy() & Qt::TabFocus) && !emptyList(w))
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
 UserPlace::UserPlace(QWidget* window, QWidget* starter)
@@ -76,6 +93,10 @@ void UserPlace::giveBack() const
         to = nextAfter(m_starter, m_window);
     if (!to)
         return;
+    // A list the user was on a row of, emptied by the command, passes the keyboard on.
+    if (m_row >= 0 && emptyList(to))
+        if (QWidget* next = nextWithRows(to, m_window))
+            to = next;
     if (auto* list = qobject_cast<QAbstractItemView*>(to); list && list->model() && m_row >= 0) {
         QAbstractItemModel* model = list->model();
         int row = -1;

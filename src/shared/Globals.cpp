@@ -103,6 +103,15 @@ void ShowMsg(QWidget* window, const QString& message, const QString& explanation
     ask(r, window);
 }
 
+void ShowFieldMsg(QWidget* field, const QString& message, const QString& explanation)
+{
+    const QPointer<QWidget> about(field);
+    ShowMsg(field, message, explanation);
+    // Put there by the program, the field is the command's place from now on (see Yield).
+    if (about && about->isEnabled() && about->isVisibleTo(about->window()) && about->focusPolicy() != Qt::NoFocus)
+        about->setFocus(Qt::OtherFocusReason);
+}
+
 bool YesNo(QWidget* window, const QString& title, const QString& question, const QString& explanation)
 {
     if (!onGuiThread())

@@ -37,6 +37,10 @@ private:
 
 // A modal message with the one button "Okay"; "~" in the message starts a new line.
 void ShowMsg(QWidget* window, const QString& message, const QString& explanation);
+// The message about one field (a value missing or wrong), shown over the field's window:
+// once it is answered the keyboard is on the field, where the user puts the value right,
+// and the command that showed it ends there.
+void ShowFieldMsg(QWidget* field, const QString& message, const QString& explanation = {});
 // A modal question with "Yes" (the default) and "No"; True for "Yes". The texts are shown
 // as given. The form without a window asks over the main window.
 bool YesNo(QWidget* window, const QString& title, const QString& question, const QString& explanation);

@@ -252,6 +252,27 @@ void Main::OnProfileChange()
 
 void Main::myProfile_Change()
 {
+    // Another profile chosen while the profile form holds unsaved edits: they are settled
+    // as every other way off the form settles them; staying keeps the profile and the text.
+    const auto chosen = [this] {
+        const int row = m_myProfile->ListIndex();
+        const QVariant tag = row >= 0 ? m_myProfile->RowTag(row) : QVariant();
+        return tag.isValid() ? tag.toLongLong() : qint64(-1);
+    };
+    const qint64 wanted = chosen();
+    if (CurrentProfile && wanted >= 0 && wanted != CurrentProfile->Id && m_ProfilePage->hasUnsavedEdits()) {
+        if (!m_ProfilePage->CheckForChange()) {
+            const QSignalBlocker quiet(m_myProfile);
+            m_myProfile->setCurrentIndex(static_cast<int>(ProfileIds.indexOf(CurrentProfile->Id)));
+            return;
+        }
+        // A save lists the profiles again, the selector back on the current one: the profile
+        // chosen is chosen again, which brings this change anew.
+        if (chosen() != wanted) {
+            SetProfile(wanted);
+            return;
+        }
+    }
     OnProfileChange();
     notifyPage(MatchIndex, true);
     notifyPage(RelativeListIndex, true);

@@ -118,4 +118,27 @@ TEST_F(UserPlaceTest, WhereTheControlCannotTakeItTheStarterDoes)
     EXPECT_EQ(QApplication::focusWidget(), other);
 }
 
+// The command took every row of the list the user was on: the keyboard goes on to the next
+// control that has something to act on, past an empty list; a list empty before the command
+// keeps it.
+TEST_F(UserPlaceTest, AListTheCommandEmptiedPassesTheKeyboardOn)
+{
+    auto* emptyToo = new ListGridView(panel);
+    emptyToo->setModel(new QStandardItemModel(0, 1, emptyToo));
+    emptyToo->setGeometry(310, 0, 80, 200);
+    emptyToo->show();
+    QWidget::setTabOrder(list, emptyToo);
+    QWidget::setTabOrder(emptyToo, button);
+    onRow(1);
+    const UserPlace place(&window);
+    fill({});
+    place.giveBack();
+    EXPECT_EQ(QApplication::focusWidget(), button);
+
+    list->setFocus(Qt::TabFocusReason);
+    const UserPlace onEmpty(&window);
+    onEmpty.giveBack();
+    EXPECT_EQ(QApplication::focusWidget(), list);
+}
+
 } // namespace

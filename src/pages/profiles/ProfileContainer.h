@@ -132,6 +132,8 @@ private:
     bool DeleteProfileData(qint64 profileId);
     void fillImportList(qint64 profileId);
     void setStatus(const QString& text);
+    // Whether the form holds what a stored profile needs; else tells the field that lacks it.
+    bool formComplete();
     enum class Leave { Clean, Saved, Dropped, Stay };
     Leave settleEdits();
     // The form now shows what is stored: later edits are measured from here.

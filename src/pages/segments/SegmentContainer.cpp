@@ -580,7 +580,7 @@ bool SegmentContainer::GroupListBox_CellBackgroundPaint(QPainter& g, int row, in
 void SegmentContainer::GroupListBox_CellTextPaint(int row, int, QColor&, QFont& font)
 {
     if (row >= 0 && row < m_GroupListBox->RowCount())
-        font.setBold(row == m_GroupListBox->ListIndex());
+        font.setBold(row == m_GroupListBox->FirstSelected());
 }
 
 void SegmentContainer::selectGroupRows(const QVector<int>& rows)
@@ -665,7 +665,7 @@ void SegmentContainer::GroupListBox_Change()
 {
     if (FirstTimeThru)
         return;
-    const int first = m_GroupListBox->ListIndex();
+    const int first = m_GroupListBox->FirstSelected();
     if (first < 0 || first >= m_GroupListBox->RowCount())
         return;
     CurrentGroup.clear();
