@@ -191,7 +191,8 @@ void Main::LoadProfileNames()
             }
         }
     } catch (const DbException& e) {
-        Globals::ShowMsg(this, QStringLiteral("Error: ") + e.error.message, QString());
+        if (!Globals::ToldAsDamage(e.error))
+            Globals::ShowMsg(this, QStringLiteral("Error: ") + e.error.message, QString());
         return;
     }
     // A current profile that is not listed (deleted meanwhile) gives way to the first one.

@@ -41,7 +41,16 @@ protected:
         ui.messages.clear();
     }
 
-    QString file() const { return app().db->path(); }
+    void TearDown() override
+    {
+        const QString damaged = file();
+        FamilyWindowTest::TearDown();
+        // The next test starts on a sound file of the same name.
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(damaged + QLatin1String(suffix));
+    }
+
+    QString file() const { return dataFile(QStringLiteral("Family.sqlite")); }
     QString name() const { return QDir::toNativeSeparators(file()); }
     QString notSaved() const { return QStringLiteral("Not saved: ") + name() + QStringLiteral(" is damaged."); }
     QString damageBox() const
