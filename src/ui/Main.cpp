@@ -457,7 +457,8 @@ void Main::ShutDown()
     Globals::ShutDown(a.Summary);
     Globals::ShutDown(a.PasteWindow);
     a.SaveSettings();
-    if (a.isConnected)
+    // The program's own upkeep: a damaged file is left as it is, in silence.
+    if (a.isConnected && !a.db->isDamaged())
         a.dbExecute(QStringLiteral("ANALYZE"));
     a.isClosing = true;
     CopyDatabase(QString(), QString(), QString(), false);

@@ -249,6 +249,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The page on show since the last switch, whatever LastPage was set to since.
+    int m_shownPage = -1;
     bool ReopenOn(const QString& file);
     void buildControls();
     void buildTab(CustomTab*& frame, CustomLabelAction*& caption, const char* frameName, const char* captionName,

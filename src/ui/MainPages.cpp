@@ -118,7 +118,10 @@ void Main::myPagePanel_Change()
     }
     a.SetPointer(App::Pointer::Wait);
     m_ChrMap->hide();
-    m_RelativePage->CheckForChange(false);
+    // The Relative page's edits are settled as it is left; a switch between other pages asks
+    // nothing about edits that already had their answer (kept after a save that failed).
+    if (std::exchange(m_shownPage, m_myPagePanel->Value()) == RelativeIndex)
+        m_RelativePage->CheckForChange(false);
     // Each step reads the selected page anew: a page told below may switch again.
     a.Options->OpeningPage = m_myPagePanel->Value();
     for (CustomTab* tab : std::as_const(TabBar))
@@ -191,7 +194,8 @@ void Main::LoadProfileNames()
             }
         }
     } catch (const DbException& e) {
-        Globals::ShowMsg(this, QStringLiteral("Error: ") + e.error.message, QString());
+        if (!Globals::ToldAsDamage(e.error))
+            Globals::ShowMsg(this, QStringLiteral("Error: ") + e.error.message, QString());
         return;
     }
     // A current profile that is not listed (deleted meanwhile) gives way to the first one.

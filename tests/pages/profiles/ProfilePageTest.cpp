@@ -384,18 +384,20 @@ TEST_F(ProfilePageTest, AfterTheDamageIsToldAFailedSaveSaysItWasNotSavedAndKeeps
     EXPECT_TRUE(ui.fileRequests.isEmpty());
     EXPECT_EQ(p->ProfileName()->text(), QStringLiteral("Carl"));
 
-    // Any command's writes, and its reads, within one command: one line.
+    // Any other command's writes, and its reads, within one command: one line.
     Globals::ForgetToldStorageFailures();
     ui.messages.clear();
     EXPECT_FALSE(a.dbExecute(QStringLiteral("UPDATE Profiles SET Name = 'x'")));
     EXPECT_FALSE(a.dbExecute(QStringLiteral("INSERT INTO Providers (ProviderName, NoDelete) VALUES ('p', 0)")));
     EXPECT_FALSE(a.GetData(QStringLiteral("SELECT * FROM Profiles")));
-    EXPECT_EQ(ui.texts(), QStringList{notSaved});
+    const QString unchanged =
+        QStringLiteral("Nothing was changed: ") + QDir::toNativeSeparators(file) + QStringLiteral(" is damaged.");
+    EXPECT_EQ(ui.texts(), QStringList{unchanged});
     // Leaving the page drops the text on No; the next page's reads say nothing more.
     Globals::ForgetToldStorageFailures();
     ui.answers = {QStringLiteral("No")};
     main->myPagePanel()->SetValue(Main::MatchIndex);
-    EXPECT_EQ(ui.texts(), (QStringList{notSaved, question}));
+    EXPECT_EQ(ui.texts(), (QStringList{unchanged, question}));
     EXPECT_EQ(main->myPagePanel()->Value(), Main::MatchIndex);
 }
 
