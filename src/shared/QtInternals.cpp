@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QString>
+#include <QWidget>
+#include <QWindow>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -22,6 +24,7 @@
 #include <private/qspiaccessiblebridge_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace QtInternals {
 
@@ -216,6 +219,20 @@ std::function<void()> heldPostedCall(QObject* receiver, const QEvent* event)
     if (!held)
         return {};
     return [held] { held->run(); };
+}
+
+void activateNow(QWidget* window)
+{
+    QWindow* handle = window ? window->window()->windowHandle() : nullptr;
+    if (!handle || !handle->isVisible())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
+        handle, Qt::ActiveWindowFocusReason);
+#else
+    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
+        handle, Qt::ActiveWindowFocusReason);
+#endif
 }
 
 } // namespace QtInternals

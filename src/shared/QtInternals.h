@@ -13,6 +13,7 @@ class QEvent;
 class QObject;
 class QPlatformTheme;
 class QString;
+class QWidget;
 
 namespace QtInternals {
 
@@ -46,5 +47,11 @@ QString readersRootPath();
 // its place (nullptr gives back the platform's own). Qt is not told: a theme change is.
 QPlatformTheme* platformTheme();
 void setPlatformTheme(QPlatformTheme* theme);
+
+// The window made Qt's active window now, as the platform makes it once its window manager
+// hands the window the keyboard: its focus control takes the focus at once, not at some later
+// turn of the event loop. Qt's public call for this is deprecated; asking the platform
+// (QWidget::activateWindow) is the caller's part.
+void activateNow(QWidget* window);
 
 } // namespace QtInternals

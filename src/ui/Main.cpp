@@ -16,6 +16,7 @@
 #include "platform/Resources.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
+#include "shared/QtInternals.h"
 #include "shared/ScreenRoom.h"
 #include "ui/AboutContainer.h"
 #include "ui/CustomControls.h"
@@ -533,7 +534,7 @@ void Main::showWindow()
         raise();
         if (!QApplication::activeModalWidget()) {
             activateWindow();
-            QApplication::setActiveWindow(this);
+            QtInternals::activateNow(this);
         }
     }
 }
