@@ -64,7 +64,7 @@ kl_candidate() {
 
 # The version of a package dpkg has installed, empty when it has none.
 kl_installed() {
-  dpkg-query -W -f='${Status} ${Version}' "$1" 2>/dev/null |
+  { dpkg-query -W -f='${Status} ${Version}' "$1" 2>/dev/null || true; } |
     awk '$1 == "install" && $3 == "installed" { print $4 }'
 }
 

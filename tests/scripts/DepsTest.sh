@@ -88,12 +88,14 @@ check() {
 # or "?the one line" when apt was asked but nothing may be left behind.
 run() {
   local name="$1" expect="$2" fn="${3:-kl_enable_backports}" path="${4:-$work/fake:$PATH}"
-  local list="$root/etc/apt/sources.list.d/kinloom-backports.list" rc=0
+  local list="$root/etc/apt/sources.list.d/kinloom-backports.list" rc
+  # Called as the scripts call it, with the shell stopping at the first failing command.
   (
     export KL_ROOT="$root" FAKE_LOG="$root/log" PATH="$path"
     source "$deps"
     "$fn"
-  ) >"$root/out" 2>"$root/err" || rc=$?
+  ) >"$root/out" 2>"$root/err"
+  rc=$?
   local said wrote
   said=$(cat "$root/err")
   wrote=$(cat "$list" 2>/dev/null)
@@ -191,22 +193,37 @@ new_root 11 bullseye
 echo "deb $debian bullseye main" >"$root/etc/apt/sources.list"
 run "Debian 11" "!Kinloom needs Debian 12 or 13 (Qt 6.4 or later)" kl_install_deps
 
-# SQLCipher's library 4 from backports is there but not its tool: the tool of the same
-# version is installed, not bookworm's version 3.
+# SQLCipher's library and tool of one version 4: on Debian 13 from its own archive; where
+# the library 4 from backports is there without its tool, the tool of the library's version,
+# not bookworm's version 3.
+others() {
+  printf '%s 1.0\n' build-essential cmake ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
+    qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libhunspell-dev \
+    hunspell-en-us xvfb qt6-base-private-dev
+}
+cipher_installs() {
+  local name="$1" want="$2"
+  run "$name" - kl_install_deps
+  local installs
+  installs=$(grep install "$root/log")
+  check "$name: what is installed" "$(grep -qF -- "$want" <<<"$installs" && echo yes)" "apt was asked: $installs"
+}
+
+new_root 13 trixie
+echo "deb $debian trixie main" >"$root/etc/apt/sources.list"
+lists "$debian" trixie main Debian trixie \
+  "Package: qt6-base-dev\nVersion: 6.8.2+dfsg-9\nArchitecture: $arch\n\nPackage: libsqlcipher-dev\nVersion: 4.6.1-2\nArchitecture: $arch\n"
+: >"$FAKE_DPKG"
+cipher_installs "Debian 13 with nothing installed" "libsqlcipher-dev=4.6.1-2 sqlcipher=4.6.1-2"
+
 new_root
-printf '%s 1.0\n' build-essential cmake ccache pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
-  qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libhunspell-dev \
-  hunspell-en-us xvfb qt6-base-private-dev >"$FAKE_DPKG"
-echo "libsqlcipher-dev 4.6.1-2~bpo12+1" >>"$FAKE_DPKG"
 debian_sources >"$root/etc/apt/sources.list.d/debian.sources"
 echo "deb $debian bookworm-backports main" >"$root/etc/apt/sources.list"
 debian_lists "Package: qt6-base-dev\nVersion: 6.4.2+dfsg-10\nArchitecture: $arch\n\nPackage: sqlcipher\nVersion: 3.4.1-2+b1\nArchitecture: $arch\n"
 lists "$debian" bookworm-backports main "Debian Backports" bookworm-backports \
   "Package: sqlcipher\nVersion: 4.6.1-2~bpo12+1\nArchitecture: $arch\n"
-run "the library 4 without its tool" - kl_install_deps
-installs=$(grep install "$root/log")
-check "the library 4 without its tool: the tool of its version" \
-  "$(grep -q 'sqlcipher=4.6.1-2~bpo12+1' <<<"$installs" && echo yes)" "apt was asked: $installs"
+{ others; echo "libsqlcipher-dev 4.6.1-2~bpo12+1"; } >"$FAKE_DPKG"
+cipher_installs "the library 4 without its tool" "sqlcipher=4.6.1-2~bpo12+1"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
