@@ -5,8 +5,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QString>
+#include <QApplication>
 #include <QWidget>
-#include <QWindow>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -19,12 +19,12 @@
 #include <vector>
 #include <optional>
 
+#include <private/qapplication_p.h>
 #include <private/qguiapplication_p.h>
 #include <private/qobject_p.h>
 #include <private/qspiaccessiblebridge_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
-#include <qpa/qwindowsysteminterface.h>
 
 namespace QtInternals {
 
@@ -223,15 +223,10 @@ std::function<void()> heldPostedCall(QObject* receiver, const QEvent* event)
 
 void activateNow(QWidget* window)
 {
-    QWindow* handle = window ? window->window()->windowHandle() : nullptr;
-    if (!handle || !handle->isVisible())
-        return;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-    QWindowSystemInterface::handleFocusWindowChanged<QWindowSystemInterface::SynchronousDelivery>(
-        handle, Qt::ActiveWindowFocusReason);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    QApplicationPrivate::setActiveWindow(window);
 #else
-    QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(
-        handle, Qt::ActiveWindowFocusReason);
+    QApplication::setActiveWindow(window);
 #endif
 }
 

@@ -48,10 +48,10 @@ QString readersRootPath();
 QPlatformTheme* platformTheme();
 void setPlatformTheme(QPlatformTheme* theme);
 
-// The window made Qt's active window now, as the platform makes it once its window manager
-// hands the window the keyboard: its focus control takes the focus at once, not at some later
-// turn of the event loop. Qt's public call for this is deprecated; asking the platform
-// (QWidget::activateWindow) is the caller's part.
+// The window made the program's active window now, its focus control given the focus at once
+// (asking the platform, QWidget::activateWindow, is the caller's part: a window manager
+// answers at some later turn of the event loop). Qt's public call for this is deprecated
+// since Qt 6.5 for a private one.
 void activateNow(QWidget* window);
 
 } // namespace QtInternals
