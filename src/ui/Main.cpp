@@ -22,6 +22,7 @@
 #include "ui/ImportRun.h"
 #include "ui/ImportThread.h"
 #include "ui/Look.h"
+#include "gate/QtInternals.h"
 #include "gate/Yield.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PagePanel.h"
@@ -534,7 +535,7 @@ void Main::showWindow()
         raise();
         if (!QApplication::activeModalWidget()) {
             activateWindow();
-            QApplication::setActiveWindow(this);
+            QtInternals::activateNow(this);
         }
     }
 }
