@@ -375,7 +375,8 @@ QString plainName(const QString& file, int number, const QString& what = QString
     const QString name = info.fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString suffix = dot > 0 ? name.mid(dot) : QString();
-    QString mark = QStringLiteral(" (") + what + QLatin1Char(' ') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmm"));
+    QString mark = QStringLiteral(" (") + what + QLatin1Char(' ') +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmm"));
     if (number > 1)
         mark += QStringLiteral(", ") + QString::number(number);
     mark += QLatin1Char(')');
@@ -587,6 +588,9 @@ bool TemporaryCopy::keepDamagedAside(const QString& file, QString* error)
             syncToDisk(folder);
             m_keptFor = original;
             m_damaged = true;
+            struct stat st;
+            if (::stat(QFile::encodeName(original).constData(), &st) == 0)
+                m_keptFile = {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
             return true;
         }
         for (const QString& m : made)
@@ -660,8 +664,12 @@ void TemporaryCopy::drop()
     if (m_path.isEmpty())
         return;
     if (m_damaged) {
-        if (!m_moved)
-            dropSecondNames(m_path, m_keptFor);
+        // Still in its place, the damaged file was never replaced: what was kept of it goes,
+        // copies too.
+        struct stat st;
+        if (!m_moved && m_keptFile && ::stat(QFile::encodeName(m_keptFor).constData(), &st) == 0 &&
+            m_keptFile->first == static_cast<quint64>(st.st_dev) && m_keptFile->second == static_cast<quint64>(st.st_ino))
+            removeWithJournals(m_path);
         return;
     }
     m_file.close();

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 // The temporary file of a database copy (a backup, Save As, a restore, the decrypted
 // export), written beside its destination and renamed over it once it is checked. A
 // killed program would leave it behind for ever (hundreds of megabytes, or a plain copy
@@ -95,4 +98,6 @@ private:
     QFile m_file;
     bool m_moved = false;
     bool m_damaged = false;
+    // The device and inode of the damaged file kept aside.
+    std::optional<std::pair<quint64, quint64>> m_keptFile;
 };

@@ -370,6 +370,36 @@ TEST_F(CopyLeftoversTest, ARestoreOfADamagedDatabaseKilledAtAnyStepLeavesTheOneO
     }
 }
 
+// A restore that fails before the backup takes the damaged file's place (the move refused)
+// leaves nothing of it beside the file; once replaced, what was kept stays where the user is
+// told it is, and is noted only until then.
+TEST_F(CopyLeftoversTest, WhatIsKeptOfADamagedFileGoesUnlessTheFileWasReplaced)
+{
+    const QMap<QString, QByteArray> damaged = damagedWithLog();
+    QString reason;
+    {
+        TemporaryCopy kept;
+        ASSERT_TRUE(kept.keepDamagedAside(family(), &reason)) << reason.toStdString();
+        ASSERT_EQ(keptDamaged().size(), 3);
+    }
+    EXPECT_TRUE(keptDamaged().isEmpty()) << keptDamaged().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+    for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
+        EXPECT_TRUE(readBytes(family() + it.key()) == it.value()) << it.key().toStdString();
+
+    {
+        TemporaryCopy kept;
+        ASSERT_TRUE(kept.keepDamagedAside(family(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(DatabaseCopy::copyChecked(backup(), family(), App::DatabaseKey(), &reason)) << reason.toStdString();
+        kept.drop();
+        EXPECT_TRUE(QFile::exists(TemporaryCopy::NoteFile()));
+    }
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+    ASSERT_EQ(keptDamaged().size(), 3);
+    for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
+        EXPECT_TRUE(readBytes(dataFile(keptDamaged().first()) + it.key()) == it.value()) << it.key().toStdString();
+}
+
 TEST_F(CopyLeftoversTest, AnOriginalKeptAsideButNeverReplacedLosesOnlyItsSecondName)
 {
     QString reason;
