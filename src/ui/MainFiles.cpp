@@ -285,13 +285,12 @@ bool Main::reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::un
         const QString kept = replaced.fileName();
         const bool damaged = replaced.keepsDamaged();
         replaced.keepForNextStart();
-        cannotGoOn(damaged ? QStringLiteral("The copy could not be opened, and the damaged database it replaced could "
-                                            "not be put back (%1): it is kept as %2.  Please restart")
-                                 .arg(error, QDir::toNativeSeparators(kept))
-                           : QStringLiteral("The copy could not be opened, and the database it replaced could not be "
-                                            "put back (%1): it is kept as %2 and put back at the next start.  Please "
-                                            "restart")
-                                 .arg(error, QDir::toNativeSeparators(kept)),
+        // A damaged file is never put back by a start.
+        cannotGoOn(QStringLiteral("The copy could not be opened, and the %1 it replaced could not be put back (%2): it "
+                                  "is kept as %3%4.  Please restart")
+                       .arg(damaged ? QStringLiteral("damaged database") : QStringLiteral("database"), error,
+                            QDir::toNativeSeparators(kept),
+                            damaged ? QString() : QStringLiteral(" and put back at the next start")),
                    false);
         return false;
     }
