@@ -559,6 +559,10 @@ void Database::close()
     std::lock_guard guard(lock());
     clearStatements();
     if (m_db) {
+        // The last connection's close folds the log into the file: nothing is written onto
+        // the damage, and the file stays as it is, with its log, to be kept aside whole.
+        if (m_damaged)
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         OpenFiles& open = openFiles();

@@ -119,7 +119,7 @@ bool isSound(const QString& file, const QByteArray& key, QString* error)
 }
 
 bool copyChecked(const QString& source, const QString& destination, const QByteArray& key, QString* error,
-                 TemporaryCopy* replaced)
+                 TemporaryCopy* replaced, bool replacedIsDamaged)
 {
     TemporaryCopy::RemoveLeftovers();
     QFile in(source);
@@ -146,7 +146,8 @@ bool copyChecked(const QString& source, const QString& destination, const QByteA
     if (!copyWriteAheadLog(QFileInfo(source).absoluteFilePath(), temp.fileName(), error) ||
         !settle(temp.fileName(), key, error) || !isSound(temp.fileName(), key, error))
         return false;
-    if (replaced && QFileInfo::exists(destination) && !replaced->keepAside(destination, error))
+    if (replaced && QFileInfo::exists(destination) &&
+        !(replacedIsDamaged ? replaced->keepDamagedAside(destination, error) : replaced->keepAside(destination, error)))
         return false;
     return temp.moveOver(destination, error);
 }

@@ -283,10 +283,14 @@ bool Main::reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::un
     QString error;
     if (!replaced.moveOver(file, &error)) {
         const QString kept = replaced.fileName();
+        const bool damaged = replaced.keepsDamaged();
         replaced.keepForNextStart();
-        cannotGoOn(QStringLiteral("The copy could not be opened, and the database it replaced could not be put "
-                                  "back (%1): it is kept as %2 and put back at the next start.  Please restart")
-                       .arg(error, QDir::toNativeSeparators(kept)),
+        // A damaged file is never put back by a start.
+        cannotGoOn(QStringLiteral("The copy could not be opened, and the %1 it replaced could not be put back (%2): it "
+                                  "is kept as %3%4.  Please restart")
+                       .arg(damaged ? QStringLiteral("damaged database") : QStringLiteral("database"), error,
+                            QDir::toNativeSeparators(kept),
+                            damaged ? QString() : QStringLiteral(" and put back at the next start")),
                    false);
         return false;
     }
@@ -424,11 +428,19 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
             command.emplace(QStringLiteral("Copying the database"));
         // Group records a paint found missing belong to the file being copied: made now,
         // while it is open, rather than after the copy on a connection they were not seen on.
-        Globals::CreatePendingGroups();
+        // A damaged file is neither folded nor read before it is replaced: it is kept aside
+        // whole, with its log, as its close leaves it. A fold that finds the damage is the same.
+        bool damaged = replacesOpen && a.db->isDamaged();
+        if (!damaged)
+            Globals::CreatePendingGroups();
         if (replacesOpen)
             unsaved = heldElsewhere(openDatabaseFile());
-        if (unsaved.isEmpty())
+        if (unsaved.isEmpty() && !damaged) {
             unsaved = foldLogIntoFile(*a.db, openDatabaseFile());
+            damaged = replacesOpen && a.db->isDamaged();
+            if (damaged)
+                unsaved.clear();
+        }
         if (unsaved.isEmpty()) {
             {
                 // While the connection is closed nothing may run that reads it: the copy runs
@@ -438,7 +450,7 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
                 a.isConnected = false;
                 Yield::aside([&] {
                     ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason,
-                                                   replacesOpen ? &replaced : nullptr);
+                                                   replacesOpen ? &replaced : nullptr, damaged);
                 });
             }
             // Opened within the command, so what was typed or clicked meanwhile is dropped
@@ -488,7 +500,10 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
         return false;
     }
     if (!a.isClosing && !message.isEmpty())
-        Globals::ShowMsg(this, message, QString());
+        Globals::ShowMsg(this, message,
+                         replaced.keepsDamaged()
+                             ? QStringLiteral("The damaged database is kept as %1.").arg(nativePath(replaced.fileName()))
+                             : QString());
     return true;
 }
 
