@@ -11,6 +11,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -23,6 +24,9 @@
 #include <functional>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // The Relatives list on the heavy database, headless: each of its heavy operations timed
 // beside the bare SQL it needs, measured in the same run on the same connection (the same
 // reads stepped to the end; the writes as prepared statements in one transaction).
@@ -32,6 +36,13 @@
 // Every time is the best of N runs (3 by default): the machine is shared, and the best run
 // is the one least disturbed by others. With QT_QPA_PLATFORM set to a window system the
 // window is shown there with the list, as a user meets it; otherwise it runs offscreen.
+//
+// "first" times the first "All Sources" fill after a start, which recomputes the summaries
+// stored as 0 first, each run on a fresh copy with a cold cache, against the same recompute
+// and fill bare on another such copy. Aim: within 2 times the bare work. Under a window
+// manager with the accessibility bridge on, as the speed aims are set:
+//
+//     bench/run-paint-gaps --openbox --bridge --bench=relatives_list --only=first
 //
 // "fit" lists every relative of the database (about 45,000 rows) and times a fill, a sort
 // and one changed cell with the columns of numbers fitted to their widest value and with
@@ -161,6 +172,18 @@ qint64 bareFirstFill(double minimum, qint64* rows)
         bareSummaries(stale);
     *rows = bareFill(minimum, -1, -1);
     return static_cast<qint64>(stale.size());
+}
+
+// Drops the file's pages from the system's file cache, as after a restart of the machine,
+// so its first reads come from the disk.
+void forgetCachedPages(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0)
+        fail("cannot open the copy to drop it from the file cache");
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
 }
 
 // ---- the page -------------------------------------------------------------------------
@@ -293,11 +316,14 @@ int main(int argc, char** argv)
 
     std::vector<BareSql::Result> results;
     // The first fill after a start: it recomputes the summaries old imports stored as 0. Each
-    // run on a fresh copy of the file, opened anew (nothing of it read yet, every stale
-    // summary still 0): the program's fill through the source popup, then on another copy
-    // the same recompute and fill bare. The last copy stays for the other figures.
+    // run on a fresh copy of the file, opened anew (nothing of it read yet, not even into the
+    // system's file cache, every stale summary still 0): the program's fill through the
+    // source popup, then on another copy the same recompute and fill bare. The last copy
+    // stays for the other figures.
     auto freshStart = [&] {
-        session.openHeavyCopy();
+        const QString file = session.heavyCopy();
+        forgetCachedPages(file);
+        HeavyDatabase::Open(file);
         window.SetCurrentProfile(HeavyDatabase::ListedProfile);
         page->ClearList();
         settle();
@@ -309,8 +335,7 @@ int main(int argc, char** argv)
         qint64 bareRows = 0;
         qint64 rows = 0;
         for (int run = 0; run < repeat; ++run) {
-            if (run > 0)
-                freshStart();
+            freshStart();
             t = std::min(t, BareSql::Seconds([&] {
                 sources->SetListIndex(all);
                 settle();
