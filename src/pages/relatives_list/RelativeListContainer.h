@@ -319,6 +319,8 @@ private:
     bool m_opened = false;
     bool m_busy = false;
     quint64 m_fillGeneration = 0;
+    // The fill runs as a command of its own and puts its progress into the status line.
+    bool m_fillReports = false;
     // The search field saw the press of the Return key now released (a Return that chose a
     // menu item was pressed elsewhere and starts no search).
     bool m_searchReturnPressed = false;
