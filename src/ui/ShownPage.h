@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+class QAbstractItemView;
+
+// A page that shows what the user chose on it: a source, filters, a sort, a chosen row. A
+// copy of the database (a backup, Save As, a restore) closes the connection every page
+// reads and opens one again, which fills the pages as at any open; each page then shows
+// again what it showed, on the rows of the database opened.
+class ShownPage
+{
+public:
+    // What the page shows now, as the call that shows it again: taken while its database is
+    // still open, made once the database opened in its place has filled the pages.
+    virtual std::function<void()> ShownNow() = 0;
+
+protected:
+    ~ShownPage() = default;
+};
+
+// The rows chosen in a list, by the record keys behind them (their first cell's
+// Globals::RowTagRole), and the current one among them.
+class ChosenRows
+{
+public:
+    ChosenRows() = default;
+    explicit ChosenRows(const QAbstractItemView* list);
+
+    bool isEmpty() const { return m_tags.isEmpty(); }
+    // Chooses the rows of the same records again in the list as it is filled now; where none
+    // of them is listed, its first row. Nothing when no row was chosen.
+    void chooseIn(QAbstractItemView* list) const;
+
+private:
+    QVector<QVariant> m_tags;
+    QVariant m_current;
+    int m_column = 0;
+};
