@@ -253,8 +253,11 @@ void Main::returnTo(int page)
 
 std::function<void()> Main::pagesShownNow()
 {
+    // The Relative page first: the lists follow the relative it shows.
+    const std::initializer_list<ShownPage*> pages{m_RelativePage, m_ProfilePage, m_MatchPage, m_DetailedList,
+                                                  m_AncestorPage, m_SegmentPage, m_OptionsPage};
     QVector<std::function<void()>> shown;
-    for (ShownPage* page : std::initializer_list<ShownPage*>{m_DetailedList})
+    for (ShownPage* page : pages)
         shown << page->ShownNow();
     return [shown] {
         for (const auto& showAgain : shown)

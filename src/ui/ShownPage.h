@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QVariant>
 #include <QVector>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractItemView;
 
@@ -20,23 +22,31 @@ public:
 
 protected:
     ~ShownPage() = default;
+    // The rows chosen in each of the lists now, as the call that chooses them again.
+    static std::function<void()> rowsShownNow(std::initializer_list<QAbstractItemView*> lists);
 };
 
 // The rows chosen in a list, by the record keys behind them (their first cell's
-// Globals::RowTagRole), and the current one among them.
+// Globals::RowTagRole; by their place in a list without keys), and the current one among
+// them.
 class ChosenRows
 {
 public:
     ChosenRows() = default;
     explicit ChosenRows(const QAbstractItemView* list);
 
-    bool isEmpty() const { return m_tags.isEmpty(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
     // Chooses the rows of the same records again in the list as it is filled now; where none
     // of them is listed, its first row. Nothing when no row was chosen.
     void chooseIn(QAbstractItemView* list) const;
 
 private:
-    QVector<QVariant> m_tags;
-    QVariant m_current;
+    struct Row
+    {
+        QVariant tag;
+        int row = -1;
+    };
+    QVector<Row> m_rows;
+    Row m_current;
     int m_column = 0;
 };
