@@ -4,7 +4,7 @@
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
-#include "shared/QtInternals.h"
+#include "gate/QtInternals.h"
 #include "ui/Main.h"
 
 #include <QAccessible>

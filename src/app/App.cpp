@@ -8,7 +8,8 @@
 #include "rules/Groups.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
+#include "gate/YieldHost.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -48,6 +49,22 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
             [this](Qt::ApplicationState s) { IsAppActive = s == Qt::ApplicationActive; });
     // The application's own close event saves the settings once more.
     connect(this, &QCoreApplication::aboutToQuit, this, [this] { SaveSettings(); });
+    // The command gate lies below the application: it reaches the window and the connection
+    // through what is given here.
+    Yield::Host host;
+    host.showStatus = [](const QString& text) {
+        if (MainWindowSeam* seam = app().mainSeam()) {
+            seam->setStatus(text);
+            seam->repaintNow();
+        }
+    };
+    host.showWait = [](bool wait) { app().SetPointer(wait ? Pointer::Wait : Pointer::Finger); };
+    host.idleStatus = [] { return NoticeText(); };
+    host.mainWindow = [] { return app().mainWidget(); };
+    host.database = [] { return app().db.get(); };
+    host.handle = [](const Database& db) { return db.handle(); };
+    host.connectionLock = []() -> std::recursive_mutex& { return Database::lock(); };
+    Yield::setHost(std::move(host));
 }
 
 App::~App()

@@ -6,7 +6,7 @@
 #include "rules/Groups.h"
 #include "shared/Globals.h"
 #include "shared/Paths.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
 

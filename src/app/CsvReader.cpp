@@ -1,7 +1,7 @@
 #include "app/CsvReader.h"
 
 #include "app/Database.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -4,7 +4,7 @@
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
 #include "shared/Paths.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "app/MainWindowSeam.h"
 #include "shared/Globals.h"
 #include "shared/Text.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "platform/SpellCheck.h"
 
 #include "shared/Globals.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "rules/RowWrites.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
 

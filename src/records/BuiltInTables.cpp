@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/RowSet.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "app/Database.h"
 #include "shared/Globals.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QThread>
 

@@ -11,7 +11,7 @@
 #include "shared/RowWriter.h"
 #include "shared/SelectSegments.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QHash>
 #include <QSet>

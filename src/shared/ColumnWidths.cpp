@@ -1,7 +1,7 @@
 #include "shared/ColumnWidths.h"
 
 #include "platform/FitText.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -5,7 +5,7 @@
 #include "app/MainWindowSeam.h"
 #include "shared/Globals.h"
 #include "shared/OneTransaction.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QStringList>
 

@@ -6,8 +6,8 @@
 #include "shared/DialogSeam.h"
 #include "shared/OneTransaction.h"
 #include "shared/TextFunctions.h"
-#include "shared/UserPlace.h"
-#include "shared/Yield.h"
+#include "gate/UserPlace.h"
+#include "gate/Yield.h"
 
 #include <QApplication>
 #include <QDir>

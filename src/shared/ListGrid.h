@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gate/UserPlace.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -16,8 +18,6 @@ class QTableView;
 // model of their own; the record key behind a row is the data of its first cell under
 // RowTagRole.
 namespace Globals {
-
-constexpr int RowTagRole = Qt::UserRole + 1;
 
 // A list as shown: its name, its column-width text (entry "0" hides a column), headings,
 // and per row the tag and the cell texts.

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "app/Database.h"
 #include "shared/RecordAccess.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QSet>
 #include <QStringList>

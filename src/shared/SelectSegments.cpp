@@ -6,7 +6,7 @@
 #include "rules/NameRules.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QHash>
 

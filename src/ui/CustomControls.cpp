@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "platform/ResizeMyControls.h"
-#include "shared/QtInternals.h"
-#include "shared/Yield.h"
+#include "gate/QtInternals.h"
+#include "gate/Yield.h"
 #include "ui/FieldAccessible.h"
 #include "ui/Look.h"
 #include "ui/ShownResult.h"

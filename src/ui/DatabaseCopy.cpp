@@ -3,7 +3,7 @@
 #include "app/Database.h"
 #include "app/TemporaryCopy.h"
 #include "shared/Paths.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
 

@@ -1,6 +1,6 @@
 #include "ui/ListGridView.h"
 
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 
 #include <QAccessible>

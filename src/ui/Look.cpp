@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/MainWindowSeam.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/ListGridView.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WindowRules.h"

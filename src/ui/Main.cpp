@@ -22,7 +22,7 @@
 #include "ui/ImportRun.h"
 #include "ui/ImportThread.h"
 #include "ui/Look.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PagePanel.h"
 #include "ui/WindowPlacement.h"

@@ -2,7 +2,7 @@
 
 #include "app/MainWindowSeam.h"
 #include "records/Profile.h"
-#include "shared/UserPlace.h"
+#include "gate/UserPlace.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -15,7 +15,7 @@
 #include "rules/Groups.h"
 #include "shared/Globals.h"
 #include "shared/Paths.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/DatabaseCopy.h"
 #include "ui/PagePanel.h"

@@ -1,6 +1,6 @@
 #include "ui/ShownResult.h"
 
-#include "shared/QtInternals.h"
+#include "gate/QtInternals.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/Database.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QThread>
 

@@ -4,7 +4,7 @@
 #include "shared/RecordAccess.h"
 #include "shared/RowStream.h"
 #include "shared/SelectSegments.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "support/FullDisk.h"
 #include "support/Immutable.h"
 

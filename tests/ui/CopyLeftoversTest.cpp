@@ -3,7 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "app/TemporaryCopy.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/DatabaseCopy.h"
 
 #include <QDir>

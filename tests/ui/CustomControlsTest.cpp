@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 #include "ui/TabContainer.h"

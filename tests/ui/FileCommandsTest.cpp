@@ -13,7 +13,7 @@
 #include "rules/Groups.h"
 #include "ui/CustomControls.h"
 #include "ui/ImportThread.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/PagePanel.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ReaderCall.h"
 #include "UiTestSupport.h"
 
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QDir>
 

@@ -11,7 +11,7 @@
 #include "pages/relative/RelativeContainer.h"
 #include "pages/segments/SegmentDetails.h"
 #include "platform/SpellCheck.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 
 #include <QAction>

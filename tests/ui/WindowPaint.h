@@ -5,7 +5,7 @@
 // painted there is not seen.
 
 #include "ReaderCall.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QApplication>
 #include <QBackingStore>

@@ -6,7 +6,7 @@
 #include "shared/Globals.h"
 #include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "rules/NameRules.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -12,7 +12,7 @@
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
 #include "shared/TextMemo.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QHash>
 #include <QLocale>

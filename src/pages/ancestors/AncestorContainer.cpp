@@ -31,7 +31,7 @@
 #include "shared/TextFunctions.h"
 #include "shared/TextMemo.h"
 #include "shared/WritesFor.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"

@@ -15,7 +15,7 @@
 #include "shared/ListRowDelegate.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"

@@ -5,7 +5,7 @@
 #include "platform/Rtf.h"
 #include "shared/Globals.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -7,7 +7,7 @@
 #include "rules/TriangulationRules.h"
 #include "shared/ListGrid.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <sqlcipher/sqlite3.h>
 

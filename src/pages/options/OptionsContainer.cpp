@@ -11,7 +11,7 @@
 #include "shared/Globals.h"
 #include "shared/ListRowDelegate.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/ListGridView.h"
 #include "ui/Look.h"

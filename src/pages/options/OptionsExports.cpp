@@ -6,7 +6,7 @@
 #include "shared/CsvSavePath.h"
 #include "shared/DialogSeam.h"
 #include "shared/Globals.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/ShownResult.h"
 

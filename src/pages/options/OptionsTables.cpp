@@ -19,7 +19,7 @@
 #include "shared/RowWriter.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/ListGridView.h"
 #include "ui/Main.h"

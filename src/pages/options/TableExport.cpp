@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/Database.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QByteArray>
 #include <QHash>

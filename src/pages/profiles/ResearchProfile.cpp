@@ -13,7 +13,7 @@
 #include "shared/ListRowDelegate.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/WindowRules.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"

@@ -10,7 +10,7 @@
 #include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
 #include "shared/RowWriter.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QDate>
 #include <QLocale>

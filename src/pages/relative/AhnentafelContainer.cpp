@@ -20,7 +20,7 @@
 #include "shared/RowStream.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/Look.h"
 #include "ui/Shapes.h"
 

@@ -16,7 +16,7 @@
 #include "shared/RowStream.h"
 #include "shared/RowWriter.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/WindowRules.h"

@@ -12,7 +12,7 @@
 #include "shared/ListGrid.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Shapes.h"

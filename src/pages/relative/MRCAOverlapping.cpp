@@ -20,7 +20,7 @@
 #include "shared/SelectBy.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"

@@ -20,7 +20,7 @@
 #include "shared/Search.h"
 #include "ui/ItemListModel.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"

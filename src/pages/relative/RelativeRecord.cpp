@@ -23,7 +23,7 @@
 #include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"

@@ -18,7 +18,7 @@
 #include "shared/RecordAccess.h"
 #include "shared/Search.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/Look.h"

@@ -16,7 +16,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/Main.h"
 
 #include <QElapsedTimer>

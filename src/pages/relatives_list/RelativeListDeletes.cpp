@@ -9,7 +9,7 @@
 #include "shared/Deletes.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 
 RelativeListContainer::MenuCommandEnd RelativeListContainer::cmdShowICW(const QString&)

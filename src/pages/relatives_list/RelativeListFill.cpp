@@ -15,7 +15,7 @@
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
 #include "shared/WritesFor.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 

@@ -7,7 +7,7 @@
 #include "app/RowSet.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 QString RelativeListContainer::SideFromSegmentSides(const QStringList& sides)
 {

@@ -10,7 +10,7 @@
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
 #include "shared/RecordAccess.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"

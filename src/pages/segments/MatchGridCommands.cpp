@@ -25,7 +25,7 @@
 #include "shared/SelectBy.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"

@@ -13,7 +13,7 @@
 #include "shared/RecordAccess.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Main.h"

@@ -7,7 +7,7 @@
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "support/FullDisk.h"
 #include "ui/ReaderCall.h"
 #include "ui/CustomControls.h"

@@ -4,7 +4,7 @@
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "shared/ListGrid.h"
 #include "shared/Search.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/TabContainer.h"
 
 #include <QClipboard>

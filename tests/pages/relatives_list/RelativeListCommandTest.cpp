@@ -5,7 +5,7 @@
 #include "app/UserOptions.h"
 #include "pages/relative/RelativeContainer.h"
 #include "shared/ListGrid.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/PagePanel.h"
 

@@ -5,7 +5,7 @@
 #include "shared/ListGrid.h"
 #include "ui/PagePanel.h"
 #include "app/Database.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QApplication>
 #include <QComboBox>

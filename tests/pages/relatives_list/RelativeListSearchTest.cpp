@@ -1,7 +1,7 @@
 #include "RelativeListPageFixture.h"
 
 #include "shared/Search.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

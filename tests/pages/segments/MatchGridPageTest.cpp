@@ -9,7 +9,7 @@
 #include "shared/SelectBy.h"
 #include "support/RefusedColumn.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/PagePanel.h"

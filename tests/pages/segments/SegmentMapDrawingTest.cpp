@@ -7,7 +7,7 @@
 #include "pages/segments/SegmentContainer.h"
 #include "pages/segments/SegmentMapContainer.h"
 #include "shared/Globals.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/PagePanel.h"

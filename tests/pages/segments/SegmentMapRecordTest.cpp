@@ -5,7 +5,7 @@
 #include "rules/Groups.h"
 #include "shared/Globals.h"
 #include "shared/SelectSegments.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "support/RefusedColumn.h"
 #include "support/TestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "rules/Groups.h"
 #include "shared/Globals.h"
 #include "ui/CustomControls.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/PagePanel.h"
 #include "support/RefusedColumn.h"
 

@@ -15,7 +15,7 @@
 #include "shared/ListRowDelegate.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/Look.h"
 #include "ui/Main.h"
 #include "ui/Shapes.h"

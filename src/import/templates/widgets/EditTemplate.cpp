@@ -5,7 +5,7 @@
 #include "platform/ResizeMyControls.h"
 #include "shared/Globals.h"
 #include "shared/ListRowDelegate.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/WindowRules.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"

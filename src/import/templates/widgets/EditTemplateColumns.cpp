@@ -7,7 +7,7 @@
 #include "pages/options/OptionsContainer.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 

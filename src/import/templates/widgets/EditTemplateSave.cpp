@@ -8,7 +8,7 @@
 #include "shared/ListGrid.h"
 #include "shared/OneTransaction.h"
 #include "shared/Text.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 
 #include <QPlainTextEdit>

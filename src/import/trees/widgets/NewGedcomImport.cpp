@@ -12,7 +12,7 @@
 #include "shared/ListGrid.h"
 #include "shared/ListRowDelegate.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/WindowRules.h"
 #include "ui/CustomControls.h"
 #include "ui/Look.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "import/trees/GedcomImport.h"
-#include "shared/UserPlace.h"
+#include "gate/UserPlace.h"
 
 #include <QDialog>
 

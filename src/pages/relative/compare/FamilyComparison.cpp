@@ -13,7 +13,7 @@
 #include "shared/ListRowDelegate.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -11,7 +11,7 @@
 #include "pages/segments/MatchListBox.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 
 #include <QAbstractItemModel>

@@ -11,7 +11,7 @@
 #include "shared/ListGrid.h"
 #include "shared/RecordAccess.h"
 #include "shared/TextFile.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 
 #include <QHash>
 #include <QStandardItemModel>

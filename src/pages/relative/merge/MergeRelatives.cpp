@@ -20,7 +20,7 @@
 #include "shared/RecordAccess.h"
 #include "shared/RowWriter.h"
 #include "shared/TextFunctions.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 
 #include <sqlcipher/sqlite3.h>

@@ -5,7 +5,7 @@
 #include "ui/ImportRun.h"
 #include "ui/CustomControls.h"
 #include "ui/ImportThread.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/PagePanel.h"
 
 #include <QApplication>

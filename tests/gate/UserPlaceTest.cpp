@@ -1,7 +1,7 @@
 #include "ui/UiTestSupport.h"
 
 #include "shared/ListGrid.h"
-#include "shared/UserPlace.h"
+#include "gate/UserPlace.h"
 #include "ui/ListGridView.h"
 
 #include <QItemSelectionModel>

@@ -1,8 +1,5 @@
-#include "shared/Yield.h"
-#include "shared/YieldPrivate.h"
-
-#include "app/App.h"
-#include "app/Database.h"
+#include "gate/Yield.h"
+#include "gate/YieldPrivate.h"
 
 #include <QHash>
 
@@ -79,19 +76,19 @@ StatementProgress::StatementProgress(const QString& caption)
     : m_inner(Busy::running()), m_busy(caption)
 {
     begin(caption);
-    attachTo(app().db.get(), 20000);
+    attachTo(database(), 20000);
 }
 
 void StatementProgress::attachTo(Database* db, int steps)
 {
     // A statement of a step aside is shown going by the loop that waits on the step.
-    if (!onGuiThread() || !Busy::running() || !db || !db->handle())
+    if (!onGuiThread() || !Busy::running() || !db || !handleOf(db))
         return;
     m_db = db;
-    m_handle = db->handle();
+    m_handle = handleOf(db);
     // Under the connection's lock, so the handler never changes under a statement the
     // import thread is stepping.
-    const std::lock_guard lock(Database::lock());
+    const std::lock_guard lock(connectionLock());
     attach(m_handle, steps);
 }
 
@@ -115,8 +112,8 @@ StatementProgress::~StatementProgress()
         return;
     }
     // A connection closed or opened anew meanwhile has no handler of ours to take off.
-    const std::lock_guard lock(Database::lock());
-    detach(m_handle, m_db->handle() == m_handle);
+    const std::lock_guard lock(connectionLock());
+    detach(m_handle, handleOf(m_db) == m_handle);
 }
 
 void StatementProgress::begin(const QString& caption)

@@ -1,5 +1,5 @@
-#include "shared/Yield.h"
-#include "shared/YieldPrivate.h"
+#include "gate/Yield.h"
+#include "gate/YieldPrivate.h"
 
 #include <QApplication>
 #include <QBackingStore>

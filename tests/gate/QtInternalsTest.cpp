@@ -1,6 +1,6 @@
-#include "UiTestSupport.h"
+#include "ui/UiTestSupport.h"
 
-#include "shared/QtInternals.h"
+#include "gate/QtInternals.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "shared/QtInternals.h"
+#include "gate/QtInternals.h"
 
 #include <QAccessible>
 #include <QDBusConnection>

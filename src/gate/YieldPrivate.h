@@ -1,5 +1,10 @@
 #pragma once
 
+// The gate's own: the rest of the program reaches the gate through Yield.h.
+#ifndef KINLOOM_GATE_SOURCE
+#error "YieldPrivate.h is private to the command gate; include gate/Yield.h"
+#endif
+
 // What the parts of the yield share: the running command, the step aside, the posted work
 // and the paint cadence each live in a file of their own.
 
@@ -14,10 +19,12 @@
 #include <functional>
 #include <mutex>
 
+class Database;
 class QAbstractEventDispatcher;
 class QEvent;
 class QPoint;
 class QWidget;
+struct sqlite3;
 
 namespace Yield::detail {
 
@@ -155,4 +162,13 @@ void readWindowSystem(bool wait = false);
 // itself) reads the window system's events, then paints every window whole, about twice a
 // second; under `EveryTime` at the first call and then at every nth. Not from inside a paint.
 void answerWindowSystemWhenDue(int nth = 1);
+
+// What the program above gives the gate (see Host).
+void showStatus(const QString& text);
+void showWait(bool wait);
+QString idleStatus();
+QWidget* mainWindow();
+Database* database();
+sqlite3* handleOf(const Database* db);
+std::recursive_mutex& connectionLock();
 } // namespace Yield::detail

@@ -1,7 +1,7 @@
 // Every command gives the user's place back at its end: the control with the keyboard and
 // the list's row it started from, whatever it disabled, refilled or asked on its way.
-#include "ReaderCall.h"
-#include "UiTestSupport.h"
+#include "ui/ReaderCall.h"
+#include "ui/UiTestSupport.h"
 
 #include "import/templates/widgets/DataTemplateContainer.h"
 #include "pages/options/DatabaseCleanup.h"

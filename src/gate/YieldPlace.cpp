@@ -1,8 +1,7 @@
-#include "shared/Yield.h"
-#include "shared/YieldPrivate.h"
+#include "gate/Yield.h"
+#include "gate/YieldPrivate.h"
 
-#include "app/App.h"
-#include "shared/UserPlace.h"
+#include "gate/UserPlace.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -215,7 +214,7 @@ bool openOwnPlace()
         return false;
     QWidget* window = QApplication::activeWindow();
     if (!window || window->windowType() == Qt::Popup)
-        window = app().mainWidget();
+        window = mainWindow();
     return open(window, QEvent::None, true);
 }
 

@@ -5,6 +5,12 @@
 
 class QWidget;
 
+namespace Globals {
+// The record key behind a list's row is the data of its first cell under this role: a place
+// finds its row again by it.
+constexpr int RowTagRole = Qt::UserRole + 1;
+} // namespace Globals
+
 // Where the user is in a window: the control with the keyboard and, on a list, the row and
 // cell it is on. A command that disables controls on its way (an import, a save, a reload
 // of a page) takes the keyboard from them, and Qt hands it on to the next control or to

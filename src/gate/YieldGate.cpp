@@ -1,6 +1,6 @@
-#include "shared/Yield.h"
-#include "shared/QtInternals.h"
-#include "shared/YieldPrivate.h"
+#include "gate/Yield.h"
+#include "gate/QtInternals.h"
+#include "gate/YieldPrivate.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,5 @@
-#include "shared/Yield.h"
-#include "shared/YieldPrivate.h"
-
-#include "app/App.h"
-#include "app/MainWindowSeam.h"
+#include "gate/Yield.h"
+#include "gate/YieldPrivate.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -77,10 +74,7 @@ QString progressText(const QString& caption, qint64 done, qint64 total)
 
 void post(const QString& text)
 {
-    if (MainWindowSeam* seam = app().mainSeam()) {
-        seam->setStatus(text);
-        seam->repaintNow();
-    }
+    showStatus(text);
 }
 } // namespace detail
 
@@ -181,7 +175,7 @@ Busy::Busy(const QString& caption)
     // The user's place, taken as the event that started the command came; one begun by
     // no such event takes it here.
     m_place = !placeBegins() && openOwnPlace();
-    app().SetPointer(App::Pointer::Wait);
+    showWait(true);
     post(caption);
     g_command->posted.start();
 }
@@ -203,8 +197,8 @@ Busy::~Busy()
     QCoreApplication::instance()->removeEventFilter(&g_command->gate);
     delete g_command;
     g_command = nullptr;
-    app().SetPointer(App::Pointer::Finger);
-    post(App::NoticeText());
+    showWait(false);
+    post(idleStatus());
     // What other commands posted meanwhile runs now, from the event loop, not from here.
     if (!g_deferred.isEmpty())
         postDeferredRun();

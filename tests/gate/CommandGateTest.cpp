@@ -1,7 +1,7 @@
 // One command at a time: while a command runs no other starts, by whatever route it is
 // started, and what a command's loop paints never waits for the connection.
-#include "UiTestSupport.h"
-#include "WindowPaint.h"
+#include "ui/UiTestSupport.h"
+#include "ui/WindowPaint.h"
 
 #include "app/Database.h"
 #include "pages/options/DatabaseCleanup.h"
@@ -11,7 +11,7 @@
 #include "pages/segments/MatchListBox.h"
 #include "pages/segments/SegmentContainer.h"
 #include "shared/ListGrid.h"
-#include "shared/Yield.h"
+#include "gate/Yield.h"
 #include "ui/CustomControls.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PagePanel.h"

@@ -1,6 +1,4 @@
-#include "shared/UserPlace.h"
-
-#include "shared/ListGrid.h"
+#include "gate/UserPlace.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
