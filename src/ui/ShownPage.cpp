@@ -40,7 +40,9 @@ void ChosenRows::chooseIn(QAbstractItemView* list) const
     };
     int current = rowOf(m_current);
     QItemSelection rows;
-    const auto choose = [&](int row) { rows.select(model->index(row, 0), model->index(row, model->columnCount() - 1)); };
+    const auto choose = [&](int row) {
+        rows.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
+    };
     for (const Row& kept : m_rows)
         if (const int row = rowOf(kept); row >= 0) {
             choose(row);

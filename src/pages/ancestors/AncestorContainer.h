@@ -59,7 +59,8 @@ public:
     // Both reload the list.
     void OnProfileChange();
     void OnPageChange();
-    // What the page shows again after a copy of the database: the chosen rows of the Ancestor List.
+    // What the page shows again after a copy of the database: the chosen rows of the
+    // Ancestor List.
     std::function<void()> ShownNow() override;
     void ClearForm();
     // Refills the list for the current profile by the chosen side, then scrolls to the row

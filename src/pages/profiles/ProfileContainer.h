@@ -33,7 +33,8 @@ public:
     void OnProfileChange();
     // The page is shown: clears the form and reloads the profile and source lists.
     void OnPageChange();
-    // What the page shows again after a copy of the database: the profile chosen in the Profile List.
+    // What the page shows again after a copy of the database: the profile chosen in the
+    // Profile List.
     std::function<void()> ShownNow() override;
     // The profiles in their order; the form's profile is selected again when listed,
     // which loads it.

@@ -71,7 +71,8 @@ public:
     // Replaces the relative's row on the Relatives list page by one built from the record.
     void UpdateRelativeList(const RowSet* record);
     void OnPageChange();
-    // What the page shows again after a copy of the database: the relative shown, where the database opened has it.
+    // What the page shows again after a copy of the database: the relative shown, where the
+    // database opened has it.
     std::function<void()> ShownNow() override;
     void Event_Open();
 

@@ -310,7 +310,8 @@ std::function<void()> RelativeListContainer::ShownNow()
 {
     // The source by its code, which another database may list in another row; a group by
     // its name.
-    const QVariant source = m_SourceList->ListIndex() > 0 ? m_SourceList->RowTag(m_SourceList->ListIndex()) : QVariant();
+    const int sourceRow = m_SourceList->ListIndex();
+    const QVariant source = sourceRow > 0 ? m_SourceList->RowTag(sourceRow) : QVariant();
     const int status = m_btnStatusSelect->ListIndex();
     const int side = m_btnSelectSide->ListIndex();
     const QString group = m_btnSelectGroup->ListIndex() > 0 ? m_btnSelectGroup->currentText() : QString();

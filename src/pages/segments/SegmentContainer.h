@@ -77,7 +77,8 @@ public:
     // selections' own widenings), a commit of another program to the file, or another
     // file; and after a selection that failed.
     void OnPageChange();
-    // What the page shows again after a copy of the database: the group shown and the chosen rows of its lists.
+    // What the page shows again after a copy of the database: the group shown and the
+    // chosen rows of its lists.
     std::function<void()> ShownNow() override;
     // Whether the map drawn last still shows what the database holds.
     bool MapCurrent() const;
