@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -271,6 +272,9 @@ private:
     // Brings every page, list and menu to the database just opened, the page shown.
     void reloadPages(int page);
     void returnTo(int page);
+    // What every page shows now, as the call that shows it again once a database has been
+    // opened in place of this one.
+    std::function<void()> pagesShownNow();
     void cannotGoOn(const QString& message, bool forgetDatabase);
 
     ImportThread* m_ImportData = nullptr;

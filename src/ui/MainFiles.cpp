@@ -19,6 +19,7 @@
 #include "ui/CustomControls.h"
 #include "ui/DatabaseCopy.h"
 #include "ui/PagePanel.h"
+#include "ui/ShownPage.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,6 +251,20 @@ void Main::returnTo(int page)
         m_myPagePanel->SetValue(page);
 }
 
+std::function<void()> Main::pagesShownNow()
+{
+    // The Relative page first: the lists follow the relative it shows.
+    const std::initializer_list<ShownPage*> pages{m_RelativePage, m_ProfilePage, m_MatchPage, m_DetailedList,
+                                                  m_AncestorPage, m_SegmentPage, m_OptionsPage};
+    QVector<std::function<void()>> shown;
+    for (ShownPage* page : pages)
+        shown << page->ShownNow();
+    return [shown] {
+        for (const auto& showAgain : shown)
+            showAgain();
+    };
+}
+
 bool Main::reopenAfterCopy(const QString& message)
 {
     App& a = app();
@@ -414,8 +429,9 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
         return true;
     }
 
-    // Where the user was, to come back to after the open.
+    // Where the user was, to come back to after the open, and what each page shows.
     const int page = m_myPagePanel->Value();
+    const std::function<void()> showAgain = pagesShownNow();
     TemporaryCopy replaced;
     bool ok = false;
     bool reopened = false;
@@ -473,6 +489,7 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
                     if (reload)
                         reloadPages(page);
                     returnTo(page);
+                    showAgain();
                 }
             }
         }

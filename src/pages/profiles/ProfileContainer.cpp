@@ -311,6 +311,11 @@ void ProfileContainer::ImportListbox_Open()
 
 void ProfileContainer::OnProfileChange() {}
 
+std::function<void()> ProfileContainer::ShownNow()
+{
+    return rowsShownNow({m_Profile_Listbox});
+}
+
 void ProfileContainer::OnPageChange()
 {
     ClearForm();

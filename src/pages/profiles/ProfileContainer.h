@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ShownPage.h"
+
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -18,7 +20,7 @@ class ResizeMyControls;
 
 // Page 1, the Profiles page: the tested people in the user's order, the form of one of
 // them with its kit keys per source, and the imports recorded for it.
-class ProfileContainer : public QWidget
+class ProfileContainer : public QWidget, public ShownPage
 {
     Q_OBJECT
 
@@ -31,6 +33,9 @@ public:
     void OnProfileChange();
     // The page is shown: clears the form and reloads the profile and source lists.
     void OnPageChange();
+    // What the page shows again after a copy of the database: the profile chosen in the
+    // Profile List.
+    std::function<void()> ShownNow() override;
     // The profiles in their order; the form's profile is selected again when listed,
     // which loads it.
     void LoadProfileList();

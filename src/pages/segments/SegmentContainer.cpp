@@ -304,6 +304,18 @@ bool SegmentContainer::MapCurrent() const
     return m_drawn && m_drawn->source.isValid() && *m_drawn == drawnFromNow();
 }
 
+std::function<void()> SegmentContainer::ShownNow()
+{
+    const QString group = m_ShowGroup->currentIndex() > 0 ? m_ShowGroup->currentText() : QString();
+    const std::function<void()> rows = rowsShownNow({m_GroupListBox, m_SegmentList});
+    return [this, group, rows] {
+        if (!group.isEmpty() && m_ShowGroup->currentText() != group)
+            if (const int row = m_ShowGroup->findText(group, Qt::MatchFixedString); row > 0)
+                m_ShowGroup->SetListIndex(row);
+        rows();
+    };
+}
+
 void SegmentContainer::OnPageChange()
 {
     if (!m_loading && MapCurrent())
