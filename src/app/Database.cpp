@@ -243,11 +243,22 @@ Database::~Database()
     close();
 }
 
+namespace {
+// Every message that passes an error on shows it: SQLite's words for a damaged page
+// ("database disk image is malformed") tell a user nothing.
+void plainDamageWords(DbError& e)
+{
+    if ((e.code & 0xff) == SQLITE_CORRUPT)
+        e.message = QStringLiteral("the database file is damaged");
+}
+} // namespace
+
 DbError Database::lastError(int rc) const
 {
     DbError e;
     e.code = rc == SQLITE_OK ? SQLITE_ERROR : rc;
     e.message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    plainDamageWords(e);
     toldAsRead(e);
     if (isDamage(e.code))
         m_damaged = true;
@@ -639,6 +650,7 @@ DbError Database::execScript(const QString& sql)
     if (rc != SQLITE_OK) {
         e.code = rc;
         e.message = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errstr(rc));
+        plainDamageWords(e);
         toldAsRead(e);
         markRead(e, sql, wasWriting);
     } else {

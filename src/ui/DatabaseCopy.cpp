@@ -2,6 +2,7 @@
 
 #include "app/Database.h"
 #include "app/TemporaryCopy.h"
+#include "shared/Globals.h"
 #include "shared/Paths.h"
 #include "gate/Yield.h"
 
@@ -50,7 +51,10 @@ bool settle(const QString& file, const QByteArray& key, QString* error)
     Database copy;
     DbError e;
     if (copy.open(file, key, false, &e) != Database::OpenStatus::Ok)
-        return setError(error, QStringLiteral("The file is not a database of the program or is damaged: ") + e.message);
+        return setError(error, Database::isDamage(e.code)
+                                   ? QStringLiteral("The file is not a database of the program or is damaged.")
+                                   : QStringLiteral("The file is not a database of the program or is damaged: ")
+                                         + Globals::ErrorWords(e));
     e = copy.setJournal(false);
     copy.close();
     if (e.failed())
@@ -101,7 +105,10 @@ bool isSound(const QString& file, const QByteArray& key, QString* error)
     Database check;
     DbError e;
     if (check.open(file, key, false, &e) != Database::OpenStatus::Ok)
-        return setError(error, QStringLiteral("The file is not a database of the program or is damaged: ") + e.message);
+        return setError(error, Database::isDamage(e.code)
+                                   ? QStringLiteral("The file is not a database of the program or is damaged.")
+                                   : QStringLiteral("The file is not a database of the program or is damaged: ")
+                                         + Globals::ErrorWords(e));
     QueryResult r;
     {
         // Reported only within a command of the caller's (the backup made on closing is none).
@@ -112,7 +119,9 @@ bool isSound(const QString& file, const QByteArray& key, QString* error)
     }
     check.close();
     if (r.failed())
-        return setError(error, QStringLiteral("The file is damaged: ") + r.error.message);
+        return setError(error, Database::isDamage(r.error.code)
+                                   ? QStringLiteral("The file is damaged.")
+                                   : QStringLiteral("The file could not be checked: ") + Globals::ErrorWords(r.error));
     if (!r.hasRows() || r.rows->rowCount() != 1 || r.rows->value(0).toString() != QLatin1String("ok"))
         return setError(error, QStringLiteral("The file is damaged: its integrity check failed."));
     return true;

@@ -151,7 +151,7 @@ QString foldLogIntoFile(Database& db, const QString& file)
     db.setBusyTimeout(wait);
     if (r.failed())
         return QStringLiteral("The changes saved last could not be written into %1: %2")
-            .arg(nativePath(file), r.error.message);
+            .arg(nativePath(file), Globals::ErrorWords(r.error));
     // Whether a reader kept the log from being emptied, the pages in the log and those of
     // them now in the file (0, -1, -1 without the fast journal). A log folded in whole but
     // not emptied would stay beside the file with the other program reading it, to be
