@@ -1,7 +1,9 @@
 #include "gate/UserPlace.h"
+#include "gate/Yield.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -93,10 +95,6 @@ void UserPlace::giveBack() const
         to = nextAfter(m_starter, m_window);
     if (!to)
         return;
-    // A list the user was on a row of, emptied by the command, passes the keyboard on.
-    if (m_row >= 0 && emptyList(to))
-        if (QWidget* next = nextWithRows(to, m_window))
-            to = next;
     if (auto* list = qobject_cast<QAbstractItemView*>(to); list && list->model() && m_row >= 0) {
         QAbstractItemModel* model = list->model();
         int row = -1;
@@ -122,4 +120,21 @@ void UserPlace::giveBack() const
     }
     if (!to->hasFocus())
         to->setFocus(Qt::OtherFocusReason);
+    // A list the user was on a row of, emptied by the command, passes the keyboard on. Not
+    // at once: a list the command refills (a copy reopening the database) gets its rows from
+    // work it posted, which runs once it has ended, and the list keeps the keyboard then.
+    if (m_row >= 0 && emptyList(to))
+        passOnIfStillEmpty(to, m_window);
+}
+
+void UserPlace::passOnIfStillEmpty(QWidget* list, QWidget* window)
+{
+    Yield::later(list, [list = QPointer<QWidget>(list), window = QPointer<QWidget>(window)] {
+        Yield::later(list, [list, window] {
+            if (!list || !window || !list->hasFocus() || !emptyList(list))
+                return;
+            if (QWidget* next = nextWithRows(list, window))
+                next->setFocus(Qt::OtherFocusReason);
+        });
+    });
 }

@@ -42,6 +42,7 @@ public:
     void giveBack() const;
 
 private:
+    static void passOnIfStillEmpty(QWidget* list, QWidget* window);
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_control;
     QPointer<QWidget> m_starter;

@@ -133,11 +133,28 @@ TEST_F(UserPlaceTest, AListTheCommandEmptiedPassesTheKeyboardOn)
     const UserPlace place(&window);
     fill({});
     place.giveBack();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), button);
 
+    // Refilled by work posted before the end, the list keeps the keyboard.
     list->setFocus(Qt::TabFocusReason);
+    fill({1});
+    onRow(0);
+    const UserPlace refilled(&window);
+    fill({});
+    QMetaObject::invokeMethod(list, [&] { fill({1, 2}); }, Qt::QueuedConnection);
+    refilled.giveBack();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), list);
+
+    list->setFocus(Qt::TabFocusReason);
+    fill({});
     const UserPlace onEmpty(&window);
     onEmpty.giveBack();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), list);
 }
 

@@ -129,7 +129,7 @@ void ProfileContainer::SourceList_Change()
     m_Desc->setPlainText(help);
     m_Desc->setAlignment(Qt::AlignHCenter);
     // A profile the arrows chose loads its source here too: the keyboard stays on the list.
-    if (!ListGridView::ByKeys(m_Profile_Listbox))
+    if (!ListGridView::ByKeys(m_Profile_Listbox) && !m_reshowing)
         m_ProfileKey->setFocus();
 }
 
@@ -326,7 +326,7 @@ void ProfileContainer::Profile_Listbox_Change()
     LoadProfile();
     // A row the arrows or the Menu key chose keeps the keyboard on the list, so the user can
     // go on from row to row and open its menu.
-    if (firstSelected(m_Profile_Listbox) >= 0 && !ListGridView::ByKeys(m_Profile_Listbox))
+    if (firstSelected(m_Profile_Listbox) >= 0 && !ListGridView::ByKeys(m_Profile_Listbox) && !m_reshowing)
         m_pComments->setFocus();
 }
 

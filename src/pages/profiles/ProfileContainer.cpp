@@ -313,7 +313,11 @@ void ProfileContainer::OnProfileChange() {}
 
 std::function<void()> ProfileContainer::ShownNow()
 {
-    return rowsShownNow({m_Profile_Listbox});
+    return [this, again = rowsShownNow({m_Profile_Listbox})] {
+        m_reshowing = true;
+        again();
+        m_reshowing = false;
+    };
 }
 
 void ProfileContainer::OnPageChange()

@@ -151,6 +151,9 @@ private:
     ResizeMyControls* m_kit = nullptr;
     bool m_opened = false;
     bool m_busy = false;
+    // The list's row chosen again after a copy reopened the database: the keyboard stays where
+    // the user had it.
+    bool m_reshowing = false;
     QString m_shownName;
     QString m_shownInitials;
     QString m_shownComments;
