@@ -143,7 +143,10 @@ void menuBarByMouse(const QStringList& path)
     MainMenuBar* bar = MainMenuBar::Shared();
     QAction* title = itemOf(bar, path.first());
     ASSERT_NE(title, nullptr) << path.first().toStdString();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    const QPoint onTitle = bar->mapTo(bar->window(), bar->actionGeometry(title).center());
+    QTest::mouseMove(bar->window()->windowHandle(), onTitle);
+    QTest::qWait(20);
+    QTest::mouseClick(bar->window()->windowHandle(), Qt::LeftButton, {}, onTitle);
     for (qsizetype k = 1; k < path.size(); ++k) {
         QMenu* menu = openMenu();
         // A submenu opens a moment after its item is clicked.
@@ -153,7 +156,14 @@ void menuBarByMouse(const QStringList& path)
         }
         QAction* item = menu ? itemOf(menu, path.at(k)) : nullptr;
         ASSERT_NE(item, nullptr) << path.at(k).toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        // As a hand gets there: over the item first, which the menu takes as its active one
+        // (a menu of newer Qt releases takes a click only on the item it has made active).
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu->windowHandle(), at);
+        for (int i = 0; i < 50 && menu->activeAction() != item; ++i)
+            QTest::qWait(10);
+        // Through the menu's window, as the platform brings the click.
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, at);
     }
 }
 
