@@ -86,7 +86,8 @@ class Pings(threading.Thread):
         self.window = self.d.create_resource_object("window", window_id)
         self.protocols = self.d.intern_atom("WM_PROTOCOLS")
         self.ping = self.d.intern_atom("_NET_WM_PING")
-        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        # The answers reach a client that watches the root window for its own structure too.
+        self.root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
         self.sent = []              # [sent, answered or None]
         self.lock = threading.Lock()
         self.running = True
@@ -148,22 +149,27 @@ class Pings(threading.Thread):
         return None
 
 
-def main_window(pid, timeout=60):
-    """The program's main window on the screen, by the window manager's list of its clients."""
+def main_window(pid, title, timeout=60):
+    """The program's main window, by the window manager's list of its clients and the window's title
+    (the program's notes at its start are clients of it too)."""
     d = display.Display()
     root = d.screen().root
     clients, wm_pid = d.intern_atom("_NET_CLIENT_LIST"), d.intern_atom("_NET_WM_PID")
+    name, utf8 = d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING")
     deadline = time.time() + timeout
-    while time.time() < deadline:
-        listed = root.get_full_property(clients, X.AnyPropertyType)
-        for wid in (listed.value if listed else []):
-            w = d.create_resource_object("window", wid)
-            p = w.get_full_property(wm_pid, X.AnyPropertyType)
-            if p and p.value and p.value[0] == pid:
-                d.close()
-                return wid
-        time.sleep(0.3)
-    d.close()
+    try:
+        while time.time() < deadline:
+            listed = root.get_full_property(clients, X.AnyPropertyType)
+            for wid in (listed.value if listed else []):
+                w = d.create_resource_object("window", wid)
+                p = w.get_full_property(wm_pid, X.AnyPropertyType)
+                shown = w.get_full_property(name, utf8)
+                text = shown.value.decode("utf-8", "replace") if shown and isinstance(shown.value, bytes) else ""
+                if p and p.value and p.value[0] == pid and title in text:
+                    return wid
+            time.sleep(0.3)
+    finally:
+        d.close()
     raise Fail("the program's window is not on the screen")
 
 
@@ -423,9 +429,10 @@ def one_run(binary, heavy, n_keys, keep):
                    QT_ACCESSIBILITY="1", KINLOOM_BENCH_MARKS=marks_file)
         out = open(os.path.join(work, "app.out"), "ab")
         prog = subprocess.Popen([binary], cwd=work, env=env, stdout=out, stderr=out)
-        pings = Pings(main_window(prog.pid))
+        page = start_page(prog.pid)
+        pings = Pings(main_window(prog.pid, os.path.basename(db)))
         pings.start()
-        click(start_page(prog.pid))
+        click(page)
         time.sleep(1.0)
         choose_source(prog.pid, SOURCE)
         r["rows"] = wait_rows(prog.pid)
