@@ -2,12 +2,14 @@
 #include "UiTestSupport.h"
 
 #include "ui/CustomControls.h"
+#include "ui/ListGridView.h"
 #include "ui/Look.h"
 #include "ui/PagePanel.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -619,3 +621,37 @@ TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOn
 }
 
 } // namespace
+
+// A selection grown by thousands of rows, as Shift+Page Down grows it a page at a time, is
+// told to readers by the keys pressed, not by the rows: each row told is a row a reader asks
+// about, long after the user has gone on.
+TEST_F(ReaderOrderTest, ASelectionGrownByThousandsOfRowsIsToldByTheKeysNotTheRows)
+{
+    QWidget window;
+    QStandardItemModel rows(7073, 6);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        rows.setItem(r, 0, new QStandardItem(QStringLiteral("Relative %1").arg(r)));
+    ListGridView* list = Look::PlaceList(&window, "List", {0, 0, 600, 400}, &rows, QAbstractItemView::ExtendedSelection, 20);
+    window.resize(600, 400);
+    window.show();
+    activate(&window);
+    list->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(rows.index(0, 0)).center());
+    QApplication::processEvents();
+    const ReaderEar listening;
+    int pages = 0;
+    while (list->selectionModel()->selectedRows().size() < 2000) {
+        QTest::keyClick(list, Qt::Key_PageDown, Qt::ShiftModifier);
+        QApplication::processEvents();
+        ++pages;
+        ASSERT_LT(pages, 1000);
+    }
+    QMap<int, int> kinds;
+    for (const ReaderEvent& e : readerEvents())
+        ++kinds[int(e.type)];
+    QStringList seen;
+    for (auto k = kinds.cbegin(); k != kinds.cend(); ++k)
+        seen << QStringLiteral("%1: %2").arg(k.key(), 0, 16).arg(k.value());
+    EXPECT_LE(readerEvents().size(), 3 * pages) << pages << " pages; " << seen.join(QLatin1String(", ")).toStdString();
+    EXPECT_GE(focusHeard().size(), pages);
+}
