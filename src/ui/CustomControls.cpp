@@ -975,9 +975,42 @@ bool holdListNews(const QAccessibleEvent* event)
     return true;
 }
 
+// A reader told that a list's selection changed asks the list for every selected cell, each
+// an object of its own that it then asks about, and asks again at the next change: with
+// thousands of rows selected a page at a time (Shift+Page Down) it fell minutes behind the
+// user and never spoke the menu, the question or the end of the command that came next. Past
+// a few rows the list tells readers of its rows by its focus alone: the row the user is on,
+// with each move; a selection made small again (a click on one row) is told as before.
+constexpr qsizetype kToldSelectionRows = 64;
+
+bool selectionTooLargeToTell(const QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+        break;
+    default:
+        return false;
+    }
+    const auto* list = qobject_cast<const QAbstractItemView*>(event->object());
+    const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+    if (!selection)
+        return false;
+    // Overlapping ranges count twice: the count errs towards the quiet side.
+    qsizetype rows = 0;
+    for (const QItemSelectionRange& range : selection->selection())
+        if ((rows += range.height()) > kToldSelectionRows)
+            return true;
+    return false;
+}
+
 void passOn(QAccessibleEvent* event)
 {
     if (holdListNews(event))
+        return;
+    if (selectionTooLargeToTell(event))
         return;
     auto* control = qobject_cast<QWidget*>(event->object());
     if (control && !control->isVisible() && !control->isWindow() && !beingTurned(control)) {

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -17,6 +16,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -623,9 +623,10 @@ TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOn
 } // namespace
 
 // A selection grown by thousands of rows, as Shift+Page Down grows it a page at a time, is
-// told to readers by the keys pressed, not by the rows: each row told is a row a reader asks
-// about, long after the user has gone on.
-TEST_F(ReaderOrderTest, ASelectionGrownByThousandsOfRowsIsToldByTheKeysNotTheRows)
+// told to readers by the row the user is on, a few events a key: a reader told of the
+// selection asks about every selected cell, again at each change, and falls minutes behind
+// the user. Made small again, the selection is told as before.
+TEST_F(ReaderOrderTest, ASelectionGrownByThousandsOfRowsIsToldByTheRowTheUserIsOn)
 {
     QWidget window;
     QStandardItemModel rows(7073, 6);
@@ -638,20 +639,31 @@ TEST_F(ReaderOrderTest, ASelectionGrownByThousandsOfRowsIsToldByTheKeysNotTheRow
     list->setFocus(Qt::TabFocusReason);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(rows.index(0, 0)).center());
     QApplication::processEvents();
+    const auto isSelectionNews = [](const ReaderEvent& e) {
+        return e.type == QAccessible::Selection || e.type == QAccessible::SelectionAdd ||
+               e.type == QAccessible::SelectionRemove || e.type == QAccessible::SelectionWithin;
+    };
     const ReaderEar listening;
-    int pages = 0;
+    int pages = 0, toldLarge = 0;
     while (list->selectionModel()->selectedRows().size() < 2000) {
+        const qsizetype before = readerEvents().size();
+        const bool large = list->selectionModel()->selectedRows().size() > 64;
         QTest::keyClick(list, Qt::Key_PageDown, Qt::ShiftModifier);
         QApplication::processEvents();
         ++pages;
         ASSERT_LT(pages, 1000);
+        if (large)
+            toldLarge += int(std::count_if(readerEvents().cbegin() + before, readerEvents().cend(), isSelectionNews));
+        ASSERT_FALSE(focusHeard().isEmpty());
+        EXPECT_TRUE(focusHeard().constLast().name.contains(list->currentIndex().siblingAtColumn(0).data().toString()))
+            << pages << ": " << focusHeard().constLast().name.toStdString();
     }
-    QMap<int, int> kinds;
-    for (const ReaderEvent& e : readerEvents())
-        ++kinds[int(e.type)];
-    QStringList seen;
-    for (auto k = kinds.cbegin(); k != kinds.cend(); ++k)
-        seen << QStringLiteral("%1: %2").arg(k.key(), 0, 16).arg(k.value());
-    EXPECT_LE(readerEvents().size(), 3 * pages) << pages << " pages; " << seen.join(QLatin1String(", ")).toStdString();
-    EXPECT_GE(focusHeard().size(), pages);
+    EXPECT_EQ(toldLarge, 0);
+    EXPECT_LE(readerEvents().size(), 3 * pages);
+
+    const qsizetype before = readerEvents().size();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->currentIndex()).center());
+    QApplication::processEvents();
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_GT(std::count_if(readerEvents().cbegin() + before, readerEvents().cend(), isSelectionNews), 0);
 }
