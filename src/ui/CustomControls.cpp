@@ -980,7 +980,8 @@ bool holdListNews(const QAccessibleEvent* event)
 // thousands of rows selected a page at a time (Shift+Page Down) it fell minutes behind the
 // user and never spoke the menu, the question or the end of the command that came next. Past
 // a few rows the list tells readers of its rows by its focus alone: the row the user is on,
-// with each move; a selection made small again (a click on one row) is told as before.
+// with each move. A selection made small again (a click on one row), or of every row, is told
+// as before.
 constexpr qsizetype kToldSelectionRows = 64;
 
 bool selectionTooLargeToTell(const QAccessibleEvent* event)
@@ -999,11 +1000,17 @@ bool selectionTooLargeToTell(const QAccessibleEvent* event)
     if (!selection)
         return false;
     // Overlapping ranges count twice: the count errs towards the quiet side.
+    const QItemSelection ranges = selection->selection();
     qsizetype rows = 0;
-    for (const QItemSelectionRange& range : selection->selection())
+    for (const QItemSelectionRange& range : ranges)
         if ((rows += range.height()) > kToldSelectionRows)
-            return true;
-    return false;
+            break;
+    if (rows <= kToldSelectionRows)
+        return false;
+    // Every row selected (Ctrl+A) is told: readers say so from the count, and ask no further.
+    const QAbstractItemModel* model = list->model();
+    return !(ranges.size() == 1 && model && ranges.first().top() == 0 &&
+             ranges.first().bottom() == model->rowCount(list->rootIndex()) - 1);
 }
 
 void passOn(QAccessibleEvent* event)

@@ -625,7 +625,7 @@ TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOn
 // A selection grown by thousands of rows, as Shift+Page Down grows it a page at a time, is
 // told to readers by the row the user is on, a few events a key: a reader told of the
 // selection asks about every selected cell, again at each change, and falls minutes behind
-// the user. Made small again, the selection is told as before.
+// the user. Made small again, or of every row, the selection is told as before.
 TEST_F(ReaderOrderTest, ASelectionGrownByThousandsOfRowsIsToldByTheRowTheUserIsOn)
 {
     QWidget window;
@@ -666,4 +666,9 @@ TEST_F(ReaderOrderTest, ASelectionGrownByThousandsOfRowsIsToldByTheRowTheUserIsO
     QApplication::processEvents();
     EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
     EXPECT_GT(std::count_if(readerEvents().cbegin() + before, readerEvents().cend(), isSelectionNews), 0);
+    const qsizetype beforeAll = readerEvents().size();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), rows.rowCount());
+    EXPECT_GT(std::count_if(readerEvents().cbegin() + beforeAll, readerEvents().cend(), isSelectionNews), 0);
 }
