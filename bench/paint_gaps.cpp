@@ -41,6 +41,7 @@
 
 #include <xcb/xcb.h>
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -74,8 +75,10 @@
 //
 // On the offscreen platform (no QT_QPA_PLATFORM) the paints are counted, the pings are not.
 // KINLOOM_BENCH_ONLY (a comma-separated list of copies, routines, listing, profile, source,
-// merge, select, visits, pages, or of the pages profiles, chromosomes and map) runs only
-// those groups of commands.
+// merge, select, visits, slow, pages, or of the pages profiles, chromosomes and map) runs
+// only those groups of commands. The group slow (run with --slow-reads, which puts a stall
+// of each read of the database file before the C library; KINLOOM_SLOW_READ_MICROS sets it,
+// 2 ms by default) is the Segment Map page's first visit on a disk that stalls.
 //
 // A paint counts when the window itself gets a paint event (a whole-window repaint paints
 // the window and puts all of it on the screen; a repaint of the status line alone paints
@@ -959,6 +962,38 @@ int main(int argc, char** argv)
                       lastMemory, firstMemory, 100 * (lastMemory / firstMemory - 1),
                       lastMemory <= 1.05 * firstMemory ? "met" : "OVER");
         verdicts.push_back(line);
+    }
+
+    if (runs("slow")) {
+        // The Segment Map page's first visit after the file was opened, each read of the file
+        // held up as on a disk that stalls (bench/run-paint-gaps --slow-reads puts the stall
+        // before the C library); the window is to paint and answer the pings throughout.
+        using SlowReads = void (*)(const char*, long);
+        const auto slowReads = reinterpret_cast<SlowReads>(dlsym(RTLD_DEFAULT, "kinloom_slow_reads"));
+        if (!slowReads) {
+            verdicts.push_back("Segment Map visit on a stalling disk: not run (bench/run-paint-gaps --slow-reads runs it)");
+        } else {
+            const long micros = qEnvironmentVariableIntValue("KINLOOM_SLOW_READ_MICROS") > 0
+                                    ? qEnvironmentVariableIntValue("KINLOOM_SLOW_READ_MICROS")
+                                    : 2000;
+            freshCopy([&] { window.btnProfiles_MouseUp(0, 0); });
+            QApplication::processEvents();
+            const QByteArray name = QFileInfo(app().db->path()).fileName().toLocal8Bit();
+            slowReads(name.constData(), micros);
+            const Figures visit = timed(clock, pings, "Segment Map page, stalling disk",
+                                        [&] { window.btnSegmentMap_MouseUp(0, 0); }, true);
+            slowReads("", 0);
+            settle();
+            all.push_back(visit);
+            all.push_back(timed(clock, pings, "back to the Profiles page", [&] { window.btnProfiles_MouseUp(0, 0); }, true));
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "Segment Map visit, each read of the file held %.1f ms: %.1f s, longest unpainted gap %.2f s, "
+                          "longest ping wait %.2f s, target %.0f s each: %s",
+                          micros / 1000.0, visit.seconds, visit.unpainted, visit.ping, TargetSeconds,
+                          std::max(visit.unpainted, visit.ping) <= TargetSeconds ? "met" : "OVER");
+            verdicts.push_back(line);
+        }
     }
 
     // The copies again with the pages that draw the most on screen.

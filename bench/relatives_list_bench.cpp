@@ -11,6 +11,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -23,6 +24,9 @@
 #include <functional>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // The Relatives list on the heavy database, headless: each of its heavy operations timed
 // beside the bare SQL it needs, measured in the same run on the same connection (the same
 // reads stepped to the end; the writes as prepared statements in one transaction).
@@ -32,6 +36,13 @@
 // Every time is the best of N runs (3 by default): the machine is shared, and the best run
 // is the one least disturbed by others. With QT_QPA_PLATFORM set to a window system the
 // window is shown there with the list, as a user meets it; otherwise it runs offscreen.
+//
+// "first" times the first "All Sources" fill after a start, which recomputes the summaries
+// stored as 0 first, each run on a fresh copy with a cold cache, against the same recompute
+// and fill bare on another such copy. Aim: within 2 times the bare work. Under a window
+// manager with the accessibility bridge on, as the speed aims are set:
+//
+//     bench/run-paint-gaps --openbox --bridge --bench=relatives_list --only=first
 //
 // "fit" lists every relative of the database (about 45,000 rows) and times a fill, a sort
 // and one changed cell with the columns of numbers fitted to their widest value and with
@@ -114,11 +125,11 @@ qint64 bareWithoutICW(const std::vector<qint64>& listed)
                 {});
 }
 
-// Every listed relative's summaries from its segments (X left out), written back by one
-// prepared update in one transaction, then the list read again.
-qint64 bareComputeShared(const std::vector<qint64>& listed, double minimum)
+// The relatives' summaries from their segments (X left out), written back by one prepared
+// update in one transaction.
+void bareSummaries(const std::vector<qint64>& relatives)
 {
-    BareSql::PutIds(QStringLiteral("BareIds"), listed);
+    BareSql::PutIds(QStringLiteral("BareIds"), relatives);
     struct Sum
     {
         qint64 relative, profile, segments;
@@ -138,7 +149,41 @@ qint64 bareComputeShared(const std::vector<qint64>& listed, double minimum)
     BareSql::Write(QStringLiteral("UPDATE RelativeToProfile SET Segments = ?, DNA_Shared = ?, Largest_Segment = ? "
                                   "WHERE ProfileId = ? AND RelativeId = ?"),
                    rows);
+}
+
+// Every listed relative's summaries, then the list read again.
+qint64 bareComputeShared(const std::vector<qint64>& listed, double minimum)
+{
+    bareSummaries(listed);
     return bareFill(minimum, -1, -1);
+}
+
+// The first fill's work: the profile's relatives with segments whose summary is stored as 0
+// found, their summaries recomputed, then the list read. Returns how many were recomputed.
+qint64 bareFirstFill(double minimum, qint64* rows)
+{
+    std::vector<qint64> stale;
+    BareSql::Step(QStringLiteral("SELECT d.RelativeId FROM RelativeToProfile d WHERE d.ProfileId = ?1 AND "
+                                 "ifnull(CAST(d.DNA_Shared AS REAL), 0) = 0 AND EXISTS (SELECT 1 FROM Matches m "
+                                 "WHERE m.RelativeId = d.RelativeId AND m.Chr <> 23)"),
+                  {BareSql::Int(HeavyDatabase::ListedProfile)},
+                  [&](sqlite3_stmt* s) { stale.push_back(sqlite3_column_int64(s, 0)); });
+    if (!stale.empty())
+        bareSummaries(stale);
+    *rows = bareFill(minimum, -1, -1);
+    return static_cast<qint64>(stale.size());
+}
+
+// Drops the file's pages from the system's file cache, as after a restart of the machine,
+// so its first reads come from the disk.
+void forgetCachedPages(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0)
+        fail("cannot open the copy to drop it from the file cache");
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
 }
 
 // ---- the page -------------------------------------------------------------------------
@@ -243,8 +288,8 @@ int main(int argc, char** argv)
     const int repeat = session.repeat;
     BenchAnswers& answers = session.answers;
     answers.answer(QStringLiteral("Include X"), QStringLiteral("No"));
-    // "--only=NAME" runs one of fill, source, side, search, icw, compute, sort and fit, for a
-    // profiler.
+    // "--only=NAME" runs one of first, fill, source, side, search, icw, compute, sort and fit,
+    // for a profiler.
     QString only;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--only=", 7) == 0)
@@ -269,14 +314,51 @@ int main(int argc, char** argv)
     if (all < 0 || ftdna < 0)
         fail("the source popup lacks \"All Sources\" or \"FTDNA\"");
 
-    // The first fill makes the builder's writes (the stale summaries) and warms the cache.
+    std::vector<BareSql::Result> results;
+    // The first fill after a start: it recomputes the summaries old imports stored as 0. Each
+    // run on a fresh copy of the file, opened anew (nothing of it read yet, not even into the
+    // system's file cache, every stale summary still 0): the program's fill through the
+    // source popup, then on another copy the same recompute and fill bare. The last copy
+    // stays for the other figures.
+    auto freshStart = [&] {
+        const QString file = session.heavyCopy();
+        forgetCachedPages(file);
+        HeavyDatabase::Open(file);
+        window.SetCurrentProfile(HeavyDatabase::ListedProfile);
+        page->ClearList();
+        settle();
+    };
+    if (wanted("first")) {
+        double t = 1e9;
+        double b = 1e9;
+        qint64 recomputed = 0;
+        qint64 bareRows = 0;
+        qint64 rows = 0;
+        for (int run = 0; run < repeat; ++run) {
+            freshStart();
+            t = std::min(t, BareSql::Seconds([&] {
+                sources->SetListIndex(all);
+                settle();
+            }));
+            rows = page->RowCount();
+            freshStart();
+            b = std::min(b, BareSql::Seconds([&] { recomputed = bareFirstFill(minimum, &bareRows); }));
+        }
+        std::printf("first fill: %lld relatives with a stale summary recomputed\n", static_cast<long long>(recomputed));
+        if (bareRows != rows)
+            std::printf("  note: the bare first fill read %lld rows\n", static_cast<long long>(bareRows));
+        results.push_back({"first fill \"All Sources\" (started)", rows, t, b});
+        std::printf("target: the first fill within 2 times its bare statements: %s\n", t <= 2 * b ? "met" : "OVER");
+        page->ClearList();
+    }
+
+    // The first fill here makes the builder's writes (the stale summaries) and warms the cache.
     sources->SetListIndex(all);
     const qint64 everyone = page->RowCount();
     std::printf("listed with \"All Sources\": %lld relatives\n", static_cast<long long>(everyone));
     if (everyone == 0)
         fail("the list stayed empty");
 
-    std::vector<BareSql::Result> results;
     auto showAll = [&] {
         page->btnSelectSide()->SetListIndex(0);
         page->btnStatusSelect()->SetListIndex(0);

@@ -243,11 +243,22 @@ Database::~Database()
     close();
 }
 
+namespace {
+// Every message that passes an error on shows it: SQLite's words for a damaged page
+// ("database disk image is malformed") tell a user nothing.
+void plainDamageWords(DbError& e)
+{
+    if ((e.code & 0xff) == SQLITE_CORRUPT)
+        e.message = QStringLiteral("the database file is damaged");
+}
+} // namespace
+
 DbError Database::lastError(int rc) const
 {
     DbError e;
     e.code = rc == SQLITE_OK ? SQLITE_ERROR : rc;
     e.message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    plainDamageWords(e);
     toldAsRead(e);
     if (isDamage(e.code))
         m_damaged = true;
@@ -294,15 +305,83 @@ bool Database::refusedAsDamaged(DbError* error) const
     if (!m_damaged)
         return false;
     *error = DbError{SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT))};
+    error->read = true;
     return true;
 }
 
-bool Database::refusedWriteAsDamaged(DbError* error) const
+bool Database::writing() const
 {
-    if (!refusedAsDamaged(error))
+    return m_db && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
+}
+
+void Database::markRead(DbError& e, const QString& sql, bool wasWriting) const
+{
+    if (e.failed() && !e.refusedWrite && !wasWriting && !writesTheFile(sql))
+        e.read = true;
+}
+
+bool Database::refusedWriteAsDamaged(const QString& sql, DbError* error) const
+{
+    if (!m_damaged || !writesTheFile(sql))
         return false;
+    refusedAsDamaged(error);
+    error->read = false;
     error->refusedWrite = true;
     return true;
+}
+
+namespace {
+
+// SQLite's own mark of a statement that is not read-only is one of these steps, each naming
+// the database it acts on by its number; the temporary store is number 1.
+bool explainedWrite(sqlite3* db, const QByteArray& statement)
+{
+    sqlite3_stmt* plan = nullptr;
+    const QByteArray text = QByteArrayLiteral("EXPLAIN ") + statement;
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &plan, nullptr) != SQLITE_OK || !plan) {
+        sqlite3_finalize(plan);
+        return true;
+    }
+    constexpr int temporaryStore = 1;
+    bool writes = false;
+    int rc = SQLITE_OK;
+    while (!writes && (rc = sqlite3_step(plan)) == SQLITE_ROW) {
+        const QByteArrayView step(reinterpret_cast<const char*>(sqlite3_column_text(plan, 1)));
+        const int database = sqlite3_column_int(plan, 2);
+        if (database == temporaryStore)
+            continue;
+        writes = (step == "Transaction" && sqlite3_column_int(plan, 3) != 0) || step == "Vacuum" ||
+                 step == "JournalMode" || step == "Checkpoint";
+    }
+    sqlite3_finalize(plan);
+    return writes || (rc != SQLITE_ROW && rc != SQLITE_DONE);
+}
+
+} // namespace
+
+bool Database::writesTheFile(const QString& sql) const
+{
+    const QByteArray text = sql.toUtf8();
+    const char* rest = text.constData();
+    const char* end = rest + text.size();
+    while (rest < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, rest, static_cast<int>(end - rest), &stmt, &tail);
+        // What cannot even be compiled is refused: it is not known to leave the file alone.
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return true;
+        }
+        if (!stmt)
+            return false; // only spaces or comments are left
+        const bool reads = sqlite3_stmt_readonly(stmt) != 0;
+        sqlite3_finalize(stmt);
+        if (!reads && explainedWrite(m_db, QByteArray(rest, tail - rest)))
+            return true;
+        rest = tail;
+    }
+    return false;
 }
 
 bool Database::isStorageFailure(int code)
@@ -491,6 +570,10 @@ void Database::close()
     std::lock_guard guard(lock());
     clearStatements();
     if (m_db) {
+        // The last connection's close folds the log into the file: nothing is written onto
+        // the damage, and the file stays as it is, with its log, to be kept aside whole.
+        if (m_damaged)
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         OpenFiles& open = openFiles();
@@ -518,9 +601,7 @@ DbError Database::exec(const QString& sql, const QVariantList& params)
         return lastError(rc);
     if (!stmt)
         return {};
-    // The end of a transaction, its savepoints and the reads pass: a rollback must undo what
-    // came before the damage was found.
-    if (DbError e; !sqlite3_stmt_readonly(stmt) && refusedWriteAsDamaged(&e))
+    if (DbError e; !sqlite3_stmt_readonly(stmt) && refusedWriteAsDamaged(QString::fromUtf8(sqlite3_sql(stmt)), &e))
         return e;
     BoundTexts texts;
     if (!bindAll(stmt, params, texts)) {
@@ -528,16 +609,19 @@ DbError Database::exec(const QString& sql, const QVariantList& params)
         done(stmt);
         return e;
     }
+    const bool wasWriting = writing();
     Yield::step([&] {
         do {
             rc = sqlite3_step(stmt);
         } while (rc == SQLITE_ROW);
     });
     DbError e;
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         e = lastError(rc);
-    else
+        markRead(e, QString::fromUtf8(sqlite3_sql(stmt)), wasWriting);
+    } else {
         succeeded();
+    }
     done(stmt);
     return e;
 }
@@ -555,15 +639,20 @@ DbError Database::execScript(const QString& sql)
     std::lock_guard guard(lock());
     if (!m_db)
         return notOpen();
+    if (DbError e; refusedWriteAsDamaged(sql, &e))
+        return e;
     char* msg = nullptr;
     int rc = SQLITE_OK;
     const QByteArray text = sql.toUtf8();
+    const bool wasWriting = writing();
     Yield::step([&] { rc = sqlite3_exec(m_db, text.constData(), nullptr, nullptr, &msg); });
     DbError e;
     if (rc != SQLITE_OK) {
         e.code = rc;
         e.message = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errstr(rc));
+        plainDamageWords(e);
         toldAsRead(e);
+        markRead(e, sql, wasWriting);
     } else {
         succeeded();
     }
@@ -596,8 +685,14 @@ DbError Database::handleAside(const QString& sql, const std::function<int(sqlite
 
 DbError Database::execAside(const QString& sql)
 {
+    if (DbError e; connectionInUse(sql, &e))
+        return e;
+    std::lock_guard guard(lock());
+    if (DbError e; m_db && refusedWriteAsDamaged(sql, &e))
+        return e;
+    const bool wasWriting = writing();
     const QByteArray text = sql.toUtf8();
-    return handleAside(sql, [&text](sqlite3* handle, QString* message) {
+    DbError e = handleAside(sql, [&text](sqlite3* handle, QString* message) {
         char* msg = nullptr;
         const int rc = sqlite3_exec(handle, text.constData(), nullptr, nullptr, &msg);
         if (msg)
@@ -605,6 +700,8 @@ DbError Database::execAside(const QString& sql)
         sqlite3_free(msg);
         return rc;
     });
+    markRead(e, sql, wasWriting);
+    return e;
 }
 
 std::shared_ptr<const RowSet::Columns> Database::columnsOf(sqlite3_stmt* stmt)
@@ -640,6 +737,7 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
     }
     if (refusedAsDamaged(&result.error))
         return result;
+    const bool wasWriting = writing();
     int rc = SQLITE_OK;
     sqlite3_stmt* stmt = prepared(sql, &rc);
     if (rc != SQLITE_OK || !stmt) {
@@ -670,6 +768,7 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
     });
     if (rc != SQLITE_DONE) {
         result.error = lastError(rc);
+        result.error.read = !wasWriting;
         done(stmt);
         return result;
     }
@@ -733,6 +832,7 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
         return notOpen();
     if (DbError e; refusedAsDamaged(&e))
         return e;
+    const bool wasWriting = writing();
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
@@ -753,10 +853,12 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
         for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
             if (!onRow(row))
                 break;
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             e = lastError(rc);
-        else
+            e.read = !wasWriting;
+        } else {
             succeeded();
+        }
     }
     sqlite3_finalize(stmt);
     return e;
@@ -766,8 +868,9 @@ DbError Database::streamAside(const QString& sql, const std::function<bool(const
 {
     if (DbError e; refusedAsDamaged(&e))
         return e;
+    const bool wasWriting = writing();
     const QByteArray utf8 = sql.toUtf8();
-    return handleAside(sql, [&](sqlite3* handle, QString* message) {
+    DbError e = handleAside(sql, [&](sqlite3* handle, QString* message) {
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(handle, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
         if (rc == SQLITE_OK && !stmt) {
@@ -785,6 +888,9 @@ DbError Database::streamAside(const QString& sql, const std::function<bool(const
         sqlite3_finalize(stmt);
         return rc;
     });
+    if (e.failed())
+        e.read = !wasWriting;
+    return e;
 }
 
 qint64 Database::insert(const QString& sql, const QVariantList& params, DbError* error)

@@ -25,6 +25,9 @@ struct DbError
     // A statement that would have changed the file was refused, the file being damaged:
     // what it carried was not stored.
     bool refusedWrite = false;
+    // The statement that failed only read the file (outside a transaction that writes it):
+    // nothing of it was to be stored.
+    bool read = false;
 
     bool failed() const { return code != 0; }
 };
@@ -242,12 +245,21 @@ private:
     // A read was refused, and no statement has succeeded since.
     mutable bool m_readRefused = false;
     void succeeded() const { m_readRefused = false; }
+    // Whether the connection's transaction has written (or is to write) into the file.
+    bool writing() const;
+    // Marks a failure of a statement of the text as a read when it wrote nothing of the file.
+    void markRead(DbError& e, const QString& sql, bool wasWriting) const;
     mutable std::atomic<bool> m_damaged{false};
     std::atomic<bool> m_damageTold{false};
     // The refusal of a read once the file was found damaged; true when it is refused.
     bool refusedAsDamaged(DbError* error) const;
-    // The same for a statement that changes the file: nothing is written onto the damage.
-    bool refusedWriteAsDamaged(DbError* error) const;
+    // The same for a statement of the text that changes the file: nothing is written onto the
+    // damage. The reads, the end of a transaction and its savepoints (a rollback must undo
+    // what came before the damage was found) pass, and so does what writes only the
+    // connection's temporary store, which lives outside the file.
+    bool refusedWriteAsDamaged(const QString& sql, DbError* error) const;
+    // Whether a statement of the text would write into the file; asked once it is damaged.
+    bool writesTheFile(const QString& sql) const;
     mutable qint64 m_storageFailures = 0;
     mutable DbError m_lastStorageFailure;
 };

@@ -3,6 +3,7 @@
 #include "app/DefaultLetters.h"
 #include "app/MainWindowSeam.h"
 #include "shared/Globals.h"
+#include "shared/OneTransaction.h"
 
 #include <QDir>
 #include <QThread>
@@ -28,6 +29,11 @@ bool App::SaveSettings(bool tellRefusedWrite)
     Options->UpdateMatchPageOptions();
     Options->UpdateDisplayOptions();
     Options->UpdateImportOptions();
+    // The program's own writing of the settings (at exit, before a copy, as pages change) is
+    // no save of the user's: a damaged file keeps them from being stored, and nothing is told.
+    // They stay with the program until it closes or another file's are read.
+    if (db->isDamaged() && !Globals::SaveRun::running())
+        return false;
 
     const QueryResult existing = Query(QStringLiteral("Select Id from Settings Order By Id"));
     // A failed read is not "no row yet": inserting then would leave two rows.

@@ -41,7 +41,8 @@ QSet<QString>& underWay()
 
 // A line of the note: the process id with the mark of that process's start, the device of
 // the copy's folder when the copy was noted, and the copy's path; for an original kept
-// aside, the file it was kept for. Notes of older versions hold no start and no device.
+// aside, the file it was kept for; for a damaged file kept aside, the same, marked as such.
+// Notes of older versions hold no start and no device.
 struct NoteLine
 {
     qint64 pid = 0;
@@ -49,6 +50,7 @@ struct NoteLine
     QString path;
     std::optional<quint64> device;
     QString keptFor;
+    bool damaged = false;
 };
 
 // Marks the line of an original kept aside. An older version reads the rest of such a line
@@ -56,6 +58,13 @@ struct NoteLine
 const QString& keptMark()
 {
     static const QString mark = QStringLiteral("kept-aside");
+    return mark;
+}
+
+// Marks the line of a damaged file kept aside under a plain name, which no start puts back.
+const QString& damagedMark()
+{
+    static const QString mark = QStringLiteral("damaged-aside");
     return mark;
 }
 
@@ -100,6 +109,14 @@ QList<NoteLine> readNote()
                 continue;
             l.path = m.captured(1);
             l.keptFor = m.captured(2);
+        } else if (l.path.startsWith(damagedMark() + QLatin1Char('\t'))) {
+            static const QRegularExpression damaged(QStringLiteral("^(.*? \\(damaged [^)\t]*\\)[^/\t]*)\t(.+)$"));
+            const QRegularExpressionMatch m = damaged.match(l.path.mid(damagedMark().size() + 1));
+            if (!m.hasMatch())
+                continue;
+            l.path = m.captured(1);
+            l.keptFor = m.captured(2);
+            l.damaged = true;
         }
         lines << l;
     }
@@ -127,7 +144,8 @@ bool writeNote(const QList<NoteLine>& lines, QString* error)
         if (l.device)
             text += QString::number(*l.device) + QLatin1Char('\t');
         if (!l.keptFor.isEmpty())
-            text += keptMark() + QLatin1Char('\t') + l.path + QLatin1Char('\t') + l.keptFor + QLatin1Char('\n');
+            text += (l.damaged ? damagedMark() : keptMark()) + QLatin1Char('\t') + l.path + QLatin1Char('\t') +
+                    l.keptFor + QLatin1Char('\n');
         else
             text += l.path + QLatin1Char('\n');
     }
@@ -349,15 +367,16 @@ bool keptByRestore(const NoteLine& l)
 }
 
 // A plain name beside the file for the database a restore kept aside for it, which the user
-// finds and opens as any database: the file's name with the time it was kept, and a number
-// after the first.
-QString plainName(const QString& file, int number)
+// finds and opens as any database: the file's name with what it is ("kept", "damaged") and
+// the time it was kept, and a number after the first.
+QString plainName(const QString& file, int number, const QString& what = QStringLiteral("kept"))
 {
     const QFileInfo info(file);
     const QString name = info.fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString suffix = dot > 0 ? name.mid(dot) : QString();
-    QString mark = QStringLiteral(" (kept ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmm"));
+    QString mark = QStringLiteral(" (") + what + QLatin1Char(' ') +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmm"));
     if (number > 1)
         mark += QStringLiteral(", ") + QString::number(number);
     mark += QLatin1Char(')');
@@ -384,6 +403,35 @@ int renameToNew(const QString& from, const QString& to)
     if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
         return EEXIST;
     return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+// Whether the line names a damaged file kept aside as a restore of the program keeps it: under
+// a plain name for that file, in its folder. The note is a plain file anyone may write.
+bool damagedAsideOf(const NoteLine& l)
+{
+    const QFileInfo aside(l.path), target(l.keptFor);
+    if (!aside.isAbsolute() || !target.isAbsolute() ||
+        QDir::cleanPath(aside.absolutePath()) != QDir::cleanPath(target.absolutePath()))
+        return false;
+    const QString name = target.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QRegularExpression pattern(QStringLiteral("^(.+) \\(damaged \\d{4}-\\d{2}-\\d{2} \\d{4}(, \\d+)?\\)") +
+                                     QRegularExpression::escape(dot > 0 ? name.mid(dot) : QString()) +
+                                     QStringLiteral("$"));
+    const QRegularExpressionMatch m = pattern.match(aside.fileName());
+    return m.hasMatch() && base.startsWith(m.captured(1));
+}
+
+// The names given a damaged file and its journals that are still second names of the files in
+// the database's place go: that file was never replaced, and what the program does with it
+// from now on is not kept aside. A name of a file of its own (a copy, or the file once a copy
+// took its place) stays.
+void dropSecondNames(const QString& aside, const QString& file)
+{
+    for (const QString& suffix : QStringList{QString()} + TemporaryCopy::JournalSuffixes())
+        if (sameFile(aside + suffix, file + suffix))
+            QFile::remove(aside + suffix);
 }
 
 // Once the file in its place may have been opened, an original kept aside is never put over
@@ -500,6 +548,63 @@ bool TemporaryCopy::keepAside(const QString& file, QString* error)
     return fail(error, QStringLiteral("The file to be replaced could not be kept aside: ") + reason);
 }
 
+bool TemporaryCopy::keepDamagedAside(const QString& file, QString* error)
+{
+    const QString original = QFileInfo(file).absoluteFilePath();
+    const QString folder = QFileInfo(original).absolutePath();
+    // The journals first and the file last: a kill in between leaves no file under the new
+    // name that lacks what its log holds.
+    const QStringList suffixes = TemporaryCopy::JournalSuffixes() + QStringList{QString()};
+    auto there = [](const QString& p) { return QFileInfo::exists(p) || QFileInfo(p).isSymLink(); };
+    QString reason;
+    for (int number = 1; number <= 99; ++number) {
+        const QString name = plainName(original, number, QStringLiteral("damaged"));
+        if (std::any_of(suffixes.cbegin(), suffixes.cend(), [&](const QString& suffix) { return there(name + suffix); }))
+            continue;
+        QList<NoteLine> lines = readNote();
+        lines << NoteLine{ownPid(), ownStart(), name, deviceOf(folder), original, true};
+        if (!writeNote(lines, &reason))
+            return fail(error, QStringLiteral("The damaged file could not be noted in ") +
+                                   QDir::toNativeSeparators(NoteFile()) + QStringLiteral(": ") + reason);
+        m_path = name;
+        underWay().insert(name);
+        // Second names cost nothing and leave the file in its place throughout; a drive
+        // without hard links gets copies.
+        QStringList made;
+        int refused = 0;
+        for (const QString& suffix : suffixes) {
+            if (!there(original + suffix))
+                continue;
+            const QByteArray from = QFile::encodeName(original + suffix), to = QFile::encodeName(name + suffix);
+            if (::link(from.constData(), to.constData()) != 0) {
+                refused = errno;
+                if (refused == EEXIST || !QFile::copy(original + suffix, name + suffix) || !syncToDisk(name + suffix))
+                    break;
+                refused = 0;
+            }
+            made << name + suffix;
+        }
+        if (refused == 0) {
+            syncToDisk(folder);
+            m_keptFor = original;
+            m_damaged = true;
+            struct stat st;
+            if (::stat(QFile::encodeName(original).constData(), &st) == 0)
+                m_keptFile = {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+            return true;
+        }
+        for (const QString& m : made)
+            QFile::remove(m);
+        forget();
+        reason = QString::fromLocal8Bit(std::strerror(refused));
+        if (refused != EEXIST)
+            break;
+    }
+    if (reason.isEmpty())
+        reason = QStringLiteral("every name for it is taken");
+    return fail(error, QStringLiteral("The damaged file could not be kept aside: ") + reason);
+}
+
 void TemporaryCopy::keepForNextStart()
 {
     m_moved = true;
@@ -529,18 +634,44 @@ bool TemporaryCopy::moveOver(const QString& destination, QString* error)
     if (ec)
         return fail(error, QStringLiteral("The copy could not be moved into place: ") + QString::fromStdString(ec.message()));
     m_moved = true;
+    // A damaged file goes back whole, the file first: a journal before it would be played
+    // into the file still in its place.
+    if (m_damaged) {
+        for (const QString& suffix : JournalSuffixes()) {
+            if (!QFileInfo::exists(m_path + suffix))
+                continue;
+            std::filesystem::rename(QFile::encodeName(m_path + suffix).toStdString(),
+                                    QFile::encodeName(target + suffix).toStdString(), ec);
+            if (ec)
+                return fail(error, QStringLiteral("The journal of the damaged file could not be put back: ") +
+                                       QString::fromStdString(ec.message()));
+        }
+    }
     return true;
 }
 
 TemporaryCopy::~TemporaryCopy()
 {
     drop();
+    // The note of a damaged file kept aside outlives the copy's open, until the user has
+    // been told where the file is: a start after a kill meanwhile tells it.
+    if (!m_path.isEmpty())
+        forget();
 }
 
 void TemporaryCopy::drop()
 {
     if (m_path.isEmpty())
         return;
+    if (m_damaged) {
+        // Still in its place, the damaged file was never replaced: what was kept of it goes,
+        // copies too.
+        struct stat st;
+        if (!m_moved && m_keptFile && ::stat(QFile::encodeName(m_keptFor).constData(), &st) == 0 &&
+            m_keptFile->first == static_cast<quint64>(st.st_dev) && m_keptFile->second == static_cast<quint64>(st.st_ino))
+            removeWithJournals(m_path);
+        return;
+    }
     m_file.close();
     if (!m_moved) {
         // No longer an original to put back: the file in its place has been opened, or
@@ -589,6 +720,22 @@ QStringList TemporaryCopy::PutBackKeptAside()
     for (const NoteLine& l : lines) {
         if (l.keptFor.isEmpty() || underWay().contains(l.path) || (l.pid != ownPid() && stillRuns(l))) {
             kept << l;
+            continue;
+        }
+        if (l.damaged) {
+            if (!damagedAsideOf(l))
+                continue;
+            if (!onItsDrive(l)) {
+                kept << l;
+                continue;
+            }
+            // Killed before the copy took its place, the damaged file is still there, and
+            // it is opened as it is; after, the copy is opened, and the damaged file stays
+            // where it was kept.
+            dropSecondNames(l.path, l.keptFor);
+            if (QFileInfo(l.path).isFile())
+                told << QStringLiteral("The restore of %1 did not finish: the damaged database is kept as %2.")
+                            .arg(QDir::toNativeSeparators(l.keptFor), QDir::toNativeSeparators(l.path));
             continue;
         }
         if (!IsCopyName(QFileInfo(l.path).fileName()))

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 // The temporary file of a database copy (a backup, Save As, a restore, the decrypted
 // export), written beside its destination and renamed over it once it is checked. A
 // killed program would leave it behind for ever (hundreds of megabytes, or a plain copy
@@ -30,18 +33,30 @@ public:
     // opened (this object goes) it is put back by the next start, should the program be
     // killed meanwhile.
     bool keepAside(const QString& file, QString* error);
+    // For a damaged file that is to be replaced: gives the file, with the journal files
+    // beside it, a second name beside it that marks it as damaged (`Family (damaged
+    // 2026-12-28 1530).sqlite` and its `-wal` and `-shm`), which it keeps once a copy is
+    // moved over it. Nothing of it is read or changed. Never put back by a start: a damaged
+    // file is no database to go back to. Until this object goes it is noted, so that a start
+    // after a kill drops the second names of a file still in its place, or tells where the
+    // damaged file is once the copy took its place. False, with the reason, when it cannot
+    // be kept.
+    bool keepDamagedAside(const QString& file, QString* error);
+    bool keepsDamaged() const { return m_damaged; }
     // Leaves the file on the disk and forgets it: it is no longer removed, here or at a
     // later start.
     void release();
     // Leaves a kept-aside original on the disk and noted, for the next start to put back.
     void keepForNextStart();
-    // What the destructor does, now: unless it was moved into place, the file goes.
+    // What the destructor does, now: unless it was moved into place, the file goes. A damaged
+    // file kept aside loses only the names that are still second names of the file in its
+    // place, and stays noted until this object goes.
     void drop();
     QString fileName() const { return m_path; }
     QFile& file() { return m_file; }
     // Renames the checked copy over the destination. Journal files beside the destination
     // belong to the file being replaced and would be played into the copy at its next
-    // open, so they go first.
+    // open, so they go first. A damaged file kept aside goes back with its journal files.
     bool moveOver(const QString& destination, QString* error);
 
     // Removes each noted copy of a program that no longer runs, and of this one but for
@@ -54,7 +69,9 @@ public:
     // opened. One that cannot be put back now (another program has the file open, the
     // rename fails) is kept under a plain name beside the file, since the start goes on to
     // open the file in place. Only a line a restore of the program wrote is acted on. A line
-    // for the user for each: put back, or where the original is kept.
+    // for the user for each: put back, or where the original is kept. A damaged file kept
+    // aside is never put back: its second names go while the file is still in its place,
+    // and the user is told where it is kept once a copy took its place.
     static QStringList PutBackKeptAside();
     // Before the file is opened: an original a restore kept aside for it, and that no start
     // has put back, is never put over the file once it has been opened: it is kept under a
@@ -80,4 +97,7 @@ private:
     QString m_path;
     QFile m_file;
     bool m_moved = false;
+    bool m_damaged = false;
+    // The device and inode of the damaged file kept aside.
+    std::optional<std::pair<quint64, quint64>> m_keptFile;
 };

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QString>
+#include <QApplication>
+#include <QWidget>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -17,6 +19,7 @@
 #include <vector>
 #include <optional>
 
+#include <private/qapplication_p.h>
 #include <private/qguiapplication_p.h>
 #include <private/qobject_p.h>
 #include <private/qspiaccessiblebridge_p.h>
@@ -216,6 +219,15 @@ std::function<void()> heldPostedCall(QObject* receiver, const QEvent* event)
     if (!held)
         return {};
     return [held] { held->run(); };
+}
+
+void activateNow(QWidget* window)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    QApplicationPrivate::setActiveWindow(window);
+#else
+    QApplication::setActiveWindow(window);
+#endif
 }
 
 } // namespace QtInternals

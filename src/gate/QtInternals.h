@@ -13,6 +13,7 @@ class QEvent;
 class QObject;
 class QPlatformTheme;
 class QString;
+class QWidget;
 
 namespace QtInternals {
 
@@ -46,5 +47,11 @@ QString readersRootPath();
 // its place (nullptr gives back the platform's own). Qt is not told: a theme change is.
 QPlatformTheme* platformTheme();
 void setPlatformTheme(QPlatformTheme* theme);
+
+// The window made the program's active window now, its focus control given the focus at once
+// (asking the platform, QWidget::activateWindow, is the caller's part: a window manager
+// answers at some later turn of the event loop). Qt's public call for this is deprecated
+// since Qt 6.5 for a private one.
+void activateNow(QWidget* window);
 
 } // namespace QtInternals

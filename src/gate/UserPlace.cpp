@@ -1,7 +1,9 @@
 #include "gate/UserPlace.h"
+#include "gate/Yield.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -25,6 +27,23 @@ QWidget* nextAfter(QWidget* gone, const QWidget* window)
         return nullptr;
     for (QWidget* w = gone->nextInFocusChain(); w && w != gone; w = w->nextInFocusChain())
         if (canTake(w, window) && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
+
+// A list without rows: the arrows, the Menu key and a reader have nothing on it to act on.
+bool emptyList(const QWidget* control)
+{
+    const auto* list = qobject_cast<const QAbstractItemView*>(control);
+    return list && list->model() && list->model()->rowCount(list->rootIndex()) == 0;
+}
+
+// The nearest control after `emptied` in the window's Tab order that still has something to
+// act on, where the command took every row of the list the user was on.
+QWidget* nextWithRows(QWidget* emptied, const QWidget* window)
+{
+    for (QWidget* w = emptied->nextInFocusChain(); w && w != emptied; w = w->nextInFocusChain())
+        if (canTake(w, window) && (w->focusPolicy() & Qt::TabFocus) && !emptyList(w))
             return w;
     return nullptr;
 }
@@ -101,4 +120,21 @@ void UserPlace::giveBack() const
     }
     if (!to->hasFocus())
         to->setFocus(Qt::OtherFocusReason);
+    // A list the user was on a row of, emptied by the command, passes the keyboard on. Not
+    // at once: a list the command refills (a copy reopening the database) gets its rows from
+    // work it posted, which runs once it has ended, and the list keeps the keyboard then.
+    if (m_row >= 0 && emptyList(to))
+        passOnIfStillEmpty(to, m_window);
+}
+
+void UserPlace::passOnIfStillEmpty(QWidget* list, QWidget* window)
+{
+    Yield::later(list, [list = QPointer<QWidget>(list), window = QPointer<QWidget>(window)] {
+        Yield::later(list, [list, window] {
+            if (!list || !window || !list->hasFocus() || !emptyList(list))
+                return;
+            if (QWidget* next = nextWithRows(list, window))
+                next->setFocus(Qt::OtherFocusReason);
+        });
+    });
 }

@@ -36,10 +36,13 @@ public:
     // starter can take the keyboard (a command took the record they served), the next
     // control after the place that can takes it, as Tab would go on from there. Readers
     // hear it: Qt tells the focus as the control takes it, or as its window comes back over
-    // the one that covered it, and a list that keeps the focus tells the cell it is on.
+    // the one that covered it, and a list that keeps the focus tells the cell it is on. A
+    // list the command emptied of its rows hands the keyboard on to the next control that
+    // still has something to act on.
     void giveBack() const;
 
 private:
+    static void passOnIfStillEmpty(QWidget* list, QWidget* window);
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_control;
     QPointer<QWidget> m_starter;

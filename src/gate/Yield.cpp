@@ -45,6 +45,7 @@ bool onGuiThread()
 }
 int g_holds = 0;
 int g_stills = 0;
+int g_readsAside = 0;
 std::atomic<int> g_everyTime = 0;
 
 Command* g_command = nullptr;
@@ -112,6 +113,23 @@ Still::~Still()
 bool Still::active()
 {
     return onGuiThread() && g_stills > 0;
+}
+
+ReadsAside::ReadsAside()
+{
+    if (onGuiThread())
+        ++g_readsAside;
+}
+
+ReadsAside::~ReadsAside()
+{
+    if (onGuiThread())
+        --g_readsAside;
+}
+
+bool ReadsAside::active()
+{
+    return onGuiThread() && g_readsAside > 0;
 }
 
 ManualClock::ManualClock()

@@ -51,6 +51,22 @@ public:
     static bool active();
 };
 
+// While one lives on this thread, the connection's statements step aside as a command's do
+// (see `step`), also where no command runs: a page's reads, which a disk that stalls may
+// hold for seconds, leave the window painting and answering the window system. No input is
+// taken meanwhile; it stays queued for afterwards, as `answer` leaves it. Under a `Still`
+// the statements step in place.
+class ReadsAside
+{
+public:
+    ReadsAside();
+    ~ReadsAside();
+    ReadsAside(const ReadsAside&) = delete;
+    ReadsAside& operator=(const ReadsAside&) = delete;
+
+    static bool active();
+};
+
 // While one lives, `maybe` yields at every call, as `now` does, and a statement under a
 // `StatementProgress` begun meanwhile reports every few steps: a test makes the yields and
 // reports a long loop or statement would make on a large database without waiting on the
@@ -191,8 +207,8 @@ void aside(const std::function<void()>& work);
 // short statements pays a hand-over each, not a repaint. Between such statements the
 // command still reads the window system's events as the loop reads them and paints every
 // window whole, about twice a second (also under a `Hold`), so the window manager's ping is
-// answered through a loop of them. In place on any other thread, outside a command and
-// inside a step aside.
+// answered through a loop of them. In place on any other thread, inside a step aside, and
+// outside a command unless a `ReadsAside` lives.
 void step(const std::function<void()>& work);
 
 // Work of the program posted to this thread from elsewhere (the import thread's updates, a

@@ -171,6 +171,12 @@ bool detail::forWorkModal(const QObject* context)
     return modal && within(context, modal);
 }
 
+bool detail::forShownModal(const QObject* context)
+{
+    const QWidget* modal = onGuiThread() ? QApplication::activeModalWidget() : nullptr;
+    return modal && within(context, modal);
+}
+
 struct Delivery::Silenced
 {
     std::vector<QPointer<QObject>> objects;

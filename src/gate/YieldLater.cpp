@@ -91,6 +91,13 @@ void later(QObject* context, std::function<void()> work)
             work();
             return;
         }
+        // Outside a command the same holds for a window that deferred work opened (an
+        // import's summary, a question a cell action asks): its own work cannot wait behind
+        // the rest of the queue, which waits for that window to close.
+        if (!commandRuns() && forShownModal(context)) {
+            work();
+            return;
+        }
         if (!commandRuns() && g_deferred.isEmpty()) {
             work();
             return;

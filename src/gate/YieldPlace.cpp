@@ -9,6 +9,8 @@
 #include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -106,6 +108,45 @@ BeforeClick g_beforeClick;
 // another kind of focus, is not a second move.
 QObject* g_focusInUnderWay = nullptr;
 
+// The place a menu took the keyboard from. A menu of the bar, opened by its keys, by a click
+// or by a reader, and a list's menu hold the keyboard while open (the bar has the focus, or
+// the menu), and the bar gives it back only as the chosen item's command starts: what the
+// user chose the command from is where the keyboard was before the menu took it.
+struct BeforeMenu
+{
+    QPointer<QWidget> window;
+    UserPlace origin;
+};
+BeforeMenu g_beforeMenu;
+
+bool isMenu(const QObject* object)
+{
+    return qobject_cast<const QMenu*>(object) || qobject_cast<const QMenuBar*>(object);
+}
+
+// A menu has the keyboard of `window`: one is open, or the window's menu bar has the focus.
+bool menuHolds(const QWidget* window)
+{
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget()) ||
+           (window && qobject_cast<QMenuBar*>(window->focusWidget()));
+}
+
+// A control loses the keyboard to a menu opening or to the menu bar's keys.
+void noteMenuTakes(QObject* receiver, const QEvent* event)
+{
+    if (!receiver->isWidgetType() || isMenu(receiver))
+        return;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    const bool toMenu =
+        (reason == Qt::PopupFocusReason && qobject_cast<QMenu*>(QApplication::activePopupWidget())) ||
+        (reason == Qt::MenuBarFocusReason && qobject_cast<QMenuBar*>(QApplication::focusWidget()));
+    auto* control = static_cast<QWidget*>(receiver);
+    QWidget* window = control->window();
+    if (!toMenu || window->windowType() == Qt::Popup)
+        return;
+    g_beforeMenu = {window, UserPlace(window, nullptr, control)};
+}
+
 // Input, a reader's action, and from the event loop's outermost level whatever runs the
 // program's work (its timer, a posted call, work posted by `later`).
 bool startsCommand(QObject* receiver, const QEvent* event, bool outermost = false)
@@ -176,7 +217,9 @@ Place* placeOf(const QWidget* window)
     return nullptr;
 }
 
-bool open(QWidget* window, QEvent::Type startedBy, bool own)
+// `inMenu`: the event came while a menu held the window's keyboard; `users`: from the user or
+// a reader.
+bool open(QWidget* window, QEvent::Type startedBy, bool own, bool inMenu = false, bool users = false)
 {
     if (!window || placeOf(window))
         return false;
@@ -185,10 +228,19 @@ bool open(QWidget* window, QEvent::Type startedBy, bool own)
     p->startedBy = startedBy;
     p->own = own;
     const bool release = startedBy == QEvent::MouseButtonRelease && g_beforeClick.window == window;
-    p->origin = release ? g_beforeClick.origin : UserPlace(window);
+    if (inMenu) {
+        // A menu's item chosen: the place is the one the menu took the keyboard from. The
+        // program's own work meanwhile leaves the keyboard to the menu.
+        if (users && g_beforeMenu.window == window)
+            p->origin = g_beforeMenu.origin;
+        p->place = p->origin;
+        p->follow();
+    } else {
+        p->origin = release ? g_beforeClick.origin : UserPlace(window);
+        p->take(window->focusWidget());
+    }
     if (!own)
         g_beforeClick = {};
-    p->take(window->focusWidget());
     p->begun = own;
     g_places.push_back(p);
     return true;
@@ -205,7 +257,14 @@ bool openPlace(QObject* receiver, const QEvent* event, bool outermost)
 {
     if (!interfaceThread() || !startsCommand(receiver, event, outermost))
         return false;
-    return open(windowFor(receiver), event->type(), false);
+    QWidget* window = windowFor(receiver);
+    const bool inMenu = menuHolds(window);
+    // The user's input or a reader's action, as against the program's own timers and posted work.
+    const bool users = startsCommand(receiver, event);
+    // A menu taken up and left again gives the keyboard back by itself.
+    if (!inMenu && users)
+        g_beforeMenu = {};
+    return open(window, event->type(), false, inMenu, users);
 }
 
 bool openOwnPlace()
@@ -251,9 +310,11 @@ void closePlace()
 
 bool placeSees(QObject* receiver, const QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut && !g_givingBack && onGuiThread())
+        noteMenuTakes(receiver, event);
     if (g_places.empty() || g_givingBack)
         return false;
-    const QEvent::Type type = event->type();
     if (type != QEvent::FocusIn && type != QEvent::FocusOut && !startsCommand(receiver, event))
         return false;
     if (!receiver->isWidgetType() || !onGuiThread())

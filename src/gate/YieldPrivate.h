@@ -50,6 +50,7 @@ Stamp& clock();
 bool onGuiThread();
 extern int g_holds;
 extern int g_stills;
+extern int g_readsAside;
 // Read by a step aside as well.
 extern std::atomic<int> g_everyTime;
 
@@ -139,6 +140,8 @@ bool placeBegins();
 
 // Work posted by `later` for the modal window the running command opened itself.
 bool forWorkModal(const QObject* context);
+// Whether the object lies in the modal window that is up, whoever opened it.
+bool forShownModal(const QObject* context);
 
 // Called on the step's thread with the lock held: waits until the loop has painted what the
 // step reports, under `EveryTime` only.

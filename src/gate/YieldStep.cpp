@@ -238,7 +238,7 @@ void aside(const std::function<void()>& work)
 
 void step(const std::function<void()>& work)
 {
-    if (!g_command || !onGuiThread() || g_aside || g_stills > 0) {
+    if ((!g_command && g_readsAside == 0) || !onGuiThread() || g_aside || g_stills > 0) {
         work();
         return;
     }

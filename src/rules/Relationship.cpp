@@ -5,6 +5,11 @@
 #include "shared/RecordAccess.h"
 #include "shared/RowWriter.h"
 
+#include <QHash>
+#include <QPair>
+
+#include <optional>
+
 namespace Globals {
 
 namespace {
@@ -31,50 +36,168 @@ bool IsCalculated(const QString& text)
     return false;
 }
 
+namespace {
+
+// A pair's summary row as a recomputation finds it: the first row of the pair by Id.
+struct StoredSummary
+{
+    qint64 id = -1;
+    QString relationship;
+    double total = 0;
+};
+
+// One profile's count of a relative's segments.
+struct SegmentSum
+{
+    qint64 profile = 0;
+    qint64 count = 0;
+    double total = 0;
+    double largest = 0;
+};
+
+// The value as the integer a bound integer equals in SQL, when it is one.
+bool asInteger(const QVariant& v, qint64* out)
+{
+    if (v.typeId() == QMetaType::LongLong) {
+        *out = v.toLongLong();
+        return true;
+    }
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        *out = static_cast<qint64>(d);
+        return static_cast<double>(*out) == d;
+    }
+    return false;
+}
+
+// Writes the pair's summary over its stored row, or inserts one when there is none, and
+// keeps `stored` as the row now is.
+DbError writeSummary(std::optional<StoredSummary>& stored, qint64 relativeId, qint64 profileId, qint64 segments,
+                     double totalCM, double largestCM, const QString& relationship)
+{
+    if (!stored) {
+        const QString label = relationship.isEmpty() ? CalcRelationship(totalCM) : relationship;
+        DbError e;
+        const qint64 id = Rows::insert(QStringLiteral("RelativeToProfile"),
+                                       {{QStringLiteral("ProfileId"), profileId},
+                                        {QStringLiteral("RelativeId"), relativeId},
+                                        {QStringLiteral("Segments"), segments},
+                                        {QStringLiteral("DNA_Shared"), totalCM},
+                                        {QStringLiteral("Largest_Segment"), largestCM},
+                                        {QStringLiteral("Relationship"), label}},
+                                       &e);
+        if (!e.failed())
+            stored = StoredSummary{id, label, totalCM};
+        return e;
+    }
+    QString label = relationship;
+    if (label.isEmpty()) {
+        // Text the user typed survives; a computed label follows a growing total, and
+        // "Distant Cousin" is recomputed whenever there is a total.
+        const QString& was = stored->relationship;
+        if (totalCM <= 0)
+            label = was; // a total that fell to nothing says nothing about the relationship
+        else if (was.isEmpty())
+            label = CalcRelationship(totalCM);
+        else if (totalCM > stored->total)
+            label = IsCalculated(was) ? CalcRelationship(totalCM) : was;
+        else
+            label = was.compare(QLatin1String("Distant Cousin"), Qt::CaseInsensitive) == 0 ? CalcRelationship(totalCM)
+                                                                                           : was;
+    }
+    ColumnValues values = {{QStringLiteral("Relationship"), label}};
+    if (segments > 0)
+        values << qMakePair(QStringLiteral("Segments"), QVariant(segments));
+    if (totalCM > 0)
+        values << qMakePair(QStringLiteral("DNA_Shared"), QVariant(totalCM));
+    if (largestCM > 0)
+        values << qMakePair(QStringLiteral("Largest_Segment"), QVariant(largestCM));
+    const DbError e = Rows::update(QStringLiteral("RelativeToProfile"), stored->id, values);
+    if (!e.failed()) {
+        stored->relationship = label;
+        if (totalCM > 0)
+            stored->total = totalCM;
+    }
+    return e;
+}
+
+} // namespace
+
 DbError SummarizeSharedCMS(qint64 relativeId, bool includeX)
 {
+    return SummarizeSharedCMS(QVector<qint64>{relativeId}, includeX);
+}
+
+DbError SummarizeSharedCMS(const QVector<qint64>& relativeIds, bool includeX)
+{
+    if (relativeIds.isEmpty())
+        return {};
+    QStringList ids;
+    ids.reserve(relativeIds.size());
+    for (qint64 id : relativeIds)
+        ids << QString::number(id);
+    const QString list = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
     // A failed query has been reported by the query layer; nothing is written then.
-    // Only the columns the summary reads: an import recomputes it for every relative.
-    QueryResult r = app().Query(
-        QStringLiteral("Select ProfileId, Chr, cMs from Matches where RelativeId = ? Order By ProfileId, RelativeId"),
-        {relativeId});
+    // Only the columns the summary reads: an import recomputes it for every relative. Each
+    // relative's rows come by profile in the order of its index.
+    QueryResult r = app().Query(QStringLiteral("Select RelativeId, ProfileId, Chr, cMs from Matches where RelativeId IN "
+                                               "(SELECT value FROM json_each(?)) Order By RelativeId, ProfileId"),
+                                {list});
     if (r.failed() || !r.hasRows())
+        return {};
+    QHash<qint64, QVector<SegmentSum>> sums;
+    for (RowSet& rows = *r.rows; !rows.eof(); rows.next()) {
+        if (rows.integer(QStringLiteral("Chr")) == 23 && !includeX)
+            continue;
+        QVector<SegmentSum>& of = sums[rows.integer(QStringLiteral("RelativeId"))];
+        const qint64 p = rows.integer(QStringLiteral("ProfileId"));
+        const double cm = rows.real(QStringLiteral("cMs"));
+        if (!of.isEmpty() && of.last().profile == p) {
+            SegmentSum& sum = of.last();
+            ++sum.count;
+            sum.total += cm;
+            if (cm > sum.largest)
+                sum.largest = cm;
+            continue;
+        }
+        of.append({p, 1, cm, cm});
+    }
+    r.rows.reset();
+    if (sums.isEmpty())
         return {};
     // The rows of all profiles are written together or not at all.
     Transaction t(*app().db);
     if (!t.ok())
         return t.beginError();
-    RowSet& rows = *r.rows;
-    bool counting = false;
-    qint64 profile = -1, count = 0;
-    double total = 0, largest = 0;
     DbError e;
-    for (; !rows.eof(); rows.next()) {
-        if (rows.integer(QStringLiteral("Chr")) == 23 && !includeX)
+    QueryResult summaries = Rows::query(QStringLiteral("Select Id, RelativeId, ProfileId, Relationship, DNA_Shared from "
+                                                       "RelativeToProfile where RelativeId IN (SELECT value FROM "
+                                                       "json_each(?)) Order By Id"),
+                                        {list}, &e);
+    if (e.failed())
+        return e;
+    QHash<QPair<qint64, qint64>, std::optional<StoredSummary>> stored;
+    for (RowSet* rows = summaries.rows.get(); rows && !rows->eof(); rows->next()) {
+        qint64 relative = 0, profile = 0;
+        if (!asInteger(rows->value(QStringLiteral("RelativeId")), &relative) ||
+            !asInteger(rows->value(QStringLiteral("ProfileId")), &profile))
             continue;
-        const qint64 p = rows.integer(QStringLiteral("ProfileId"));
-        const double cm = rows.real(QStringLiteral("cMs"));
-        if (counting && p == profile) {
-            ++count;
-            total += cm;
-            if (cm > largest)
-                largest = cm;
+        std::optional<StoredSummary>& first = stored[{relative, profile}];
+        if (!first)
+            first = StoredSummary{rows->integer(QStringLiteral("Id")), rows->text(QStringLiteral("Relationship")),
+                                  rows->real(QStringLiteral("DNA_Shared"))};
+    }
+    summaries.rows.reset();
+    for (qint64 relative : relativeIds) {
+        const auto of = sums.constFind(relative);
+        if (of == sums.cend())
             continue;
-        }
-        if (counting) {
-            e = UpdateProfileToRelative(relativeId, profile, count, total, largest, QString());
+        for (const SegmentSum& sum : *of) {
+            e = writeSummary(stored[{relative, sum.profile}], relative, sum.profile, sum.count, sum.total, sum.largest,
+                             QString());
             if (e.failed())
                 return e;
         }
-        counting = true;
-        profile = p;
-        count = 1;
-        total = largest = cm;
-    }
-    if (counting) {
-        e = UpdateProfileToRelative(relativeId, profile, count, total, largest, QString());
-        if (e.failed())
-            return e;
     }
     return t.commit();
 }
@@ -86,41 +209,11 @@ DbError UpdateProfileToRelative(qint64 relativeId, qint64 profileId, qint64 segm
     auto row = ToProfileToRelative(relativeId, profileId, &e);
     if (e.failed())
         return e;
-    if (!row) {
-        Rows::insert(QStringLiteral("RelativeToProfile"),
-                     {{QStringLiteral("ProfileId"), profileId},
-                      {QStringLiteral("RelativeId"), relativeId},
-                      {QStringLiteral("Segments"), segments},
-                      {QStringLiteral("DNA_Shared"), totalCM},
-                      {QStringLiteral("Largest_Segment"), largestCM},
-                      {QStringLiteral("Relationship"),
-                       relationship.isEmpty() ? CalcRelationship(totalCM) : relationship}},
-                     &e);
-        return e;
-    }
-    QString label = relationship;
-    if (label.isEmpty()) {
-        // Text the user typed survives; a computed label follows a growing total, and
-        // "Distant Cousin" is recomputed whenever there is a total.
-        const QString stored = row->text(QStringLiteral("Relationship"));
-        if (totalCM <= 0)
-            label = stored; // a total that fell to nothing says nothing about the relationship
-        else if (stored.isEmpty())
-            label = CalcRelationship(totalCM);
-        else if (totalCM > row->real(QStringLiteral("DNA_Shared")))
-            label = IsCalculated(stored) ? CalcRelationship(totalCM) : stored;
-        else
-            label = stored.compare(QLatin1String("Distant Cousin"), Qt::CaseInsensitive) == 0 ? CalcRelationship(totalCM)
-                                                                                              : stored;
-    }
-    ColumnValues values = {{QStringLiteral("Relationship"), label}};
-    if (segments > 0)
-        values << qMakePair(QStringLiteral("Segments"), QVariant(segments));
-    if (totalCM > 0)
-        values << qMakePair(QStringLiteral("DNA_Shared"), QVariant(totalCM));
-    if (largestCM > 0)
-        values << qMakePair(QStringLiteral("Largest_Segment"), QVariant(largestCM));
-    return Rows::update(QStringLiteral("RelativeToProfile"), row->integer(QStringLiteral("Id")), values);
+    std::optional<StoredSummary> stored;
+    if (row)
+        stored = StoredSummary{row->integer(QStringLiteral("Id")), row->text(QStringLiteral("Relationship")),
+                               row->real(QStringLiteral("DNA_Shared"))};
+    return writeSummary(stored, relativeId, profileId, segments, totalCM, largestCM, relationship);
 }
 
 } // namespace Globals

@@ -103,6 +103,15 @@ void ShowMsg(QWidget* window, const QString& message, const QString& explanation
     ask(r, window);
 }
 
+void ShowFieldMsg(QWidget* field, const QString& message, const QString& explanation)
+{
+    const QPointer<QWidget> about(field);
+    ShowMsg(field, message, explanation);
+    // Put there by the program, the field is the command's place from now on (see Yield).
+    if (about && about->isEnabled() && about->isVisibleTo(about->window()) && about->focusPolicy() != Qt::NoFocus)
+        about->setFocus(Qt::OtherFocusReason);
+}
+
 bool YesNo(QWidget* window, const QString& title, const QString& question, const QString& explanation)
 {
     if (!onGuiThread())
@@ -333,34 +342,43 @@ QString writeRefusal(const QString& file)
     return refusal(file.isEmpty() ? QString() : QFileInfo(file).absolutePath(), QStringLiteral("its folder is read-only"));
 }
 
-// The open database found damaged (another program wrote over it, or the disk spoilt it): told
-// once in plain words, with what to do, and never again for the same connection, whose reads
-// fail at once from then on. Each later command whose save the damage refuses (a write, or
-// any statement of a save the user asked for) is told in one line that it was not saved, once
-// in the command; the pages' reads stay quiet. True when the error was such damage.
-bool toldAsDamage(const DbError& error)
+} // namespace
+
+bool ToldAsDamage(const DbError& error)
 {
     App& a = app();
     if (!Database::isDamage(error.code) || !a.db || !a.db->isDamaged())
         return false;
     const QString file = QDir::toNativeSeparators(a.db->path());
     const QString whatToDo = QStringLiteral("Restore a backup with File > Restore Database, or open another database.");
+    const bool save = SaveRun::running();
+    // The one line of the command: its first refused save or change says it, with the damage
+    // box when that comes first.
+    ToldStorageFailures& told = toldStorageFailures();
+    const QString damage = QStringLiteral("damaged");
     if (a.db->damageToTell()) {
+        const bool unstored = save || !error.read;
+        if (unstored)
+            told.kinds.insert(damage);
         ShowMsg(a.mainWidget(),
                 file + QStringLiteral(" is damaged: it was changed outside Kinloom (another program wrote to it while "
                                       "it was open), or the disk spoilt it."),
-                QStringLiteral("Nothing more is read from it. ") + whatToDo);
+                (unstored ? QStringLiteral("What was to be saved was not saved, and nothing more is read from it. ")
+                          : QStringLiteral("Nothing more is read from it. ")) +
+                    whatToDo);
         return true;
     }
-    if (!error.refusedWrite && !SaveRun::running())
+    if ((!error.refusedWrite && !save) || told.kinds.contains(damage))
         return true;
-    const QString unsaved = QStringLiteral("Not saved: ") + file + QStringLiteral(" is damaged.");
-    if (ToldStorageFailures& told = toldStorageFailures(); !told.kinds.contains(unsaved)) {
-        told.kinds.insert(unsaved);
-        ShowMsg(a.mainWidget(), unsaved, whatToDo);
-    }
+    told.kinds.insert(damage);
+    ShowMsg(a.mainWidget(),
+            (save ? QStringLiteral("Not saved: ") : QStringLiteral("Nothing was changed: ")) + file +
+                QStringLiteral(" is damaged."),
+            whatToDo);
     return true;
 }
+
+namespace {
 
 // During an import, and on any thread but the GUI thread, a database error becomes a line
 // of the import log; only the GUI thread outside an import shows a box. A refusal of the
@@ -369,8 +387,8 @@ void routeDatabaseError(const QString& boxText, const DbError& error)
 {
     App& a = app();
     if (a.ImportThreadActive() || !onGuiThread())
-        a.AddToLog(QStringLiteral("Database Error: ") + error.message, QString(), App::eLogFile::Outcome);
-    else if (toldAsDamage(error))
+        a.AddToLog(QStringLiteral("Database Error: ") + ErrorWords(error), QString(), App::eLogFile::Outcome);
+    else if (ToldAsDamage(error))
         return;
     else if (Database::isStorageFailure(error.code))
         ReportStorageFailure(error, QString());
@@ -379,9 +397,19 @@ void routeDatabaseError(const QString& boxText, const DbError& error)
 }
 } // namespace
 
+QString ErrorWords(const DbError& error)
+{
+    if (Database::isDamage(error.code))
+        return QStringLiteral("the database file is damaged");
+    return error.message;
+}
+
 QString StorageFailureText(const DbError& error, const QString& file)
 {
     const QString name = file.isEmpty() ? QStringLiteral("The database") : QDir::toNativeSeparators(file);
+    if (Database::isInUseElsewhere(error.code) && error.read)
+        return name + QStringLiteral(" is in use by another program, so the page could not be read now.  It is read "
+                                     "again when it is shown next.");
     if (Database::isInUseElsewhere(error.code))
         return name + QStringLiteral(" is in use by another program, so what was to be saved was not saved.  "
                                      "Try again once the other program has let it go.");
@@ -433,7 +461,7 @@ void ForgetToldStorageFailures()
 
 void myDatabaseException(const QString& tag, const DbError& error, bool rollback)
 {
-    routeDatabaseError(tag + QStringLiteral(" Database Error: ") + error.message, error);
+    routeDatabaseError(tag + QStringLiteral(" Database Error: ") + ErrorWords(error), error);
     App& a = app();
     if (rollback && a.db && a.db->inTransaction())
         a.db->exec(QStringLiteral("ROLLBACK"));
@@ -441,17 +469,17 @@ void myDatabaseException(const QString& tag, const DbError& error, bool rollback
 
 void ShowDatabaseError(const DbError& error)
 {
-    routeDatabaseError(QStringLiteral("Database Error: ") + error.message, error);
+    routeDatabaseError(QStringLiteral("Database Error: ") + ErrorWords(error), error);
 }
 
 void ShowDatabaseError(QWidget* owner, const DbError& error)
 {
-    if (onGuiThread() && toldAsDamage(error))
+    if (onGuiThread() && ToldAsDamage(error))
         return;
     if (Database::isStorageFailure(error.code))
         ReportStorageFailure(error, QString());
     else
-        ShowMsg(owner, QStringLiteral("Database Error: ") + error.message, QString());
+        ShowMsg(owner, QStringLiteral("Database Error: ") + ErrorWords(error), QString());
 }
 
 QString ColorToText(const QColor& color)

@@ -37,6 +37,10 @@ private:
 
 // A modal message with the one button "Okay"; "~" in the message starts a new line.
 void ShowMsg(QWidget* window, const QString& message, const QString& explanation);
+// The message about one field (a value missing or wrong), shown over the field's window:
+// once it is answered the keyboard is on the field, where the user puts the value right,
+// and the command that showed it ends there.
+void ShowFieldMsg(QWidget* field, const QString& message, const QString& explanation = {});
 // A modal question with "Yes" (the default) and "No"; True for "Yes". The texts are shown
 // as given. The form without a window asks over the main window.
 bool YesNo(QWidget* window, const QString& title, const QString& question, const QString& explanation);
@@ -81,6 +85,17 @@ QString toCSV(const QString& value, bool last);
 // that writes, or any of a Globals::SaveRun) is told "Not saved: <file> is damaged.", once
 // in a command. Rolls the open transaction back when asked.
 void myDatabaseException(const QString& tag, const DbError& error, bool rollback);
+// The open database found damaged (another program wrote over it, or the disk spoilt it): told
+// once in plain words, with what to do, and never again for the same connection, whose reads
+// fail at once from then on; the box says too when what failed was to be stored. After it,
+// each command whose change the damage refuses is told in one line, once in the command:
+// "Not saved: <file> is damaged." for a save the user asked for (a Globals::SaveRun),
+// "Nothing was changed: <file> is damaged." for any other; the reads stay quiet. True when
+// the error was such damage, which the caller then tells no more.
+bool ToldAsDamage(const DbError& error);
+// What went wrong in words a message may show: SQLite's own message, but plain words for a
+// damaged file.
+QString ErrorWords(const DbError& error);
 // The same report without a tag: "Database Error: " and the message.
 void ShowDatabaseError(const DbError& error);
 // A box over the owner, also while an import runs (the user's own edit failed): "Database
@@ -90,7 +105,8 @@ void ShowDatabaseError(QWidget* owner, const DbError& error);
 // longer be written: " and the reason (the disk is full, it is read-only, its folder is
 // read-only, the disk is read-only, a disk input/output error); a read the disk refused
 // says the file "could not be read", and a lock of another program that the file is "in
-// use by another program".
+// use by another program", so that what was to be saved was not saved, or, for a statement
+// that only read, that the page could not be read now and is read again when shown next.
 QString StorageFailureText(const DbError& error, const QString& file);
 // Shows StorageFailureText for the open database with the explanation, unless the same
 // refusal (in the same words) was told already in the command that runs (the next click or

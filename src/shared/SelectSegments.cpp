@@ -187,22 +187,28 @@ void MapReadFailures::keep(const DbError& error)
     m_failed = true;
     m_code = error.code;
     m_message = error.message;
+    m_read = error.read;
 }
 
 void MapReadFailures::tell() const
 {
-    if (m_failed)
-        TellMapReadFailure(DbError{m_code, m_message});
+    if (!m_failed)
+        return;
+    DbError error{m_code, m_message};
+    error.read = m_read;
+    TellMapReadFailure(error);
 }
 
 void TellMapReadFailure(const DbError& error)
 {
     App& a = app();
     if (a.ImportThreadActive()) {
-        a.AddToLog(QStringLiteral("The segment map could not be read: ") + error.message, QString(),
+        a.AddToLog(QStringLiteral("The segment map could not be read: ") + ErrorWords(error), QString(),
                    App::eLogFile::Outcome);
         return;
     }
+    if (ToldAsDamage(error))
+        return;
     if (Database::isStorageFailure(error.code)) {
         ReportStorageFailure(error, QString());
         return;
@@ -213,7 +219,7 @@ void TellMapReadFailure(const DbError& error)
     if (command >= 0 && command == toldIn)
         return;
     toldIn = command;
-    ShowMsg(a.mainWidget(), QStringLiteral("The segment map could not be read: ") + error.message,
+    ShowMsg(a.mainWidget(), QStringLiteral("The segment map could not be read: ") + ErrorWords(error),
             QStringLiteral("Nothing stored was changed. The map is read again when it is next shown."));
 }
 

@@ -84,6 +84,7 @@ private:
     bool m_failed = false;
     QString m_message;
     int m_code = 0;
+    bool m_read = false;
 };
 
 // A failed read of the map in the user's words: "The segment map could not be read: " and

@@ -2,6 +2,7 @@
 
 #include "app/Database.h"
 #include "app/TemporaryCopy.h"
+#include "shared/Globals.h"
 #include "shared/Paths.h"
 #include "gate/Yield.h"
 
@@ -50,7 +51,10 @@ bool settle(const QString& file, const QByteArray& key, QString* error)
     Database copy;
     DbError e;
     if (copy.open(file, key, false, &e) != Database::OpenStatus::Ok)
-        return setError(error, QStringLiteral("The file is not a database of the program or is damaged: ") + e.message);
+        return setError(error, Database::isDamage(e.code)
+                                   ? QStringLiteral("The file is not a database of the program or is damaged.")
+                                   : QStringLiteral("The file is not a database of the program or is damaged: ")
+                                         + Globals::ErrorWords(e));
     e = copy.setJournal(false);
     copy.close();
     if (e.failed())
@@ -101,7 +105,10 @@ bool isSound(const QString& file, const QByteArray& key, QString* error)
     Database check;
     DbError e;
     if (check.open(file, key, false, &e) != Database::OpenStatus::Ok)
-        return setError(error, QStringLiteral("The file is not a database of the program or is damaged: ") + e.message);
+        return setError(error, Database::isDamage(e.code)
+                                   ? QStringLiteral("The file is not a database of the program or is damaged.")
+                                   : QStringLiteral("The file is not a database of the program or is damaged: ")
+                                         + Globals::ErrorWords(e));
     QueryResult r;
     {
         // Reported only within a command of the caller's (the backup made on closing is none).
@@ -112,14 +119,16 @@ bool isSound(const QString& file, const QByteArray& key, QString* error)
     }
     check.close();
     if (r.failed())
-        return setError(error, QStringLiteral("The file is damaged: ") + r.error.message);
+        return setError(error, Database::isDamage(r.error.code)
+                                   ? QStringLiteral("The file is damaged.")
+                                   : QStringLiteral("The file could not be checked: ") + Globals::ErrorWords(r.error));
     if (!r.hasRows() || r.rows->rowCount() != 1 || r.rows->value(0).toString() != QLatin1String("ok"))
         return setError(error, QStringLiteral("The file is damaged: its integrity check failed."));
     return true;
 }
 
 bool copyChecked(const QString& source, const QString& destination, const QByteArray& key, QString* error,
-                 TemporaryCopy* replaced)
+                 TemporaryCopy* replaced, bool replacedIsDamaged)
 {
     TemporaryCopy::RemoveLeftovers();
     QFile in(source);
@@ -146,7 +155,8 @@ bool copyChecked(const QString& source, const QString& destination, const QByteA
     if (!copyWriteAheadLog(QFileInfo(source).absoluteFilePath(), temp.fileName(), error) ||
         !settle(temp.fileName(), key, error) || !isSound(temp.fileName(), key, error))
         return false;
-    if (replaced && QFileInfo::exists(destination) && !replaced->keepAside(destination, error))
+    if (replaced && QFileInfo::exists(destination) &&
+        !(replacedIsDamaged ? replaced->keepDamagedAside(destination, error) : replaced->keepAside(destination, error)))
         return false;
     return temp.moveOver(destination, error);
 }

@@ -16,9 +16,10 @@ namespace DatabaseCopy {
 // PRAGMA integrity_check, so a restore source that is no database of the program, or a
 // damaged one, never replaces anything. The reason of a failure goes to error. With
 // replaced, the file the copy replaces is kept there until the caller lets it go, or puts
-// it back with replaced->moveOver(destination).
+// it back with replaced->moveOver(destination). A damaged destination is kept whole beside it
+// under a name that says so (TemporaryCopy::keepDamagedAside).
 bool copyChecked(const QString& source, const QString& destination, const QByteArray& key, QString* error,
-                 TemporaryCopy* replaced = nullptr);
+                 TemporaryCopy* replaced = nullptr, bool replacedIsDamaged = false);
 
 // Writes a plain copy of the open, encrypted connection with SQLCipher's export into an
 // attached database without a key. The live file is never decrypted. The copy must open

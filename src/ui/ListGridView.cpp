@@ -81,14 +81,27 @@ bool ListGridView::ByKeys(const QAbstractItemView* list)
 
 bool ListGridView::event(QEvent* event)
 {
-    // The Menu key on a list where no row is selected works on the row the user is on, whose
-    // cell the reader named: the menus act on the selected rows.
     if (event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
         const QScopedValueRollback keys(m_byKeys, true);
         const QModelIndex row = currentIndex();
-        if (selectionModel() && row.isValid() && selectionMode() != NoSelection && !selectionModel()->hasSelection())
+        if (!row.isValid())
+            return QTableView::event(event);
+        // The Menu key works on the row the user is on, whose cell the reader named: the menus
+        // act on the selected rows, so a row the keys left unselected (Ctrl and an arrow, or a
+        // fill that chose none) becomes the selected one, as a right click on it would make it.
+        if (selectionModel() && selectionMode() != NoSelection && !selectionModel()->isRowSelected(row.row(), row.parent()))
             selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // Qt places the keyboard's menu at the current cell's rectangle, which is the
+        // viewport's, as if it were the list's own: over the header, a row above the user's.
+        // The menu opens at the cell itself, in the viewport's terms, as a right click does.
+        const auto* menuKey = static_cast<QContextMenuEvent*>(event);
+        const QPoint at = visualRect(row).center();
+        QContextMenuEvent placed(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at), menuKey->modifiers());
+        placed.setAccepted(false);
+        const bool done = QTableView::event(&placed);
+        event->setAccepted(placed.isAccepted());
+        return done;
     }
     return QTableView::event(event);
 }
@@ -291,6 +304,11 @@ bool ListGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
     const bool opens = index.isValid() && model() && state() != EditingState && (model()->flags(index) & Qt::ItemIsEditable);
     if (opens && index != currentIndex() && selectionModel())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    // The row edited is the highlighted one too, as Qt's click makes it: the menu after the
+    // edit works on the row the keys and the reader are on.
+    if (opens && selectionModel() && selectionMode() != NoSelection &&
+        !selectionModel()->isRowSelected(index.row(), index.parent()))
+        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const QPersistentModelIndex naming = std::exchange(m_naming, QPersistentModelIndex(index));
     const bool opened = QTableView::edit(index, trigger, event);
     m_naming = naming;

@@ -22,6 +22,7 @@
 #include "ui/ImportRun.h"
 #include "ui/ImportThread.h"
 #include "ui/Look.h"
+#include "gate/QtInternals.h"
 #include "gate/Yield.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PagePanel.h"
@@ -457,7 +458,8 @@ void Main::ShutDown()
     Globals::ShutDown(a.Summary);
     Globals::ShutDown(a.PasteWindow);
     a.SaveSettings();
-    if (a.isConnected)
+    // The program's own upkeep: a damaged file is left as it is, in silence.
+    if (a.isConnected && !a.db->isDamaged())
         a.dbExecute(QStringLiteral("ANALYZE"));
     a.isClosing = true;
     CopyDatabase(QString(), QString(), QString(), false);
@@ -533,7 +535,7 @@ void Main::showWindow()
         raise();
         if (!QApplication::activeModalWidget()) {
             activateWindow();
-            QApplication::setActiveWindow(this);
+            QtInternals::activateNow(this);
         }
     }
 }

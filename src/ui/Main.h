@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -249,6 +250,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The page on show since the last switch, whatever LastPage was set to since.
+    int m_shownPage = -1;
     bool ReopenOn(const QString& file);
     void buildControls();
     void buildTab(CustomTab*& frame, CustomLabelAction*& caption, const char* frameName, const char* captionName,
@@ -269,6 +272,9 @@ private:
     // Brings every page, list and menu to the database just opened, the page shown.
     void reloadPages(int page);
     void returnTo(int page);
+    // What every page shows now, as the call that shows it again once a database has been
+    // opened in place of this one.
+    std::function<void()> pagesShownNow();
     void cannotGoOn(const QString& message, bool forgetDatabase);
 
     ImportThread* m_ImportData = nullptr;

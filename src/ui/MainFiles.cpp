@@ -19,6 +19,7 @@
 #include "ui/CustomControls.h"
 #include "ui/DatabaseCopy.h"
 #include "ui/PagePanel.h"
+#include "ui/ShownPage.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,7 +151,7 @@ QString foldLogIntoFile(Database& db, const QString& file)
     db.setBusyTimeout(wait);
     if (r.failed())
         return QStringLiteral("The changes saved last could not be written into %1: %2")
-            .arg(nativePath(file), r.error.message);
+            .arg(nativePath(file), Globals::ErrorWords(r.error));
     // Whether a reader kept the log from being emptied, the pages in the log and those of
     // them now in the file (0, -1, -1 without the fast journal). A log folded in whole but
     // not emptied would stay beside the file with the other program reading it, to be
@@ -250,6 +251,20 @@ void Main::returnTo(int page)
         m_myPagePanel->SetValue(page);
 }
 
+std::function<void()> Main::pagesShownNow()
+{
+    // The Relative page first: the lists follow the relative it shows.
+    const std::initializer_list<ShownPage*> pages{m_RelativePage, m_ProfilePage, m_MatchPage, m_DetailedList,
+                                                  m_AncestorPage, m_SegmentPage, m_OptionsPage};
+    QVector<std::function<void()>> shown;
+    for (ShownPage* page : pages)
+        shown << page->ShownNow();
+    return [shown] {
+        for (const auto& showAgain : shown)
+            showAgain();
+    };
+}
+
 bool Main::reopenAfterCopy(const QString& message)
 {
     App& a = app();
@@ -283,10 +298,14 @@ bool Main::reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::un
     QString error;
     if (!replaced.moveOver(file, &error)) {
         const QString kept = replaced.fileName();
+        const bool damaged = replaced.keepsDamaged();
         replaced.keepForNextStart();
-        cannotGoOn(QStringLiteral("The copy could not be opened, and the database it replaced could not be put "
-                                  "back (%1): it is kept as %2 and put back at the next start.  Please restart")
-                       .arg(error, QDir::toNativeSeparators(kept)),
+        // A damaged file is never put back by a start.
+        cannotGoOn(QStringLiteral("The copy could not be opened, and the %1 it replaced could not be put back (%2): it "
+                                  "is kept as %3%4.  Please restart")
+                       .arg(damaged ? QStringLiteral("damaged database") : QStringLiteral("database"), error,
+                            QDir::toNativeSeparators(kept),
+                            damaged ? QString() : QStringLiteral(" and put back at the next start")),
                    false);
         return false;
     }
@@ -410,8 +429,9 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
         return true;
     }
 
-    // Where the user was, to come back to after the open.
+    // Where the user was, to come back to after the open, and what each page shows.
     const int page = m_myPagePanel->Value();
+    const std::function<void()> showAgain = pagesShownNow();
     TemporaryCopy replaced;
     bool ok = false;
     bool reopened = false;
@@ -424,11 +444,19 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
             command.emplace(QStringLiteral("Copying the database"));
         // Group records a paint found missing belong to the file being copied: made now,
         // while it is open, rather than after the copy on a connection they were not seen on.
-        Globals::CreatePendingGroups();
+        // A damaged file is neither folded nor read before it is replaced: it is kept aside
+        // whole, with its log, as its close leaves it. A fold that finds the damage is the same.
+        bool damaged = replacesOpen && a.db->isDamaged();
+        if (!damaged)
+            Globals::CreatePendingGroups();
         if (replacesOpen)
             unsaved = heldElsewhere(openDatabaseFile());
-        if (unsaved.isEmpty())
+        if (unsaved.isEmpty() && !damaged) {
             unsaved = foldLogIntoFile(*a.db, openDatabaseFile());
+            damaged = replacesOpen && a.db->isDamaged();
+            if (damaged)
+                unsaved.clear();
+        }
         if (unsaved.isEmpty()) {
             {
                 // While the connection is closed nothing may run that reads it: the copy runs
@@ -438,7 +466,7 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
                 a.isConnected = false;
                 Yield::aside([&] {
                     ok = DatabaseCopy::copyChecked(from, target, App::DatabaseKey(), &reason,
-                                                   replacesOpen ? &replaced : nullptr);
+                                                   replacesOpen ? &replaced : nullptr, damaged);
                 });
             }
             // Opened within the command, so what was typed or clicked meanwhile is dropped
@@ -461,6 +489,7 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
                     if (reload)
                         reloadPages(page);
                     returnTo(page);
+                    showAgain();
                 }
             }
         }
@@ -488,7 +517,10 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
         return false;
     }
     if (!a.isClosing && !message.isEmpty())
-        Globals::ShowMsg(this, message, QString());
+        Globals::ShowMsg(this, message,
+                         replaced.keepsDamaged()
+                             ? QStringLiteral("The damaged database is kept as %1.").arg(nativePath(replaced.fileName()))
+                             : QString());
     return true;
 }
 

@@ -73,6 +73,9 @@ void Main::btnRelativeDetail_MouseUp(int, int)
 void Main::notifyPage(int page, bool profileChange)
 {
     const QString what = profileChange ? QStringLiteral("OnProfileChange") : QStringLiteral("OnPageChange");
+    // A page's reads on a disk that stalls take as long as the disk makes them: the window
+    // keeps painting and answering meanwhile.
+    const Yield::ReadsAside reads;
     switch (page) {
     case ProfilesIndex:
         profileChange ? m_ProfilePage->OnProfileChange() : m_ProfilePage->OnPageChange();
@@ -115,7 +118,10 @@ void Main::myPagePanel_Change()
     }
     a.SetPointer(App::Pointer::Wait);
     m_ChrMap->hide();
-    m_RelativePage->CheckForChange(false);
+    // The Relative page's edits are settled as it is left; a switch between other pages asks
+    // nothing about edits that already had their answer (kept after a save that failed).
+    if (std::exchange(m_shownPage, m_myPagePanel->Value()) == RelativeIndex)
+        m_RelativePage->CheckForChange(false);
     // Each step reads the selected page anew: a page told below may switch again.
     a.Options->OpeningPage = m_myPagePanel->Value();
     for (CustomTab* tab : std::as_const(TabBar))
@@ -188,7 +194,8 @@ void Main::LoadProfileNames()
             }
         }
     } catch (const DbException& e) {
-        Globals::ShowMsg(this, QStringLiteral("Error: ") + e.error.message, QString());
+        if (!Globals::ToldAsDamage(e.error))
+            Globals::ShowMsg(this, QStringLiteral("Error: ") + e.error.message, QString());
         return;
     }
     // A current profile that is not listed (deleted meanwhile) gives way to the first one.
@@ -249,6 +256,27 @@ void Main::OnProfileChange()
 
 void Main::myProfile_Change()
 {
+    // Another profile chosen while the profile form holds unsaved edits: they are settled
+    // as every other way off the form settles them; staying keeps the profile and the text.
+    const auto chosen = [this] {
+        const int row = m_myProfile->ListIndex();
+        const QVariant tag = row >= 0 ? m_myProfile->RowTag(row) : QVariant();
+        return tag.isValid() ? tag.toLongLong() : qint64(-1);
+    };
+    const qint64 wanted = chosen();
+    if (CurrentProfile && wanted >= 0 && wanted != CurrentProfile->Id && m_ProfilePage->hasUnsavedEdits()) {
+        if (!m_ProfilePage->CheckForChange()) {
+            const QSignalBlocker quiet(m_myProfile);
+            m_myProfile->setCurrentIndex(static_cast<int>(ProfileIds.indexOf(CurrentProfile->Id)));
+            return;
+        }
+        // A save lists the profiles again, the selector back on the current one: the profile
+        // chosen is chosen again, which brings this change anew.
+        if (chosen() != wanted) {
+            SetProfile(wanted);
+            return;
+        }
+    }
     OnProfileChange();
     notifyPage(MatchIndex, true);
     notifyPage(RelativeListIndex, true);

@@ -111,6 +111,38 @@ protected:
     }
 
     DatabaseCleanup* cleanup() const { return main->OptionsPage()->DatabaseCleanupPage(); }
+
+    // A modal question of two fields, the keyboard moved from the first to the second by Tab:
+    // the second's selected text once the loop has turned, none where the question or the key
+    // went wrong. `whileUp` runs with the question up, given the second field.
+    std::optional<QString> tabInAQuestion(const std::function<void(QLineEdit*)>& whileUp = {})
+    {
+        QDialog asked(main.get());
+        asked.setModal(true);
+        auto* first = new QLineEdit(QStringLiteral("Smith"), &asked);
+        auto* second = new QLineEdit(QStringLiteral("Jones"), &asked);
+        second->move(0, 40);
+        asked.show();
+        asked.activateWindow();
+        QApplication::processEvents();
+        if (QApplication::activeModalWidget() != &asked) {
+            ADD_FAILURE() << "the question is not the modal window";
+            return std::nullopt;
+        }
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab);
+        if (QApplication::focusWidget() != second) {
+            ADD_FAILURE() << "Tab did not reach the second field";
+            return std::nullopt;
+        }
+        if (whileUp)
+            whileUp(second);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QString selected = second->selectedText();
+        asked.close();
+        return selected;
+    }
 };
 
 // The routine deletes every relative while another command is started from a call posted
@@ -321,25 +353,35 @@ TEST_F(CommandGateTest, TabInAWindowACommandOpenedSelectsTheNextFieldsText)
     std::optional<QString> selected;
     {
         const Yield::Busy command(QStringLiteral("Asking"));
-        QDialog asked(main.get());
-        asked.setModal(true);
-        auto* first = new QLineEdit(QStringLiteral("Smith"), &asked);
-        auto* second = new QLineEdit(QStringLiteral("Jones"), &asked);
-        second->move(0, 40);
-        asked.show();
-        asked.activateWindow();
-        QApplication::processEvents();
-        ASSERT_EQ(QApplication::activeModalWidget(), &asked);
-        first->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(first, Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), second);
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        selected = second->selectedText();
-        asked.close();
+        selected = tabInAQuestion();
     }
     ASSERT_TRUE(selected.has_value());
     EXPECT_EQ(*selected, QStringLiteral("Jones"));
+}
+
+// A window that work deferred past a command opens (an import's summary, a question a cell
+// action asks) takes its work at once too, though more deferred work waits behind it: Tab
+// there selects the next field's text, and work posted for the window runs while it is up.
+TEST_F(CommandGateTest, WorkForAWindowThatDeferredWorkOpenedRunsWhileItIsUp)
+{
+    AccessibleControls::Install();
+    std::optional<QString> selected;
+    bool ranWhileUp = false;
+    QStringList ran;
+    {
+        const Yield::Busy command(QStringLiteral("Importing"));
+        Yield::later(main.get(), [&] {
+            selected = tabInAQuestion([&](QLineEdit* field) { Yield::later(field, [&] { ranWhileUp = true; }); });
+            EXPECT_TRUE(ran.isEmpty()) << "work behind the window ran while it was up";
+        });
+        Yield::later(main.get(), [&] { ran << QStringLiteral("behind"); });
+    }
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(selected.has_value());
+    EXPECT_EQ(*selected, QStringLiteral("Jones"));
+    EXPECT_TRUE(ranWhileUp);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("behind")});
 }
 
 // A copy reopens the database inside its command and the page shown loads again while the

@@ -166,6 +166,39 @@ TEST_F(LongStatementTest, ACommandsStatementStepsAsideWhileNoTimerAndNoPostedWor
     EXPECT_EQ(order.size(), 3);
 }
 
+// A page's reads step aside though no command runs, so a disk that stalls them leaves the
+// window painting; nothing else of the program runs meanwhile and nothing is clicked, and
+// once they are done statements run in place again.
+TEST_F(LongStatementTest, APagesReadsStepAsideOutsideACommandAndLetNothingElseRunMeanwhile)
+{
+    main->myPagePanel()->SetValue(Main::AboutIndex);
+    StatementThreads threads;
+    bool laterRan = false, ranDuring = true, timerRan = false, firedDuring = true;
+    QTimer due;
+    due.setSingleShot(true);
+    due.setInterval(0);
+    QObject::connect(&due, &QTimer::timeout, [&] { timerRan = true; });
+    {
+        const Yield::EveryTime reports;
+        const Yield::ReadsAside reads;
+        EXPECT_FALSE(Yield::Busy::running());
+        due.start();
+        Yield::later(main.get(), [&] { laterRan = true; });
+        QueuedInput::click(main->btnProfiles());
+        EXPECT_EQ(longCount(), 20000);
+        ranDuring = laterRan;
+        firedDuring = timerRan;
+        EXPECT_EQ(main->myPagePanel()->Value(), Main::AboutIndex) << "a click reached the window during the read";
+    }
+    EXPECT_EQ(threads.of("WITH RECURSIVE"), std::make_pair(0, 1)) << "the read stepped aside";
+    EXPECT_FALSE(ranDuring);
+    EXPECT_FALSE(firedDuring);
+    QApplication::processEvents();
+    EXPECT_TRUE(laterRan && timerRan);
+    EXPECT_EQ(longCount(), 20000);
+    EXPECT_EQ(threads.of("WITH RECURSIVE"), std::make_pair(1, 1));
+}
+
 // Every kind of statement of a command steps aside, also when its work holds the event loop
 // off (a merge inside a clean-up routine), and a short one without a turn of the loop.
 TEST_F(LongStatementTest, EveryStatementOfACommandStepsAsideAlsoUnderAHold)

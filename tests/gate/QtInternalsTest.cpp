@@ -179,4 +179,22 @@ TEST_F(QtInternalsTest, APostedCallCopiedOutIsMadeLaterWithItsArgumentsAndNotOnc
     calls.held[3]();
 }
 
+// Made active, a window is Qt's active window and its focus control has the focus at once,
+// before any turn of the event loop.
+TEST_F(QtInternalsTest, AWindowMadeActiveHasTheFocusAtOnce)
+{
+    QWidget first;
+    QWidget second;
+    auto* field = new QLineEdit(&second);
+    first.show();
+    second.show();
+    field->setFocus();
+    QtInternals::activateNow(&first);
+    ASSERT_EQ(QApplication::activeWindow(), &first);
+
+    QtInternals::activateNow(&second);
+    EXPECT_EQ(QApplication::activeWindow(), &second);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
 } // namespace

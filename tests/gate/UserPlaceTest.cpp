@@ -118,4 +118,44 @@ TEST_F(UserPlaceTest, WhereTheControlCannotTakeItTheStarterDoes)
     EXPECT_EQ(QApplication::focusWidget(), other);
 }
 
+// The command took every row of the list the user was on: the keyboard goes on to the next
+// control that has something to act on, past an empty list; a list empty before the command
+// keeps it.
+TEST_F(UserPlaceTest, AListTheCommandEmptiedPassesTheKeyboardOn)
+{
+    auto* emptyToo = new ListGridView(panel);
+    emptyToo->setModel(new QStandardItemModel(0, 1, emptyToo));
+    emptyToo->setGeometry(310, 0, 80, 200);
+    emptyToo->show();
+    QWidget::setTabOrder(list, emptyToo);
+    QWidget::setTabOrder(emptyToo, button);
+    onRow(1);
+    const UserPlace place(&window);
+    fill({});
+    place.giveBack();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), button);
+
+    // Refilled by work posted before the end, the list keeps the keyboard.
+    list->setFocus(Qt::TabFocusReason);
+    fill({1});
+    onRow(0);
+    const UserPlace refilled(&window);
+    fill({});
+    QMetaObject::invokeMethod(list, [&] { fill({1, 2}); }, Qt::QueuedConnection);
+    refilled.giveBack();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), list);
+
+    list->setFocus(Qt::TabFocusReason);
+    fill({});
+    const UserPlace onEmpty(&window);
+    onEmpty.giveBack();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), list);
+}
+
 } // namespace

@@ -58,6 +58,47 @@ TEST_F(SharedCentimorgans, SummaryPerProfileFromTheStoredSegments)
     EXPECT_EQ(summary(profile), "4|52.0|20.0|4th Cousin");
 }
 
+TEST_F(SharedCentimorgans, ManyRelativesAtOnceGetTheSummariesEachWouldGetAlone)
+{
+    const qint64 second = addProfile("Second");
+    // Stored as 0 by an old import, with a label typed by the user and one computed.
+    const qint64 typed = addRelative("T", "T", 1);
+    exec("INSERT INTO RelativeToProfile (ProfileId, RelativeId, DNA_Shared, Segments, Relationship) VALUES (?, ?, 0, "
+         "0, 'my cousin')",
+         {profile, typed});
+    for (double cm : {12.5, 40.0})
+        addSegment(typed, 1, 0, 1, cm, 0, 1);
+    addSegment(typed, 2, 0, 1, 75, 0, 1, "?", QString(), second); // no row for that profile yet
+    const qint64 distant = addRelative("D", "D", 1);
+    exec("INSERT INTO RelativeToProfile (ProfileId, RelativeId, DNA_Shared, Relationship) VALUES (?, ?, 0, "
+         "'Distant Cousin')",
+         {profile, distant});
+    addSegment(distant, 7, 0, 1, 30, 0, 1);
+    addSegment(distant, 23, 0, 1, 90, 0, 1);
+    const qint64 none = addRelative("N", "N", 1);
+    auto summaries = [&] {
+        return scalar("SELECT group_concat(s, ' / ') FROM (SELECT RelativeId || ':' || ProfileId || '=' || Segments || "
+                      "'|' || DNA_Shared || '|' || Largest_Segment || '|' || Relationship AS s FROM RelativeToProfile "
+                      "ORDER BY Id)");
+    };
+    const QString before = summaries();
+
+    // A failed write undoes the whole call: the earlier relatives' rows too.
+    failOn("INSERT", "RelativeToProfile");
+    EXPECT_TRUE(Globals::SummarizeSharedCMS(QVector<qint64>{distant, typed}, false).failed());
+    EXPECT_EQ(summaries(), before);
+    exec("DROP TRIGGER fail_INSERT_RelativeToProfile");
+
+    // A relative named twice, or without segments, changes nothing more.
+    ASSERT_FALSE(Globals::SummarizeSharedCMS(QVector<qint64>{distant, none, typed, distant}, false).failed());
+    EXPECT_EQ(summaries(), QStringLiteral("%1:%3=2|52.5|40.0|my cousin / %2:%3=1|30.0|30.0|4th Cousin / "
+                                          "%1:%4=1|75.0|75.0|3rd Cousin")
+                               .arg(typed)
+                               .arg(distant)
+                               .arg(profile)
+                               .arg(second));
+}
+
 TEST_F(SharedCentimorgans, StoredLabelsSurviveUnlessComputed)
 {
     struct Case

@@ -1,3 +1,4 @@
+#include "support/DamagedFile.h"
 #include "support/ProfilesIn.h"
 #include "support/TestChild.h"
 #include "support/TestSupport.h"
@@ -13,6 +14,8 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <sqlcipher/sqlite3.h>
 
 #include <memory>
 #include <vector>
@@ -87,6 +90,24 @@ public:
         TemporaryCopy replaced;
         QString reason;
         if (!DatabaseCopy::copyChecked(args.value(0), args.value(1), App::DatabaseKey(), &reason, &replaced))
+            return 3;
+        TestChild::ready();
+        for (;;)
+            ::pause();
+    });
+
+// args: the backup, the damaged database, the step after which the restore is killed: "kept"
+// (the damaged file has its second names beside it) or "replaced" (the backup took its place,
+// not opened yet).
+[[maybe_unused]] const bool damagedRestorerDefined =
+    TestChild::define(QStringLiteral("killed-damaged-restore"), [](const QStringList& args) {
+        app().InitializeApp();
+        TemporaryCopy replaced;
+        QString reason;
+        if (!(args.value(2) == QLatin1String("kept")
+                  ? replaced.keepDamagedAside(args.value(1), &reason)
+                  : DatabaseCopy::copyChecked(args.value(0), args.value(1), App::DatabaseKey(), &reason, &replaced,
+                                              true)))
             return 3;
         TestChild::ready();
         for (;;)
@@ -173,6 +194,40 @@ protected:
         ASSERT_EQ(temporaries().size(), 1);
     }
 
+    // The database as another program leaves it once it wrote over it: a profile saved after the
+    // backup still in its log, random bytes over some of its pages. Its files, byte for byte.
+    QMap<QString, QByteArray> damagedWithLog()
+    {
+        for (const QString& suffix : withFile())
+            QFile::remove(family() + suffix);
+        EXPECT_TRUE(QFile::copy(backup(), family()));
+        {
+            Database db;
+            EXPECT_EQ(db.open(family(), App::DatabaseKey(), false), Database::OpenStatus::Ok);
+            EXPECT_FALSE(db.setJournal(true).failed());
+            EXPECT_FALSE(db.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")).failed());
+            EXPECT_FALSE(db.exec(QStringLiteral("INSERT INTO Profiles (Name) VALUES ('Saved after the backup')")).failed());
+            sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
+        EXPECT_TRUE(overwritePages(family()));
+        QMap<QString, QByteArray> files;
+        for (const QString& suffix : withFile())
+            if (QFile::exists(family() + suffix))
+                files[suffix] = readBytes(family() + suffix);
+        EXPECT_EQ(files.size(), 3);
+        return files;
+    }
+    static QStringList withFile() { return QStringList{QString()} + TemporaryCopy::JournalSuffixes(); }
+    static QByteArray readBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList keptDamaged() const
+    {
+        return QDir(dataFolder()).entryList({QStringLiteral("Family (damaged *")}, QDir::Files, QDir::Name);
+    }
+
     // The restore's lines among what the user was told.
     QStringList toldOfRestores() const { return dialogsSeam.texts().filter(QStringLiteral("The restore of")); }
 
@@ -256,6 +311,95 @@ TEST_F(CopyLeftoversTest, AStartAfterARestoreKilledBeforeItsCopyOpenedPutsTheDat
 
 // Killed after the original was given its second name and before anything replaced it: the
 // original is in its place, and only the second name goes.
+// A kill at any step of the restore of a damaged database leaves the damaged file, whole, or the
+// restored one at the database's name, never neither. The next start never puts the damaged
+// file back: while it is still in its place its second names go, and once the backup took its
+// place the user is told where it is kept.
+TEST_F(CopyLeftoversTest, ARestoreOfADamagedDatabaseKilledAtAnyStepLeavesTheOneOrTheOther)
+{
+    struct Step
+    {
+        const char* name;
+        QString killedAfter;
+        bool fileNamed; // false: killed between the journals' second names and the file's
+        bool replaced;
+    };
+    const Step steps[] = {
+        {"between the second names", QStringLiteral("kept"), false, false},
+        {"once kept aside", QStringLiteral("kept"), true, false},
+        {"once the backup took its place", QStringLiteral("replaced"), true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const QMap<QString, QByteArray> damaged = damagedWithLog();
+        children.push_back(std::make_unique<QProcess>());
+        ASSERT_TRUE(TestChild::start(*children.back(), QStringLiteral("killed-damaged-restore"),
+                                     {backup(), family(), step.killedAfter}));
+        ASSERT_TRUE(TestChild::waitReady(*children.back())) << children.back()->readAllStandardError().toStdString();
+        killChildren();
+        ASSERT_EQ(keptDamaged().size(), 3) << keptDamaged().join(' ').toStdString();
+        const QString aside = dataFile(keptDamaged().first());
+        if (!step.fileNamed)
+            ASSERT_TRUE(QFile::remove(aside));
+
+        if (step.replaced) {
+            EXPECT_EQ(profilesIn(family()), 300);
+        } else {
+            for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
+                EXPECT_TRUE(readBytes(family() + it.key()) == it.value()) << it.key().toStdString();
+        }
+
+        // What the start does first, before anything opens the file.
+        const QStringList told = TemporaryCopy::PutBackKeptAside();
+        TemporaryCopy::RemoveLeftovers();
+        EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+        EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+        if (!step.replaced) {
+            EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+            EXPECT_TRUE(keptDamaged().isEmpty()) << keptDamaged().join(' ').toStdString();
+            for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
+                EXPECT_TRUE(readBytes(family() + it.key()) == it.value()) << it.key().toStdString();
+            continue;
+        }
+        EXPECT_EQ(told, QStringList{QStringLiteral("The restore of %1 did not finish: the damaged database is kept "
+                                                   "as %2.")
+                                        .arg(QDir::toNativeSeparators(family()), QDir::toNativeSeparators(aside))});
+        for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
+            EXPECT_TRUE(readBytes(aside + it.key()) == it.value()) << it.key().toStdString();
+        EXPECT_EQ(profilesIn(family()), 300);
+    }
+}
+
+// A restore that fails before the backup takes the damaged file's place (the move refused)
+// leaves nothing of it beside the file; once replaced, what was kept stays where the user is
+// told it is, and is noted only until then.
+TEST_F(CopyLeftoversTest, WhatIsKeptOfADamagedFileGoesUnlessTheFileWasReplaced)
+{
+    const QMap<QString, QByteArray> damaged = damagedWithLog();
+    QString reason;
+    {
+        TemporaryCopy kept;
+        ASSERT_TRUE(kept.keepDamagedAside(family(), &reason)) << reason.toStdString();
+        ASSERT_EQ(keptDamaged().size(), 3);
+    }
+    EXPECT_TRUE(keptDamaged().isEmpty()) << keptDamaged().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+    for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
+        EXPECT_TRUE(readBytes(family() + it.key()) == it.value()) << it.key().toStdString();
+
+    {
+        TemporaryCopy kept;
+        ASSERT_TRUE(kept.keepDamagedAside(family(), &reason)) << reason.toStdString();
+        ASSERT_TRUE(DatabaseCopy::copyChecked(backup(), family(), App::DatabaseKey(), &reason)) << reason.toStdString();
+        kept.drop();
+        EXPECT_TRUE(QFile::exists(TemporaryCopy::NoteFile()));
+    }
+    EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+    ASSERT_EQ(keptDamaged().size(), 3);
+    for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
+        EXPECT_TRUE(readBytes(dataFile(keptDamaged().first()) + it.key()) == it.value()) << it.key().toStdString();
+}
+
 TEST_F(CopyLeftoversTest, AnOriginalKeptAsideButNeverReplacedLosesOnlyItsSecondName)
 {
     QString reason;

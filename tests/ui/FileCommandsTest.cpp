@@ -7,6 +7,7 @@
 #include "shared/Globals.h"
 #include "shared/Paths.h"
 #include "ui/DatabaseCopy.h"
+#include "support/DamagedFile.h"
 #include "support/FileLocks.h"
 #include "support/WatchedFifo.h"
 #include "pages/relative/RelativeContainer.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -439,6 +441,74 @@ TEST_F(FileCommandsTest, ARestoredCopyThatCannotBeOpenedGivesWayToTheDatabaseItR
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Narratives' AND type = 'table'")), 1);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+}
+
+// Another program wrote over the open file: the restore of a sound backup, the way out the
+// damage box names, neither folds the log into the damaged file nor reads it. The file is kept
+// beside it whole, with its log, under a name that says what it is; the backup takes its
+// place, and the next save goes there.
+TEST_F(FileCommandsTest, ARestoreReplacesADamagedOpenFileAndKeepsItAsideWhole)
+{
+    struct Case
+    {
+        const char* name;
+        bool fastJournal;
+        bool cut;
+    };
+    const Case cases[] = {{"pages overwritten, with the fast journal", true, false}, {"cut short", false, true}};
+    App& a = app();
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                        "INSERT INTO Relatives (Id, Relative_Name) SELECT 1000 + i, 'Relative of a rather long name ' "
+                        "|| i FROM n"));
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    const QStringList suffixes = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.SetInMemoryJournaling(c.fastJournal, true);
+        exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
+        ASSERT_EQ(QFileInfo(family() + QStringLiteral("-wal")).size() > 0, c.fastJournal);
+        // Nothing of the file is left in the connection's cache.
+        sqlite3_db_release_memory(a.db->handle());
+        if (c.cut)
+            ASSERT_EQ(::truncate(QFile::encodeName(family()).constData(), 8192), 0);
+        else
+            ASSERT_TRUE(overwritePages(family()));
+        Globals::ForgetToldStorageFailures();
+        EXPECT_EQ(a.GetData(QStringLiteral("SELECT Relative_Name FROM Relatives ORDER BY Id DESC")), nullptr);
+        ASSERT_TRUE(a.db->isDamaged());
+        QMap<QString, QByteArray> damaged;
+        for (const QString& suffix : suffixes)
+            if (QFile::exists(family() + suffix))
+                damaged[suffix] = readFileBytes(family() + suffix);
+        ASSERT_EQ(damaged.size(), c.fastJournal ? 3 : 1);
+
+        ui.messages.clear();
+        ui.files = {backup};
+        main->_RestoreDatabase_Action();
+        ASSERT_FALSE(ui.messages.isEmpty());
+        EXPECT_EQ(ui.messages.last().text, QStringLiteral("Database restored")) << ui.texts().join('|').toStdString();
+        const QStringList kept =
+            QDir(dataFolder()).entryList({QStringLiteral("Family (damaged *).sqlite*")}, QDir::Files, QDir::Name);
+        ASSERT_EQ(kept.size(), damaged.size()) << kept.join(' ').toStdString();
+        const QString aside = dataFile(kept.first());
+        EXPECT_EQ(ui.messages.last().informative,
+                  QStringLiteral("The damaged database is kept as %1.").arg(QDir::toNativeSeparators(aside)));
+        for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
+            EXPECT_TRUE(readFileBytes(aside + it.key()) == it.value()) << "byte for byte: " << it.key().toStdString();
+
+        EXPECT_FALSE(a.db->isDamaged());
+        EXPECT_EQ(profiles(), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), 2000);
+        EXPECT_TRUE(a.dbExecute(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (3, 'Cy', 3)")));
+        EXPECT_EQ(countIn(family(), App::DatabaseKey(), QStringLiteral("SELECT count(*) FROM Profiles WHERE Id = 3")), 1);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+        for (const QString& name : kept)
+            QFile::remove(dataFile(name));
+        ASSERT_TRUE(a.dbExecute(QStringLiteral("DELETE FROM Profiles WHERE Id = 3")));
+    }
 }
 
 // With the fast journal the last saves may still be in the log beside the file, where

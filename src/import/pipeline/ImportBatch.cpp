@@ -137,6 +137,8 @@ QString ImportBatch::FailureText(const DbError& error, qint64 stored, const QStr
     case SQLITE_FULL: cause = QStringLiteral("The disk is full"); break;
     case SQLITE_READONLY: cause = QStringLiteral("The database file is read-only"); break;
     case SQLITE_CANTOPEN: cause = QStringLiteral("The database folder cannot be written"); break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: cause = QStringLiteral("The database file is damaged"); break;
     case SQLITE_IOERR:
         cause = Database::isReadFailure(error.code) ? QStringLiteral("The disk could not be read")
                                                     : QStringLiteral("The disk could not be written");

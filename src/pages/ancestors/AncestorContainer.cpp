@@ -344,6 +344,11 @@ void AncestorContainer::OnProfileChange()
     LoadAncestors();
 }
 
+std::function<void()> AncestorContainer::ShownNow()
+{
+    return rowsShownNow({m_AncestorList});
+}
+
 void AncestorContainer::OnPageChange()
 {
     OnProfileChange();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/trees/AhnentafelText.h"
+#include "ui/ShownPage.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -22,7 +23,7 @@ class UpdateSurnames;
 // Page 4, the Ancestors page: the current profile's pedigree, listed by side or X path,
 // edited in place, extended by number and pruned by branch. It is also the target of a
 // pasted pedigree list.
-class AncestorContainer : public QWidget, public AhnentafelTarget
+class AncestorContainer : public QWidget, public AhnentafelTarget, public ShownPage
 {
     Q_OBJECT
 
@@ -58,6 +59,9 @@ public:
     // Both reload the list.
     void OnProfileChange();
     void OnPageChange();
+    // What the page shows again after a copy of the database: the chosen rows of the
+    // Ancestor List.
+    std::function<void()> ShownNow() override;
     void ClearForm();
     // Refills the list for the current profile by the chosen side, then scrolls to the row
     // five above the one that was selected. A reload asked for while one runs restarts it.

@@ -470,6 +470,11 @@ void OptionsContainer::OnProfileChange()
     LoadFalsePositiveList();
 }
 
+std::function<void()> OptionsContainer::ShownNow()
+{
+    return rowsShownNow({m_SourceListBox, m_OptionsList, m_FalsePositiveList, m_GroupListBox, m_AncestryList});
+}
+
 void OptionsContainer::OnPageChange()
 {
     SourceSetup* sources = m_DataTemplates->AdvancedBox();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ShownPage.h"
+
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -23,7 +25,7 @@ class TabContainer;
 // Page 6, the Options page: a column of tab captions, source colours, database counts and
 // whole-table exports beside four tabs (import templates, settings and letters, clean-up
 // routines, reference tables).
-class OptionsContainer : public QWidget
+class OptionsContainer : public QWidget, public ShownPage
 {
     Q_OBJECT
 
@@ -71,6 +73,8 @@ public:
     void TabCaption_MouseUp(int tab);
     void OnProfileChange();
     void OnPageChange();
+    // What the page shows again after a copy of the database: the chosen rows of its lists.
+    std::function<void()> ShownNow() override;
     // Runs after every database open: the settings list and the lists that follow the
     // open database (false-positive regions, ancestry segments, source colours).
     void LoadOptionsPage();

@@ -94,10 +94,8 @@ void ProfileContainer::btnAdd_MouseUp(int, int)
 
 void ProfileContainer::btnSave_MouseUp(int, int)
 {
-    if (m_ProfileName->text().isEmpty())
-        return Globals::ShowMsg(this, QStringLiteral("Profile Name is blank"), QString());
-    if (m_Initials->text().isEmpty())
-        return Globals::ShowMsg(this, QStringLiteral("Profile nickname is blank"), QString());
+    if (!formComplete())
+        return;
     // A failed save was told, and the form keeps the text for another try.
     if (!SaveProfile(true))
         return;
@@ -131,7 +129,7 @@ void ProfileContainer::SourceList_Change()
     m_Desc->setPlainText(help);
     m_Desc->setAlignment(Qt::AlignHCenter);
     // A profile the arrows chose loads its source here too: the keyboard stays on the list.
-    if (!ListGridView::ByKeys(m_Profile_Listbox))
+    if (!ListGridView::ByKeys(m_Profile_Listbox) && !m_reshowing)
         m_ProfileKey->setFocus();
 }
 
@@ -139,14 +137,14 @@ void ProfileContainer::btnSaveKey_MouseUp(int, int)
 {
     // Row 0 is the placeholder: its source code of -1 would match a key of every source.
     if (m_SourceList->ListIndex() <= 0)
-        return Globals::ShowMsg(this, QStringLiteral("Select Source"), QString());
+        return Globals::ShowFieldMsg(m_SourceList, QStringLiteral("Select Source"));
     const QString source = m_SourceList->currentText();
     QString key = m_ProfileKey->text();
     if (key.contains(QLatin1Char(',')) || key.contains(App::Quotes()))
-        return Globals::ShowMsg(this, QStringLiteral("Key cannot contain a comma or a double quote"), QString());
+        return Globals::ShowFieldMsg(m_ProfileKey, QStringLiteral("Key cannot contain a comma or a double quote"));
     if (key.trimmed().isEmpty())
-        return Globals::ShowMsg(this, QStringLiteral("Enter ") + source + QStringLiteral(" relative key for this profile"),
-                                QString());
+        return Globals::ShowFieldMsg(m_ProfileKey, QStringLiteral("Enter ") + source +
+                                                       QStringLiteral(" relative key for this profile"));
     QueryResult same = app().Query(QStringLiteral("SELECT Id FROM ProfileKeys WHERE ProfileId = ? AND SourceName = ?"),
                                    {ProfileId, source});
     if (same.failed())
@@ -305,9 +303,10 @@ void ProfileContainer::Profile_Listbox_Change()
 {
     if (m_busy)
         return;
-    // Another profile chosen while the form holds unsaved edits: they are settled first.
+    // A profile chosen while the form holds unsaved edits: they are settled first, also for
+    // the form's own profile chosen again, whose load would put the stored text back.
     const int row = firstSelected(m_Profile_Listbox);
-    if (row >= 0 && tagOf(m_Profile_Listbox, row) != ProfileId) {
+    if (row >= 0 && (tagOf(m_Profile_Listbox, row) != ProfileId || hasUnsavedEdits())) {
         const qint64 wanted = tagOf(m_Profile_Listbox, row);
         switch (settleEdits()) {
         case Leave::Stay:
@@ -327,7 +326,7 @@ void ProfileContainer::Profile_Listbox_Change()
     LoadProfile();
     // A row the arrows or the Menu key chose keeps the keyboard on the list, so the user can
     // go on from row to row and open its menu.
-    if (firstSelected(m_Profile_Listbox) >= 0 && !ListGridView::ByKeys(m_Profile_Listbox))
+    if (firstSelected(m_Profile_Listbox) >= 0 && !ListGridView::ByKeys(m_Profile_Listbox) && !m_reshowing)
         m_pComments->setFocus();
 }
 

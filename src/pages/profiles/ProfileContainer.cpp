@@ -311,6 +311,15 @@ void ProfileContainer::ImportListbox_Open()
 
 void ProfileContainer::OnProfileChange() {}
 
+std::function<void()> ProfileContainer::ShownNow()
+{
+    return [this, again = rowsShownNow({m_Profile_Listbox})] {
+        m_reshowing = true;
+        again();
+        m_reshowing = false;
+    };
+}
+
 void ProfileContainer::OnPageChange()
 {
     ClearForm();
@@ -572,21 +581,26 @@ ProfileContainer::Leave ProfileContainer::settleEdits()
     case Globals::Answer::Third:
         return Leave::Stay;
     }
-    // The Save Profile button's checks: a profile without a name or short name is not
-    // stored, and the form stays for the user to finish it.
-    if (m_ProfileName->text().isEmpty()) {
-        Globals::ShowMsg(this, QStringLiteral("Profile Name is blank"), QString());
-        return Leave::Stay;
-    }
-    if (m_Initials->text().isEmpty()) {
-        Globals::ShowMsg(this, QStringLiteral("Profile nickname is blank"), QString());
-        return Leave::Stay;
-    }
-    if (!SaveProfile(false))
+    // The Save Profile button's checks: the form stays for the user to finish it.
+    if (!formComplete() || !SaveProfile(false))
         return Leave::Stay;
     setStatus(m_ProfileName->text() + QStringLiteral(" data updated"));
     mainWindow().LoadProfileNames();
     return Leave::Saved;
+}
+
+bool ProfileContainer::formComplete()
+{
+    // A profile without a name or short name is not stored.
+    if (m_ProfileName->text().isEmpty()) {
+        Globals::ShowFieldMsg(m_ProfileName, QStringLiteral("Profile Name is blank"));
+        return false;
+    }
+    if (m_Initials->text().isEmpty()) {
+        Globals::ShowFieldMsg(m_Initials, QStringLiteral("Profile nickname is blank"));
+        return false;
+    }
+    return true;
 }
 
 void ProfileContainer::reselectShownProfile()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ShownPage.h"
+
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -18,7 +20,7 @@ class ResizeMyControls;
 
 // Page 1, the Profiles page: the tested people in the user's order, the form of one of
 // them with its kit keys per source, and the imports recorded for it.
-class ProfileContainer : public QWidget
+class ProfileContainer : public QWidget, public ShownPage
 {
     Q_OBJECT
 
@@ -31,6 +33,9 @@ public:
     void OnProfileChange();
     // The page is shown: clears the form and reloads the profile and source lists.
     void OnPageChange();
+    // What the page shows again after a copy of the database: the profile chosen in the
+    // Profile List.
+    std::function<void()> ShownNow() override;
     // The profiles in their order; the form's profile is selected again when listed,
     // which loads it.
     void LoadProfileList();
@@ -132,6 +137,8 @@ private:
     bool DeleteProfileData(qint64 profileId);
     void fillImportList(qint64 profileId);
     void setStatus(const QString& text);
+    // Whether the form holds what a stored profile needs; else tells the field that lacks it.
+    bool formComplete();
     enum class Leave { Clean, Saved, Dropped, Stay };
     Leave settleEdits();
     // The form now shows what is stored: later edits are measured from here.
@@ -144,6 +151,9 @@ private:
     ResizeMyControls* m_kit = nullptr;
     bool m_opened = false;
     bool m_busy = false;
+    // The list's row chosen again after a copy reopened the database: the keyboard stays where
+    // the user had it.
+    bool m_reshowing = false;
     QString m_shownName;
     QString m_shownInitials;
     QString m_shownComments;

@@ -466,7 +466,7 @@ bool NewRelativeAdd::SaveMatchKey(qint64 sourceCode)
     const QString key = m_RelativeKey->text();
     m_storeKey = nullptr;
     if (Id != -1 && key.trimmed().isEmpty()) {
-        Globals::ShowMsg(this, QStringLiteral("Invalid Relative Key"), QString());
+        Globals::ShowFieldMsg(m_RelativeKey, QStringLiteral("Invalid Relative Key"));
         return false;
     }
     QueryResult found = keyLookup(key, sourceCode);
@@ -488,7 +488,7 @@ bool NewRelativeAdd::SaveMatchKey(qint64 sourceCode)
             return true;
         }
         if (key.trimmed().isEmpty()) {
-            Globals::ShowMsg(this, QStringLiteral("Invalid Relative Key"), QString());
+            Globals::ShowFieldMsg(m_RelativeKey, QStringLiteral("Invalid Relative Key"));
             return false;
         }
         const QString name = m_RelativeName->text();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ShownPage.h"
+
 #include <QColor>
 #include <QStringList>
 #include <QVariantMap>
@@ -35,7 +37,7 @@ class TabContainer;
 // Page 3, the Relative page: one relative at a time with its tabs, a narrow list of
 // relatives filled by a list criterion or a quick search, and the history of the
 // relatives viewed.
-class RelativeContainer : public QWidget
+class RelativeContainer : public QWidget, public ShownPage
 {
     Q_OBJECT
 
@@ -69,6 +71,9 @@ public:
     // Replaces the relative's row on the Relatives list page by one built from the record.
     void UpdateRelativeList(const RowSet* record);
     void OnPageChange();
+    // What the page shows again after a copy of the database: the relative shown, where the
+    // database opened has it.
+    std::function<void()> ShownNow() override;
     void Event_Open();
 
     // --- the list of relatives: criteria and search ---

@@ -229,6 +229,16 @@ void RelativeContainer::btnGoForward_MouseUp()
     UpDown(false);
 }
 
+std::function<void()> RelativeContainer::ShownNow()
+{
+    const qint64 shown = RelativeId;
+    return [this, shown] {
+        // A restored database is read afresh: the same relative where it has one.
+        if (shown >= 0 && RelativeId != shown && app().isConnected && Globals::ToRelative(shown))
+            LoadRelativeRecord(shown, -1);
+    };
+}
+
 void RelativeContainer::OnPageChange()
 {
     if (RelativeId == -1 && app().Options)

@@ -511,8 +511,9 @@ void RelativeContainer::CheckForChange(bool saveWithoutAsking)
         return;
     // A relative deleted or merged away meanwhile gets neither a question nor its notes.
     // The edits are the user's to be saved: a file that cannot even be read for them says
-    // they were not saved.
-    if (const Globals::SaveRun saving; !shownRelativeStillStored())
+    // they were not saved. A damaged one is read no more, so the edits get their question as
+    // always, and a Yes is told that they were not saved.
+    if (const Globals::SaveRun saving; !(a.db && a.db->isDamaged()) && !shownRelativeStillStored())
         return;
     if (a.Options && a.Options->ShowRelativeSaveMsg && !saveWithoutAsking &&
         !Globals::YesNo(this, QStringLiteral("Relative Data Changed"),

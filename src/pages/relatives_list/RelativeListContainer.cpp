@@ -306,6 +306,51 @@ void RelativeListContainer::OnPageChange()
         m_SourceList->SetListIndex(0);
 }
 
+std::function<void()> RelativeListContainer::ShownNow()
+{
+    // The source by its code, which another database may list in another row; a group by
+    // its name.
+    const int sourceRow = m_SourceList->ListIndex();
+    const QVariant source = sourceRow > 0 ? m_SourceList->RowTag(sourceRow) : QVariant();
+    const int status = m_btnStatusSelect->ListIndex();
+    const int side = m_btnSelectSide->ListIndex();
+    const QString group = m_btnSelectGroup->ListIndex() > 0 ? m_btnSelectGroup->currentText() : QString();
+    const int top = m_RelativeListBox->rowAt(0);
+    const qint64 topTag = top >= 0 ? m_model->Tag(top) : -1;
+    const ChosenRows chosen(m_RelativeListBox);
+    return [=, this] {
+        if (!app().isConnected || app().SearchOn)
+            return;
+        if (!group.isEmpty()) {
+            const int row = m_btnSelectGroup->findText(group);
+            if (row <= 0)
+                return;
+            {
+                const QSignalBlocker quiet(m_btnSelectGroup);
+                m_btnSelectGroup->SetListIndex(row);
+            }
+            btnSelectGroup_Change();
+        } else {
+            const int row = source.isValid() ? m_SourceList->findData(source) : -1;
+            if (row <= 0)
+                return;
+            {
+                const QSignalBlocker quiet(m_SourceList);
+                const QSignalBlocker quietStatus(m_btnStatusSelect);
+                const QSignalBlocker quietSide(m_btnSelectSide);
+                m_SourceList->SetListIndex(row);
+                m_btnStatusSelect->SetListIndex(status);
+                m_btnSelectSide->SetListIndex(side);
+            }
+            if (!fillBySourceRow(row))
+                return;
+        }
+        if (const int row = m_model->FindRow(topTag); row >= 0)
+            m_RelativeListBox->scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
+        chosen.chooseIn(m_RelativeListBox);
+    };
+}
+
 void RelativeListContainer::ResetSourceFilter()
 {
     m_SourceList->SetListIndex(0);
@@ -329,6 +374,11 @@ void RelativeListContainer::SourceList_Change()
     }
     if (row == SourceIndex)
         return;
+    fillBySourceRow(row);
+}
+
+bool RelativeListContainer::fillBySourceRow(int row)
+{
     {
         const bool was = m_settingGroup;
         m_settingGroup = true;
@@ -336,12 +386,13 @@ void RelativeListContainer::SourceList_Change()
         m_settingGroup = was;
     }
     if (!fill())
-        return;
+        return false;
     m_btnSelectSide->show();
     m_btnStatusSelect->show();
     SourceIndex = row;
     LastSideIndx = m_btnSelectSide->ListIndex();
     LastStatusIdx = m_btnStatusSelect->ListIndex();
+    return true;
 }
 
 void RelativeListContainer::btnStatusSelect_Change()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ShownPage.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -35,7 +37,7 @@ struct RelativeListRow;
 // Page 7, the Relatives list: the current profile's relatives in one grid, filtered by
 // source, status, side and family group, searched, edited in place and acted on through
 // the grid's right-click menu.
-class RelativeListContainer : public QWidget
+class RelativeListContainer : public QWidget, public ShownPage
 {
     Q_OBJECT
 
@@ -82,6 +84,8 @@ public:
     void AddSearchRow(const RowSet* row);
     void OnProfileChange();
     void OnPageChange();
+    // The source (or group), status, side, top row and chosen rows.
+    std::function<void()> ShownNow() override;
     void ShowRelativeRelationships(qint64 relativeId);
     void LoadSources(bool alreadyLoaded);
 
@@ -294,6 +298,9 @@ private:
     static double minimumTotal();
     // The fill by the source and status popups; false when a newer fill cancelled it.
     bool fill();
+    // The fill for the source popup's row, chosen now, under the status and side popups as
+    // they stand; false when a newer fill cancelled it.
+    bool fillBySourceRow(int row);
     bool fillBySource(quint64 generation);
     bool putFillIds(const QVector<qint64>& ids, DbError* error);
     bool prepareFilled(quint64 generation, DbError* error, QSet<qint64>* recomputed);
@@ -319,6 +326,8 @@ private:
     bool m_opened = false;
     bool m_busy = false;
     quint64 m_fillGeneration = 0;
+    // The fill runs as a command of its own and puts its progress into the status line.
+    bool m_fillReports = false;
     // The search field saw the press of the Return key now released (a Return that chose a
     // menu item was pressed elsewhere and starts no search).
     bool m_searchReturnPressed = false;

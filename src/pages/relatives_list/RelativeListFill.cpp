@@ -26,6 +26,9 @@
 namespace {
 
 const QString kFillTag = QStringLiteral("RelativeList/LoadRelatives");
+// The fill's status line while it runs as a command of its own.
+const QString kFillCaption = QStringLiteral("Listing the relatives");
+const QString kSummaryCaption = QStringLiteral("Recomputing the shared cMs");
 
 // Rows read and written per step between two yields.
 constexpr int kBlock = 1000;
@@ -154,22 +157,15 @@ bool RelativeListContainer::summarize(const QVector<qint64>& ids, quint64 genera
 {
     // Another database opened while the loop yields ends it: the ids are this one's.
     const WritesFor from;
-    Database& db = *app().db;
     for (int start = 0; start < ids.size(); start += kWriteBatch) {
-        {
-            // Each relative's summary is all or nothing inside the batch's transaction.
-            Transaction t(db);
-            DbError e = t.beginError();
-            const int end = std::min<int>(start + kWriteBatch, ids.size());
-            for (int i = start; !e.failed() && i < end; ++i)
-                e = Globals::SummarizeSharedCMS(ids.at(i), false);
-            if (!e.failed())
-                e = t.commit();
-            if (e.failed()) {
-                *error = e;
-                return false;
-            }
+        // A batch's summaries are read and written together, in one transaction.
+        const DbError e = Globals::SummarizeSharedCMS(ids.mid(start, kWriteBatch), false);
+        if (e.failed()) {
+            *error = e;
+            return false;
         }
+        if (m_fillReports)
+            Yield::progress(std::min<int>(start + kWriteBatch, ids.size()), ids.size());
         Yield::maybe();
         if (isStale(generation) || !from.connectionHolds())
             return false;
@@ -355,6 +351,8 @@ bool RelativeListContainer::readRows(const QString& sql, const QVariantList& par
         if (std::optional<RelativeListRow> row = rowFrom(q, showAll, c))
             out->append(std::move(*row));
         if (++n % kBlock == 0) {
+            if (m_fillReports)
+                Yield::progress(n, q.rowCount());
             Yield::maybe();
             if (isStale(generation) || !from.connectionHolds())
                 return false;
@@ -535,7 +533,13 @@ bool RelativeListContainer::fillBySource(quint64 generation)
         for (; r.rows && !r.rows->eof(); r.rows->next())
             ids << r.rows->integer(QStringLiteral("Id"));
         recomputed = QSet<qint64>(ids.cbegin(), ids.cend());
-        ok = ids.isEmpty() || summarize(ids, generation, &e);
+        if (!ids.isEmpty()) {
+            if (m_fillReports)
+                Yield::stage(kSummaryCaption);
+            ok = summarize(ids, generation, &e);
+            if (m_fillReports)
+                Yield::stage(kFillCaption);
+        }
     }
     QVector<RelativeListRow> rows;
     QVector<qint64> listed;
@@ -581,7 +585,18 @@ bool RelativeListContainer::fill()
     // The shown list stays until the new one is read whole: it then takes its place in one
     // reset, and a fill overtaken meanwhile leaves the newer one alone.
     if (m_SourceList->ListIndex() > 0 && a.db && a.isConnected) {
-        if (!fillBySource(generation))
+        // A command of its own, unless it is part of one: the status line tells how far it
+        // is, and the window paints and answers through its long statements. The popup that
+        // chose the source is taken off the screen first.
+        const bool own = !Yield::Busy::running();
+        const Yield::Busy command(kFillCaption);
+        if (own)
+            Yield::afterModal();
+        const bool wasReporting = m_fillReports;
+        m_fillReports = own;
+        const bool filled = fillBySource(generation);
+        m_fillReports = wasReporting;
+        if (!filled)
             return false;
         ScrollToIndex();
     } else {

@@ -209,6 +209,11 @@ void MatchGridContainer::OnProfileChange()
     redrawMap();
 }
 
+std::function<void()> MatchGridContainer::ShownNow()
+{
+    return rowsShownNow({m_MatchListBox});
+}
+
 void MatchGridContainer::OnPageChange()
 {
     LoadSources();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindowSeam.h"
+#include "ui/ShownPage.h"
 
 #include <QString>
 #include <QVector>
@@ -25,7 +26,7 @@ class ResizeMyControls;
 // filtered by side, hidden flag, source and centimorgans, or a narrower display chosen by
 // DisplayOption (a Globals::eSelectBy value). Whoever wants another display sets the
 // display fields and calls AddMatches, which rebuilds every row.
-class MatchGridContainer : public QWidget, public MatchGridState
+class MatchGridContainer : public QWidget, public MatchGridState, public ShownPage
 {
     Q_OBJECT
 
@@ -65,6 +66,8 @@ public:
     // --- operations other code calls ---
     void OnProfileChange();
     void OnPageChange();
+    // What the page shows again after a copy of the database: the chosen rows of the grid.
+    std::function<void()> ShownNow() override;
     // The reload: the rows of the display mode that pass the filters, then the selection.
     void AddMatches();
     // Refills the source filter, keeping the chosen source when it is still listed.

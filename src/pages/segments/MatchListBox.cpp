@@ -248,6 +248,13 @@ bool MatchListBox::Selected(int row) const
 
 int MatchListBox::ListIndex() const
 {
+    if (const QModelIndex current = currentIndex(); current.isValid() && Selected(current.row()))
+        return current.row();
+    return FirstSelected();
+}
+
+int MatchListBox::FirstSelected() const
+{
     if (!selectionModel())
         return -1;
     int first = -1;

@@ -141,8 +141,11 @@ public:
     QString Cell(int row, int column) const { return m_model->cell(row, column); }
     QString RowTag(int row) const { return m_model->tag(row); }
     bool Selected(int row) const;
-    // The first selected row in display order, -1 without one.
+    // The row the commands work on: the row the user is on (the keys' and the reader's) when
+    // it is selected, else the first selected row in display order; -1 without a selection.
     int ListIndex() const;
+    // The first selected row in display order, -1 without one.
+    int FirstSelected() const;
     // Selects the row alone and shows it; -1 clears the selection.
     void SetListIndex(int row);
     // The row and column under a point of the viewport; -1 when none.

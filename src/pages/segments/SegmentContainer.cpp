@@ -304,6 +304,18 @@ bool SegmentContainer::MapCurrent() const
     return m_drawn && m_drawn->source.isValid() && *m_drawn == drawnFromNow();
 }
 
+std::function<void()> SegmentContainer::ShownNow()
+{
+    const QString group = m_ShowGroup->currentIndex() > 0 ? m_ShowGroup->currentText() : QString();
+    const std::function<void()> rows = rowsShownNow({m_GroupListBox, m_SegmentList});
+    return [this, group, rows] {
+        if (!group.isEmpty() && m_ShowGroup->currentText() != group)
+            if (const int row = m_ShowGroup->findText(group, Qt::MatchFixedString); row > 0)
+                m_ShowGroup->SetListIndex(row);
+        rows();
+    };
+}
+
 void SegmentContainer::OnPageChange()
 {
     if (!m_loading && MapCurrent())
@@ -331,6 +343,9 @@ void SegmentContainer::LoadSegmentMap()
     }
     m_loading = true;
     const Busy busy(*this);
+    // Also when no page change asked for it (a resize, a filter): the strips' reads may
+    // take seconds on a disk that stalls.
+    const Yield::ReadsAside reads;
     App& a = app();
     do {
         m_loadAgain = false;
@@ -577,7 +592,7 @@ bool SegmentContainer::GroupListBox_CellBackgroundPaint(QPainter& g, int row, in
 void SegmentContainer::GroupListBox_CellTextPaint(int row, int, QColor&, QFont& font)
 {
     if (row >= 0 && row < m_GroupListBox->RowCount())
-        font.setBold(row == m_GroupListBox->ListIndex());
+        font.setBold(row == m_GroupListBox->FirstSelected());
 }
 
 void SegmentContainer::selectGroupRows(const QVector<int>& rows)
@@ -662,7 +677,7 @@ void SegmentContainer::GroupListBox_Change()
 {
     if (FirstTimeThru)
         return;
-    const int first = m_GroupListBox->ListIndex();
+    const int first = m_GroupListBox->FirstSelected();
     if (first < 0 || first >= m_GroupListBox->RowCount())
         return;
     CurrentGroup.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/SelectSegments.h"
+#include "ui/ShownPage.h"
 
 #include <QStringList>
 #include <QVector>
@@ -26,7 +27,7 @@ class ResizeMyControls;
 // Page 5, the Segments page: the current profile's map segments on 23 chromosome strips,
 // paternal above maternal, in their groups' colours, with the list of the same segments
 // beside them, the group list and the filters.
-class SegmentContainer : public QWidget
+class SegmentContainer : public QWidget, public ShownPage
 {
     Q_OBJECT
 
@@ -76,6 +77,9 @@ public:
     // selections' own widenings), a commit of another program to the file, or another
     // file; and after a selection that failed.
     void OnPageChange();
+    // What the page shows again after a copy of the database: the group shown and the
+    // chosen rows of its lists.
+    std::function<void()> ShownNow() override;
     // Whether the map drawn last still shows what the database holds.
     bool MapCurrent() const;
     // The full rebuild: strips, MapSegments, group list and combo, list. A request made

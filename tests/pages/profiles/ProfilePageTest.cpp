@@ -384,18 +384,20 @@ TEST_F(ProfilePageTest, AfterTheDamageIsToldAFailedSaveSaysItWasNotSavedAndKeeps
     EXPECT_TRUE(ui.fileRequests.isEmpty());
     EXPECT_EQ(p->ProfileName()->text(), QStringLiteral("Carl"));
 
-    // Any command's writes, and its reads, within one command: one line.
+    // Any other command's writes, and its reads, within one command: one line.
     Globals::ForgetToldStorageFailures();
     ui.messages.clear();
     EXPECT_FALSE(a.dbExecute(QStringLiteral("UPDATE Profiles SET Name = 'x'")));
     EXPECT_FALSE(a.dbExecute(QStringLiteral("INSERT INTO Providers (ProviderName, NoDelete) VALUES ('p', 0)")));
     EXPECT_FALSE(a.GetData(QStringLiteral("SELECT * FROM Profiles")));
-    EXPECT_EQ(ui.texts(), QStringList{notSaved});
+    const QString unchanged =
+        QStringLiteral("Nothing was changed: ") + QDir::toNativeSeparators(file) + QStringLiteral(" is damaged.");
+    EXPECT_EQ(ui.texts(), QStringList{unchanged});
     // Leaving the page drops the text on No; the next page's reads say nothing more.
     Globals::ForgetToldStorageFailures();
     ui.answers = {QStringLiteral("No")};
     main->myPagePanel()->SetValue(Main::MatchIndex);
-    EXPECT_EQ(ui.texts(), (QStringList{notSaved, question}));
+    EXPECT_EQ(ui.texts(), (QStringList{unchanged, question}));
     EXPECT_EQ(main->myPagePanel()->Value(), Main::MatchIndex);
 }
 
@@ -802,3 +804,71 @@ TEST_F(ProfilePageTest, TheMenuKeyOpensTheMenuOfTheOneProfileWithItsFirstItemAct
         EXPECT_EQ(active, items.value(0));
     }
 }
+
+namespace {
+
+// The text typed for a profile is asked about whichever way another profile comes to be
+// current: the window's profile selector (Cancel keeps the profile and the text, Yes stores
+// it), and the form's own profile chosen again in the list once its row lost the selection.
+TEST_F(ProfilePageTest, TheProfileSelectorAndTheListAskAboutTheTypedText)
+{
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, Comments, Profile_Order) VALUES "
+                        "(1, 'Ann', 'A', 'stored A', 1), (2, 'Ben', 'B', 'stored B', 2)"));
+    main->LoadProfileNames();
+    showMain();
+    activate(main.get());
+    main->myPagePanel()->SetValue(Main::ProfilesIndex);
+    main->SetProfile(2);
+    select(QStringLiteral("Ben"));
+    ProfileContainer* p = page();
+    ASSERT_EQ(p->pComments()->toPlainText(), QStringLiteral("stored B"));
+    p->pComments()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(p->pComments(), QStringLiteral(" typed"));
+    const QString question = QStringLiteral("Profile data changed.  Do you want save changes?");
+    const auto stored = [this] { return scalar(QStringLiteral("SELECT Comments FROM Profiles WHERE Id = 2")); };
+    ui.messages.clear();
+
+    main->myProfile()->setFocus(Qt::TabFocusReason);
+    ui.answers = {QStringLiteral("Cancel")};
+    QTest::keyClick(main->myProfile(), Qt::Key_Up);
+    ASSERT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(main->CurrentProfile->Id, 2);
+    EXPECT_EQ(main->myProfile()->currentText(), QStringLiteral("Ben"));
+    EXPECT_EQ(p->pComments()->toPlainText(), QStringLiteral("stored B typed"));
+
+    QTableView* list = p->Profile_Listbox();
+    {
+        const QSignalBlocker quiet(list->selectionModel());
+        list->clearSelection();
+    }
+    ui.answers = {QStringLiteral("Cancel")};
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onRow(list, 1));
+    EXPECT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(p->pComments()->toPlainText(), QStringLiteral("stored B typed"));
+
+    ui.answers = {QStringLiteral("Yes")};
+    QTest::keyClick(main->myProfile(), Qt::Key_Up);
+    EXPECT_EQ(ui.messages.size(), 3);
+    EXPECT_EQ(stored(), QStringLiteral("stored B typed"));
+    EXPECT_EQ(main->CurrentProfile->Id, 1);
+    EXPECT_TRUE(ui.answers.empty());
+}
+
+// Save Profile by the keys on a form without a short name: once the message is answered the
+// keyboard is on the field it named, not on the button.
+TEST_F(ProfilePageTest, AMessageAboutAFieldGivesTheKeyboardToIt)
+{
+    showMain();
+    activate(main.get());
+    main->myPagePanel()->SetValue(Main::ProfilesIndex);
+    ProfileContainer* p = page();
+    p->btnAdd_MouseUp();
+    QTest::keyClicks(p->ProfileName(), QStringLiteral("Cara"));
+    p->btnSave()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(p->btnSave(), Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts().value(ui.texts().size() - 1), QStringLiteral("Profile nickname is blank"));
+    EXPECT_EQ(QApplication::focusWidget(), p->Initials());
+}
+
+} // namespace

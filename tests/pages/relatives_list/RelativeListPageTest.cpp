@@ -1,4 +1,5 @@
 #include "RelativeListPageFixture.h"
+#include "../../ui/WindowPaint.h"
 
 #include "pages/analysis/GroupAnalysisContainer.h"
 #include "pages/analysis/SurnameAnalysisContainer.h"
@@ -288,18 +289,23 @@ TEST_F(RelativeListPageTest, AFillReachesTheListInOneResetWhetherItWasEmptyOrFul
     }
 }
 
-TEST_F(RelativeListPageTest, AFillAskedForWhileAnotherReadsItsRowsLeavesOnlyTheNewerList)
+TEST_F(RelativeListPageTest, AFillIsACommandThatShowsItsProgressAndHoldsASecondFillUntilItsEnd)
 {
     {
         Transaction t(*app().db);
         for (int i = 0; i < 2500; ++i)
             relative(QStringLiteral("Many %1").arg(i), 30 + i, 1);
+        // Summaries stored as 0 by an old import, recomputed first.
+        for (int i = 0; i < 3; ++i) {
+            const qint64 stale = relative(QStringLiteral("Stale %1").arg(i), 0, 0);
+            segment(stale, 1, 1, 25 + i);
+        }
         ASSERT_FALSE(t.commit().failed());
     }
-    chooseSource(QStringLiteral("All Sources"));
-    ASSERT_EQ(model()->RowCount(), 2503);
-    // The second fill starts at the first chance the first one gives events to run: a
-    // yield while it reads its rows.
+    showMain();
+    WindowPaint::StatusTexts status(main->Status());
+    // A second fill asked for at the first chance the first one gives events to run (a
+    // yield while it reads its rows) waits for its end.
     const Yield::EveryTime everyYield;
     bool nested = false;
     QTimer::singleShot(0, model(), [&] {
@@ -307,10 +313,20 @@ TEST_F(RelativeListPageTest, AFillAskedForWhileAnotherReadsItsRowsLeavesOnlyTheN
         choose(page()->btnSelectSide(), QStringLiteral("M"));
     });
     QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
-    page()->LoadRelatives();
-    ASSERT_TRUE(nested);
+    chooseSource(QStringLiteral("All Sources"));
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(model()->RowCount(), 2506);
+    EXPECT_EQ(resets.count(), 1);
+    const qsizetype recomputing = status.first(QStringLiteral("Recomputing the shared cMs: 100%"));
+    const qsizetype reading = status.first(QStringLiteral("Listing the relatives: 39%")); // 1,000 of 2,506 rows
+    EXPECT_GE(status.first(QStringLiteral("Listing the relatives")), 0) << status.texts.join(" | ").toStdString();
+    EXPECT_GE(recomputing, 0) << status.texts.join(" | ").toStdString();
+    EXPECT_GT(reading, recomputing) << status.texts.join(" | ").toStdString();
+    EXPECT_EQ(main->Status()->text(), App::NoticeText());
+
+    QTRY_VERIFY(nested);
     EXPECT_EQ(names(), (QStringList{"Carol", "Alice"}));
-    EXPECT_EQ(resets.count(), 1) << "the overtaken fill leaves the list to the newer one";
+    EXPECT_EQ(resets.count(), 2);
     EXPECT_EQ(page()->LastSideIndx, 1);
 }
 

@@ -107,12 +107,22 @@ TEST_F(RelativeListRowsTest, ATotalOfZeroIsRecomputedFromTheSegmentsFirst)
     EXPECT_EQ(row(other)->Cells[5], QStringLiteral("25.0"));
     EXPECT_EQ(count("SELECT count(*) FROM RelativeToProfile WHERE RelativeId = ? AND ProfileId = 1", {other}), 1);
 
-    // The same in the fill by source.
+    // The same in the fill by source, for the other profile's row of the relative too; the
+    // list shows the new figures.
     const qint64 third = relative(QStringLiteral("Third"), 0, 0);
     segment(third, 1, 7, 33);
+    segment(third, 1, 8, 20);
+    segment(third, 2, 3, 150);
     chooseSource(QStringLiteral("All Sources"));
     EXPECT_EQ(names(), (QStringList{"Recount", "Third", "Missing"}));
-    EXPECT_EQ(column(5), (QStringList{"65.0", "33.0", "25.0"}));
+    EXPECT_EQ(column(5), (QStringList{"65.0", "53.0", "25.0"}));
+    EXPECT_EQ(column(6), (QStringList{"2", "2", "1"}));
+    EXPECT_EQ(column(4), (QStringList{"4th Cousin", "4th Cousin", "4th Cousin"}));
+    EXPECT_EQ(scalar("SELECT group_concat(s, ' / ') FROM (SELECT ProfileId || '=' || Segments || '|' || DNA_Shared || "
+                     "'|' || Largest_Segment || '|' || Relationship AS s FROM RelativeToProfile WHERE RelativeId = ? "
+                     "ORDER BY Id)",
+                     {third}),
+              QStringLiteral("1=2|53.0|33.0|4th Cousin / 2=1|150.0|150.0|2nd Cousin"));
 }
 
 TEST_F(RelativeListRowsTest, TheRecomputedRelativeKeepsItsPlaceUnderTheMinimumTotal)

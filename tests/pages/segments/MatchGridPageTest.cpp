@@ -15,6 +15,7 @@
 #include "ui/PagePanel.h"
 #include "ui/WindowPlacement.h"
 
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QDateTime>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -1238,6 +1240,7 @@ TEST_F(MatchGridPageTest, AnEditedCellIsTheCurrentOneAndKeysStartItsEdit)
         const QRect cell = list()->visualRect(m->index(4, ColGroup));
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(list()->ListIndex(), 4) << "the row edited is the one the menu works on";
         QTest::keyClicks(editor(), QStringLiteral("Grp"));
         const ReaderEar listening;
         QTest::keyClick(editor(), end);
@@ -1262,3 +1265,103 @@ TEST_F(MatchGridPageTest, AnEditedCellIsTheCurrentOneAndKeysStartItsEdit)
     QTest::keyClick(editor(), Qt::Key_Escape);
     EXPECT_EQ(list()->Cell(2, ColGroup), QString());
 }
+
+namespace {
+
+// Chooses `item` of the submenu `submenu` in the menu the next event opens, by the keys.
+void chooseInNextSubmenu(const QString& submenu, const QString& item)
+{
+    QTimer::singleShot(0, [submenu, item] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* sub = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->menu()->title() == submenu)
+                sub = a;
+        if (!sub) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(sub);
+        QTest::keyClick(menu, Qt::Key_Right);
+        auto* opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!opened || opened == menu) {
+            menu->close();
+            return;
+        }
+        for (QAction* a : opened->actions())
+            if (a->data().toString() == item) {
+                opened->setActiveAction(a);
+                QTest::keyClick(opened, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    });
+}
+
+// The Menu key opens the grid's menu on the row the keyboard is on, the row the reader
+// named: the question, the side taken, the row deleted and the keyboard's row after the
+// command are that row's, and it stays the highlighted one.
+TEST_F(MatchGridPageTest, TheMenuKeyActsOnTheRowTheKeyboardIsOn)
+{
+    const QStringList sides{QStringLiteral("M"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("P"),
+                            QStringLiteral("M"), QStringLiteral("?")};
+    QVector<qint64> ids;
+    for (int i = 0; i < sides.size(); ++i) {
+        relative(10 + i, QStringLiteral("Relative %1").arg(i));
+        Seg s;
+        s.relative = 10 + i;
+        s.start = 10 + 10 * i;
+        s.end = s.start + 5;
+        s.side = sides.at(i);
+        ids << segment(s);
+    }
+    showMain();
+    activate(main.get());
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    showChr(1);
+    ASSERT_EQ(list()->RowCount(), 6);
+    list()->setFocus(Qt::TabFocusReason);
+    list()->setCurrentIndex(list()->listModel()->index(0, ColRelative));
+    QTest::keyClick(list(), Qt::Key_Space);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list(), Qt::Key_Down);
+    ASSERT_EQ(list()->currentIndex().row(), 3);
+    const auto menuKey = [&] {
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(main->windowHandle(), &key);
+        QApplication::processEvents();
+    };
+    const auto oneRow = [&](int row) {
+        EXPECT_EQ(QApplication::focusWidget(), list());
+        EXPECT_EQ(list()->currentIndex().row(), row);
+        EXPECT_EQ(list()->ListIndex(), row);
+        EXPECT_TRUE(list()->Selected(row));
+    };
+
+    ui.answers = {QStringLiteral("No")};
+    chooseInNextSubmenu(QStringLiteral("Mark Side/Group"), QStringLiteral("Mark shown DNA segments"));
+    menuKey();
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Change all matches displayed to Side = P"));
+    oneRow(3);
+
+    // Ctrl+Down moves the keyboard without the highlight: the menu takes the row it is on.
+    QTest::keyClick(list(), Qt::Key_Down, Qt::ControlModifier);
+    const int row = list()->currentIndex().row();
+    const qint64 onRow = list()->RowTag(row).toLongLong();
+    const QString name = list()->Cell(row, ColRelative);
+    ui.messages.clear();
+    ui.answers = {QStringLiteral("Yes")};
+    chooseInNextSubmenu(QStringLiteral("Hide/Delete"), QStringLiteral("Delete DNA segment"));
+    menuKey();
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.messages.first().text.startsWith(QStringLiteral("Delete ") + name + QStringLiteral("'s DNA segment")))
+        << ui.messages.first().text.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Matches WHERE Id = ?"), {onRow}), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Matches")), QStringLiteral("5"));
+    oneRow(row);
+}
+
+} // namespace

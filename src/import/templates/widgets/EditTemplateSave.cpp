@@ -81,7 +81,7 @@ void EditTemplate::btnTest_MouseUp(int, int)
         m_TestLine->setText(line);
     }
     if (line.isEmpty()) {
-        Globals::ShowMsg(this, QStringLiteral("Test line is empty"), QString());
+        Globals::ShowFieldMsg(m_TestLine, QStringLiteral("Test line is empty"));
         return;
     }
 

@@ -1,0 +1,277 @@
+#include "UiTestSupport.h"
+
+#include "app/Database.h"
+#include "pages/relative/RelativeContainer.h"
+#include "pages/relatives_list/RelativeListContainer.h"
+#include "pages/relatives_list/RelativeListModel.h"
+#include "shared/Deletes.h"
+#include "shared/Globals.h"
+#include "shared/OneTransaction.h"
+#include "ui/CustomControls.h"
+#include "ui/PagePanel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTest>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+const QString kWhatToDo = QStringLiteral("Restore a backup with File > Restore Database, or open another database.");
+
+// The open file damaged by another program after a few relatives were stored, with the main
+// window shown over it.
+class DamagedFileTest : public FamilyWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        FamilyWindowTest::SetUp();
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                            "INSERT INTO Relatives (Id, Relative_Name, Status, Data_Source) "
+                            "SELECT 1000 + i, 'Relative number ' || i, 1, 2 FROM n"));
+        exec(QStringLiteral("INSERT INTO RelativeToProfile (ProfileId, RelativeId, DNA_Shared, Segments, Relationship, "
+                            "Largest_Segment) SELECT 1, Id, 40, 2, 'Cousin', 20 FROM Relatives WHERE Id > 1000"));
+        exec(QStringLiteral("INSERT INTO Matches (ProfileId, RelativeId, Chr, Start_Point, End_Point, cMs) "
+                            "SELECT 1, Id, 1 + Id % 22, 1000000, 9000000, 20 FROM Relatives WHERE Id > 1000"));
+        showMain();
+        ui.messages.clear();
+    }
+
+    void TearDown() override
+    {
+        const QString damaged = file();
+        FamilyWindowTest::TearDown();
+        // The next test starts on a sound file of the same name.
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(damaged + QLatin1String(suffix));
+    }
+
+    QString file() const { return dataFile(QStringLiteral("Family.sqlite")); }
+    QString name() const { return QDir::toNativeSeparators(file()); }
+    QString notSaved() const { return QStringLiteral("Not saved: ") + name() + QStringLiteral(" is damaged."); }
+    QString damageBox() const
+    {
+        return name() + QStringLiteral(" is damaged: it was changed outside Kinloom (another program wrote to it while "
+                                       "it was open), or the disk spoilt it.");
+    }
+
+    // A click on the caption of the page's tab, as the user's: a command of its own.
+    void click(int page)
+    {
+        auto* caption = main->TabBar.value(page)->findChild<CustomLabelAction*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(caption, nullptr);
+        QTest::mouseClick(caption, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    // Another program writes random bytes over page 1 and every 7th page; the connection is
+    // opened anew first, so it holds no page of the file.
+    void damage()
+    {
+        ASSERT_EQ(app().db->open(file(), App::DatabaseKey(), false), Database::OpenStatus::Ok);
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 4096;
+        QRandomGenerator random(11);
+        for (qint64 p = 0; p < pages; p += 7) {
+            QByteArray bytes(4096, '\0');
+            random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+            ASSERT_TRUE(f.seek(p * 4096));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+    }
+
+    // The damage box, over the first click of a page that reads.
+    void damageTold()
+    {
+        damage();
+        click(Main::MatchIndex);
+        ASSERT_EQ(ui.texts(), QStringList{damageBox()});
+        EXPECT_EQ(ui.messages[0].informative, QStringLiteral("Nothing more is read from it. ") + kWhatToDo);
+        ASSERT_TRUE(app().db->isDamaged());
+        ui.messages.clear();
+    }
+
+    QByteArray bytes() const
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+const int kPages[] = {Main::ProfilesIndex, Main::MatchIndex,      Main::RelativeListIndex, Main::RelativeIndex,
+                      Main::AncestorsIndex, Main::SegmentsIndex, Main::OptionsIndex,      Main::AboutIndex};
+
+// Once the damage was told, the pages read nothing more and say nothing more, the map's
+// included; the settings Kinloom writes itself are not stored, in silence.
+TEST_F(DamagedFileTest, AfterTheDamageBoxEveryPageIsQuiet)
+{
+    for (int p : kPages)
+        click(p);
+    ui.messages.clear();
+    damageTold();
+    const QByteArray damaged = bytes();
+    for (int round = 0; round < 2; ++round)
+        for (int p : kPages) {
+            click(p);
+            EXPECT_TRUE(ui.texts().isEmpty()) << "page " << p << ": " << ui.texts().join('|').toStdString();
+            ui.messages.clear();
+        }
+    EXPECT_FALSE(app().SaveSettings());
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(bytes(), damaged);
+}
+
+// The Relative page opened once from the list: after the damage box, the list's next
+// showing (its rows' ids go to the connection's temporary store) tells nothing. A Save says
+// once that nothing was saved; leaving the page asks as always, Yes says it again once and
+// keeps the text, and later clicks between other pages say nothing; No drops the text.
+TEST_F(DamagedFileTest, TheRelativePageGivesOneAnswerForEachThingAsked)
+{
+    click(Main::RelativeListIndex);
+    RelativeListContainer* list = main->DetailedList();
+    CustomPopupMenu* sources = list->SourceList();
+    sources->SetListIndex(sources->findText(QStringLiteral("All Sources")));
+    QApplication::processEvents();
+    ASSERT_GT(list->Model()->RowCount(), 0);
+    QTableView* view = list->RelativeListBox();
+    view->setFocus(Qt::MouseFocusReason);
+    view->setCurrentIndex(list->Model()->index(0, 5));
+    QTest::keyClick(view, Qt::Key_Return);
+    QApplication::processEvents();
+    RelativeContainer* page = main->RelativePage();
+    ASSERT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
+    ASSERT_GE(page->RelativeId, 0);
+    ui.messages.clear();
+
+    damageTold();
+    const QByteArray damaged = bytes();
+    click(Main::RelativeListIndex);
+    click(Main::RelativeIndex);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+
+    QTest::keyClicks(page->Phone(), QStringLiteral("555"));
+    QTest::mouseClick(page->btnSave(), Qt::LeftButton);
+    ASSERT_EQ(ui.texts(), QStringList{notSaved()});
+    EXPECT_EQ(ui.messages[0].informative, kWhatToDo);
+    ui.messages.clear();
+
+    const QString question = QStringLiteral("Relative data changed.  Do you want save changes?");
+    ui.answers = {QStringLiteral("Yes")};
+    click(Main::MatchIndex);
+    EXPECT_EQ(ui.texts(), (QStringList{question, notSaved()}));
+    ui.messages.clear();
+    click(Main::SegmentsIndex);
+    click(Main::ProfilesIndex);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(page->Phone()->text(), QStringLiteral("555"));
+
+    click(Main::RelativeIndex);
+    ui.answers = {QStringLiteral("No")};
+    click(Main::AncestorsIndex);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_TRUE(page->Phone()->text().isEmpty());
+    ui.messages.clear();
+    click(Main::RelativeIndex);
+    click(Main::MatchIndex);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(bytes(), damaged);
+}
+
+// A save that first meets the damage is told with the damage box that it was not stored.
+TEST_F(DamagedFileTest, TheSaveThatFirstMeetsTheDamageSaysItWasNotStored)
+{
+    click(Main::OptionsIndex);
+    ui.messages.clear();
+    damage();
+    {
+        const Globals::SaveRun saving;
+        EXPECT_FALSE(app().SaveSettings());
+    }
+    ASSERT_EQ(ui.texts(), QStringList{damageBox()});
+    EXPECT_EQ(ui.messages[0].informative,
+              QStringLiteral("What was to be saved was not saved, and nothing more is read from it. ") + kWhatToDo);
+}
+
+// Defrag goes the way every write goes: refused on the damaged file, in one plain line.
+TEST_F(DamagedFileTest, ADefragOfADamagedFileSaysInOneLineThatNothingWasChanged)
+{
+    damageTold();
+    const QByteArray damaged = bytes();
+    ui.answers = {QStringLiteral("Yes")};
+    Globals::Vacuum();
+    ASSERT_EQ(ui.texts(), (QStringList{QStringLiteral("Do you want to defrag the database?"),
+                                       QStringLiteral("Nothing was changed: ") + name() + QStringLiteral(" is damaged.")}));
+    EXPECT_EQ(ui.messages[1].informative, kWhatToDo);
+    EXPECT_EQ(bytes(), damaged);
+}
+
+// What a damaged file refuses: every statement that would write into it, however it is run;
+// what writes only the connection's temporary store, and the end of a transaction, pass.
+TEST_F(DamagedFileTest, OnlyWritesIntoTheFileAreRefused)
+{
+    damageTold();
+    Database& db = *app().db;
+    const struct
+    {
+        const char* sql;
+        bool refused;
+    } cases[] = {
+        {"CREATE TEMP TABLE IF NOT EXISTS Kept (Pos INTEGER PRIMARY KEY, Id INTEGER)", false},
+        {"INSERT INTO temp.Kept (Pos, Id) VALUES (1, 2)", false},
+        {"DELETE FROM temp.Kept", false},
+        {"DROP TABLE temp.Kept", false},
+        {"UPDATE Profiles SET Name = 'x'", true},
+        {"CREATE TABLE Other (Id INTEGER)", true},
+        {"PRAGMA user_version = 7", true},
+        {"VACUUM", true},
+    };
+    for (const auto& c : cases) {
+        const DbError e = db.exec(QString::fromLatin1(c.sql));
+        EXPECT_EQ(e.refusedWrite, c.refused) << c.sql;
+        EXPECT_EQ(e.failed(), c.refused) << c.sql;
+    }
+    EXPECT_TRUE(db.execAside(QStringLiteral("Vacuum")).refusedWrite);
+    EXPECT_TRUE(db.execScript(QStringLiteral("CREATE TEMP TABLE t (x); UPDATE Profiles SET Name = 'x'")).refusedWrite);
+    {
+        Transaction t(db);
+        ASSERT_TRUE(t.ok());
+        EXPECT_FALSE(db.exec(QStringLiteral("CREATE TEMP TABLE Inside (x)")).failed());
+        EXPECT_FALSE(t.commit().failed());
+    }
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+}
+
+// Another program holds the file in an exclusive transaction over a visit of the Segment Map:
+// a page that only reads says once that it could not be read now, and is read again at the
+// next visit once the other program has let go.
+TEST_F(DamagedFileTest, AReadRefusedByAnotherProgramsLockIsToldAsARead)
+{
+    app().SetInMemoryJournaling(false, true);
+    click(Main::SegmentsIndex);
+    click(Main::MatchIndex);
+    ui.messages.clear();
+    app().db->setBusyTimeout(100); // the wait is not what is tested
+    Database other;
+    ASSERT_EQ(other.open(file(), App::DatabaseKey(), false), Database::OpenStatus::Ok);
+    ASSERT_FALSE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")).failed());
+    click(Main::SegmentsIndex);
+    ASSERT_EQ(ui.texts(), QStringList{name() + QStringLiteral(" is in use by another program, so the page could not be "
+                                                              "read now.  It is read again when it is shown next.")});
+    ASSERT_FALSE(other.exec(QStringLiteral("ROLLBACK")).failed());
+    other.close();
+    ui.messages.clear();
+    click(Main::MatchIndex);
+    click(Main::SegmentsIndex);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+
+    // A write refused the same way still says that what was to be saved was not saved.
+    const DbError write{SQLITE_BUSY, QStringLiteral("database is locked")};
+    EXPECT_TRUE(Globals::StorageFailureText(write, file()).contains(QStringLiteral("so what was to be saved was not saved")));
+}
+
+} // namespace
