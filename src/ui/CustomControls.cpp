@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "platform/ResizeMyControls.h"
-#include "gate/QtInternals.h"
+#include "gate/YieldHost.h"
 #include "gate/Yield.h"
 #include "ui/FieldAccessible.h"
 #include "ui/Look.h"
