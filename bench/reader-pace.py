@@ -49,7 +49,8 @@ MENU_DOWNS = 7             # from the menu's first item, which the Menu key make
 AIM_SECONDS = 2.0
 QUIET_PING = 0.5           # a ping answered within this counts as an idle window
 QUIET_FOR = 3.0
-SETTLE_LIMIT = 240.0       # the longest wait for the window to go idle after the command
+SETTLE_LIMIT = 240.0       # the longest wait for the window to go idle, and the reader to speak, after the command
+READER_QUIET = 30.0        # a reader silent this long after the command says nothing more
 
 
 class Fail(Exception):
@@ -109,18 +110,23 @@ class Pings(threading.Thread):
                 except Exception:
                     pass  # the window is gone: the program ended
                 next_ping = now + 0.1
-            select.select([self.d.fileno()], [], [], max(0.0, next_ping - time.time()))
-            while self.d.pending_events():
-                e = self.d.next_event()
-                if e.type != X.ClientMessage or e.client_type != self.protocols:
-                    continue
-                fmt, data = e.data
-                if fmt != 32 or data[0] != self.ping:
-                    continue
-                i = data[1] - self.first
-                with self.lock:
-                    if 0 <= i < len(self.sent) and self.sent[i][1] is None:
-                        self.sent[i][1] = time.time()
+            try:
+                select.select([self.d.fileno()], [], [], max(0.0, next_ping - time.time()))
+                while self.d.pending_events():
+                    self.answered(self.d.next_event())
+            except Exception:
+                return  # the display is gone
+
+    def answered(self, e):
+        if e.type != X.ClientMessage or e.client_type != self.protocols:
+            return
+        fmt, data = e.data
+        if fmt != 32 or data[0] != self.ping:
+            return
+        i = data[1] - self.first
+        with self.lock:
+            if 0 <= i < len(self.sent) and self.sent[i][1] is None:
+                self.sent[i][1] = time.time()
 
     def stop(self):
         self.running = False
@@ -480,17 +486,20 @@ def one_run(binary, heavy, n_keys, keep):
             idle = pings.idle_since(end)
         r["busy"] = (idle - end) if idle is not None else None
         r["ping_after"] = max((w for _, w in pings.waits(end, idle)), default=0.0)
-        # the reader's last words come once it has asked what it asks
-        last, quiet_deadline = time.time(), time.time() + 60
-        while time.time() < quiet_deadline:
-            said = read_said(said_file)
-            if said and said[-1][0] > last:
-                last = said[-1][0]
-            if time.time() - last > 5:
-                break
-            time.sleep(0.5)
         r["rows_after"] = list_table(prog.pid).queryTable().nRows if idle is not None else None
         r["focused"] = focused_row_name(prog.pid) if idle is not None else None
+        # The reader may still be working through what it was told: its words about the row come
+        # late, or never; the wait ends once they came or it has been quiet for a while.
+        deadline, heard = end + SETTLE_LIMIT, time.time()
+        while time.time() < deadline:
+            said = read_said(said_file)
+            if r["focused"] and said_in(said, re.escape(r["focused"]), end) is not None:
+                break
+            if said and said[-1][0] > heard:
+                heard = said[-1][0]
+            if time.time() - heard > READER_QUIET:
+                break
+            time.sleep(0.5)
     except Fail as e:
         r["failed"] = str(e)
     finally:
@@ -551,7 +560,7 @@ def main():
         ok = (not r.get("failed") and r.get("menu_said") and r.get("question_said") and
               r.get("row_delay") is not None and r["row_delay"] <= AIM_SECONDS)
         held += bool(ok)
-        line = (f"run {i}: {r.get('rows', '-')} rows, {r.get('deleted', '-')} deleted; "
+        line = (f"run {i}: {r.get('rows', '-')} rows, {r.get('deleted', '-')} deleted, {r.get('rows_after', '-')} listed after; "
                 f"said while selecting {r.get('said_selecting', '-')}; "
                 f"menu said {'yes' if r.get('menu_said') else 'NO'}, question said {'yes' if r.get('question_said') else 'NO'}; "
                 f"command {figure(r['end'] - r['begin'] if 'end' in r else None)}; "
