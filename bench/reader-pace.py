@@ -415,6 +415,25 @@ def stop(proc, grace=10):
         proc.wait()
 
 
+def cpu_seconds(pid):
+    """The user and system seconds a process has run so far, with its threads; None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def reader_pid(orca):
+    """The reader itself: orca-listens runs it as a child of its own."""
+    try:
+        with open(f"/proc/{orca.pid}/task/{orca.pid}/children") as f:
+            return int(f.read().split()[0])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
 def one_run(binary, heavy, n_keys, keep):
     work = tempfile.mkdtemp(prefix="kl-reader-pace-")
     folder = os.path.join(work, "Documents", "Kinloom")
@@ -478,6 +497,9 @@ def one_run(binary, heavy, n_keys, keep):
             raise Fail("the command did not end in 900 s")
         r["begin"], r["end"] = marks.get("begin", r["answered"]), marks["end"]
         end = r["end"]
+        # Who works after the end: the program answering the reader, or the reader on its own.
+        reader = reader_pid(orca)
+        cpu_at_end = (cpu_seconds(prog.pid), cpu_seconds(reader) if reader else None, time.time())
 
         deadline = end + SETTLE_LIMIT
         idle = None
@@ -500,6 +522,8 @@ def one_run(binary, heavy, n_keys, keep):
             if time.time() - heard > READER_QUIET:
                 break
             time.sleep(0.5)
+        cpu_now = (cpu_seconds(prog.pid), cpu_seconds(reader) if reader else None, time.time())
+        r["cpu"] = tuple(None if a is None or b is None else b - a for a, b in zip(cpu_at_end, cpu_now))
     except Fail as e:
         r["failed"] = str(e)
     finally:
@@ -535,6 +559,13 @@ def figure(v, fmt="%.2f s"):
     return "-" if v is None else fmt % v
 
 
+def cpu_line(cpu):
+    if not cpu:
+        return ""
+    program, reader, span = cpu
+    return f"in the {span:.0f} s after the end the program ran {figure(program)}, the reader {figure(reader)}; "
+
+
 def main():
     args = sys.argv[1:]
     if not args or args[0].startswith("--"):
@@ -568,6 +599,7 @@ def main():
                 f"busy after the end {figure(r.get('busy')) if 'end' in r else '-'}"
                 f"{'' if r.get('busy') is not None or 'end' not in r else ' (over %.0f s)' % SETTLE_LIMIT}, "
                 f"longest ping wait after it {figure(r.get('ping_after'))}; "
+                f"{cpu_line(r.get('cpu'))}"
                 f"{r.get('said_after', 0)} things said after the end, the last {r.get('last_words', '')!r}")
         if r.get("failed"):
             line += f"; FAILED: {r['failed']}"
