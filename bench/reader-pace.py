@@ -508,21 +508,22 @@ def one_run(binary, heavy, n_keys, keep):
             idle = pings.idle_since(end)
         r["busy"] = (idle - end) if idle is not None else None
         r["ping_after"] = max((w for _, w in pings.waits(end, idle)), default=0.0)
-        r["rows_after"] = list_table(prog.pid).queryTable().nRows if idle is not None else None
-        r["focused"] = focused_row_name(prog.pid) if idle is not None else None
-        # The reader may still be working through what it was told: its words about the row come
-        # late, or never; the wait ends once they came or it has been quiet for a while.
+        # The reader may still be working through what it was told: its words about the list it
+        # is back on come late, or never. The wait ends a few seconds after it named the table,
+        # or once it has been quiet a while; only then is the program asked anything, so the
+        # questions of this benchmark do not stand in the reader's way.
         deadline, heard = end + SETTLE_LIMIT, time.time()
         while time.time() < deadline:
             said = read_said(said_file)
-            if r["focused"] and said_in(said, re.escape(r["focused"]), end) is not None:
-                break
             if said and said[-1][0] > heard:
                 heard = said[-1][0]
-            if time.time() - heard > READER_QUIET:
+            named = said_in(said, r"table with \d+ rows", end)
+            if (named is not None and time.time() - heard > 3) or time.time() - heard > READER_QUIET:
                 break
             time.sleep(0.5)
         cpu_now = (cpu_seconds(prog.pid), cpu_seconds(reader) if reader else None, time.time())
+        r["rows_after"] = list_table(prog.pid).queryTable().nRows if idle is not None else None
+        r["focused"] = focused_row_name(prog.pid) if idle is not None else None
         r["cpu"] = tuple(None if a is None or b is None else b - a for a, b in zip(cpu_at_end, cpu_now))
     except Fail as e:
         r["failed"] = str(e)
