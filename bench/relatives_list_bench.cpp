@@ -46,6 +46,10 @@
 //
 //     bench/run-paint-gaps --openbox --bridge --bench=relatives_list --only=first
 //
+// On a window system it also tells the fill's longest unpainted gap and longest wait of a
+// window manager's ping (aim: 1 s each, as bench_paint_gaps counts them) and the texts its
+// status line was painted with meanwhile.
+//
 // "fit" lists every relative of the database (about 45,000 rows) and times a fill, a sort
 // and one changed cell with the columns of numbers fitted to their widest value and with
 // that fitting off, each with the values the fitting read.
