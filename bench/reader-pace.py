@@ -24,7 +24,10 @@ Per run: the rows listed and deleted, whether Orca's words held the menu ("Delet
 "Delete Selected Relatives") and the question ("Backup first"), the command's seconds, the delay from
 its end to Orca's words naming the row that then has the keyboard, how long after the end the window
 still left pings waiting (busy: until pings are answered within 0.5 s for 3 s), the longest ping wait
-after the end and Orca's last words. The last line is the verdict against the aim: the menu and the
+after the end, how many seconds the program and the reader ran meanwhile (a reader working through a
+backlog keeps the program answering it although its window answers pings) and Orca's last words. The
+program is asked nothing after the end until the reader has named the list it is back on, or has been
+quiet for 30 s, so this benchmark's own questions do not delay what it times. The last line is the verdict against the aim: the menu and the
 question spoken and the focused row within 2 s of the end, in every run. Needs xdotool, python3-xlib,
 python3-pyatspi, sqlcipher and orca (run-paint-gaps installs what is missing)."""
 import glob
