@@ -2,6 +2,8 @@
 #include "gate/YieldPrivate.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QLocale>
 #include <QThread>
 
@@ -54,6 +56,28 @@ bool commandRuns()
 {
     return g_command || g_aside;
 }
+
+// A benchmark that drives the program from outside needs the moment a command begins and
+// ends on the clock of what it hears: with KINLOOM_BENCH_MARKS naming a file, each outer
+// command appends a line there (seconds since the epoch, a tab, "begin" or "end", a tab, its
+// caption). Without the variable nothing is written.
+namespace {
+void benchMark(const char* what, const QString& caption)
+{
+    static const QString file = qEnvironmentVariable("KINLOOM_BENCH_MARKS");
+    if (file.isEmpty())
+        return;
+    QFile marks(file);
+    if (!marks.open(QIODevice::Append | QIODevice::Text))
+        return;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    marks.write(QStringLiteral("%1.%2\t%3\t%4\n")
+                    .arg(ms / 1000)
+                    .arg(ms % 1000, 3, 10, QLatin1Char('0'))
+                    .arg(QLatin1String(what), caption)
+                    .toUtf8());
+}
+} // namespace
 
 QString runningText(const QString& caption)
 {
@@ -189,6 +213,7 @@ Busy::Busy(const QString& caption)
     m_outer = true;
     g_command = new Command{caption};
     g_command->started.start();
+    benchMark("begin", caption);
     QCoreApplication::instance()->installEventFilter(&g_command->gate);
     // The user's place, taken as the event that started the command came; one begun by
     // no such event takes it here.
@@ -213,6 +238,7 @@ Busy::~Busy()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     }
     QCoreApplication::instance()->removeEventFilter(&g_command->gate);
+    const QString caption = g_command->caption;
     delete g_command;
     g_command = nullptr;
     showWait(false);
@@ -222,6 +248,7 @@ Busy::~Busy()
         postDeferredRun();
     if (m_place)
         closePlace();
+    benchMark("end", caption);
 }
 
 bool Busy::running()
