@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSet>
 #include <QTimer>
@@ -975,6 +976,32 @@ bool holdListNews(const QAccessibleEvent* event)
     return true;
 }
 
+// A list's rows taken away one at a time move its scroll bar at each row, and a reader asks
+// the program about every move it hears: after a delete of 2,000 rows it was still working
+// through them, and spoke the row with the keyboard, many seconds after the command's end.
+// While a command runs, a scroll bar's value news is held and told once, with the value it
+// has then, when the command has ended.
+QList<QPointer<QScrollBar>> g_heldBars;
+
+bool holdScrollNews(const QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::ValueChanged || !Yield::Busy::running())
+        return false;
+    auto* bar = qobject_cast<QScrollBar*>(event->object());
+    if (!bar)
+        return false;
+    if (!g_heldBars.contains(bar)) {
+        g_heldBars << bar;
+        // Posted work waits for the command's end.
+        Yield::later(bar, [bar] {
+            g_heldBars.removeAll(bar);
+            QAccessibleValueChangeEvent moved(bar, bar->value());
+            QAccessible::updateAccessibility(&moved);
+        });
+    }
+    return true;
+}
+
 // A reader told that a list's selection changed asks the list for every selected cell, each
 // an object of its own that it then asks about, and asks again at the next change: with
 // thousands of rows selected a page at a time (Shift+Page Down) it fell minutes behind the
@@ -1015,7 +1042,7 @@ bool selectionTooLargeToTell(const QAccessibleEvent* event)
 
 void passOn(QAccessibleEvent* event)
 {
-    if (holdListNews(event))
+    if (holdListNews(event) || holdScrollNews(event))
         return;
     if (selectionTooLargeToTell(event))
         return;

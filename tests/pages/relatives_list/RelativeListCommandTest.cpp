@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <QAccessible>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
@@ -345,6 +346,64 @@ TEST_F(RelativeListDeleteCommandTest, AReaderHearsTheListAnewOnceTheCommandEnds)
         }
     }
     QObject::disconnect(going);
+}
+
+// What a reader hears of a list's scroll bar, while a command runs and after it.
+struct ScrollNews
+{
+    static inline QPointer<QObject> bar;
+    static inline int during = 0;
+    static inline QVector<int> after;
+
+    static void hear(QAccessibleEvent* event)
+    {
+        if (event->object() != bar || event->type() != QAccessible::ValueChanged)
+            return;
+        if (Yield::Busy::running())
+            ++during;
+        else
+            after << static_cast<QAccessibleValueChangeEvent*>(event)->value().toInt();
+    }
+};
+
+// Rows taken away one by one from a list scrolled to its end move its scroll bar at every
+// row: a reader hears where it ended, once the command has, not each move.
+TEST_F(RelativeListDeleteCommandTest, AReaderHearsWhereTheScrollBarEndedNotEachMove)
+{
+    showMain();
+    main->btnRelativeList_MouseUp(0, 0);
+    QTableView* view = page->RelativeListBox();
+    QVector<qint64> listed;
+    for (qint64 id = 1; id <= 80; ++id) {
+        relative(id, QStringLiteral("R%1").arg(id));
+        rtp(Alice, id, 200 - id);
+        listed << id;
+    }
+    show(listed);
+    QApplication::processEvents();
+    QItemSelectionModel* s = view->selectionModel();
+    s->select(QItemSelection(page->Model()->index(20, 0), page->Model()->index(79, 0)),
+              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->setFocus();
+    view->scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_GT(view->verticalScrollBar()->value(), 0) << "the list must scroll for the test to mean anything";
+    const ReaderEar ear;
+    ScrollNews::bar = view->verticalScrollBar();
+    ScrollNews::during = 0;
+    ScrollNews::after.clear();
+    AccessibleControls::SetReaderSink(&ScrollNews::hear);
+    ui.answers = {QStringLiteral("Yes")};
+    {
+        const Yield::EveryTime yields;
+        ASSERT_TRUE(run(QStringLiteral("Delete Selected Relatives")));
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(page->RowCount(), 20);
+    EXPECT_EQ(ScrollNews::during, 0);
+    ASSERT_EQ(ScrollNews::after.size(), 1);
+    EXPECT_EQ(ScrollNews::after.constFirst(), view->verticalScrollBar()->value());
 }
 
 TEST_F(RelativeListDeleteCommandTest, BelowTheImportMinimum)
