@@ -4,7 +4,7 @@
 #include "HeavyDatabase.h"
 
 #include "app/App.h"
-#include "gate/QtInternals.h"
+#include "gate/YieldTesting.h"
 #include "ui/Main.h"
 
 #include <QAccessible>

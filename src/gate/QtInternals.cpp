@@ -1,4 +1,6 @@
 #include "gate/QtInternals.h"
+#include "gate/YieldHost.h"
+#include "gate/YieldTesting.h"
 
 #include <QAccessible>
 #include <QDBusConnection>

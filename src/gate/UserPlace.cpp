@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 // Whether the control of `window` can take the keyboard now. A window taken off the screen
@@ -77,7 +79,7 @@ UserPlace::UserPlace(QWidget* window, QWidget* starter, QWidget* control)
         return;
     m_row = current.row();
     m_column = current.column();
-    m_tag = list->model()->index(m_row, 0, current.parent()).data(Globals::RowTagRole);
+    m_tag = list->model()->index(m_row, 0, current.parent()).data(Yield::RowTagRole);
     m_selected = list->selectionModel() && list->selectionModel()->isRowSelected(m_row, current.parent());
 }
 
@@ -96,11 +98,11 @@ void UserPlace::giveBack() const
         QAbstractItemModel* model = list->model();
         int row = -1;
         if (m_tag.isValid()) {
-            if (m_row < model->rowCount() && model->index(m_row, 0).data(Globals::RowTagRole) == m_tag) {
+            if (m_row < model->rowCount() && model->index(m_row, 0).data(Yield::RowTagRole) == m_tag) {
                 row = m_row;
             } else {
                 const QModelIndexList found =
-                    model->match(model->index(0, 0), Globals::RowTagRole, m_tag, 1, Qt::MatchExactly | Qt::MatchWrap);
+                    model->match(model->index(0, 0), Yield::RowTagRole, m_tag, 1, Qt::MatchExactly | Qt::MatchWrap);
                 // A record the command took away leaves the row that now stands in its place.
                 row = !found.isEmpty() ? found.first().row() : qMin(m_row, model->rowCount() - 1);
             }
@@ -135,3 +137,29 @@ void UserPlace::passOnIfStillEmpty(QWidget* list, QWidget* window)
         });
     });
 }
+
+namespace Yield {
+
+Place::Place() = default;
+
+Place::Place(QWidget* window)
+    : m_place(std::make_unique<UserPlace>(window))
+{
+}
+
+Place::Place(Place&&) noexcept = default;
+Place& Place::operator=(Place&&) noexcept = default;
+Place::~Place() = default;
+
+QWidget* Place::control() const
+{
+    return m_place ? m_place->control() : nullptr;
+}
+
+void Place::giveBack() const
+{
+    if (m_place)
+        m_place->giveBack();
+}
+
+} // namespace Yield

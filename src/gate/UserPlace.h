@@ -1,15 +1,15 @@
 #pragma once
 
+// The gate's own: the rest of the program keeps the user's place through `Yield::Place`
+// (gate/Yield.h), the gate's own tests reach it here.
+#if !defined(KINLOOM_GATE_SOURCE) && !defined(KINLOOM_GATE_OWN_TESTS)
+#error "UserPlace.h is private to the command gate; include gate/Yield.h and use Yield::Place"
+#endif
+
 #include <QPointer>
 #include <QVariant>
 
 class QWidget;
-
-namespace Globals {
-// The record key behind a list's row is the data of its first cell under this role: a place
-// finds its row again by it.
-constexpr int RowTagRole = Qt::UserRole + 1;
-} // namespace Globals
 
 // Where the user is in a window: the control with the keyboard and, on a list, the row and
 // cell it is on. A command that disables controls on its way (an import, a save, a reload

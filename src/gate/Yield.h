@@ -1,18 +1,31 @@
 #pragma once
 
+// What a command may rely on, and all that the rest of the program sees of the command gate
+// every event passes: a command's busy span (`Busy`, `StatementProgress`), the yields and
+// steps of its loops, its work aside, its progress, work posted for `later`, the modal windows
+// it opens, and the user's place it keeps (`Place`). The application object and the windows
+// reach the gate through YieldHost.h; everything else in the gate is its own.
+
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 #include <functional>
+#include <memory>
 
 class Database;
 class QEvent;
 class QWidget;
 class QObject;
+class UserPlace;
 struct sqlite3;
 
 // Long loops on the user-interface thread let the window repaint now and then. The
 // yield is throttled (about every 50 ms) and does nothing on any other thread.
 namespace Yield {
+// The record key behind a list's row is the data of its first cell under this role: the
+// user's place finds its row again by it.
+constexpr int RowTagRole = Qt::UserRole + 1;
+
 void maybe();
 void now();
 // Between the slices of work on this thread that may come inside a command or outside one
@@ -124,6 +137,34 @@ public:
 private:
     bool m_outer = false;
     bool m_place = false;
+};
+
+// Where the user is in a window: the control with the keyboard and, on a list, the row and
+// cell it is on. Every command keeps it for itself (see Busy); work that runs on after the
+// event that started it (an import going on while the window takes no input, a window of the
+// program's own over the main one) takes it as it begins and gives it back as it ends.
+class Place
+{
+public:
+    Place();
+    // The place in `window` now.
+    explicit Place(QWidget* window);
+    Place(Place&&) noexcept;
+    Place& operator=(Place&&) noexcept;
+    ~Place();
+
+    // The control the keyboard was on (none for an empty place, or once it is gone).
+    QWidget* control() const;
+    // The keyboard back on the control, and a list back on its row, found again by its record
+    // key where a fill replaced the rows (the row now in its place where the record is gone);
+    // nothing while the window shows another page. Where the control can no longer take the
+    // keyboard, the next control after it that can takes it, as Tab would go on from there;
+    // a list emptied of its rows hands it on to the next control that still has something to
+    // act on. Readers hear it as the control takes the focus. Nothing for an empty place.
+    void giveBack() const;
+
+private:
+    std::unique_ptr<UserPlace> m_place;
 };
 
 // A command whose work is one or a few long statements (a whole-table delete, a defrag, a

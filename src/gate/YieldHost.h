@@ -1,11 +1,19 @@
 #pragma once
 
+// The application and window side of the command gate, none of it a command's: what the
+// application object gives the gate as it starts (`Host`), and what the windows take from
+// Qt's private parts through the gate (their activation, the accessibility bridge, the
+// readers' bus). Commands use gate/Yield.h.
+
 #include <QString>
 
 #include <functional>
 #include <mutex>
 
 class Database;
+class QAccessibleEvent;
+class QAccessibleInterface;
+class QDBusMessage;
 class QWidget;
 struct sqlite3;
 
@@ -32,3 +40,29 @@ struct Host
 
 void setHost(Host host);
 } // namespace Yield
+
+// What the windows take from Qt's private parts, which may change with any Qt release (the
+// gate's QtInternals source alone includes their headers, and its test fails when a Qt
+// release changes what they give).
+namespace QtInternals {
+
+// `event` handed on to the platform's accessibility as Qt's own update hands it on when no
+// handler stands in front.
+void toPlatformAccessibility(QAccessibleEvent* event);
+
+// Qt's bridge to the desktop readers' bus: the program's name on the connection the bridge
+// keeps there (empty where the platform has no such bridge or the bridge no bus), a message
+// sent on it (false where it could not go), and the object paths the bridge gives a control
+// and the program itself in its events.
+QString readersBusName();
+bool sendToReaders(const QDBusMessage& message);
+QString readersPath(QAccessibleInterface* face);
+QString readersRootPath();
+
+// The window made the program's active window now, its focus control given the focus at once
+// (asking the platform, QWidget::activateWindow, is the caller's part: a window manager
+// answers at some later turn of the event loop). Qt's public call for this is deprecated
+// since Qt 6.5 for a private one.
+void activateNow(QWidget* window);
+
+} // namespace QtInternals

@@ -401,7 +401,7 @@ void questionCancelled()
 {
     if (g_places.empty() || !onGuiThread())
         return;
-    Place* p = g_places.back();
+    detail::Place* p = g_places.back();
     p->begin();
     p->back();
 }

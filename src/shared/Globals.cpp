@@ -6,7 +6,6 @@
 #include "shared/DialogSeam.h"
 #include "shared/OneTransaction.h"
 #include "shared/TextFunctions.h"
-#include "gate/UserPlace.h"
 #include "gate/Yield.h"
 
 #include <QApplication>
@@ -165,7 +164,7 @@ void ShowWindow(QWidget* window)
     // disable the control the user left for it: the window it opened over gets the user's
     // place back, before it is shown again or made active, so the keyboard lands there once.
     QWidget* over = QApplication::activeWindow();
-    const UserPlace place(over && over != window ? over : app().mainWidget());
+    const Yield::Place place(over && over != window ? over : app().mainWidget());
     const HiddenMainWindow hidden;
     dialogs().showModal(window);
     place.giveBack();

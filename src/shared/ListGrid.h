@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gate/UserPlace.h"
+#include "gate/Yield.h"
 
 #include <QColor>
 #include <QString>
@@ -16,8 +16,10 @@ class QTableView;
 // What every list grid of the program shares: the CSV export of what it shows, the row
 // comparison of sortable lists and the row backgrounds. The lists are QTableViews over a
 // model of their own; the record key behind a row is the data of its first cell under
-// RowTagRole.
+// RowTagRole, by which the user's place finds its row again.
 namespace Globals {
+
+using Yield::RowTagRole;
 
 // A list as shown: its name, its column-width text (entry "0" hides a column), headings,
 // and per row the tag and the cell texts.

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "platform/ResizeMyControls.h"
-#include "gate/QtInternals.h"
+#include "gate/YieldHost.h"
 #include "gate/Yield.h"
 #include "ui/FieldAccessible.h"
 #include "ui/Look.h"
@@ -975,9 +975,49 @@ bool holdListNews(const QAccessibleEvent* event)
     return true;
 }
 
+// A reader told that a list's selection changed asks the list for every selected cell, each
+// an object of its own that it then asks about, and asks again at the next change: with
+// thousands of rows selected a page at a time (Shift+Page Down) it fell minutes behind the
+// user and never spoke the menu, the question or the end of the command that came next. Past
+// a few rows the list tells readers of its rows by its focus alone: the row the user is on,
+// with each move. A selection made small again (a click on one row), or of every row, is told
+// as before.
+constexpr qsizetype kToldSelectionRows = 64;
+
+bool selectionTooLargeToTell(const QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+        break;
+    default:
+        return false;
+    }
+    const auto* list = qobject_cast<const QAbstractItemView*>(event->object());
+    const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+    if (!selection)
+        return false;
+    // Overlapping ranges count twice: the count errs towards the quiet side.
+    const QItemSelection ranges = selection->selection();
+    qsizetype rows = 0;
+    for (const QItemSelectionRange& range : ranges)
+        if ((rows += range.height()) > kToldSelectionRows)
+            break;
+    if (rows <= kToldSelectionRows)
+        return false;
+    // Every row selected (Ctrl+A) is told: readers say so from the count, and ask no further.
+    const QAbstractItemModel* model = list->model();
+    return !(ranges.size() == 1 && model && ranges.first().top() == 0 &&
+             ranges.first().bottom() == model->rowCount(list->rootIndex()) - 1);
+}
+
 void passOn(QAccessibleEvent* event)
 {
     if (holdListNews(event))
+        return;
+    if (selectionTooLargeToTell(event))
         return;
     auto* control = qobject_cast<QWidget*>(event->object());
     if (control && !control->isVisible() && !control->isWindow() && !beingTurned(control)) {

@@ -301,7 +301,12 @@ void ListGridView::keyboardSearch(const QString& search)
 
 bool ListGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-    const bool opens = index.isValid() && model() && state() != EditingState && (model()->flags(index) & Qt::ItemIsEditable);
+    // Qt calls this at every move of the current cell as well (CurrentChanged), mostly to open
+    // nothing: only an edit the trigger opens moves the keyboard and the highlight, or a
+    // Shift+arrow selection would be cleared at each key.
+    const bool triggered = trigger == AllEditTriggers || (editTriggers() & trigger);
+    const bool opens = triggered && index.isValid() && model() && state() != EditingState &&
+                       (model()->flags(index) & Qt::ItemIsEditable);
     if (opens && index != currentIndex() && selectionModel())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     // The row edited is the highlighted one too, as Qt's click makes it: the menu after the

@@ -22,7 +22,7 @@
 #include "ui/ImportRun.h"
 #include "ui/ImportThread.h"
 #include "ui/Look.h"
-#include "gate/QtInternals.h"
+#include "gate/YieldHost.h"
 #include "gate/Yield.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PagePanel.h"

@@ -2,7 +2,7 @@
 
 #include "app/MainWindowSeam.h"
 #include "records/Profile.h"
-#include "gate/UserPlace.h"
+#include "gate/Yield.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -328,7 +328,7 @@ private:
     // The state of the running import (MainImport.cpp).
     std::unique_ptr<ImportRun> m_importRun;
     // Where the user was as the import took the page panel; given back at its end.
-    UserPlace m_importPlace;
+    Yield::Place m_importPlace;
 };
 
 Main& mainWindow();

@@ -199,7 +199,7 @@ void Main::ProgressSetup(qint64 n)
     }
     repaintNow();
     if (m_myPagePanel->isEnabled())
-        m_importPlace = UserPlace(this);
+        m_importPlace = Yield::Place(this);
     m_myPagePanel->setEnabled(false);
 }
 
@@ -334,7 +334,7 @@ void Main::ProgressEnd(const QString& outcome, const QString& typeText, const QS
     a.SearchOn = false;
     // The user on the Relatives list comes back to it filled again by its filters, the
     // imported data in it; anywhere else its filters are reset, which empties it.
-    const UserPlace place = std::exchange(m_importPlace, UserPlace());
+    const Yield::Place place = std::exchange(m_importPlace, Yield::Place());
     if (QWidget* on = place.control(); on && m_DetailedList->isAncestorOf(on) && on->isVisibleTo(this))
         m_DetailedList->LoadRelatives();
     else

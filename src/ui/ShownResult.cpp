@@ -1,6 +1,6 @@
 #include "ui/ShownResult.h"
 
-#include "gate/QtInternals.h"
+#include "gate/YieldHost.h"
 
 #include <QAccessible>
 #include <QApplication>

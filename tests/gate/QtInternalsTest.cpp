@@ -1,6 +1,8 @@
 #include "ui/UiTestSupport.h"
 
 #include "gate/QtInternals.h"
+#include "gate/YieldHost.h"
+#include "gate/YieldTesting.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

@@ -2,12 +2,15 @@
 
 #include "shared/ListGrid.h"
 #include "gate/UserPlace.h"
+#include "gate/Yield.h"
 #include "ui/ListGridView.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+
+#include <utility>
 
 namespace {
 
@@ -79,6 +82,24 @@ TEST_F(UserPlaceTest, TheListAndItsRowComeBackAfterTheCommandDisabledAndRefilled
     ASSERT_FALSE(focusHeard().isEmpty()) << "readers hear where the keyboard is";
     EXPECT_EQ(focusHeard().last().control, list);
     EXPECT_TRUE(focusHeard().last().name.contains(QStringLiteral("cell 20"))) << focusHeard().last().name.toStdString();
+}
+
+// The place outside code keeps, handed on as an import hands its place from start to end.
+TEST_F(UserPlaceTest, APlaceHandedOnGivesBackWhatItTookAndTheOneLeftBehindNothing)
+{
+    onRow(2);
+    Yield::Place held(&window);
+    const Yield::Place taken = std::exchange(held, Yield::Place());
+    EXPECT_EQ(taken.control(), list);
+    EXPECT_EQ(held.control(), nullptr);
+    button->setFocus(Qt::TabFocusReason);
+    held.giveBack();
+    EXPECT_EQ(QApplication::focusWidget(), button);
+
+    fill({30, 20, 10});
+    taken.giveBack();
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(currentTag(), QStringLiteral("30"));
 }
 
 TEST_F(UserPlaceTest, WhereTheControlCannotTakeItTheStarterDoes)

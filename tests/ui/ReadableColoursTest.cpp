@@ -1,6 +1,7 @@
 #include "SecondaryWindows.h"
 #include "UiTestSupport.h"
 
+#include "gate/YieldTesting.h"
 #include "platform/ElidingStyle.h"
 #include "platform/PlainToolTip.h"
 #include "platform/ProgramPalette.h"

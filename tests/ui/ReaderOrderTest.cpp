@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/CustomControls.h"
+#include "ui/ListGridView.h"
 #include "ui/Look.h"
 #include "ui/PagePanel.h"
 
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -619,3 +621,54 @@ TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOn
 }
 
 } // namespace
+
+// A selection grown by thousands of rows, as Shift+Page Down grows it a page at a time, is
+// told to readers by the row the user is on, a few events a key: a reader told of the
+// selection asks about every selected cell, again at each change, and falls minutes behind
+// the user. Made small again, or of every row, the selection is told as before.
+TEST_F(ReaderOrderTest, ASelectionGrownByThousandsOfRowsIsToldByTheRowTheUserIsOn)
+{
+    QWidget window;
+    QStandardItemModel rows(7073, 6);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        rows.setItem(r, 0, new QStandardItem(QStringLiteral("Relative %1").arg(r)));
+    ListGridView* list = Look::PlaceList(&window, "List", {0, 0, 600, 400}, &rows, QAbstractItemView::ExtendedSelection, 20);
+    window.resize(600, 400);
+    window.show();
+    activate(&window);
+    list->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(rows.index(0, 0)).center());
+    QApplication::processEvents();
+    const auto isSelectionNews = [](const ReaderEvent& e) {
+        return e.type == QAccessible::Selection || e.type == QAccessible::SelectionAdd ||
+               e.type == QAccessible::SelectionRemove || e.type == QAccessible::SelectionWithin;
+    };
+    const ReaderEar listening;
+    int pages = 0, toldLarge = 0;
+    while (list->selectionModel()->selectedRows().size() < 2000) {
+        const qsizetype before = readerEvents().size();
+        const bool large = list->selectionModel()->selectedRows().size() > 64;
+        QTest::keyClick(list, Qt::Key_PageDown, Qt::ShiftModifier);
+        QApplication::processEvents();
+        ++pages;
+        ASSERT_LT(pages, 1000);
+        if (large)
+            toldLarge += int(std::count_if(readerEvents().cbegin() + before, readerEvents().cend(), isSelectionNews));
+        ASSERT_FALSE(focusHeard().isEmpty());
+        EXPECT_TRUE(focusHeard().constLast().name.contains(list->currentIndex().siblingAtColumn(0).data().toString()))
+            << pages << ": " << focusHeard().constLast().name.toStdString();
+    }
+    EXPECT_EQ(toldLarge, 0);
+    EXPECT_LE(readerEvents().size(), 3 * pages);
+
+    const qsizetype before = readerEvents().size();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->currentIndex()).center());
+    QApplication::processEvents();
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_GT(std::count_if(readerEvents().cbegin() + before, readerEvents().cend(), isSelectionNews), 0);
+    const qsizetype beforeAll = readerEvents().size();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), rows.rowCount());
+    EXPECT_GT(std::count_if(readerEvents().cbegin() + beforeAll, readerEvents().cend(), isSelectionNews), 0);
+}

@@ -2,7 +2,7 @@
 
 #include "support/TestSupport.h"
 #include "platform/ResizeMyControls.h"
-#include "gate/QtInternals.h"
+#include "gate/YieldTesting.h"
 #include "ui/CustomControls.h"
 #include "ui/Main.h"
 #include "ui/PagePanel.h"

@@ -348,7 +348,7 @@ void NewGedcomImport::btnOkay_MouseUp()
 void NewGedcomImport::DisableWindow()
 {
     app().SetPointer(App::Pointer::Wait);
-    m_mainPlace = UserPlace(&mainWindow());
+    m_mainPlace = Yield::Place(&mainWindow());
     mainWindow().myPagePanel()->setEnabled(false);
     // The close box stays on the title bar (changing window flags would hide the dialog);
     // a close asked for while busy is refused instead.
@@ -364,7 +364,7 @@ void NewGedcomImport::EnableWindow()
     app().SetPointer(App::Pointer::Finger);
     // The main window's place is back before this window closes over it, so its close
     // lands the keyboard there once.
-    std::exchange(m_mainPlace, UserPlace()).giveBack();
+    std::exchange(m_mainPlace, Yield::Place()).giveBack();
     activateWindow();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "import/trees/GedcomImport.h"
-#include "gate/UserPlace.h"
+#include "gate/Yield.h"
 
 #include <QDialog>
 
@@ -75,7 +75,7 @@ private:
     // Where the user was in the main window as a save disabled it: back before this window
     // closes over it, so its close lands the keyboard there once (this window's own place is
     // the save's, given back as every command's is).
-    UserPlace m_mainPlace;
+    Yield::Place m_mainPlace;
     bool m_closed = false;
     ResizeMyControls* m_ResizeMyControls1 = nullptr;
     RectangleShape* m_ContentsBlock = nullptr;
