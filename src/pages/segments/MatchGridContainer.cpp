@@ -222,9 +222,10 @@ std::function<void()> MatchGridContainer::ShownNow()
         qint64 relative;
         int chromosome;
         QString search, surnames;
+        QVector<qint64> relatives;
     };
     const Display shown{DisplayOption, Chr, StartPoint, EndPoint, RelativeId, m_btnChr->currentIndex(),
-                        m_SearchBox->text(), m_surnamesSearched};
+                        m_SearchBox->text(), m_surnamesSearched, RelativeList};
     const std::function<void()> rows = rowsShownNow({m_MatchListBox});
     return [this, shown, rows] {
         const bool sameChromosome = shown.chromosome < 0 || m_btnChr->currentIndex() == shown.chromosome;
@@ -241,7 +242,9 @@ std::function<void()> MatchGridContainer::ShownNow()
             DisplayOption = shown.option;
             if (shown.option == Globals::eSelectBy::SurnameSearch) {
                 m_surnamesSearched = shown.surnames;
-                RelativeList = surnameRelatives(shown.surnames).value_or(QVector<qint64>());
+                RelativeList = shown.surnames.isEmpty()
+                                   ? shown.relatives
+                                   : surnameRelatives(shown.surnames).value_or(QVector<qint64>());
             }
             AddMatches();
         }
