@@ -512,10 +512,12 @@ private:
                 pair.profile = profile;
                 pair.kind = m_rng.weighted(kindWeights);
                 pair.side = pickSide(profile, mask);
+                // Old imports left a summary of 0 on one pair in ten of those with segments,
+                // which the first fill of a list recomputes.
                 const double u = m_rng.unit();
                 pair.zero = u < 0.01;
                 pair.listOnly = !pair.zero && u < 0.10;
-                pair.stale = !pair.zero && !pair.listOnly && u < 0.1025;
+                pair.stale = !pair.zero && !pair.listOnly && u < 0.19;
                 if (m_people[i].side.isEmpty())
                     m_people[i].side = pair.side;
                 m_pairs.push_back(pair);
@@ -1332,6 +1334,12 @@ void PrintCounts()
     }
     QueryResult listed = a.db->query(QStringLiteral("SELECT count(*) FROM RelativeToProfile WHERE ProfileId = ?"), {ListedProfile});
     std::printf("%-24s %10lld\n", "relatives of profile 1", listed.hasRows() ? listed.rows->value(0).toLongLong() : -1LL);
+    QueryResult stale = a.db->query(
+        QStringLiteral("SELECT count(*) FROM RelativeToProfile d WHERE d.ProfileId = ? AND ifnull(CAST(d.DNA_Shared AS "
+                       "REAL), 0) = 0 AND EXISTS (SELECT 1 FROM Matches m WHERE m.RelativeId = d.RelativeId AND "
+                       "m.ProfileId = d.ProfileId AND m.Chr <> 23)"),
+        {ListedProfile});
+    std::printf("%-24s %10lld\n", "  of them stored as 0", stale.hasRows() ? stale.rows->value(0).toLongLong() : -1LL);
     std::fflush(stdout);
 }
 

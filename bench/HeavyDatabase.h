@@ -30,7 +30,8 @@
 //   family groups, notes with line breaks, e-mails (some shared), hints.
 // - A summary in RelativeToProfile per relative and profile, made from its segments (X
 //   left out) and at least the default minimum total; 9% from a relatives file without
-//   segments, 1% with no figure at all, 0.25% with segments but a stale total of 0.
+//   segments, 1% with no figure at all, 9% (one in ten of those with segments) with segments
+//   but a stale total of 0, as old imports stored it: about 1,800 of profile 1's relatives.
 // - 1,000,000 segments, 45% on profile 1 (about 38,000 on its chromosome 1), placed by
 //   chromosome length without overlap per relative, with every side, hidden flags, groups,
 //   MRCA names, notes, dates in both forms and empty, and "Combined" segments.
@@ -46,7 +47,7 @@ namespace HeavyDatabase {
 
 // Bumped whenever the generator writes other rows, so an old file is never reused; the
 // file's name also carries a stamp of the schema, so a changed layout makes a new file.
-constexpr int Version = 1;
+constexpr int Version = 2;
 
 // The profile with 20,000 relatives, the one the list and grid benchmarks show.
 constexpr qint64 ListedProfile = 1;

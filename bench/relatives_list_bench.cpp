@@ -1,6 +1,7 @@
 #include "BareSql.h"
 #include "BenchSession.h"
 #include "HeavyDatabase.h"
+#include "WindowWatch.h"
 
 #include "app/App.h"
 #include "pages/relatives_list/RelativeListContainer.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QTableView>
 
 #include <algorithm>
@@ -43,6 +45,10 @@
 // manager with the accessibility bridge on, as the speed aims are set:
 //
 //     bench/run-paint-gaps --openbox --bridge --bench=relatives_list --only=first
+//
+// On a window system it also tells the fill's longest unpainted gap and longest wait of a
+// window manager's ping (aim: 1 s each, as bench_paint_gaps counts them) and the texts its
+// status line was painted with meanwhile.
 //
 // "fit" lists every relative of the database (about 45,000 rows) and times a fill, a sort
 // and one changed cell with the columns of numbers fitted to their widest value and with
@@ -174,6 +180,37 @@ qint64 bareFirstFill(double minimum, qint64* rows)
     return static_cast<qint64>(stale.size());
 }
 
+// The texts the status line is painted with while it is watched, in order, each once.
+class StatusWatch : public QObject
+{
+public:
+    explicit StatusWatch(QLabel* line) : m_line(line) { line->installEventFilter(this); }
+
+    void clear()
+    {
+        m_texts.clear();
+        m_paints = 0;
+    }
+    const QStringList& texts() const { return m_texts; }
+    int paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == m_line && event->type() == QEvent::Paint) {
+            ++m_paints;
+            if (m_texts.isEmpty() || m_texts.last() != m_line->text())
+                m_texts << m_line->text();
+        }
+        return false;
+    }
+
+private:
+    QLabel* m_line;
+    QStringList m_texts;
+    int m_paints = 0;
+};
+
 // Drops the file's pages from the system's file cache, as after a restart of the machine,
 // so its first reads come from the disk.
 void forgetCachedPages(const QString& file)
@@ -300,7 +337,8 @@ int main(int argc, char** argv)
     session.openHeavyCopy();
     Main& window = session.window(HeavyDatabase::ListedProfile);
     RelativeListContainer* page = window.DetailedList();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    const bool shown = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (shown) {
         window.show();
         window.btnRelativeList_MouseUp(0, 0);
         settle();
@@ -329,26 +367,69 @@ int main(int argc, char** argv)
         settle();
     };
     if (wanted("first")) {
+        // On a window system: how long the window goes unpainted and leaves the window
+        // manager's pings unanswered meanwhile, and what its status line is painted with.
+        using namespace WindowWatch;
+        WmPings pings;
+        if (shown && !startPings(pings, window))
+            return 1;
+        PaintClock clock(&window);
+        StatusWatch status(window.Status());
         double t = 1e9;
         double b = 1e9;
+        double unpainted = 0;
+        double ping = -1;
+        int progressTexts = 0;
+        QStringList texts;
         qint64 recomputed = 0;
         qint64 bareRows = 0;
         qint64 rows = 0;
         for (int run = 0; run < repeat; ++run) {
             freshStart();
+            if (pings.running() && !pings.allAnswered(10))
+                std::fprintf(stderr, "the window left pings unanswered before the first fill\n");
+            clock.watch();
+            clock.clear();
+            status.clear();
+            const QString idle = window.Status()->text();
+            const double start = now();
             t = std::min(t, BareSql::Seconds([&] {
                 sources->SetListIndex(all);
                 settle();
             }));
+            const double end = now();
+            unpainted = std::max(unpainted, longestGap(clock.paints(), start, end).longest);
+            if (pings.running())
+                ping = std::max(ping, pings.longestWait(start, end));
+            // The texts a command's progress put there: all but the idle one.
+            const int shownTexts = static_cast<int>(
+                std::count_if(status.texts().cbegin(), status.texts().cend(), [&](const QString& s) { return s != idle; }));
+            if (run == 0 || shownTexts < progressTexts) {
+                progressTexts = shownTexts;
+                texts = status.texts();
+            }
             rows = page->RowCount();
             freshStart();
             b = std::min(b, BareSql::Seconds([&] { recomputed = bareFirstFill(minimum, &bareRows); }));
         }
+        pings.stop();
         std::printf("first fill: %lld relatives with a stale summary recomputed\n", static_cast<long long>(recomputed));
         if (bareRows != rows)
             std::printf("  note: the bare first fill read %lld rows\n", static_cast<long long>(bareRows));
         results.push_back({"first fill \"All Sources\" (started)", rows, t, b});
         std::printf("target: the first fill within 2 times its bare statements: %s\n", t <= 2 * b ? "met" : "OVER");
+        if (shown) {
+            // The worst of the runs: the longest gap and wait, the fewest texts of progress.
+            std::printf("longest unpainted gap %.2f s; longest ping wait %s; target 1 s each\n", unpainted,
+                        ping < 0 ? "not measured" : qPrintable(QStringLiteral("%1 s").arg(ping, 0, 'f', 2)));
+            std::printf("the status line showed %d texts of progress during the fill%s\n", progressTexts,
+                        progressTexts > 0 ? ", among them:" : "");
+            const int step = std::max(1, static_cast<int>(texts.size()) / 6);
+            for (int i = 0; i < texts.size(); i += step)
+                std::printf("  \"%s\"\n", qPrintable(texts.at(i)));
+            if (texts.size() > 1 && (texts.size() - 1) % step != 0)
+                std::printf("  \"%s\"\n", qPrintable(texts.last()));
+        }
         page->ClearList();
     }
 

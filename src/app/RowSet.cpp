@@ -50,9 +50,16 @@ bool RowSet::hasColumn(const QString& name) const
 
 QVariant RowSet::value(int index) const
 {
-    if (eof() || index < 0 || index >= m_rows.at(m_pos).size())
-        return {};
-    return m_rows.at(m_pos).at(index);
+    return cell(index);
+}
+
+const QVariant& RowSet::cell(int index) const
+{
+    static const QVariant none;
+    if (eof())
+        return none;
+    const QVector<QVariant>& row = m_rows[m_pos];
+    return index < 0 || index >= row.size() ? none : row[index];
 }
 
 QVariant RowSet::value(const QString& column) const

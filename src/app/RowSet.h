@@ -37,6 +37,9 @@ public:
     // Columns are addressed by name, compared without regard to case as SQLite does.
     QVariant value(const QString& column) const;
     QVariant value(int index) const;
+    // The same without a copy, for a reader that takes many values of every row: a null
+    // value past the row's end or after the last row. Valid while the row set lives.
+    const QVariant& cell(int index) const;
     bool isNull(const QString& column) const;
     QString text(const QString& column) const;
     qint64 integer(const QString& column) const;

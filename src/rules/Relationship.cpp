@@ -146,12 +146,14 @@ DbError SummarizeSharedCMS(const QVector<qint64>& relativeIds, bool includeX)
     if (r.failed() || !r.hasRows())
         return {};
     QHash<qint64, QVector<SegmentSum>> sums;
+    // By place in the query's columns: the rows of a batch run to tens of thousands.
+    enum { RelativeCol, ProfileCol, ChrCol, CmCol };
     for (RowSet& rows = *r.rows; !rows.eof(); rows.next()) {
-        if (rows.integer(QStringLiteral("Chr")) == 23 && !includeX)
+        if (RowSet::integerOf(rows.cell(ChrCol)) == 23 && !includeX)
             continue;
-        QVector<SegmentSum>& of = sums[rows.integer(QStringLiteral("RelativeId"))];
-        const qint64 p = rows.integer(QStringLiteral("ProfileId"));
-        const double cm = rows.real(QStringLiteral("cMs"));
+        QVector<SegmentSum>& of = sums[RowSet::integerOf(rows.cell(RelativeCol))];
+        const qint64 p = RowSet::integerOf(rows.cell(ProfileCol));
+        const double cm = RowSet::realOf(rows.cell(CmCol));
         if (!of.isEmpty() && of.last().profile == p) {
             SegmentSum& sum = of.last();
             ++sum.count;

@@ -42,7 +42,12 @@ TEST_F(DatabaseLayerTest, AFailedQueryIsToldApartFromAnEmptyOne)
     EXPECT_EQ(rows->text(QStringLiteral("name")), QStringLiteral("Ann")); // columns by name, any case
     EXPECT_TRUE(rows->next());
     EXPECT_EQ(rows->integer(QStringLiteral("Id")), 2);
+    // By place, as by name; nothing past the row's end or after the last row.
+    EXPECT_EQ(rows->cell(1), rows->value(QStringLiteral("Id")));
+    EXPECT_TRUE(rows->cell(2).isNull());
+    EXPECT_TRUE(rows->cell(-1).isNull());
     EXPECT_FALSE(rows->next());
+    EXPECT_TRUE(rows->cell(0).isNull());
 }
 
 TEST_F(DatabaseLayerTest, BoundValuesAreNeverSql)

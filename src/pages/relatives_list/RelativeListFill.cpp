@@ -235,7 +235,7 @@ const char* const kColumnNames[cCount] = {"Id", "Relative_Name", "FamilyGroup", 
 
 std::optional<RelativeListRow> RelativeListContainer::rowFrom(const RowSet& q, bool showAll, RowContext& c) const
 {
-    auto at = [&](int col) { return q.value(c.columns[col]); };
+    auto at = [&](int col) -> const QVariant& { return q.cell(c.columns[col]); };
     const qint64 id = RowSet::integerOf(at(cId));
     double cm = 0;
     qint64 segments = 0;
