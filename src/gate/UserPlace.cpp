@@ -18,21 +18,6 @@ bool canTake(const QWidget* control, const QWidget* window)
            control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
 }
 
-// The first control after `gone` in the window's Tab order that can take the keyboard, where
-// `gone` itself was disabled or hidden on a panel that is shown and takes input again (a
-// panel still held, or a page not shown, keeps the keyboard where it is).
-QWidget* nextAfter(QWidget* gone, const QWidget* window)
-{
-    QWidget* panel = gone ? gone->parentWidget() : nullptr;
-    if (!panel || !window || gone->window() != window || !panel->isEnabled() ||
-        (panel != window && !panel->isVisibleTo(window)))
-        return nullptr;
-    for (QWidget* w = gone->nextInFocusChain(); w && w != gone; w = w->nextInFocusChain())
-        if (canTake(w, window) && (w->focusPolicy() & Qt::TabFocus))
-            return w;
-    return nullptr;
-}
-
 // A list without rows: the arrows, the Menu key and a reader have nothing on it to act on.
 bool emptyList(const QWidget* control)
 {
@@ -40,14 +25,26 @@ bool emptyList(const QWidget* control)
     return list && list->model() && list->model()->rowCount(list->rootIndex()) == 0;
 }
 
-// The nearest control after `emptied` in the window's Tab order that still has something to
-// act on, where the command took every row of the list the user was on.
-QWidget* nextWithRows(QWidget* emptied, const QWidget* window)
+// The nearest control after `from` in the window's Tab order that can take the keyboard and
+// still has something to act on.
+QWidget* nextToActOn(QWidget* from, const QWidget* window)
 {
-    for (QWidget* w = emptied->nextInFocusChain(); w && w != emptied; w = w->nextInFocusChain())
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
         if (canTake(w, window) && (w->focusPolicy() & Qt::TabFocus) && !emptyList(w))
             return w;
     return nullptr;
+}
+
+// The control the keyboard goes on to where `gone` was disabled or hidden on a panel that is
+// shown and takes input again (a panel still held, or a page not shown, keeps the keyboard
+// where it is).
+QWidget* nextAfter(QWidget* gone, const QWidget* window)
+{
+    QWidget* panel = gone ? gone->parentWidget() : nullptr;
+    if (!panel || !window || gone->window() != window || !panel->isEnabled() ||
+        (panel != window && !panel->isVisibleTo(window)))
+        return nullptr;
+    return nextToActOn(gone, window);
 }
 
 } // namespace
@@ -135,7 +132,7 @@ void UserPlace::passOnIfStillEmpty(QWidget* list, QWidget* window)
         Yield::later(list, [list, window] {
             if (!list || !window || !list->hasFocus() || !emptyList(list))
                 return;
-            if (QWidget* next = nextWithRows(list, window))
+            if (QWidget* next = nextToActOn(list, window))
                 next->setFocus(Qt::OtherFocusReason);
         });
     });

@@ -313,7 +313,8 @@ void ProfileContainer::OnProfileChange() {}
 
 std::function<void()> ProfileContainer::ShownNow()
 {
-    return [this, again = rowsShownNow({m_Profile_Listbox})] {
+    // The profile first: its choice fills the lists of its keys and imports.
+    return [this, again = rowsShownNow({m_Profile_Listbox, m_ProfileKeyList, m_ImportListbox})] {
         m_reshowing = true;
         again();
         m_reshowing = false;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AhnentafelContainer;
@@ -72,7 +73,8 @@ public:
     void UpdateRelativeList(const RowSet* record);
     void OnPageChange();
     // What the page shows again after a copy of the database: the relative shown, where the
-    // database opened has it.
+    // database opened has it, the list's criterion or search, the tab and the rows chosen in
+    // the lists.
     std::function<void()> ShownNow() override;
     void Event_Open();
 
@@ -357,6 +359,16 @@ private:
     bool m_opened = false;
     // The text a search runs on when it is not the search field's (the stored name).
     QString m_searchText;
+    // The search last listed (the text it ran on, the field's text) and the fill that
+    // listed it: its rows are on show while no other fill has followed.
+    struct SearchShown
+    {
+        QString kind, text, shown;
+        quint64 generation = 0;
+    };
+    std::optional<SearchShown> m_searchShown;
+    // The list's rows are being chosen again after a copy: the relative shown stays.
+    bool m_choosingAgain = false;
     // The search field saw the press of the Return key now released: a Return that chose
     // an item of a menu or popup was pressed there, and starts no search here.
     bool m_searchReturnPressed = false;

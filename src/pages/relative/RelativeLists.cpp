@@ -12,6 +12,7 @@
 #include "pages/relative/NotesContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "pages/relatives_list/RelativeListModel.h"
+#include "pages/segments/MatchListBox.h"
 #include "platform/FitText.h"
 #include "shared/Globals.h"
 #include "shared/ListGrid.h"
@@ -34,6 +35,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -232,10 +234,42 @@ void RelativeContainer::btnGoForward_MouseUp()
 std::function<void()> RelativeContainer::ShownNow()
 {
     const qint64 shown = RelativeId;
-    return [this, shown] {
+    const int tab = m_aPagePanel->Value();
+    // The list's criterion by its text, which another database's sources may list in
+    // another row; a search while its rows are listed.
+    const QString criterion = m_ShowRelativeList->ListIndex() > 0 ? listCriterion() : QString();
+    const std::optional<SearchShown> search =
+        m_searchShown && m_searchShown->generation == m_fillGeneration ? m_searchShown : std::nullopt;
+    const ChosenRows listed(m_RelativeList);
+    // The tabs' lists; a list whose choice fills another comes before it.
+    const std::function<void()> rows =
+        rowsShownNow({m_SourceList, m_RelativeAncestorList, m_CommonSurnameList, m_ConnectionList,
+                      m_mrca->MatchList(), m_ahnentafel->RelativeListBox()});
+    return [=, this] {
+        if (!app().isConnected)
+            return;
+        // The list fills here only while the page is shown (else its rows go to the
+        // Relatives list page); its row chosen again opens no relative, the one shown stays.
+        if (pageShown() && (search || !criterion.isEmpty())) {
+            if (search) {
+                m_Search->setText(search->shown);
+                const QScopedValueRollback searched(m_searchText, search->text);
+                const QScopedValueRollback on(app().SearchOn, true);
+                LoadSearchResults(search->kind);
+            } else if (const int row = m_ShowRelativeList->findText(criterion); row > 0) {
+                const QSignalBlocker quiet(m_ShowRelativeList);
+                m_ShowRelativeList->SetListIndex(row);
+                ShowRelativeList_Change();
+            }
+            const QScopedValueRollback again(m_choosingAgain, true);
+            listed.chooseIn(m_RelativeList);
+        }
         // A restored database is read afresh: the same relative where it has one.
-        if (shown >= 0 && RelativeId != shown && app().isConnected && Globals::ToRelative(shown))
+        if (shown >= 0 && RelativeId != shown && Globals::ToRelative(shown))
             LoadRelativeRecord(shown, -1);
+        if (tab >= 0 && m_aPagePanel->Value() != tab)
+            SetTabs(tab);
+        rows();
     };
 }
 
@@ -271,7 +305,7 @@ int RelativeContainer::selectedListRow() const
 void RelativeContainer::RelativeList_Change()
 {
     const int row = selectedListRow();
-    if (row < 0)
+    if (row < 0 || m_choosingAgain)
         return;
     SelectedRelative = row;
     HoverHelp::showIdle();
@@ -726,6 +760,7 @@ void RelativeContainer::LoadSearchResults(const QString& kind)
     fillFromIds(Globals::SearchByKind(kind, text), generation);
     if (generation != m_fillGeneration)
         return;
+    m_searchShown = {kind, text, m_Search->text(), generation};
     SortRelativeList();
     m_merge->SortCandidates();
     ScrollRelatives();

@@ -318,10 +318,19 @@ std::function<void()> RelativeListContainer::ShownNow()
     const int top = m_RelativeListBox->rowAt(0);
     const qint64 topTag = top >= 0 ? m_model->Tag(top) : -1;
     const ChosenRows chosen(m_RelativeListBox);
+    const std::optional<SearchShown> search =
+        m_searchShown && !isStale(m_searchShown->generation) ? m_searchShown : std::nullopt;
     return [=, this] {
         if (!app().isConnected || app().SearchOn)
             return;
-        if (!group.isEmpty()) {
+        if (search) {
+            m_Search->setText(search->text);
+            if (const int row = m_btnSearchSelection->findText(search->kind); row >= 0) {
+                const QSignalBlocker quiet(m_btnSearchSelection);
+                m_btnSearchSelection->SetListIndex(row);
+            }
+            showSearch(search->kind);
+        } else if (!group.isEmpty()) {
             const int row = m_btnSelectGroup->findText(group);
             if (row <= 0)
                 return;

@@ -80,11 +80,12 @@ public:
     void LoadGroups(bool alreadyLoaded);
     void ShowRelativeRecord(const QString& unused = QString());
     void SearchForIt();
-    void LoadSearchResults(const QString& searchKind);
+    // False when nothing was listed: no program loaded, or a newer fill took the list.
+    bool LoadSearchResults(const QString& searchKind);
     void AddSearchRow(const RowSet* row);
     void OnProfileChange();
     void OnPageChange();
-    // The source (or group), status, side, top row and chosen rows.
+    // The search (or source or group), status, side, top row and chosen rows.
     std::function<void()> ShownNow() override;
     void ShowRelativeRelationships(qint64 relativeId);
     void LoadSources(bool alreadyLoaded);
@@ -154,8 +155,9 @@ public:
     // Sorts the list by its sort column and direction.
     void SortList();
     // Replaces the list, in one reset, by the ids' rows in their order through the row
-    // builder, and sorts once; ids without a record are skipped.
-    void RefillWithIds(const QVector<qint64>& ids, bool showAll);
+    // builder, and sorts once; ids without a record are skipped. False when a newer fill
+    // took the list meanwhile.
+    bool RefillWithIds(const QVector<qint64>& ids, bool showAll);
     // Builds the rows of the ids in one query, after the builder's writes for all of
     // them; the side filter and the shared-cM rule apply. Rows are in the ids' order.
     QVector<RelativeListRow> BuildRows(const QVector<qint64>& ids, bool showAll, bool* failed = nullptr);
@@ -277,6 +279,8 @@ private:
     void FollowRelativePage();
     QVector<qint64> FreshProfileRelatives(qint64 profileId);
     bool isStale(quint64 generation) const { return generation != m_fillGeneration; }
+    // Lists what the search field's text finds by the kind, every filter reset.
+    void showSearch(const QString& kind);
 
     // What every row of one fill shares, and what its rows repeat (dates, sources,
     // statuses), read once.
@@ -326,6 +330,14 @@ private:
     bool m_opened = false;
     bool m_busy = false;
     quint64 m_fillGeneration = 0;
+    // The search last listed, and the fill that listed it: its rows are on show while no
+    // other fill has followed.
+    struct SearchShown
+    {
+        QString kind, text;
+        quint64 generation = 0;
+    };
+    std::optional<SearchShown> m_searchShown;
     // The fill runs as a command of its own and puts its progress into the status line.
     bool m_fillReports = false;
     // The search field saw the press of the Return key now released (a Return that chose a

@@ -465,14 +465,15 @@ void RelativeListContainer::AddSearchRow(const RowSet* row)
     AddRelativeListRow(row, true);
 }
 
-void RelativeListContainer::RefillWithIds(const QVector<qint64>& ids, bool showAll)
+bool RelativeListContainer::RefillWithIds(const QVector<qint64>& ids, bool showAll)
 {
     const quint64 generation = ++m_fillGeneration;
     QVector<RelativeListRow> rows = BuildRows(ids, showAll);
     if (isStale(generation))
-        return;
+        return false;
     m_model->ResetWith(std::move(rows));
     m_model->Resort();
+    return true;
 }
 
 void RelativeListContainer::RefreshRelativeRow(qint64 relativeId, const RowSet*)

@@ -51,16 +51,8 @@ void RelativeListContainer::SearchForIt()
     m_Search->setText(text);
     if (text.isEmpty())
         return;
-    App& a = app();
-    a.SearchOn = true;
-    m_SourceList->SetListIndex(0);
-    m_btnSelectSide->SetListIndex(0);
-    m_btnStatusSelect->SetListIndex(0);
-    ++m_fillGeneration;
-    m_model->Clear();
-    LoadSearchResults(m_btnSearchSelection->currentText());
+    showSearch(m_btnSearchSelection->currentText());
     setStatus(QStringLiteral("Press ESC to Exit Search List"));
-    a.SearchOn = false;
     // The list changes away from the keyboard, which stays on the search: readers hear
     // how many rows are left there.
     const int rows = m_model->RowCount();
@@ -68,11 +60,26 @@ void RelativeListContainer::SearchForIt()
                                                       : QStringLiteral("%1 relatives listed").arg(rows));
 }
 
-void RelativeListContainer::LoadSearchResults(const QString& searchKind)
+void RelativeListContainer::showSearch(const QString& kind)
+{
+    App& a = app();
+    a.SearchOn = true;
+    m_SourceList->SetListIndex(0);
+    m_btnSelectSide->SetListIndex(0);
+    m_btnStatusSelect->SetListIndex(0);
+    ++m_fillGeneration;
+    m_model->Clear();
+    // The rows listed are the search's until the next fill.
+    if (LoadSearchResults(kind))
+        m_searchShown = {kind, m_Search->text(), m_fillGeneration};
+    a.SearchOn = false;
+}
+
+bool RelativeListContainer::LoadSearchResults(const QString& searchKind)
 {
     App& a = app();
     if (!a.AppLoaded)
-        return;
+        return false;
     ClearList();
     const QString text = m_Search->text();
     a.SetPointer(App::Pointer::Wait);
@@ -80,9 +87,10 @@ void RelativeListContainer::LoadSearchResults(const QString& searchKind)
     const QVector<qint64> ids = Globals::SearchByKind(searchKind, text);
     // The search's reads yield: a newer fill started meanwhile keeps the list.
     if (isStale(generation))
-        return;
-    RefillWithIds(ids, true);
+        return false;
+    const bool listed = RefillWithIds(ids, true);
     a.SetPointer(App::Pointer::Finger);
+    return listed;
 }
 
 // --- the in-common-with views ---

@@ -608,6 +608,12 @@ void PlainSegment::barChanged(SegmentControl* bar, bool reach)
             dropFace(bar);
         if (m_hovered == bar && !bar->pressable())
             hover(nullptr);
+        // A side whose last bar went (deleted, hidden) has nothing left to act on: it is no
+        // stop of the Tab order, and a command that took the bar hands the keyboard on.
+        if (const bool reachable = pressableCount() > 0; reachable != m_reachable) {
+            m_reachable = reachable;
+            setFocusPolicy(reachable ? Qt::TabFocus : Qt::NoFocus);
+        }
     }
     update(bar->geometry());
 }

@@ -211,7 +211,45 @@ void MatchGridContainer::OnProfileChange()
 
 std::function<void()> MatchGridContainer::ShownNow()
 {
-    return rowsShownNow({m_MatchListBox});
+    // The reopen fills the chromosome's full display; another display comes back with the
+    // fields it reads. A surname search is run again, so a restored database lists its own
+    // relatives of the surname.
+    struct Display
+    {
+        qint64 option;
+        qint64 chr;
+        double start, end;
+        qint64 relative;
+        int chromosome;
+        QString search, surnames;
+        QVector<qint64> relatives;
+    };
+    const Display shown{DisplayOption, Chr, StartPoint, EndPoint, RelativeId, m_btnChr->currentIndex(),
+                        m_SearchBox->text(), m_surnamesSearched, RelativeList};
+    const std::function<void()> rows = rowsShownNow({m_MatchListBox});
+    return [this, shown, rows] {
+        const bool sameChromosome = shown.chromosome < 0 || m_btnChr->currentIndex() == shown.chromosome;
+        if (shown.option != Globals::eSelectBy::FullDisplay || !sameChromosome) {
+            m_SearchBox->setText(shown.search);
+            if (!sameChromosome) {
+                const QSignalBlocker quiet(m_btnChr);
+                m_btnChr->SetListIndex(shown.chromosome);
+            }
+            Chr = shown.chr;
+            StartPoint = shown.start;
+            EndPoint = shown.end;
+            RelativeId = shown.relative;
+            DisplayOption = shown.option;
+            if (shown.option == Globals::eSelectBy::SurnameSearch) {
+                m_surnamesSearched = shown.surnames;
+                RelativeList = shown.surnames.isEmpty()
+                                   ? shown.relatives
+                                   : surnameRelatives(shown.surnames).value_or(QVector<qint64>());
+            }
+            AddMatches();
+        }
+        rows();
+    };
 }
 
 void MatchGridContainer::OnPageChange()

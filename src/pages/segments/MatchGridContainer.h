@@ -66,7 +66,8 @@ public:
     // --- operations other code calls ---
     void OnProfileChange();
     void OnPageChange();
-    // What the page shows again after a copy of the database: the chosen rows of the grid.
+    // What the page shows again after a copy of the database: the display, its chromosome
+    // and the chosen rows of the grid.
     std::function<void()> ShownNow() override;
     // The reload: the rows of the display mode that pass the filters, then the selection.
     void AddMatches();
@@ -160,6 +161,8 @@ private:
         QString text;
     };
     NoteSource EditedNote(int row) const;
+    // The relatives whose surnames hold the text; none when no relative's do.
+    static std::optional<QVector<qint64>> surnameRelatives(const QString& text);
 
     RectangleShape* m_Rectangle1 = nullptr;
     QLabel* m_Label1 = nullptr;
@@ -184,4 +187,6 @@ private:
     bool m_reloadAgain = false;
     // True while a command of the grid's menu runs.
     bool m_commandRunning = false;
+    // The text the relatives of a surname search were found by.
+    QString m_surnamesSearched;
 };

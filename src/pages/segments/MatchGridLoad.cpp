@@ -575,6 +575,18 @@ void MatchGridContainer::AddMatches()
     finish();
 }
 
+std::optional<QVector<qint64>> MatchGridContainer::surnameRelatives(const QString& text)
+{
+    auto rows = app().GetData(QStringLiteral("SELECT Id FROM Relatives WHERE lower(Surname_List) LIKE ?"),
+                              {QLatin1Char('%') + text.toLower() + QLatin1Char('%')});
+    if (!rows)
+        return std::nullopt;
+    QVector<qint64> ids;
+    for (; !rows->eof(); rows->next())
+        ids.append(rows->value(0).toLongLong());
+    return ids;
+}
+
 void MatchGridContainer::btnSurnamesSearch_MouseUp(int x, int y)
 {
     Q_UNUSED(x);
@@ -584,16 +596,14 @@ void MatchGridContainer::btnSurnamesSearch_MouseUp(int x, int y)
         return;
     App& a = app();
     a.SetPointer(App::Pointer::Wait);
-    auto rows = a.GetData(QStringLiteral("SELECT Id FROM Relatives WHERE lower(Surname_List) LIKE ?"),
-                          {QLatin1Char('%') + text.toLower() + QLatin1Char('%')});
-    if (!rows) {
+    std::optional<QVector<qint64>> found = surnameRelatives(text);
+    if (!found) {
         Globals::ShowMsg(this, QStringLiteral("None to Display"), QString());
         a.SetPointer(App::Pointer::Finger);
         return;
     }
-    RelativeList.clear();
-    for (; !rows->eof(); rows->next())
-        RelativeList.append(rows->value(0).toLongLong());
+    RelativeList = std::move(*found);
+    m_surnamesSearched = text;
     DisplayOption = SurnameSearch;
     AddMatches();
     a.SetPointer(App::Pointer::Finger);

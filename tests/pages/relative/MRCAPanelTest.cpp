@@ -427,4 +427,56 @@ TEST_F(MRCAPanelTest, DoubleClickOpensTheGridOnTheSegment)
     EXPECT_EQ(main->myPagePanel()->Value(), Main::MatchIndex);
 }
 
+// A copy of the database (a backup, a restore of it) leaves the page as it was: the list by
+// its criterion or search with its chosen row, the relative, the tab and the segment chosen
+// on it.
+TEST_F(MRCAPanelTest, ACopyKeepsTheListTheTabAndTheChosenSegment)
+{
+    relative(501, QStringLiteral("Dan"));
+    showMain();
+    chooseCriterion(QStringLiteral("Show All Relatives"));
+    ASSERT_EQ(listed(), (QStringList{"Carol", "Dan"}));
+    page()->RelativeList()->selectRow(0);
+    ASSERT_EQ(page()->RelativeId, Carol);
+    page()->btnDNACompare_MouseUp();
+    show(1002);
+    // Back and forth in the history: the relative shown is not the list's chosen one.
+    page()->LoadRelativeRecord(501, -1);
+    page()->btnGoBack_MouseUp();
+    ASSERT_EQ(page()->RelativeId, Carol);
+    show(1002);
+    const auto chosen = [&] {
+        const QModelIndexList rows = page()->RelativeList()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().data().toString() : QString();
+    };
+    const QString backup = dataFile(QStringLiteral("Relative_Backup.sqlite"));
+    const auto copies = [&](const QStringList& names, const QString& row) {
+        for (void (Main::*command)() : {&Main::_BackupDatabase_Action, &Main::_RestoreDatabase_Action}) {
+            ui.files = {backup};
+            dialogs.files = {backup};
+            (main.get()->*command)();
+            QApplication::processEvents();
+            EXPECT_EQ(listed(), names);
+            EXPECT_EQ(chosen(), row);
+            EXPECT_EQ(page()->RelativeId, Carol);
+            EXPECT_EQ(page()->aPagePanel()->Value(), 2);
+            EXPECT_EQ(list()->RowTag(list()->ListIndex()), QStringLiteral("1002"));
+            EXPECT_EQ(panel()->SelectedMatch, 2);
+        }
+    };
+    {
+        SCOPED_TRACE("criterion");
+        copies({QStringLiteral("Carol"), QStringLiteral("Dan")}, QStringLiteral("Carol"));
+        EXPECT_EQ(page()->ShowRelativeList()->currentText(), QStringLiteral("Show All Relatives"));
+    }
+    SCOPED_TRACE("search");
+    page()->Search()->setText(QStringLiteral("aro"));
+    page()->SearchForIt();
+    ASSERT_EQ(listed(), QStringList{"Carol"});
+    page()->RelativeList()->selectRow(0);
+    show(1002);
+    copies({QStringLiteral("Carol")}, QStringLiteral("Carol"));
+    EXPECT_EQ(page()->Search()->text(), QStringLiteral("aro"));
+}
+
 } // namespace

@@ -667,4 +667,31 @@ TEST_F(RelativeRecordTest, ATabOnlyPassThroughThePageMarksNothingChanged)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// Delete Relative by the keys: the button goes disabled and the lists after it are emptied;
+// the keyboard goes on to the nearest control with something to act on, not the empty
+// "Source" list.
+TEST_F(RelativeRecordTest, DeleteRelativeByKeysLeavesTheKeyboardOnAControlWithSomethingToActOn)
+{
+    relative(1, QStringLiteral("Gone Soon"));
+    exec(QStringLiteral("INSERT INTO MatchKeys (RelativeId, MatchSource, MatchKey) VALUES (1, 2, 'K-1')"));
+    showMain();
+    activate(main.get());
+    RelativeContainer* p = page();
+    p->LoadRelativeRecord(1, -1);
+    ASSERT_GT(p->SourceList()->model()->rowCount(), 0);
+    p->btnDeleteRelative()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(p->btnDeleteRelative()->hasFocus());
+    dialogs.answers = {QStringLiteral("Yes")};
+    QTest::keyClick(p->btnDeleteRelative(), Qt::Key_Space);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(dialogs.texts().last(), QStringLiteral("Gone Soon records deleted"));
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, p->SourceList());
+    EXPECT_TRUE(now->isEnabled() && now->isVisible()) << pathOf(now).toStdString();
+    if (const auto* list = qobject_cast<QAbstractItemView*>(now))
+        EXPECT_GT(list->model()->rowCount(), 0) << pathOf(now).toStdString();
+}
+
 } // namespace

@@ -126,4 +126,36 @@ TEST_F(RelativeListCopyTest, ARestoreShowsTheRestoredRowsOnTheSameRelativeOrElse
     EXPECT_EQ(model()->FindRow(bo), -1);
 }
 
+// A search's results stay listed through a copy, the search read again from the database
+// opened, on the row the user had chosen; a source chosen after it lists by the source.
+TEST_F(RelativeListCopyTest, ASearchStaysListedOnTheChosenRow)
+{
+    const QString backup = dataFile(QStringLiteral("Search.sqlite"));
+    for (void (Main::*command)() : {&Main::_BackupDatabase_Action, &Main::_RestoreDatabase_Action}) {
+        page()->Search()->setText(QStringLiteral("e"));
+        page()->btnSearch_Action();
+        const QStringList found = names();
+        ASSERT_EQ(found.size(), 3);
+        ASSERT_FALSE(found.contains(QStringLiteral("Mary Smith")));
+        QTableView* list = page()->RelativeListBox();
+        list->selectionModel()->setCurrentIndex(model()->index(model()->FindRow(zed), 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        page()->Search()->setFocus(Qt::TabFocusReason);
+        ui.files = {backup};
+        (main.get()->*command)();
+        QApplication::processEvents();
+        EXPECT_EQ(page()->Search()->text(), QStringLiteral("e"));
+        EXPECT_EQ(names(), found);
+        EXPECT_EQ(chosen(), zed);
+        EXPECT_EQ(page()->SourceList()->ListIndex(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), page()->Search());
+    }
+    chooseMarysRow();
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    QApplication::processEvents();
+    EXPECT_EQ(names(), (QStringList{"Ann Lee", "Mary Smith", "Zed Jones"}));
+    EXPECT_EQ(chosen(), mary);
+}
+
 } // namespace

@@ -1364,4 +1364,73 @@ TEST_F(MatchGridPageTest, TheMenuKeyActsOnTheRowTheKeyboardIsOn)
     oneRow(row);
 }
 
+// A copy of the database (a backup, a restore of it) refills the grid in the full display
+// of the chromosome; the display the user had comes back over it, the overlap display of a
+// segment or a search by name or surname, on the row they had chosen.
+TEST_F(MatchGridPageTest, ACopyKeepsTheDisplayAndTheChosenRow)
+{
+    relative(10, QStringLiteral("Ann Lee"), 0, QStringLiteral("Lee"));
+    relative(11, QStringLiteral("Bo Ray"), 0, QStringLiteral("Ray"));
+    relative(12, QStringLiteral("Cy Lee"), 0, QStringLiteral("Lee;Ray"));
+    const qint64 ann = segment(Seg{});
+    Seg bo;
+    bo.relative = 11;
+    bo.start = 20;
+    bo.end = 50;
+    const qint64 bos = segment(bo);
+    Seg cy;
+    cy.relative = 12;
+    cy.start = 60;
+    cy.end = 80;
+    const qint64 cy1 = segment(cy);
+    cy.chr = 2;
+    const qint64 cy2 = segment(cy);
+    showMain();
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    showChr(1);
+    ASSERT_EQ(list()->RowCount(), 3);
+
+    const auto search = [&](const char* text, bool surnames) {
+        grid()->SearchBox()->setText(QLatin1String(text));
+        if (surnames)
+            grid()->btnSurnamesSearch_MouseUp(0, 0);
+        else
+            grid()->SearchBox_KeyUp(QChar(13));
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> show;
+        qint64 mode;
+        QStringList rows;
+    } cases[] = {
+        {"overlaps", [&] { EXPECT_TRUE(command(0, QStringLiteral("Show Overlapping DNA segments"))); },
+         Mode::Overlapping, {tag(ann), tag(bos)}},
+        {"name search", [&] { search("lee", false); }, Mode::NameSearch, {tag(ann), tag(cy1), tag(cy2)}},
+        {"surname search", [&] { search("ray", true); }, Mode::SurnameSearch, {tag(bos), tag(cy1), tag(cy2)}},
+    };
+    const QString backup = dataFile(QStringLiteral("Grid_Backup.sqlite"));
+    for (const auto& c : cases) {
+        for (void (Main::*command)() : {&Main::_BackupDatabase_Action, &Main::_RestoreDatabase_Action}) {
+            SCOPED_TRACE(c.name);
+            grid()->DisplayOption = Mode::FullDisplay;
+            showChr(1);
+            c.show();
+            QStringList shown = tags();
+            shown.sort();
+            ASSERT_EQ(shown, c.rows);
+            list()->SetListIndex(list()->RowCount() - 1);
+            const QString chosen = list()->RowTag(list()->ListIndex());
+            ui.files = {backup};
+            (main.get()->*command)();
+            QApplication::processEvents();
+            EXPECT_EQ(grid()->DisplayOption, c.mode);
+            shown = tags();
+            shown.sort();
+            EXPECT_EQ(shown, c.rows);
+            EXPECT_EQ(list()->RowTag(list()->ListIndex()), chosen);
+        }
+    }
+}
+
 } // namespace

@@ -10,6 +10,9 @@
 #include "ui/PagePanel.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -262,6 +265,39 @@ TEST_F(SegmentBarsPageTest, AReaderMovesToABarAndAHiddenSideIsSilent)
     for (const ReaderEvent& e : std::as_const(readerEvents()))
         EXPECT_FALSE(qobject_cast<PlainSegment*>(e.control.data()))
             << "a hidden side told of event " << e.type;
+}
+
+// Delete Map Segment by the Menu key on the only bar of a side: the side has nothing left to
+// act on, and the keyboard goes on to the nearest control that has.
+TEST_F(SegmentBarsPageTest, DeletingTheOnlyBarOfASideHandsTheKeyboardOn)
+{
+    showPage();
+    PlainSegment* side = one->Maternal();
+    ASSERT_EQ(side->pressableCount(), 1);
+    side->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(side->hasFocus());
+    ui.answers = {QStringLiteral("Yes")};
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions())
+            if (a->data().toString() == QLatin1String("Delete Map Segment")) {
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    });
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(main->windowHandle(), &menuKey);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM Segments WHERE Side = 'M'")), 0);
+    EXPECT_EQ(side->pressableCount(), 0);
+    // The next side down, which has bars.
+    EXPECT_EQ(QApplication::focusWidget(), two->Paternal()) << pathOf(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(side->focusPolicy(), Qt::NoFocus);
 }
 
 } // namespace
