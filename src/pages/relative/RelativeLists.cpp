@@ -247,6 +247,7 @@ std::function<void()> RelativeContainer::ShownNow()
     const std::function<void()> rows =
         rowsShownNow({m_SourceList, m_RelativeAncestorList, m_CommonSurnameList, m_ConnectionList,
                       m_mrca->MatchList(), m_ahnentafel->RelativeListBox()});
+    const std::function<void()> overlap = m_mrca->OverlapShownNow();
     return [=, this] {
         if (!app().isConnected)
             return;
@@ -280,6 +281,7 @@ std::function<void()> RelativeContainer::ShownNow()
         if (tab >= 0 && m_aPagePanel->Value() != tab)
             SetTabs(tab);
         rows();
+        overlap();
     };
 }
 
