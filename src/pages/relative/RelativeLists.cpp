@@ -248,6 +248,7 @@ std::function<void()> RelativeContainer::ShownNow()
         rowsShownNow({m_SourceList, m_RelativeAncestorList, m_CommonSurnameList, m_ConnectionList,
                       m_mrca->MatchList(), m_ahnentafel->RelativeListBox()});
     const std::function<void()> overlap = m_mrca->OverlapShownNow();
+    const std::function<void()> merge = m_merge->ShownNow();
     return [=, this] {
         if (!app().isConnected)
             return;
@@ -282,6 +283,8 @@ std::function<void()> RelativeContainer::ShownNow()
             SetTabs(tab);
         rows();
         overlap();
+        if (RelativeId == shown)
+            merge();
     };
 }
 
