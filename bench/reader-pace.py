@@ -611,7 +611,7 @@ def main():
             line += f"; kept in {r['work']}"
         print(line, flush=True)
     print(f"target: menu and question spoken, the focused row within {AIM_SECONDS:.0f} s of the end: "
-          f"{'met' if held == runs else 'MISSED'} in {held} of {runs} runs", flush=True)
+          f"{'met' if held == runs else 'MISSED'} (held in {held} of {runs} runs)", flush=True)
     return 0
 
 
