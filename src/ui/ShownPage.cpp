@@ -47,6 +47,11 @@ void ChosenRows::chooseIn(QAbstractItemView* list) const
     const auto rowOf = [&](const Row& kept) {
         if (!kept.tag.isValid())
             return kept.row < model->rowCount() ? kept.row : -1;
+        // A tag that several rows share (rows of no record) is no key: the row at the same
+        // place with that tag is the one.
+        if (kept.row < model->rowCount() &&
+            model->index(kept.row, 0).data(Globals::RowTagRole).toString() == kept.tag.toString())
+            return kept.row;
         return rowOfTag.value(kept.tag.toString(), -1);
     };
     std::set<int> rows;

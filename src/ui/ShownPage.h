@@ -27,8 +27,8 @@ protected:
 };
 
 // The rows chosen in a list, by the record keys behind them (their first cell's
-// Globals::RowTagRole; by their place in a list without keys), and the current one among
-// them.
+// Globals::RowTagRole; by their place in a list without keys, or among rows sharing a
+// tag), and the current one among them.
 class ChosenRows
 {
 public:

@@ -7,6 +7,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CustomButton;
@@ -268,6 +269,10 @@ public:
     MatchListBox* OverlappingSegmentList() const { return m_OverlappingSegmentList; }
     // Switches the list to the display mode and fills it.
     void ShowRelatives(qint64 mode);
+    // The list of relatives as it is listed now, as the call that lists it again once the
+    // segment list has its row chosen again: a list of the relative's (not of a segment) read
+    // again, and its chosen rows.
+    std::function<void()> OverlapShownNow();
     // Fills the list for the segment displays (overlapping, triangulations, ICW).
     void LoadOverlappingSegments(qint64 profileId, qint64 chr, double start, double end, qint64 mode);
     // True: the MRCA-note layout; False: the relationship, group and status columns.

@@ -18,6 +18,7 @@
 #include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
 #include "shared/SelectBy.h"
+#include "ui/ShownPage.h"
 #include "shared/Text.h"
 #include "shared/TextFunctions.h"
 #include "gate/Yield.h"
@@ -365,6 +366,19 @@ void MRCAContainer::ShowRelatives(qint64 mode)
     m_overlapSegment = segment;
     LoadOverlappingSegments(match->integer(QStringLiteral("ProfileId")), match->integer(QStringLiteral("Chr")),
                             match->real(QStringLiteral("Start_Point")), match->real(QStringLiteral("End_Point")), mode);
+}
+
+std::function<void()> MRCAContainer::OverlapShownNow()
+{
+    const qint64 mode = SelectBy;
+    const bool mutual = MutuallyICW;
+    const ChosenRows chosen(m_OverlappingSegmentList);
+    return [=, this] {
+        // A segment's list follows the segment chosen again.
+        if (!mutual && (mode == Mode::AllICW || mode == Mode::ProfilesICW))
+            ShowRelatives(mode);
+        chosen.chooseIn(m_OverlappingSegmentList);
+    };
 }
 
 void MRCAContainer::LoadOverlappingSegments(qint64 profileId, qint64 chr, double start, double end, qint64 mode)

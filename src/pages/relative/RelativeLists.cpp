@@ -29,6 +29,7 @@
 #include "ui/ShownResult.h"
 #include "ui/TabContainer.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QHeaderView>
@@ -241,10 +242,13 @@ std::function<void()> RelativeContainer::ShownNow()
     const std::optional<SearchShown> search =
         m_searchShown && m_searchShown->generation == m_fillGeneration ? m_searchShown : std::nullopt;
     const ChosenRows listed(m_RelativeList);
+    const qint64 notesPage = m_RelativeResearch->NotesId;
     // The tabs' lists; a list whose choice fills another comes before it.
     const std::function<void()> rows =
         rowsShownNow({m_SourceList, m_RelativeAncestorList, m_CommonSurnameList, m_ConnectionList,
                       m_mrca->MatchList(), m_ahnentafel->RelativeListBox()});
+    const std::function<void()> overlap = m_mrca->OverlapShownNow();
+    const std::function<void()> merge = m_merge->ShownNow();
     return [=, this] {
         if (!app().isConnected)
             return;
@@ -267,9 +271,20 @@ std::function<void()> RelativeContainer::ShownNow()
         // A restored database is read afresh: the same relative where it has one.
         if (shown >= 0 && RelativeId != shown && Globals::ToRelative(shown))
             LoadRelativeRecord(shown, -1);
+        // Its research-notes page by its id; the newest where the database opened has not
+        // that page. Reading the notes puts the keyboard there; the user stays where they were.
+        if (notesPage >= 0 && RelativeId == shown && m_RelativeResearch->NotesId != notesPage) {
+            const QPointer<QWidget> focus = QApplication::focusWidget();
+            m_RelativeResearch->LoadNotes(notesPage);
+            if (focus && QApplication::focusWidget() != focus)
+                focus->setFocus();
+        }
         if (tab >= 0 && m_aPagePanel->Value() != tab)
             SetTabs(tab);
         rows();
+        overlap();
+        if (RelativeId == shown)
+            merge();
     };
 }
 

@@ -318,8 +318,8 @@ std::function<void()> RelativeListContainer::ShownNow()
     const int top = m_RelativeListBox->rowAt(0);
     const qint64 topTag = top >= 0 ? m_model->Tag(top) : -1;
     const ChosenRows chosen(m_RelativeListBox);
-    const std::optional<SearchShown> search =
-        m_searchShown && !isStale(m_searchShown->generation) ? m_searchShown : std::nullopt;
+    const Listing listing = listingShownNow();
+    const std::optional<SearchShown>& search = listing.search;
     return [=, this] {
         if (!app().isConnected || app().SearchOn)
             return;
@@ -354,6 +354,7 @@ std::function<void()> RelativeListContainer::ShownNow()
             if (!fillBySourceRow(row))
                 return;
         }
+        replayListing(listing);
         if (const int row = m_model->FindRow(topTag); row >= 0)
             m_RelativeListBox->scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
         chosen.chooseIn(m_RelativeListBox);

@@ -85,7 +85,8 @@ public:
     void AddSearchRow(const RowSet* row);
     void OnProfileChange();
     void OnPageChange();
-    // The search (or source or group), status, side, top row and chosen rows.
+    // The search (or source or group), status, side, the menu's listings run on it, top row
+    // and chosen rows.
     std::function<void()> ShownNow() override;
     void ShowRelativeRelationships(qint64 relativeId);
     void LoadSources(bool alreadyLoaded);
@@ -214,6 +215,12 @@ private:
     // A command is running (its loops yield): no second one starts meanwhile.
     bool m_menuCommandRunning = false;
     static const QVector<MenuCommand>& menuCommands();
+    // The command of the menu item's text (letter case aside); none for another text.
+    static const MenuCommand* findMenuCommand(const QString& item);
+    // Runs the command on the rows chosen, in the frame of the menu: the page shut while it
+    // runs, a database failure told (no end then). A listing that changed what is listed
+    // becomes a step of what the list shows.
+    std::optional<MenuCommandEnd> runMenuCommand(const MenuCommand& command);
     // Writes the name into the relative's row and its segment rows in one transaction.
     void menuRenameRelative(qint64 relativeId, const QString& name);
     void menuOpenMergeTab();
@@ -338,6 +345,27 @@ private:
         quint64 generation = 0;
     };
     std::optional<SearchShown> m_searchShown;
+    // A listing of the menu run on the rows on show, and the relative chosen when it ran.
+    struct ListingStep
+    {
+        QString command;
+        qint64 relativeId = -1;
+    };
+    // What the list shows: the search it was filled by (else the source or group of the
+    // popups), then the menu's listings run on it in turn, from the mutual set the first
+    // found. It holds while the fill left by the last of them is on show.
+    struct Listing
+    {
+        std::optional<SearchShown> search;
+        QVector<qint64> mutualIcws, mutualIds;
+        QVector<ListingStep> steps;
+        quint64 generation = 0;
+    };
+    std::optional<Listing> m_listing;
+    Listing listingShownNow() const;
+    // Runs the listings again on the rows listed now, each on its relative; stops at one
+    // whose relative is not listed, or that lists nothing.
+    void replayListing(const Listing& listing);
     // The fill runs as a command of its own and puts its progress into the status line.
     bool m_fillReports = false;
     // The search field saw the press of the Return key now released (a Return that chose a

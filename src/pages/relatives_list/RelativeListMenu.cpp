@@ -3,6 +3,7 @@
 
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "pages/relatives_list/RelativeListMenuSupport.h"
+#include "pages/relatives_list/RelativeListModel.h"
 
 #include "app/App.h"
 #include "app/MainWindowSeam.h"
@@ -12,6 +13,7 @@
 #include "shared/OneTransaction.h"
 #include "shared/RecordAccess.h"
 
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QTableView>
 
@@ -98,6 +100,8 @@ struct RelativeListContainer::MenuCommand
 {
     QString text;
     MenuCommandEnd (RelativeListContainer::*run)(const QString&);
+    // It lists relatives in place of those on show, writing nothing: run again after a copy.
+    bool lists = false;
 };
 
 const QVector<RelativeListContainer::MenuCommand>& RelativeListContainer::menuCommands()
@@ -105,18 +109,18 @@ const QVector<RelativeListContainer::MenuCommand>& RelativeListContainer::menuCo
     static const QVector<MenuCommand> c = {
         {QStringLiteral("Open the Relative's page"), &RelativeListContainer::cmdOpenRelativePage},
         {QStringLiteral("Capitalize Relative Name"), &RelativeListContainer::cmdCapitalizeName},
-        {QStringLiteral("Show Relatives ICW"), &RelativeListContainer::cmdShowICW},
-        {QStringLiteral("Show Recent Relative Adds"), &RelativeListContainer::cmdRecentAdds},
-        {QStringLiteral("Show Relatives with same Email"), &RelativeListContainer::cmdSameEmail},
-        {QStringLiteral("Show Relatives with Ahnentafel"), &RelativeListContainer::cmdDisplayFilter},
-        {QStringLiteral("Show Relatives without an Ahnentafel"), &RelativeListContainer::cmdDisplayFilter},
-        {QStringLiteral("Show Relatives with Tree URLs"), &RelativeListContainer::cmdDisplayFilter},
-        {QStringLiteral("Show Relatives without Tree URLs"), &RelativeListContainer::cmdDisplayFilter},
-        {QStringLiteral("Show Relatives Unique to this Profile"), &RelativeListContainer::cmdDisplayFilter},
-        {QStringLiteral("Show Relatives on Multiple Profiles"), &RelativeListContainer::cmdDisplayFilter},
-        {QStringLiteral("Show Relatives Without ICW"), &RelativeListContainer::cmdDisplayFilter},
+        {QStringLiteral("Show Relatives ICW"), &RelativeListContainer::cmdShowICW, true},
+        {QStringLiteral("Show Recent Relative Adds"), &RelativeListContainer::cmdRecentAdds, true},
+        {QStringLiteral("Show Relatives with same Email"), &RelativeListContainer::cmdSameEmail, true},
+        {QStringLiteral("Show Relatives with Ahnentafel"), &RelativeListContainer::cmdDisplayFilter, true},
+        {QStringLiteral("Show Relatives without an Ahnentafel"), &RelativeListContainer::cmdDisplayFilter, true},
+        {QStringLiteral("Show Relatives with Tree URLs"), &RelativeListContainer::cmdDisplayFilter, true},
+        {QStringLiteral("Show Relatives without Tree URLs"), &RelativeListContainer::cmdDisplayFilter, true},
+        {QStringLiteral("Show Relatives Unique to this Profile"), &RelativeListContainer::cmdDisplayFilter, true},
+        {QStringLiteral("Show Relatives on Multiple Profiles"), &RelativeListContainer::cmdDisplayFilter, true},
+        {QStringLiteral("Show Relatives Without ICW"), &RelativeListContainer::cmdDisplayFilter, true},
         {QStringLiteral("Show Relative's Top Relationships"), &RelativeListContainer::cmdTopRelationships},
-        {QStringLiteral("Show Mutually ICW for Selected"), &RelativeListContainer::cmdMutuallyICW},
+        {QStringLiteral("Show Mutually ICW for Selected"), &RelativeListContainer::cmdMutuallyICW, true},
         {QStringLiteral("Show Common Ahnentafel Groups"), &RelativeListContainer::cmdGroupAnalysis},
         {QStringLiteral("Show Common Ahnentafel Surnames"), &RelativeListContainer::cmdSurnameAnalysis},
         {QStringLiteral("Show Profile Ahnentafel Groups"), &RelativeListContainer::cmdGroupAnalysis},
@@ -191,6 +195,43 @@ private:
     RelativeListContainer& m_page;
 };
 
+const RelativeListContainer::MenuCommand* RelativeListContainer::findMenuCommand(const QString& item)
+{
+    for (const MenuCommand& c : menuCommands())
+        if (c.text.compare(item, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+std::optional<RelativeListContainer::MenuCommandEnd> RelativeListContainer::runMenuCommand(const MenuCommand& command)
+{
+    // A listing that leaves the same rows (and mutual set) changes nothing to run again.
+    std::optional<Listing> listing;
+    QVector<qint64> listed, mutual;
+    const qint64 relativeId = RowTag(SelectedIndex());
+    if (command.lists) {
+        listing = listingShownNow();
+        listed = m_model->Tags();
+        mutual = MutualrIds;
+    }
+    MenuCommandEnd end = MenuCommandEnd::CommonEnd;
+    {
+        MenuCommandGuard guard(*this);
+        try {
+            end = (this->*(command.run))(command.text);
+        } catch (const DbException& e) {
+            Globals::myDatabaseException(QStringLiteral("RelativeListBox/MenuAction"), e.error, false);
+            return std::nullopt;
+        }
+    }
+    if (listing && end != MenuCommandEnd::NotHandled && (m_model->Tags() != listed || MutualrIds != mutual)) {
+        listing->steps.append({command.text, relativeId});
+        listing->generation = m_fillGeneration;
+        m_listing = std::move(listing);
+    }
+    return end;
+}
+
 bool RelativeListContainer::RelativeListBox_ContextualMenuAction(const QString& item)
 {
     if (m_menuCommandRunning)
@@ -202,22 +243,12 @@ bool RelativeListContainer::RelativeListBox_ContextualMenuAction(const QString& 
         return false;
     ScrollIndex = selected;
 
-    const MenuCommand* command = nullptr;
-    for (const MenuCommand& c : menuCommands())
-        if (c.text.compare(item, Qt::CaseInsensitive) == 0) {
-            command = &c;
-            break;
-        }
     MenuCommandEnd end = MenuCommandEnd::CommonEnd;
-    {
-        MenuCommandGuard guard(*this);
-        try {
-            if (command)
-                end = (this->*(command->run))(command->text);
-        } catch (const DbException& e) {
-            Globals::myDatabaseException(QStringLiteral("RelativeListBox/MenuAction"), e.error, false);
+    if (const MenuCommand* command = findMenuCommand(item)) {
+        const std::optional<MenuCommandEnd> ran = runMenuCommand(*command);
+        if (!ran)
             return true;
-        }
+        end = *ran;
     }
     switch (end) {
     case MenuCommandEnd::NotHandled:
@@ -232,6 +263,37 @@ bool RelativeListContainer::RelativeListBox_ContextualMenuAction(const QString& 
         main->storedRowsDeleted();
     app().SetPointer(App::Pointer::Finger);
     return true;
+}
+
+RelativeListContainer::Listing RelativeListContainer::listingShownNow() const
+{
+    if (m_listing && !isStale(m_listing->generation))
+        return *m_listing;
+    Listing fill;
+    if (m_searchShown && !isStale(m_searchShown->generation))
+        fill.search = m_searchShown;
+    fill.mutualIcws = MutuallyICWs;
+    fill.mutualIds = MutualrIds;
+    return fill;
+}
+
+void RelativeListContainer::replayListing(const Listing& listing)
+{
+    if (listing.steps.isEmpty())
+        return;
+    MutuallyICWs = listing.mutualIcws;
+    MutualrIds = listing.mutualIds;
+    for (const ListingStep& step : listing.steps) {
+        const MenuCommand* command = findMenuCommand(step.command);
+        const int row = m_model->FindRow(step.relativeId);
+        if (!command || row < 0 || m_menuCommandRunning)
+            return;
+        m_RelativeListBox->selectionModel()->setCurrentIndex(
+            m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const std::optional<MenuCommandEnd> end = runMenuCommand(*command);
+        if (!end || *end == MenuCommandEnd::NotHandled)
+            return;
+    }
 }
 
 // --- the two commands of the top level ---

@@ -206,6 +206,58 @@ TEST_F(MergeTest, CandidatesComeFromTheListTheNamesOrTheAddresses)
     EXPECT_EQ(candidates->model()->rowCount(), 1);
 }
 
+// A copy of the database (a backup, a restore of it) leaves the panel on the same kept
+// relative with the candidates it listed, the duplicate chosen and the fields ticked.
+TEST_F(MergeTest, ACopyKeepsTheCandidatesTheDuplicateAndTheTicks)
+{
+    relative(1, QStringLiteral("Ann Lee"));
+    relative(2, QStringLiteral("ann lee"));
+    relative(3, QStringLiteral("Bea"));
+    showMain();
+    page()->LoadRelativeRecord(1, -1);
+    chooseCriterion(QStringLiteral("Show All Relatives"));
+    merge()->LoadToRelative(1, QString(), -1);
+    ASSERT_GT(grid()->rowCount(), 2);
+    const struct
+    {
+        const char* name;
+        int choice;
+        qint64 duplicate;
+        QStringList candidates;
+    } cases[] = {
+        {"the page's list", 0, 3, {"ann lee", "Bea"}},
+        {"identical names", 1, 2, {"ann lee"}},
+    };
+    const QString backup = dataFile(QStringLiteral("Merge_Backup.sqlite"));
+    for (const auto& c : cases) {
+        for (void (Main::*command)() : {&Main::_BackupDatabase_Action, &Main::_RestoreDatabase_Action}) {
+            SCOPED_TRACE(std::string(c.name) + (command == &Main::_BackupDatabase_Action ? ", backup" : ", restore"));
+            merge()->DisplayChoice()->SetListIndex(c.choice);
+            const QTableView* candidates = merge()->MergeFromList();
+            const int row = static_cast<int>(column(candidates, 0).indexOf(
+                scalar(QStringLiteral("SELECT Relative_Name FROM Relatives WHERE Id = ?"), {c.duplicate})));
+            ASSERT_GE(row, 0);
+            merge()->MergeFromList()->selectRow(row);
+            ASSERT_EQ(merge()->MergeFrom, c.duplicate);
+            tick(0, true);
+            tick(2, true);
+            ui.files = {backup};
+            dialogs.files = {backup};
+            (main.get()->*command)();
+            QApplication::processEvents();
+            EXPECT_EQ(merge()->MergeTo, 1);
+            EXPECT_EQ(merge()->DisplayChoice()->ListIndex(), c.choice);
+            EXPECT_EQ(column(candidates, 0), c.candidates);
+            EXPECT_EQ(merge()->MergeFrom, c.duplicate);
+            EXPECT_TRUE(ticked(0));
+            EXPECT_FALSE(ticked(1));
+            EXPECT_TRUE(ticked(2));
+            tick(0, false);
+            tick(2, false);
+        }
+    }
+}
+
 TEST_F(MergeTest, TheKeyMenuCopiesAndDeletesKeys)
 {
     relative(1, QStringLiteral("Kept"));

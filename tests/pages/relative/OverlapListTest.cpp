@@ -386,6 +386,51 @@ TEST_F(OverlapListTest, AllICWViewListsEachPartnerOnceByDescendingShare)
     EXPECT_TRUE(cells(ColRelative).contains(QStringLiteral("Too little"))) << "0 cM passes a minimum of 0";
 }
 
+// A copy of the database (a backup, a restore of it) lists the relatives as they were listed,
+// read again, on the row chosen: a segment's list and the relative's own lists.
+TEST_F(OverlapListTest, ACopyKeepsTheListAndItsChosenRow)
+{
+    relative(S, QStringLiteral("Shown Person"), {}, {Alice, Bob});
+    relative(21, QStringLiteral("Big"));
+    relative(22, QStringLiteral("Middle"));
+    shared(21, 1200.5);
+    shared(22, 210.3);
+    link(S, 21);
+    link(22, S);
+    const qint64 selected = segment(S, 1, 10, 30, 40);
+    segment(21, 1, 10.5, 25, 20);
+    segment(22, 1, 9.5, 26, 30);
+    showMain();
+    show(S);
+    const struct
+    {
+        const char* name;
+        const char* command;
+        QStringList listed;
+        int chosen;
+    } cases[] = {
+        {"overlapping", "Show Overlapping Relatives", {"Middle", "Shown Person", "Big"}, 2},
+        {"all in common with", "Show All ICW Relatives", {"Big", "Middle", "Shown Person"}, 1},
+        {"profiles", "Show ICW Profiles", {"Alice", "Bob"}, 1},
+    };
+    const QString backup = dataFile(QStringLiteral("Overlap_Backup.sqlite"));
+    for (const auto& c : cases) {
+        for (void (Main::*command)() : {&Main::_BackupDatabase_Action, &Main::_RestoreDatabase_Action}) {
+            SCOPED_TRACE(std::string(c.name) + (command == &Main::_BackupDatabase_Action ? ", backup" : ", restore"));
+            selectSegment(selected);
+            ASSERT_TRUE(run(QLatin1String(c.command)));
+            ASSERT_EQ(cells(ColRelative), c.listed);
+            list()->SetListIndex(c.chosen);
+            ui.files = {backup};
+            dialogs.files = {backup};
+            (main.get()->*command)();
+            QApplication::processEvents();
+            EXPECT_EQ(cells(ColRelative), c.listed);
+            EXPECT_EQ(list()->ListIndex(), c.chosen);
+        }
+    }
+}
+
 TEST_F(OverlapListTest, InCommonIdsAreThePartnersOfTheStoredRowsOnceEach)
 {
     link(S, 51, 1, 10, 20, 15);

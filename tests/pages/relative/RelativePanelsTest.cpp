@@ -154,6 +154,38 @@ TEST_F(RelativeNotesTest, PagesAreAddedDeletedAndNeverLost)
     EXPECT_EQ(status(), QStringLiteral("before"));
 }
 
+// A copy of the database leaves the research-notes page shown, read from the database opened;
+// a restored file without that page shows the newest.
+TEST_F(RelativeNotesTest, ACopyKeepsThePageShown)
+{
+    relative(1, QStringLiteral("Noted"));
+    page_(1, "2024-01-01 10:00:00", "oldest");
+    page_(1, "2024-02-01 10:00:00", "middle");
+    page_(1, "2024-03-01 10:00:00", "newest");
+    showMain();
+    page()->LoadRelativeRecord(1, -1);
+    NotesContainer* n = notes();
+    n->btnGoBack_MouseUp();
+    ASSERT_EQ(n->MyNotes()->toPlainText(), QStringLiteral("middle"));
+    const QString backup = dataFile(QStringLiteral("Notes_Backup.sqlite"));
+    for (void (Main::*command)() : {&Main::_BackupDatabase_Action, &Main::_RestoreDatabase_Action}) {
+        ui.files = {backup};
+        dialogs.files = {backup};
+        (main.get()->*command)();
+        QApplication::processEvents();
+        EXPECT_EQ(page()->RelativeId, 1);
+        EXPECT_EQ(n->MyNotes()->toPlainText(), QStringLiteral("middle"));
+    }
+    n->btnNewPage_MouseUp();
+    ASSERT_EQ(pages(), 4);
+    ui.files = {backup};
+    dialogs.files = {backup};
+    main->_RestoreDatabase_Action();
+    QApplication::processEvents();
+    EXPECT_EQ(pages(), 3);
+    EXPECT_EQ(n->MyNotes()->toPlainText(), QStringLiteral("newest"));
+}
+
 // --- links ---
 
 class RelativeLinksTest : public RelativePageFixture

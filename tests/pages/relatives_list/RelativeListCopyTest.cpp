@@ -1,5 +1,6 @@
 #include "RelativeListPageFixture.h"
 
+#include <QDate>
 #include <QItemSelectionModel>
 
 namespace {
@@ -156,6 +157,92 @@ TEST_F(RelativeListCopyTest, ASearchStaysListedOnTheChosenRow)
     QApplication::processEvents();
     EXPECT_EQ(names(), (QStringList{"Ann Lee", "Mary Smith", "Zed Jones"}));
     EXPECT_EQ(chosen(), mary);
+}
+
+// The menu's listings stay listed through a copy, run again in turn on the listing they were
+// run on (a source or a search), read from the database opened, on the row the user had
+// chosen. Ann and Mary are in common with each other; Ann and Zed are new today and have a
+// tree; Mary and Zed share an address.
+TEST_F(RelativeListCopyTest, TheMenusListingsStayListedOnTheChosenRow)
+{
+    exec("INSERT INTO Triangulations (RelativeId1, RelativeId2, Chr, Start_Point, End_Point, cMs) VALUES (?, ?, 0, 0, "
+         "0, 0)",
+         {ann, mary});
+    const QString today = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+    exec("UPDATE Relatives SET Status = 0, Status_Date = ? WHERE Id IN (?, ?)", {today, ann, zed});
+    exec("UPDATE Relatives SET Contact_Email = 'mz@x.org' WHERE Id IN (?, ?)", {mary, zed});
+    exec("INSERT INTO Ahnentafel (RelativeId, Sequence, Name) VALUES (?, 1, 'Root'), (?, 1, 'Root')", {ann, zed});
+    const qint64 otto = count(QStringLiteral("SELECT Id FROM Relatives WHERE Relative_Name = 'Otto Other'"));
+
+    struct Step
+    {
+        const char* command;
+        qint64 relative;
+    };
+    const struct
+    {
+        const char* name;
+        const char* search;  // the listing the steps run on: the search's text, else the source
+        QVector<Step> steps;
+        QStringList listed;
+        qint64 chosen;
+    } cases[] = {
+        {"in common with", nullptr, {{"Show Relatives ICW", ann}}, {"Ann Lee", "Mary Smith"}, mary},
+        {"mutually in common with", nullptr, {{"Show Mutually ICW for Selected", mary}}, {"Ann Lee", "Mary Smith"}, ann},
+        {"recent adds", nullptr, {{"Show Recent Relative Adds", mary}}, {"Ann Lee", "Zed Jones"}, zed},
+        {"same e-mail", nullptr, {{"Show Relatives with same Email", mary}}, {"Mary Smith", "Zed Jones"}, zed},
+        {"a display filter", nullptr, {{"Show Relatives without an Ahnentafel", ann}}, {"Mary Smith"}, mary},
+        {"a display filter on a search", "e", {{"Show Relatives with Ahnentafel", otto}}, {"Ann Lee", "Zed Jones"}, zed},
+        {"a display filter on the in-common-with view",
+         nullptr,
+         {{"Show Relatives ICW", ann}, {"Show Relatives with Ahnentafel", mary}},
+         {"Ann Lee"},
+         ann},
+    };
+    const QString backup = dataFile(QStringLiteral("Listings.sqlite"));
+    QTableView* list = page()->RelativeListBox();
+    const auto choose = [&](qint64 relative) {
+        const int row = model()->FindRow(relative);
+        ASSERT_GE(row, 0);
+        list->selectionModel()->setCurrentIndex(model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    for (const auto& c : cases) {
+        for (void (Main::*command)() : {&Main::_BackupDatabase_Action, &Main::_RestoreDatabase_Action}) {
+            SCOPED_TRACE(std::string(c.name) + (command == &Main::_BackupDatabase_Action ? ", backup" : ", restore"));
+            if (c.search) {
+                page()->Search()->setText(QLatin1String(c.search));
+                page()->btnSearch_Action();
+            } else {
+                page()->ResetSourceFilter();
+                chooseMarysRow();
+            }
+            for (const Step& step : c.steps) {
+                choose(step.relative);
+                ASSERT_TRUE(page()->RelativeListBox_ContextualMenuAction(QLatin1String(step.command)));
+            }
+            ASSERT_EQ(names(), c.listed);
+            choose(c.chosen);
+            ui.files = {backup};
+            (main.get()->*command)();
+            QApplication::processEvents();
+            EXPECT_EQ(names(), c.listed);
+            EXPECT_EQ(chosen(), c.chosen);
+        }
+    }
+    EXPECT_EQ(ui.texts().last(), QStringLiteral("Database restored"));
+
+    // A source chosen after a listing lists by the source.
+    page()->ResetSourceFilter();
+    chooseMarysRow();
+    choose(ann);
+    page()->RelativeListBox_ContextualMenuAction(QStringLiteral("Show Relatives ICW"));
+    page()->ResetSourceFilter();
+    chooseMarysRow();
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    QApplication::processEvents();
+    EXPECT_EQ(names(), (QStringList{"Ann Lee", "Mary Smith", "Zed Jones"}));
 }
 
 } // namespace

@@ -17,10 +17,12 @@
 #include "ui/CustomControls.h"
 #include "ui/Look.h"
 #include "ui/Shapes.h"
+#include "ui/ShownPage.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QDateTime>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -659,6 +661,43 @@ void MergeContainer::dropFromPageListCopy(const QVector<qint64>& ids, bool wasVa
         return;
     m_listCopy.removeIf([&ids](const CandidateModel::Row& r) { return ids.contains(r.id); });
     m_listCopyValid = true;
+}
+
+std::function<void()> MergeContainer::ShownNow()
+{
+    const qint64 kept = MergeTo;
+    const qint64 from = MergeFrom;
+    const int choice = m_DisplayChoice->ListIndex();
+    // The fields by their column names, ticked or not.
+    QHash<QString, Qt::CheckState> ticks;
+    for (int row = 0; row < m_fields->rowCount(); ++row)
+        ticks.insert(m_fields->item(row, 0)->data(Globals::RowTagRole).toString(), m_fields->item(row, 1)->checkState());
+    const ChosenRows fields(m_FieldListBox);
+    const ChosenRows keys(m_MergeKeys);
+    return [=, this] {
+        // The open empties the panel: the kept relative is loaded again.
+        if (kept >= 0 && MergeTo != kept)
+            LoadToRelative(kept, QString(), -1);
+        if (kept < 0 || MergeTo != kept)
+            return;
+        if (choice >= 0 && m_DisplayChoice->ListIndex() != choice)
+            m_DisplayChoice->SetListIndex(choice);
+        for (int row = 0; from >= 0 && row < m_candidates->rowCount(); ++row)
+            if (m_candidates->Tag(row) == from) {
+                if (selectedRow(m_MergeFromList) != row)
+                    m_MergeFromList->selectRow(row);
+                break;
+            }
+        if (MergeFrom != from)
+            return;
+        for (int row = 0; row < m_fields->rowCount(); ++row) {
+            const auto tick = ticks.constFind(m_fields->item(row, 0)->data(Globals::RowTagRole).toString());
+            if (tick != ticks.cend() && m_fields->item(row, 1)->checkState() != *tick)
+                m_fields->item(row, 1)->setCheckState(*tick);
+        }
+        fields.chooseIn(m_FieldListBox);
+        keys.chooseIn(m_MergeKeys);
+    };
 }
 
 void MergeContainer::MergeFromList_Change()

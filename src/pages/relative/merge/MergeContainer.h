@@ -70,6 +70,10 @@ public:
     void LoadFromRelative(qint64 relativeId);
     // Forgets both relatives and empties the lists and the segment summaries.
     void ResetMergeForm();
+    // The panel as it is now, as the call that shows it again for the same kept relative
+    // (made while the Relative page shows it): the candidates it lists, the duplicate chosen
+    // among them, the fields ticked and the rows chosen.
+    std::function<void()> ShownNow();
     void LoadMergeKeys(qint64 relativeId);
     // The relative's segments as fixed-width lines under "Profile  -Segment- cMs * Group";
     // empty without segments.
