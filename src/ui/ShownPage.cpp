@@ -90,3 +90,18 @@ std::function<void()> ShownPage::rowsShownNow(std::initializer_list<QAbstractIte
             chosen.chooseIn(list);
     };
 }
+
+void replayListingSteps(const QVector<ListingStep>& steps, QAbstractItemView* list,
+                        const std::function<int(qint64)>& rowOf, const std::function<bool(const QString&)>& run)
+{
+    for (const ListingStep& step : steps) {
+        QAbstractItemModel* model = list ? list->model() : nullptr;
+        const int row = model ? rowOf(step.relativeId) : -1;
+        if (row < 0 || row >= model->rowCount() || !list->selectionModel())
+            return;
+        list->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (!run(step.command))
+            return;
+    }
+}

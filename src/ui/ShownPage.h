@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QVariant>
 #include <QVector>
 
@@ -25,6 +26,20 @@ protected:
     // The rows chosen in each of the lists now, as the call that chooses them again.
     static std::function<void()> rowsShownNow(std::initializer_list<QAbstractItemView*> lists);
 };
+
+// A command of a list that changed what the list lists, run on the row of a record (the
+// record key of the row's first cell, Globals::RowTagRole, as a number).
+struct ListingStep
+{
+    QString command;
+    qint64 relativeId = -1;
+};
+
+// Runs the steps again on the list as it is filled now, in turn, each on its record's row
+// chosen again: `rowOf` finds the row of a record (-1 for none), `run` runs a command and
+// says whether it ran. Stops at a step whose record is not listed or whose command did not run.
+void replayListingSteps(const QVector<ListingStep>& steps, QAbstractItemView* list,
+                        const std::function<int(qint64)>& rowOf, const std::function<bool(const QString&)>& run);
 
 // The rows chosen in a list, by the record keys behind them (their first cell's
 // Globals::RowTagRole; by their place in a list without keys, or among rows sharing a

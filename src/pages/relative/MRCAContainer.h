@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/SelectBy.h"
+#include "ui/ShownPage.h"
 
 #include <QHash>
 #include <QString>
@@ -271,7 +272,7 @@ public:
     void ShowRelatives(qint64 mode);
     // The list of relatives as it is listed now, as the call that lists it again once the
     // segment list has its row chosen again: a list of the relative's (not of a segment) read
-    // again, and its chosen rows.
+    // again with the mutual steps taken on it, and its chosen rows.
     std::function<void()> OverlapShownNow();
     // Fills the list for the segment displays (overlapping, triangulations, ICW).
     void LoadOverlappingSegments(qint64 profileId, qint64 chr, double start, double end, qint64 mode);
@@ -313,5 +314,10 @@ private:
     // The segment the segment displays were last filled for; -1 for another display.
     qint64 m_overlapSegment = -1;
     bool m_overlapCommandRunning = false;
+    // The mutual steps taken on the relatives in common with the shown one, each on the
+    // relative chosen then, and the relatives the last of them left listed: they hold while
+    // those are listed.
+    QVector<ListingStep> m_mutualSteps;
+    QVector<qint64> m_mutualListed;
 };
 

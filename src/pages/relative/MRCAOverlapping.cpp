@@ -83,6 +83,7 @@ QString shownName()
 }
 
 const QString kWarning = QStringLiteral("Warning:  This may have unintended results so backup before using.");
+const QString kMutualStep = QStringLiteral("Show Mutually ICW for Selected");
 
 } // namespace
 
@@ -371,12 +372,24 @@ void MRCAContainer::ShowRelatives(qint64 mode)
 std::function<void()> MRCAContainer::OverlapShownNow()
 {
     const qint64 mode = SelectBy;
-    const bool mutual = MutuallyICW;
+    const QVector<ListingStep> steps =
+        mode == Mode::AllICW && OverlapListedTags() == m_mutualListed ? m_mutualSteps : QVector<ListingStep>();
     const ChosenRows chosen(m_OverlappingSegmentList);
     return [=, this] {
         // A segment's list follows the segment chosen again.
-        if (!mutual && (mode == Mode::AllICW || mode == Mode::ProfilesICW))
+        if (mode == Mode::AllICW || mode == Mode::ProfilesICW) {
+            MutuallyICW = false;
             ShowRelatives(mode);
+        }
+        replayListingSteps(
+            steps, m_OverlappingSegmentList,
+            [this](qint64 relativeId) { return static_cast<int>(OverlapListedTags().indexOf(relativeId)); },
+            [this](const QString& text) {
+                const qsizetype taken = m_mutualSteps.size();
+                if (m_overlapCommandRunning || !OverlapRunCommand(text))
+                    return false;
+                return m_mutualSteps.size() > taken;
+            });
         chosen.chooseIn(m_OverlappingSegmentList);
     };
 }
@@ -485,6 +498,11 @@ void MRCAContainer::ShowAllICWs()
     }
     // Every completed step starts the next from the rows then listed.
     MutuallyICWs.clear();
+    if (MutuallyICW)
+        m_mutualSteps.append({kMutualStep, MutualrIds.last()});
+    else
+        m_mutualSteps.clear();
+    m_mutualListed = OverlapListedTags();
     // The rows come largest share first, as the numeric sort of that column puts them.
     const QSignalBlocker quiet(list.horizontalHeader());
     list.horizontalHeader()->setSortIndicator(OverlapList::ColCMs, Qt::DescendingOrder);
@@ -617,8 +635,9 @@ bool MRCAContainer::OverlapRunCommand(const QString& text)
             ShowRelatives(d.mode);
             return true;
         }
-    if (is("Show All ICW Relatives") || is("Show Mutually ICW for Selected")) {
-        MutuallyICW = is("Show Mutually ICW for Selected");
+    const bool mutualStep = text.compare(kMutualStep, Qt::CaseInsensitive) == 0;
+    if (is("Show All ICW Relatives") || mutualStep) {
+        MutuallyICW = mutualStep;
         ShowRelatives(Mode::AllICW);
         return true;
     }

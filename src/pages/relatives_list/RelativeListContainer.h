@@ -345,12 +345,6 @@ private:
         quint64 generation = 0;
     };
     std::optional<SearchShown> m_searchShown;
-    // A listing of the menu run on the rows on show, and the relative chosen when it ran.
-    struct ListingStep
-    {
-        QString command;
-        qint64 relativeId = -1;
-    };
     // What the list shows: the search it was filled by (else the source or group of the
     // popups), then the menu's listings run on it in turn, from the mutual set the first
     // found. It holds while the fill left by the last of them is on show.

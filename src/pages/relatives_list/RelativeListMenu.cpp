@@ -283,17 +283,15 @@ void RelativeListContainer::replayListing(const Listing& listing)
         return;
     MutuallyICWs = listing.mutualIcws;
     MutualrIds = listing.mutualIds;
-    for (const ListingStep& step : listing.steps) {
-        const MenuCommand* command = findMenuCommand(step.command);
-        const int row = m_model->FindRow(step.relativeId);
-        if (!command || row < 0 || m_menuCommandRunning)
-            return;
-        m_RelativeListBox->selectionModel()->setCurrentIndex(
-            m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        const std::optional<MenuCommandEnd> end = runMenuCommand(*command);
-        if (!end || *end == MenuCommandEnd::NotHandled)
-            return;
-    }
+    replayListingSteps(
+        listing.steps, m_RelativeListBox, [this](qint64 relativeId) { return m_model->FindRow(relativeId); },
+        [this](const QString& text) {
+            const MenuCommand* command = findMenuCommand(text);
+            if (!command || m_menuCommandRunning)
+                return false;
+            const std::optional<MenuCommandEnd> end = runMenuCommand(*command);
+            return end && *end != MenuCommandEnd::NotHandled;
+        });
 }
 
 // --- the two commands of the top level ---

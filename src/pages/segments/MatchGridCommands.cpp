@@ -42,7 +42,6 @@ const QString kWarning = QStringLiteral("Warning:  This may have unintended resu
 const QString kEscape = QStringLiteral(" (Use ESC to return to full display).");
 
 using MainReach::mainExists;
-using MainReach::setStatus;
 using MainReach::redrawMap;
 
 QAction* addCommand(QMenu* menu, const QString& text)
@@ -175,13 +174,13 @@ MatchGridContainer::Outcome MatchGridContainer::RunCommand(const QString& text)
         if (text == QLatin1String(d.text)) {
             SetRelativeData();
             DisplayOption = d.mode;
-            setStatus(QLatin1String(d.prefix) + name + kEscape);
+            showDisplayHint(QLatin1String(d.prefix) + name + kEscape);
             return Outcome::Done;
         }
     if (text == QLatin1String("Show segments with Relatives Unique to this Profile")) {
         DisplayOption = UniqueToProfile;
-        setStatus(QStringLiteral("Displaying matches where Relative is Unique to this profile.  (Use ESC to return to "
-                                 "full display)."));
+        showDisplayHint(QStringLiteral("Displaying matches where Relative is Unique to this profile.  (Use ESC to "
+                                       "return to full display)."));
         return Outcome::Done;
     }
     if (text == QLatin1String("Toggle Notes display")) {

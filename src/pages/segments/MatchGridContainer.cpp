@@ -21,6 +21,7 @@
 #include "ui/Main.h"
 #include "ui/PagePanel.h"
 #include "ui/Shapes.h"
+#include "gate/Yield.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -226,8 +227,9 @@ std::function<void()> MatchGridContainer::ShownNow()
     };
     const Display shown{DisplayOption, Chr, StartPoint, EndPoint, RelativeId, m_btnChr->currentIndex(),
                         m_SearchBox->text(), m_surnamesSearched, RelativeList};
+    const QString hint = m_displayHint.option == DisplayOption ? m_displayHint.text : QString();
     const std::function<void()> rows = rowsShownNow({m_MatchListBox});
-    return [this, shown, rows] {
+    return [this, shown, hint, rows] {
         const bool sameChromosome = shown.chromosome < 0 || m_btnChr->currentIndex() == shown.chromosome;
         if (shown.option != Globals::eSelectBy::FullDisplay || !sameChromosome) {
             m_SearchBox->setText(shown.search);
@@ -249,7 +251,22 @@ std::function<void()> MatchGridContainer::ShownNow()
             AddMatches();
         }
         rows();
+        if (!hint.isEmpty() && DisplayOption == shown.option)
+            showDisplayHint(hint);
     };
+}
+
+void MatchGridContainer::showDisplayHint(const QString& hint)
+{
+    m_displayHint = {DisplayOption, hint};
+    if (!Yield::Busy::running()) {
+        setStatus(hint);
+        return;
+    }
+    Yield::later(this, [this, shown = m_displayHint] {
+        if (DisplayOption == shown.option && m_displayHint.text == shown.text)
+            setStatus(shown.text);
+    });
 }
 
 void MatchGridContainer::OnPageChange()
@@ -431,8 +448,9 @@ void MatchGridContainer::ShowSegmentOverlaps(qint64 chromosome, double start, do
     counted(m_btnMaternal, maternal);
     counted(m_btnPaternal, paternal);
     counted(m_btnUnknown, unknown);
+    m_displayHint = {};
     if (status)
-        setStatus(*status);
+        showDisplayHint(*status);
     if (mainExists() && mainWindow().myPagePanel()->Value() != Main::MatchIndex) {
         mainWindow().myPagePanel()->SetValue(Main::MatchIndex);
         ++reloads;

@@ -163,6 +163,10 @@ private:
     NoteSource EditedNote(int row) const;
     // The relatives whose surnames hold the text; none when no relative's do.
     static std::optional<QVector<qint64>> surnameRelatives(const QString& text);
+    // Puts the display's hint (how to return to the full display) into the status line and
+    // keeps it as the display's own. Within a command the hint follows the command's end,
+    // which puts the idle text there.
+    void showDisplayHint(const QString& hint);
 
     RectangleShape* m_Rectangle1 = nullptr;
     QLabel* m_Label1 = nullptr;
@@ -189,4 +193,11 @@ private:
     bool m_commandRunning = false;
     // The text the relatives of a surname search were found by.
     QString m_surnamesSearched;
+    // The hint the display shows in the status line, and the display it belongs to.
+    struct DisplayHint
+    {
+        qint64 option = -1;
+        QString text;
+    };
+    DisplayHint m_displayHint;
 };

@@ -393,10 +393,14 @@ TEST_F(OverlapListTest, ACopyKeepsTheListAndItsChosenRow)
     relative(S, QStringLiteral("Shown Person"), {}, {Alice, Bob});
     relative(21, QStringLiteral("Big"));
     relative(22, QStringLiteral("Middle"));
+    relative(23, QStringLiteral("Small"));
     shared(21, 1200.5);
     shared(22, 210.3);
+    shared(23, 95.0);
     link(S, 21);
     link(22, S);
+    link(S, 23);
+    link(21, 22); // Small is in common with the shown relative alone
     const qint64 selected = segment(S, 1, 10, 30, 40);
     segment(21, 1, 10.5, 25, 20);
     segment(22, 1, 9.5, 26, 30);
@@ -406,12 +410,14 @@ TEST_F(OverlapListTest, ACopyKeepsTheListAndItsChosenRow)
     {
         const char* name;
         const char* command;
+        const char* mutualStepOn; // the relative a mutual step is taken on, after the command
         QStringList listed;
         int chosen;
     } cases[] = {
-        {"overlapping", "Show Overlapping Relatives", {"Middle", "Shown Person", "Big"}, 2},
-        {"all in common with", "Show All ICW Relatives", {"Big", "Middle", "Shown Person"}, 1},
-        {"profiles", "Show ICW Profiles", {"Alice", "Bob"}, 1},
+        {"overlapping", "Show Overlapping Relatives", nullptr, {"Middle", "Shown Person", "Big"}, 2},
+        {"all in common with", "Show All ICW Relatives", nullptr, {"Big", "Middle", "Small", "Shown Person"}, 1},
+        {"a mutual step", "Show All ICW Relatives", "Big", {"Big", "Middle", "Shown Person"}, 1},
+        {"profiles", "Show ICW Profiles", nullptr, {"Alice", "Bob"}, 1},
     };
     const QString backup = dataFile(QStringLiteral("Overlap_Backup.sqlite"));
     for (const auto& c : cases) {
@@ -419,13 +425,21 @@ TEST_F(OverlapListTest, ACopyKeepsTheListAndItsChosenRow)
             SCOPED_TRACE(std::string(c.name) + (command == &Main::_BackupDatabase_Action ? ", backup" : ", restore"));
             selectSegment(selected);
             ASSERT_TRUE(run(QLatin1String(c.command)));
+            if (c.mutualStepOn) {
+                list()->SetListIndex(cells(ColRelative).indexOf(QLatin1String(c.mutualStepOn)));
+                ASSERT_TRUE(run(QStringLiteral("Show Mutually ICW for Selected")));
+            }
             ASSERT_EQ(cells(ColRelative), c.listed);
             list()->SetListIndex(c.chosen);
+            const QStringList marks = cells(ColMutual);
+            const QString title = panel()->SegmentsLabel()->text();
             ui.files = {backup};
             dialogs.files = {backup};
             (main.get()->*command)();
             QApplication::processEvents();
             EXPECT_EQ(cells(ColRelative), c.listed);
+            EXPECT_EQ(cells(ColMutual), marks);
+            EXPECT_EQ(panel()->SegmentsLabel()->text(), title);
             EXPECT_EQ(list()->ListIndex(), c.chosen);
         }
     }

@@ -1421,10 +1421,12 @@ TEST_F(MatchGridPageTest, ACopyKeepsTheDisplayAndTheChosenRow)
             ASSERT_EQ(shown, c.rows);
             list()->SetListIndex(list()->RowCount() - 1);
             const QString chosen = list()->RowTag(list()->ListIndex());
+            const QString hint = status();
             ui.files = {backup};
             (main.get()->*command)();
             QApplication::processEvents();
             EXPECT_EQ(grid()->DisplayOption, c.mode);
+            EXPECT_EQ(status(), hint);
             shown = tags();
             shown.sort();
             EXPECT_EQ(shown, c.rows);
