@@ -907,20 +907,24 @@ bool newActivation(QAccessibleEvent* event)
 QList<QPointer<QAbstractItemView>> g_heldLists;
 bool g_tellingList = false;
 
-bool isListNews(const QAccessibleEvent* event)
+bool isSelectionNews(QAccessible::Event type)
 {
-    switch (event->type()) {
-    case QAccessible::TableModelChanged:
+    switch (type) {
     case QAccessible::Selection:
     case QAccessible::SelectionAdd:
     case QAccessible::SelectionRemove:
     case QAccessible::SelectionWithin:
         return true;
-    case QAccessible::Focus:
-        return event->child() >= 0;
     default:
         return false;
     }
+}
+
+bool isListNews(const QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::Focus)
+        return event->child() >= 0;
+    return event->type() == QAccessible::TableModelChanged || isSelectionNews(event->type());
 }
 
 void tellList(QAbstractItemView* list)
@@ -1013,15 +1017,8 @@ constexpr qsizetype kToldSelectionRows = 64;
 
 bool selectionTooLargeToTell(const QAccessibleEvent* event)
 {
-    switch (event->type()) {
-    case QAccessible::Selection:
-    case QAccessible::SelectionAdd:
-    case QAccessible::SelectionRemove:
-    case QAccessible::SelectionWithin:
-        break;
-    default:
+    if (!isSelectionNews(event->type()))
         return false;
-    }
     const auto* list = qobject_cast<const QAbstractItemView*>(event->object());
     const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
     if (!selection)
