@@ -101,21 +101,24 @@ QList<NoteLine> readNote()
                 l.path = line.mid(second + 1);
             }
         }
+        // "<mark>\t<kept file>\t<the file it was kept for>", the kept file's name as the mark's pattern says.
+        const auto keptAs = [&l](const QString& mark, const QRegularExpression& name) {
+            const QRegularExpressionMatch m = name.match(l.path.mid(mark.size() + 1));
+            if (!m.hasMatch())
+                return false;
+            l.path = m.captured(1);
+            l.keptFor = m.captured(2);
+            return true;
+        };
         // The kept original's name ends as a copy's does; the file it was kept for follows.
         if (l.path.startsWith(keptMark() + QLatin1Char('\t'))) {
             static const QRegularExpression kept(QStringLiteral("^(.*?\\.kln-copy-[a-z0-9]{6}\\.tmp)\t(.+)$"));
-            const QRegularExpressionMatch m = kept.match(l.path.mid(keptMark().size() + 1));
-            if (!m.hasMatch())
+            if (!keptAs(keptMark(), kept))
                 continue;
-            l.path = m.captured(1);
-            l.keptFor = m.captured(2);
         } else if (l.path.startsWith(damagedMark() + QLatin1Char('\t'))) {
             static const QRegularExpression damaged(QStringLiteral("^(.*? \\(damaged [^)\t]*\\)[^/\t]*)\t(.+)$"));
-            const QRegularExpressionMatch m = damaged.match(l.path.mid(damagedMark().size() + 1));
-            if (!m.hasMatch())
+            if (!keptAs(damagedMark(), damaged))
                 continue;
-            l.path = m.captured(1);
-            l.keptFor = m.captured(2);
             l.damaged = true;
         }
         lines << l;

@@ -105,55 +105,64 @@ void post(const QString& text)
 
 using namespace detail;
 
-Hold::Hold()
+namespace {
+// The scopes below count on the window's thread only: work on another thread neither
+// yields nor paints, so it has nothing to hold off.
+void count(int& scopes, int by)
 {
     if (onGuiThread())
-        ++g_holds;
+        scopes += by;
+}
+
+bool counted(int scopes)
+{
+    return onGuiThread() && scopes > 0;
+}
+} // namespace
+
+Hold::Hold()
+{
+    count(g_holds, 1);
 }
 
 Hold::~Hold()
 {
-    if (onGuiThread())
-        --g_holds;
+    count(g_holds, -1);
 }
 
 bool Hold::active()
 {
-    return onGuiThread() && g_holds > 0;
+    return counted(g_holds);
 }
 
 Still::Still()
 {
-    if (onGuiThread())
-        ++g_stills;
+    count(g_stills, 1);
 }
 
 Still::~Still()
 {
-    if (onGuiThread())
-        --g_stills;
+    count(g_stills, -1);
 }
 
 bool Still::active()
 {
-    return onGuiThread() && g_stills > 0;
+    return counted(g_stills);
 }
 
 ReadsAside::ReadsAside()
 {
-    if (onGuiThread())
-        ++g_readsAside;
+    count(g_readsAside, 1);
 }
 
 ReadsAside::~ReadsAside()
 {
-    if (onGuiThread())
-        --g_readsAside;
+    count(g_readsAside, -1);
 }
 
 bool ReadsAside::active()
 {
-    return onGuiThread() && g_readsAside > 0;
+    return counted(g_readsAside);
 }
 
 ManualClock::ManualClock()
