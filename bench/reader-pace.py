@@ -2,13 +2,14 @@
 """What a blind user with the Orca screen reader meets after a long command on a big selection, with
 the real program driven from outside by real keys and clicks:
 
-    bench/run-paint-gaps --openbox --orca --bench=reader-pace [--runs=N] [--keys=N] [--keep]
+    bench/run-paint-gaps --openbox --orca --bench=reader-pace [--runs=N] [--keys=N] [--keep] [--reader-log=TOOL]
 
 brings the Release build up to date and runs this on a virtual display of its own with openbox, the
 accessibility bus and Qt's bridge on. Each run takes a fresh copy of the newest heavy benchmark
 database (/tmp/kinloom-bench/HeavyDatabase-*.sqlite, made by build/release/bench/bench_heavy_database;
 $KINLOOM_BENCH_DATA names another folder), starts Orca (bench/orca-listens, its words written down
-with their times) and then the program (build/release/src/kinloom) on the copy, and as a user does:
+with their times; --reader-log=TOOL starts that tool instead, which writes "time, said, text" lines)
+and then the program (build/release/src/kinloom) on the copy, and as a user does:
 the Relatives list page, the source "23andMe" (7,073 rows for the listed profile), a click on the
 first row, Shift+Page Down --keys times (84: about 2,000 rows selected), the Menu key, Down to
 "Delete Relatives", Right to "Delete Selected Relatives", Return, and a click on Yes in the question
@@ -365,6 +366,11 @@ def read_said(file):
         with open(file, encoding="utf-8", errors="replace") as f:
             for line in f:
                 stamp, _, text = line.rstrip("\n").partition("\t")
+                kind, tab, rest = text.partition("\t")
+                if tab and kind in ("said", "key"):
+                    if kind == "key":
+                        continue
+                    text = rest
                 try:
                     out.append((float(stamp), text))
                 except ValueError:
@@ -392,7 +398,18 @@ def said_in(said, pattern, since, until=None):
     return next((t for t, text in said if t >= since and (until is None or t <= until) and rx.search(text)), None)
 
 
-def start_orca(said_file):
+def start_orca(said_file, tool=None):
+    if tool:
+        # A tool of its own writes down what the reader says, from its start on.
+        orca = subprocess.Popen([tool, said_file], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 60
+        while time.time() < deadline and orca.poll() is None:
+            if said_in(read_said(said_file), r"Screen reader on", 0) is not None:
+                time.sleep(1.0)
+                return orca
+            time.sleep(0.2)
+        stop(orca)
+        raise Fail(f"the screen reader of {tool} did not start")
     env = dict(os.environ, KINLOOM_BENCH_SAID=said_file)
     orca = subprocess.Popen(["/usr/bin/python3", "-u", os.path.join(HERE, "orca-listens")], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -437,7 +454,7 @@ def reader_pid(orca):
         return None
 
 
-def one_run(binary, heavy, n_keys, keep):
+def one_run(binary, heavy, n_keys, keep, tool=None):
     work = tempfile.mkdtemp(prefix="kl-reader-pace-")
     folder = os.path.join(work, "Documents", "Kinloom")
     os.makedirs(folder)
@@ -451,7 +468,7 @@ def one_run(binary, heavy, n_keys, keep):
     r = {"work": work}
     orca = prog = pings = None
     try:
-        orca = start_orca(said_file)
+        orca = start_orca(said_file, tool)
         env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=f"{work}/.config", XDG_DATA_HOME=f"{work}/.local/share",
                    XDG_RUNTIME_DIR=f"{work}/.run", QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    QT_ACCESSIBILITY="1", KINLOOM_BENCH_MARKS=marks_file)
@@ -573,8 +590,8 @@ def cpu_line(cpu):
 def main():
     args = sys.argv[1:]
     if not args or args[0].startswith("--"):
-        sys.exit("usage: reader-pace.py PROGRAM [--runs=N] [--keys=N] [--keep]")
-    binary, runs, n_keys, keep = args[0], 6, 84, False
+        sys.exit("usage: reader-pace.py PROGRAM [--runs=N] [--keys=N] [--keep] [--reader-log=TOOL]")
+    binary, runs, n_keys, keep, tool = args[0], 6, 84, False, None
     for a in args[1:]:
         if a.startswith("--runs="):
             runs = int(a[7:])
@@ -582,6 +599,8 @@ def main():
             n_keys = int(a[7:])
         elif a == "--keep":
             keep = True
+        elif a.startswith("--reader-log="):
+            tool = os.path.abspath(a[len("--reader-log="):])
         else:
             sys.exit(f"reader-pace: unknown argument {a}")
     if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
@@ -591,7 +610,7 @@ def main():
     print(f"database {os.path.basename(heavy)}; source {SOURCE}; Shift+Page Down {n_keys} times; {runs} runs", flush=True)
     held = 0
     for i in range(1, runs + 1):
-        r = one_run(binary, heavy, n_keys, keep)
+        r = one_run(binary, heavy, n_keys, keep, tool)
         ok = (not r.get("failed") and r.get("menu_said") and r.get("question_said") and
               r.get("row_delay") is not None and r["row_delay"] <= AIM_SECONDS)
         held += bool(ok)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -618,6 +619,46 @@ TEST_F(ReaderOrderTest, EveryFieldOfEveryPageAndWindowIsAnnouncedBeforeItsTextOn
         window->hide();
     }
     EXPECT_GT(fields, 30) << "the pages' and windows' fields were walked";
+}
+
+// The controls a reader meets walking the window's tree from the top, as Orca does to find
+// the focus after a click: each is a question answered across the bus.
+void walkTree(QAccessibleInterface* node, QSet<QObject*>& met)
+{
+    if (QObject* o = node->object())
+        met << o;
+    for (int i = 0, n = node->childCount(); i < n; ++i)
+        if (QAccessibleInterface* c = node->child(i)) {
+            EXPECT_EQ(node->indexOfChild(c), i);
+            walkTree(c, met);
+        }
+}
+
+TEST_F(ReaderOrderTest, AReaderWalkingTheWindowMeetsThePageShownAndNoneOfTheHiddenOnes)
+{
+    showMain();
+    ASSERT_NO_FATAL_FAILURE(activate(main.get()));
+    PagePanel* panel = main->myPagePanel();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(main.get());
+    ASSERT_NE(window, nullptr);
+    for (int index = 0; index < panel->PanelCount(); ++index) {
+        SCOPED_TRACE(index);
+        openPage(panel, index);
+        QSet<QObject*> met;
+        walkTree(window, met);
+        EXPECT_TRUE(met.contains(panel->Page(index)));
+        for (int other = 0; other < panel->PanelCount(); ++other)
+            if (other != index) {
+                QWidget* hidden = panel->Page(other);
+                EXPECT_FALSE(std::any_of(met.cbegin(), met.cend(), [&](QObject* o) {
+                    return o == hidden || (o->isWidgetType() && hidden->isAncestorOf(static_cast<QWidget*>(o)));
+                })) << "page " << other << " is met while hidden";
+                // Its controls still name their place, for the news they tell when shown.
+                QAccessibleInterface* page = QAccessible::queryAccessibleInterface(hidden);
+                ASSERT_NE(page, nullptr);
+                EXPECT_EQ(page->parent(), QAccessible::queryAccessibleInterface(panel));
+            }
+    }
 }
 
 } // namespace
