@@ -222,6 +222,10 @@ Busy::Busy(const QString& caption)
     m_outer = true;
     g_command = new Command{caption};
     g_command->started.start();
+    // The whole window is put on the screen again half a second into the command, not at its
+    // first long statement: a shorter command (a list's fill) pays for no whole repaint, and
+    // what it changed is painted as its loop turns.
+    g_command->painted.start();
     benchMark("begin", caption);
     QCoreApplication::instance()->installEventFilter(&g_command->gate);
     // The user's place, taken as the event that started the command came; one begun by
