@@ -54,6 +54,16 @@ struct Seg
     QString date = QStringLiteral("2001-01-01");
 };
 
+// A segment of `relative` from `start` to `end`, the rest as above.
+Seg span(qint64 relative, double start, double end)
+{
+    Seg s;
+    s.relative = relative;
+    s.start = start;
+    s.end = end;
+    return s;
+}
+
 class MatchGridPageTest : public MainWindowTest
 {
 protected:
@@ -376,16 +386,8 @@ TEST_F(MatchGridPageTest, OverlapTriangulationAndIcwModes)
     own.start = 12.34;
     own.end = 45.61;
     const qint64 s10 = segment(own);
-    Seg a;
-    a.relative = 11;
-    a.start = 20;
-    a.end = 50;
-    const qint64 s11 = segment(a);
-    Seg b;
-    b.relative = 12;
-    b.start = 40;
-    b.end = 60; // only 5.6 shared: still at least the overlap length
-    const qint64 s12 = segment(b);
+    const qint64 s11 = segment(span(11, 20, 50));
+    const qint64 s12 = segment(span(12, 40, 60)); // only 5.6 shared: still at least the overlap length
     Seg shortOne;
     shortOne.relative = 12;
     shortOne.start = 42;
@@ -1373,15 +1375,8 @@ TEST_F(MatchGridPageTest, ACopyKeepsTheDisplayAndTheChosenRow)
     relative(11, QStringLiteral("Bo Ray"), 0, QStringLiteral("Ray"));
     relative(12, QStringLiteral("Cy Lee"), 0, QStringLiteral("Lee;Ray"));
     const qint64 ann = segment(Seg{});
-    Seg bo;
-    bo.relative = 11;
-    bo.start = 20;
-    bo.end = 50;
-    const qint64 bos = segment(bo);
-    Seg cy;
-    cy.relative = 12;
-    cy.start = 60;
-    cy.end = 80;
+    const qint64 bos = segment(span(11, 20, 50));
+    Seg cy = span(12, 60, 80);
     const qint64 cy1 = segment(cy);
     cy.chr = 2;
     const qint64 cy2 = segment(cy);
