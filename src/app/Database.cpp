@@ -626,6 +626,79 @@ DbError Database::exec(const QString& sql, const QVariantList& params)
     return e;
 }
 
+DbError Database::execEach(const QVector<Statement>& batch)
+{
+    if (batch.isEmpty())
+        return {};
+    if (DbError e; connectionInUse(batch.first().sql, &e))
+        return e;
+    std::lock_guard guard(lock());
+    if (!m_db)
+        return notOpen();
+    // Each text compiled once for this batch alone, so no statement is kept beyond it and
+    // none it uses is let go half-way.
+    QHash<QString, sqlite3_stmt*> compiled;
+    struct Finalize
+    {
+        QHash<QString, sqlite3_stmt*>& of;
+        ~Finalize()
+        {
+            for (sqlite3_stmt* stmt : std::as_const(of))
+                sqlite3_finalize(stmt);
+        }
+    } finalize{compiled};
+    QVector<sqlite3_stmt*> statements;
+    statements.reserve(batch.size());
+    for (const Statement& s : batch) {
+        sqlite3_stmt* stmt = compiled.value(s.sql);
+        if (!stmt) {
+            const QByteArray utf8 = s.sql.toUtf8();
+            const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                return lastError(rc);
+            }
+            if (!stmt)
+                return DbError{SQLITE_MISUSE, QStringLiteral("empty statement")};
+            compiled.insert(s.sql, stmt);
+            if (DbError e; !sqlite3_stmt_readonly(stmt) && refusedWriteAsDamaged(s.sql, &e))
+                return e;
+        }
+        statements << stmt;
+    }
+    const bool wasWriting = writing();
+    int rc = SQLITE_DONE;
+    qsizetype failed = -1;
+    Yield::step([&] {
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            sqlite3_stmt* stmt = statements.at(i);
+            BoundTexts texts;
+            if (!bindAll(stmt, batch.at(i).params, texts)) {
+                rc = SQLITE_RANGE;
+                failed = i;
+                return;
+            }
+            do {
+                rc = sqlite3_step(stmt);
+            } while (rc == SQLITE_ROW);
+            if (rc != SQLITE_DONE) {
+                failed = i;
+                return;
+            }
+            // Reset before its texts go: the statement runs again further on.
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    });
+    if (failed < 0) {
+        succeeded();
+        return {};
+    }
+    DbError e = lastError(rc);
+    markRead(e, batch.at(failed).sql, wasWriting);
+    return e;
+}
+
 qint64 Database::changes() const
 {
     std::lock_guard guard(lock());
@@ -866,6 +939,12 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
 
 DbError Database::streamAside(const QString& sql, const std::function<bool(const StreamRow&)>& onRow)
 {
+    return streamAside(sql, {}, onRow);
+}
+
+DbError Database::streamAside(const QString& sql, const QVariantList& params,
+                              const std::function<bool(const StreamRow&)>& onRow)
+{
     if (DbError e; refusedAsDamaged(&e))
         return e;
     const bool wasWriting = writing();
@@ -877,6 +956,9 @@ DbError Database::streamAside(const QString& sql, const std::function<bool(const
             *message = QStringLiteral("empty query");
             return SQLITE_MISUSE;
         }
+        BoundTexts texts;
+        if (rc == SQLITE_OK && !bindAll(stmt, params, texts))
+            rc = SQLITE_RANGE;
         if (rc == SQLITE_OK) {
             const StreamRow row(stmt);
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)

@@ -109,6 +109,16 @@ public:
     QString path() const { return m_path; }
 
     DbError exec(const QString& sql, const QVariantList& params = {});
+    // One statement of a batch, with its values.
+    struct Statement
+    {
+        QString sql;
+        QVariantList params;
+    };
+    // Runs the statements in order, as exec runs each, all of them stepped in one go (aside
+    // where exec steps aside): thousands of short writes pay one hand-over to the step's
+    // thread, not one each. Stops at the first that fails, with its error.
+    DbError execEach(const QVector<Statement>& batch);
     // The rows the last finished insert, update or delete of the connection changed. Read
     // it while holding lock() across the statement, so no other statement comes between.
     qint64 changes() const;
@@ -118,11 +128,13 @@ public:
     // this run alone, so queries that the callback makes (or that run while it yields) never
     // reset it. The connection's lock is held throughout.
     DbError stream(const QString& sql, const QVariantList& params, const std::function<bool(const StreamRow&)>& onRow);
-    // The same for a read of seconds without parameters whose rows only gather data: the
-    // whole run, onRow included, is stepped by `Yield::aside` while this thread keeps the
-    // lock, so the window stays alive meanwhile. onRow runs on the step's thread: it touches
-    // no widget and calls nothing of the connection.
+    // The same for a read of seconds whose rows only gather data: the whole run, onRow
+    // included, is stepped by `Yield::aside` while this thread keeps the lock, so the window
+    // stays alive meanwhile and no row is copied into a row set. onRow runs on the step's
+    // thread: it touches no widget and calls nothing of the connection.
     DbError streamAside(const QString& sql, const std::function<bool(const StreamRow&)>& onRow);
+    DbError streamAside(const QString& sql, const QVariantList& params,
+                        const std::function<bool(const StreamRow&)>& onRow);
     // Inserts and reads the new row's id under the same lock; -1 after an error.
     qint64 insert(const QString& sql, const QVariantList& params, DbError* error = nullptr);
     // Runs several statements separated by semicolons, without parameters.

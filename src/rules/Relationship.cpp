@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Database.h"
+#include "shared/Globals.h"
 #include "shared/RecordAccess.h"
 #include "shared/RowWriter.h"
 
@@ -70,10 +71,13 @@ bool asInteger(const QVariant& v, qint64* out)
     return false;
 }
 
+using RowChanges = QVector<QPair<qint64, ColumnValues>>;
+
 // Writes the pair's summary over its stored row, or inserts one when there is none, and
-// keeps `stored` as the row now is.
+// keeps `stored` as the row now is. With `later` given, a change of a stored row goes there
+// instead, for the caller to write in its transaction with the others.
 DbError writeSummary(std::optional<StoredSummary>& stored, qint64 relativeId, qint64 profileId, qint64 segments,
-                     double totalCM, double largestCM, const QString& relationship)
+                     double totalCM, double largestCM, const QString& relationship, RowChanges* later = nullptr)
 {
     if (!stored) {
         const QString label = relationship.isEmpty() ? CalcRelationship(totalCM) : relationship;
@@ -112,7 +116,11 @@ DbError writeSummary(std::optional<StoredSummary>& stored, qint64 relativeId, qi
         values << qMakePair(QStringLiteral("DNA_Shared"), QVariant(totalCM));
     if (largestCM > 0)
         values << qMakePair(QStringLiteral("Largest_Segment"), QVariant(largestCM));
-    const DbError e = Rows::update(QStringLiteral("RelativeToProfile"), stored->id, values);
+    DbError e;
+    if (later)
+        later->append({stored->id, std::move(values)});
+    else
+        e = Rows::update(QStringLiteral("RelativeToProfile"), stored->id, values);
     if (!e.failed()) {
         stored->relationship = label;
         if (totalCM > 0)
@@ -137,34 +145,41 @@ DbError SummarizeSharedCMS(const QVector<qint64>& relativeIds, bool includeX)
     for (qint64 id : relativeIds)
         ids << QString::number(id);
     const QString list = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
-    // A failed query has been reported by the query layer; nothing is written then.
-    // Only the columns the summary reads: an import recomputes it for every relative. Each
-    // relative's rows come by profile in the order of its index.
-    QueryResult r = app().Query(QStringLiteral("Select RelativeId, ProfileId, Chr, cMs from Matches where RelativeId IN "
-                                               "(SELECT value FROM json_each(?)) Order By RelativeId, ProfileId"),
-                                {list});
-    if (r.failed() || !r.hasRows())
+    // A failed read is reported here; nothing is written then. Only the columns the summary
+    // reads: an import recomputes it for every relative, and a list's first fill for every
+    // pair old imports stored as 0, tens of thousands of rows a batch. They are summed as they
+    // are stepped, aside from the window's thread, with SQLite's own reading of each value as
+    // a number, as a row set reads it. Each relative's rows come by profile in the order of
+    // its index.
+    App& a = app();
+    if (!a.isConnected || a.isClosing || !a.db)
         return {};
     QHash<qint64, QVector<SegmentSum>> sums;
-    // By place in the query's columns: the rows of a batch run to tens of thousands.
     enum { RelativeCol, ProfileCol, ChrCol, CmCol };
-    for (RowSet& rows = *r.rows; !rows.eof(); rows.next()) {
-        if (RowSet::integerOf(rows.cell(ChrCol)) == 23 && !includeX)
-            continue;
-        QVector<SegmentSum>& of = sums[RowSet::integerOf(rows.cell(RelativeCol))];
-        const qint64 p = RowSet::integerOf(rows.cell(ProfileCol));
-        const double cm = RowSet::realOf(rows.cell(CmCol));
-        if (!of.isEmpty() && of.last().profile == p) {
-            SegmentSum& sum = of.last();
-            ++sum.count;
-            sum.total += cm;
-            if (cm > sum.largest)
-                sum.largest = cm;
-            continue;
-        }
-        of.append({p, 1, cm, cm});
+    const DbError read = a.db->streamAside(
+        QStringLiteral("Select RelativeId, ProfileId, Chr, cMs from Matches where RelativeId IN "
+                       "(SELECT value FROM json_each(?)) Order By RelativeId, ProfileId"),
+        {list}, [&](const StreamRow& row) {
+            if (row.integer(ChrCol) == 23 && !includeX)
+                return true;
+            QVector<SegmentSum>& of = sums[row.integer(RelativeCol)];
+            const qint64 p = row.integer(ProfileCol);
+            const double cm = row.real(CmCol);
+            if (!of.isEmpty() && of.last().profile == p) {
+                SegmentSum& sum = of.last();
+                ++sum.count;
+                sum.total += cm;
+                if (cm > sum.largest)
+                    sum.largest = cm;
+                return true;
+            }
+            of.append({p, 1, cm, cm});
+            return true;
+        });
+    if (read.failed()) {
+        myDatabaseException(QStringLiteral("App.GetData"), read, false);
+        return {};
     }
-    r.rows.reset();
     if (sums.isEmpty())
         return {};
     // The rows of all profiles are written together or not at all.
@@ -190,17 +205,22 @@ DbError SummarizeSharedCMS(const QVector<qint64>& relativeIds, bool includeX)
                                   rows->real(QStringLiteral("DNA_Shared"))};
     }
     summaries.rows.reset();
+    // The changes of stored rows go in one batch after the new rows: a change may only follow
+    // the insert of its own row.
+    RowChanges changes;
     for (qint64 relative : relativeIds) {
         const auto of = sums.constFind(relative);
         if (of == sums.cend())
             continue;
         for (const SegmentSum& sum : *of) {
             e = writeSummary(stored[{relative, sum.profile}], relative, sum.profile, sum.count, sum.total, sum.largest,
-                             QString());
+                             QString(), &changes);
             if (e.failed())
                 return e;
         }
     }
+    if (e = Rows::updateEach(QStringLiteral("RelativeToProfile"), changes); e.failed())
+        return e;
     return t.commit();
 }
 

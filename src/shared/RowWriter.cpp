@@ -98,6 +98,21 @@ qint64 insert(const QString& table, const ColumnValues& values, DbError* error)
     return e.failed() ? -1 : id;
 }
 
+namespace {
+// The statement that writes the values over the row of the id.
+Database::Statement updateOf(const QString& table, qint64 id, const ColumnValues& values)
+{
+    QStringList sets;
+    QVariantList params;
+    for (const auto& v : values) {
+        sets << v.first + QStringLiteral(" = ?");
+        params << v.second;
+    }
+    params << id;
+    return {QStringLiteral("UPDATE %1 SET %2 WHERE Id = ?").arg(table, sets.join(QLatin1String(", "))), params};
+}
+} // namespace
+
 DbError update(const QString& table, qint64 id, const ColumnValues& values, qint64* changed)
 {
     DbError e = checkNames(table, values);
@@ -106,18 +121,26 @@ DbError update(const QString& table, qint64 id, const ColumnValues& values, qint
     Database* db = connection(&e);
     if (!db)
         return e;
-    QStringList sets;
-    QVariantList params;
-    for (const auto& v : values) {
-        sets << v.first + QStringLiteral(" = ?");
-        params << v.second;
-    }
-    params << id;
+    const Database::Statement s = updateOf(table, id, values);
     std::lock_guard guard(Database::lock());
-    e = db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE Id = ?").arg(table, sets.join(QLatin1String(", "))), params);
+    e = db->exec(s.sql, s.params);
     if (changed)
         *changed = e.failed() ? 0 : db->changes();
     return e;
+}
+
+DbError updateEach(const QString& table, const QVector<QPair<qint64, ColumnValues>>& rows)
+{
+    DbError e;
+    QVector<Database::Statement> batch;
+    batch.reserve(rows.size());
+    for (const auto& row : rows) {
+        if (e = checkNames(table, row.second); e.failed())
+            return e;
+        batch << updateOf(table, row.first, row.second);
+    }
+    Database* db = connection(&e);
+    return db ? db->execEach(batch) : e;
 }
 
 DbError remove(const QString& table, qint64 id)

@@ -23,6 +23,9 @@ qint64 insert(const QString& table, const ColumnValues& values, DbError* error);
 // changed, when given, gets the rows written: 0 when no row has the id (any longer).
 DbError update(const QString& table, qint64 id, const ColumnValues& values, qint64* changed = nullptr);
 DbError remove(const QString& table, qint64 id);
+// Changes each row by its id, in order, as update does, all in one batch of the connection:
+// a recomputation over thousands of rows. Stops at the first failure.
+DbError updateEach(const QString& table, const QVector<QPair<qint64, ColumnValues>>& rows);
 
 // A failure goes to the caller when it asked for it (error given), else to the reporter.
 void report(const QString& tag, const DbError& failure, DbError* error);

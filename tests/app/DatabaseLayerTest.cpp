@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include "app/Database.h"
+#include "gate/Yield.h"
+
 #include <QFile>
 
 #include <sqlcipher/sqlite3.h>
@@ -56,6 +59,43 @@ TEST_F(DatabaseLayerTest, BoundValuesAreNeverSql)
     EXPECT_EQ(app().dbInsert(QStringLiteral("INSERT INTO Profiles (Name) VALUES (?)"), {hostile}), 1);
     EXPECT_EQ(app().dbInsert(QStringLiteral("INSERT INTO Profiles (Name) VALUES (?)"), {QStringLiteral("Bo")}), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Profiles WHERE Id = 1")), hostile);
+}
+
+// A batch runs its statements in order, each text compiled once, inside a command as
+// outside one; it stops at the first that fails, keeps what ran before it (a transaction
+// around it undoes that) and leaves the connection usable.
+TEST_F(DatabaseLayerTest, ABatchRunsInOrderAndStopsAtItsFirstFailure)
+{
+    Database& db = *app().db;
+    const QString insert = QStringLiteral("INSERT INTO Profiles (Id, Name) VALUES (?, ?)");
+    const QString rename = QStringLiteral("UPDATE Profiles SET Name = Name || ? WHERE Id = ?");
+    const auto names = [&] { return scalar(QStringLiteral("SELECT group_concat(Id || '=' || Name, ' ') FROM (SELECT * "
+                                                          "FROM Profiles ORDER BY Id)")); };
+    EXPECT_FALSE(db.execEach({}).failed());
+    {
+        const Yield::Busy command(QStringLiteral("Writing"));
+        EXPECT_FALSE(db.execEach({{insert, {1, QStringLiteral("Ann")}},
+                                  {rename, {QStringLiteral("+"), 1}},
+                                  {insert, {2, QStringLiteral("Bo'); DROP TABLE Profiles; --")}},
+                                  {rename, {QStringLiteral("!"), 1}}})
+                         .failed());
+    }
+    EXPECT_EQ(names(), QStringLiteral("1=Ann+! 2=Bo'); DROP TABLE Profiles; --"));
+
+    const DbError e = db.execEach({{rename, {QStringLiteral("#"), 2}}, {insert, {1, QStringLiteral("again")}},
+                                   {rename, {QStringLiteral("?"), 2}}});
+    EXPECT_TRUE(e.failed());
+    EXPECT_NE(e.message.indexOf(QStringLiteral("UNIQUE")), -1) << e.message.toStdString();
+    EXPECT_EQ(names(), QStringLiteral("1=Ann+! 2=Bo'); DROP TABLE Profiles; --#"));
+    EXPECT_TRUE(db.execEach({{QStringLiteral("UPDATE NoSuchTable SET x = 1"), {}}}).failed());
+    {
+        Transaction t(db);
+        ASSERT_TRUE(t.ok());
+        EXPECT_TRUE(db.execEach({{rename, {QStringLiteral("~"), 1}}, {rename, {QStringLiteral("~"), 1, 2}}}).failed());
+    }
+    EXPECT_EQ(names(), QStringLiteral("1=Ann+! 2=Bo'); DROP TABLE Profiles; --#"));
+    EXPECT_FALSE(db.exec(rename, {QStringLiteral("."), 1}).failed());
+    EXPECT_TRUE(dialogsSeam.messages.isEmpty());
 }
 
 TEST_F(DatabaseLayerTest, StatementErrorsGoToTheLogDuringAnImportAndToABoxOtherwise)

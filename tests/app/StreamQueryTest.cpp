@@ -103,6 +103,20 @@ TEST_F(StreamQueryTest, AReadAsideHandsOverEveryRowOffTheWindowsThread)
         EXPECT_NE(on, QThread::currentThread());
         EXPECT_EQ(read(QStringLiteral("SELECT Name FROM Profiles ORDER BY Id"), 2, &on).second.size(), 2);
         EXPECT_TRUE(read(QStringLiteral("SELECT Name FROM NoSuchTable"), 99, &on).first.failed());
+        // Values are bound, also texts that look like SQL; one too many is an error.
+        QStringList bound;
+        const auto withValues = [&](const QVariantList& values) {
+            return db.streamAside(QStringLiteral("SELECT Name FROM Profiles WHERE Id >= ? AND Name <> ? ORDER BY Id"),
+                                  values, [&](const StreamRow& row) {
+                                      bound << row.text(0);
+                                      return true;
+                                  });
+        };
+        EXPECT_FALSE(withValues({1, QStringLiteral("Ann' OR '1")}).failed());
+        EXPECT_EQ(bound, (QStringList{QStringLiteral("Ann"), QStringLiteral("Cé 'Dé'")}));
+        bound.clear();
+        EXPECT_TRUE(withValues({1, QStringLiteral("Ann"), 3}).failed());
+        EXPECT_TRUE(bound.isEmpty());
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 3);
 }

@@ -44,6 +44,18 @@ TEST_F(SharedCentimorgans, SummaryPerProfileFromTheStoredSegments)
     ASSERT_FALSE(Globals::SummarizeSharedCMS(rel, true).failed());
     EXPECT_EQ(summary(profile), "4|52.0|20.0|4th Cousin");
 
+    // Values stored as text are read as SQLite reads them as numbers: " 23" is the X.
+    const qint64 typed = addRelative("T", "T", 1);
+    exec("INSERT INTO Matches (RelativeId, ProfileId, Chr, Start_Point, End_Point, cMs) VALUES (?1, ?2, ' 23', 0, 1, "
+         "'50'), (?1, ?2, '4', 0, 1, '12.5 cM'), (?1, ?2, 5.0, 0, 1, '7')",
+         {typed, profile});
+    ASSERT_FALSE(Globals::SummarizeSharedCMS(typed, false).failed());
+    EXPECT_EQ(scalar("SELECT Segments || '|' || DNA_Shared || '|' || Largest_Segment FROM RelativeToProfile WHERE "
+                     "RelativeId = ?",
+                     {typed}),
+              "2|19.5|12.5");
+    exec("DELETE FROM RelativeToProfile WHERE RelativeId = ?", {typed});
+
     // Only X segments with X left out, or no segments at all: nothing is written.
     const qint64 onlyX = addRelative("X", "X", 1);
     addSegment(onlyX, 23, 0, 1, 15, 0, 1);

@@ -33,6 +33,9 @@ const QString kSummaryCaption = QStringLiteral("Recomputing the shared cMs");
 // Rows read and written per step between two yields.
 constexpr int kBlock = 1000;
 constexpr int kWriteBatch = 250;
+// Relatives whose summaries are recomputed in one transaction: a commit costs as much as
+// hundreds of the batch's writes, and the batch's reads and writes step aside as a whole.
+constexpr int kSummaryBatch = 2000;
 
 // SQLite's reading of a stored flag as the row sets read it: a number other than 0, or a
 // text that is "true" or begins with such a number.
@@ -157,15 +160,15 @@ bool RelativeListContainer::summarize(const QVector<qint64>& ids, quint64 genera
 {
     // Another database opened while the loop yields ends it: the ids are this one's.
     const WritesFor from;
-    for (int start = 0; start < ids.size(); start += kWriteBatch) {
+    for (int start = 0; start < ids.size(); start += kSummaryBatch) {
         // A batch's summaries are read and written together, in one transaction.
-        const DbError e = Globals::SummarizeSharedCMS(ids.mid(start, kWriteBatch), false);
+        const DbError e = Globals::SummarizeSharedCMS(ids.mid(start, kSummaryBatch), false);
         if (e.failed()) {
             *error = e;
             return false;
         }
         if (m_fillReports)
-            Yield::progress(std::min<int>(start + kWriteBatch, ids.size()), ids.size());
+            Yield::progress(std::min<int>(start + kSummaryBatch, ids.size()), ids.size());
         Yield::maybe();
         if (isStale(generation) || !from.connectionHolds())
             return false;
