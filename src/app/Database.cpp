@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -635,34 +636,35 @@ DbError Database::execEach(const QVector<Statement>& batch)
     std::lock_guard guard(lock());
     if (!m_db)
         return notOpen();
-    // Each text compiled once for this batch alone, so no statement is kept beyond it and
-    // none it uses is let go half-way.
+    // Each text's kept statement, as exec runs it (a batch per relative of a recomputation
+    // would otherwise compile its texts anew each time). The kept ones are let go first
+    // where keeping the batch's would, so none of them goes half-way.
+    QSet<QString> texts;
+    for (const Statement& s : batch)
+        texts.insert(s.sql);
+    if (texts.size() >= kMaxCachedStatements) {
+        for (const Statement& s : batch)
+            if (DbError e = exec(s.sql, s.params); e.failed())
+                return e;
+        return {};
+    }
+    if (m_statements.size() + texts.size() > kMaxCachedStatements)
+        clearStatements();
     QHash<QString, sqlite3_stmt*> compiled;
-    struct Finalize
-    {
-        QHash<QString, sqlite3_stmt*>& of;
-        ~Finalize()
-        {
-            for (sqlite3_stmt* stmt : std::as_const(of))
-                sqlite3_finalize(stmt);
-        }
-    } finalize{compiled};
     QVector<sqlite3_stmt*> statements;
     statements.reserve(batch.size());
     for (const Statement& s : batch) {
         sqlite3_stmt* stmt = compiled.value(s.sql);
         if (!stmt) {
-            const QByteArray utf8 = s.sql.toUtf8();
-            const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(stmt);
+            int rc = SQLITE_OK;
+            stmt = prepared(s.sql, &rc);
+            if (rc != SQLITE_OK)
                 return lastError(rc);
-            }
             if (!stmt)
                 return DbError{SQLITE_MISUSE, QStringLiteral("empty statement")};
-            compiled.insert(s.sql, stmt);
             if (DbError e; !sqlite3_stmt_readonly(stmt) && refusedWriteAsDamaged(s.sql, &e))
                 return e;
+            compiled.insert(s.sql, stmt);
         }
         statements << stmt;
     }
@@ -672,8 +674,8 @@ DbError Database::execEach(const QVector<Statement>& batch)
     Yield::step([&] {
         for (qsizetype i = 0; i < batch.size(); ++i) {
             sqlite3_stmt* stmt = statements.at(i);
-            BoundTexts texts;
-            if (!bindAll(stmt, batch.at(i).params, texts)) {
+            BoundTexts values;
+            if (!bindAll(stmt, batch.at(i).params, values)) {
                 rc = SQLITE_RANGE;
                 failed = i;
                 return;
@@ -685,9 +687,8 @@ DbError Database::execEach(const QVector<Statement>& batch)
                 failed = i;
                 return;
             }
-            // Reset before its texts go: the statement runs again further on.
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
+            // Reset before its texts go: the statement may run again further on.
+            done(stmt);
         }
     });
     if (failed < 0) {
@@ -696,6 +697,7 @@ DbError Database::execEach(const QVector<Statement>& batch)
     }
     DbError e = lastError(rc);
     markRead(e, batch.at(failed).sql, wasWriting);
+    done(statements.at(failed));
     return e;
 }
 
@@ -937,13 +939,48 @@ DbError Database::stream(const QString& sql, const QVariantList& params,
     return e;
 }
 
-DbError Database::streamAside(const QString& sql, const std::function<bool(const StreamRow&)>& onRow)
+DbError Database::gather(const QString& sql, const QVariantList& params,
+                         const std::function<bool(const StreamRow&)>& onRow)
 {
-    return streamAside(sql, {}, onRow);
+    if (DbError e; connectionInUse(sql, &e))
+        return e;
+    std::lock_guard guard(lock());
+    if (!m_db)
+        return notOpen();
+    if (DbError e; refusedAsDamaged(&e))
+        return e;
+    const bool wasWriting = writing();
+    int rc = SQLITE_OK;
+    sqlite3_stmt* stmt = prepared(sql, &rc);
+    if (rc != SQLITE_OK || !stmt)
+        return rc != SQLITE_OK ? lastError(rc) : DbError{SQLITE_MISUSE, QStringLiteral("empty query")};
+    BoundTexts texts;
+    if (!bindAll(stmt, params, texts)) {
+        const DbError e = lastError(SQLITE_RANGE);
+        done(stmt);
+        return e;
+    }
+    // A kept statement: onRow calls nothing of the connection, so nothing resets it meanwhile.
+    Yield::step([&] {
+        const StreamRow row(stmt);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            if (!onRow(row)) {
+                rc = SQLITE_DONE;
+                break;
+            }
+    });
+    DbError e;
+    if (rc != SQLITE_DONE) {
+        e = lastError(rc);
+        e.read = !wasWriting;
+    } else {
+        succeeded();
+    }
+    done(stmt);
+    return e;
 }
 
-DbError Database::streamAside(const QString& sql, const QVariantList& params,
-                              const std::function<bool(const StreamRow&)>& onRow)
+DbError Database::streamAside(const QString& sql, const std::function<bool(const StreamRow&)>& onRow)
 {
     if (DbError e; refusedAsDamaged(&e))
         return e;
@@ -956,9 +993,6 @@ DbError Database::streamAside(const QString& sql, const QVariantList& params,
             *message = QStringLiteral("empty query");
             return SQLITE_MISUSE;
         }
-        BoundTexts texts;
-        if (rc == SQLITE_OK && !bindAll(stmt, params, texts))
-            rc = SQLITE_RANGE;
         if (rc == SQLITE_OK) {
             const StreamRow row(stmt);
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)

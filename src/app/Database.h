@@ -128,13 +128,17 @@ public:
     // this run alone, so queries that the callback makes (or that run while it yields) never
     // reset it. The connection's lock is held throughout.
     DbError stream(const QString& sql, const QVariantList& params, const std::function<bool(const StreamRow&)>& onRow);
-    // The same for a read of seconds whose rows only gather data: the whole run, onRow
-    // included, is stepped by `Yield::aside` while this thread keeps the lock, so the window
-    // stays alive meanwhile and no row is copied into a row set. onRow runs on the step's
-    // thread: it touches no widget and calls nothing of the connection.
+    // The same for a read of seconds without parameters whose rows only gather data: the
+    // whole run, onRow included, is stepped by `Yield::aside` while this thread keeps the
+    // lock, so the window stays alive meanwhile. onRow runs on the step's thread: it touches
+    // no widget and calls nothing of the connection.
     DbError streamAside(const QString& sql, const std::function<bool(const StreamRow&)>& onRow);
-    DbError streamAside(const QString& sql, const QVariantList& params,
-                        const std::function<bool(const StreamRow&)>& onRow);
+    // A read whose rows only gather data (sums, counts) that may be short or take seconds:
+    // the whole run, onRow included, steps as one statement of `query` does (`Yield::step`:
+    // aside inside a command, in place elsewhere), and no row is copied into a row set.
+    // onRow may run on the step's thread: it touches no widget and calls nothing of the
+    // connection.
+    DbError gather(const QString& sql, const QVariantList& params, const std::function<bool(const StreamRow&)>& onRow);
     // Inserts and reads the new row's id under the same lock; -1 after an error.
     qint64 insert(const QString& sql, const QVariantList& params, DbError* error = nullptr);
     // Runs several statements separated by semicolons, without parameters.

@@ -103,22 +103,38 @@ TEST_F(StreamQueryTest, AReadAsideHandsOverEveryRowOffTheWindowsThread)
         EXPECT_NE(on, QThread::currentThread());
         EXPECT_EQ(read(QStringLiteral("SELECT Name FROM Profiles ORDER BY Id"), 2, &on).second.size(), 2);
         EXPECT_TRUE(read(QStringLiteral("SELECT Name FROM NoSuchTable"), 99, &on).first.failed());
-        // Values are bound, also texts that look like SQL; one too many is an error.
-        QStringList bound;
-        const auto withValues = [&](const QVariantList& values) {
-            return db.streamAside(QStringLiteral("SELECT Name FROM Profiles WHERE Id >= ? AND Name <> ? ORDER BY Id"),
-                                  values, [&](const StreamRow& row) {
-                                      bound << row.text(0);
-                                      return true;
-                                  });
-        };
-        EXPECT_FALSE(withValues({1, QStringLiteral("Ann' OR '1")}).failed());
-        EXPECT_EQ(bound, (QStringList{QStringLiteral("Ann"), QStringLiteral("Cé 'Dé'")}));
-        bound.clear();
-        EXPECT_TRUE(withValues({1, QStringLiteral("Ann"), 3}).failed());
-        EXPECT_TRUE(bound.isEmpty());
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Profiles")), 3);
+}
+
+// A read that gathers rows steps as a statement does: aside inside a command, in place
+// outside one. Its values are bound, also texts that look like SQL.
+TEST_F(StreamQueryTest, AGatheringReadBindsItsValuesAndStepsAsAStatementDoes)
+{
+    Database& db = *app().db;
+    QThread* on = nullptr;
+    const auto gather = [&](const QVariantList& values) {
+        QStringList names;
+        const DbError e = db.gather(QStringLiteral("SELECT Name FROM Profiles WHERE Id >= ? AND Name <> ? ORDER BY Id"),
+                                    values, [&](const StreamRow& row) {
+                                        on = QThread::currentThread();
+                                        names << row.text(0);
+                                        return true;
+                                    });
+        return std::make_pair(e, names);
+    };
+    const QStringList both{QStringLiteral("Ann"), QStringLiteral("Cé 'Dé'")};
+    EXPECT_EQ(gather({1, QStringLiteral("Ann' OR '1")}).second, both);
+    EXPECT_EQ(on, QThread::currentThread());
+    {
+        const Yield::Busy command(QStringLiteral("Reading"));
+        EXPECT_EQ(gather({1, QStringLiteral("x")}).second, both);
+        EXPECT_NE(on, QThread::currentThread());
+        const auto [e, names] = gather({1, QStringLiteral("Ann"), 3});
+        EXPECT_TRUE(e.failed());
+        EXPECT_TRUE(names.isEmpty());
+    }
+    EXPECT_TRUE(dialogsSeam.messages.isEmpty());
 }
 
 } // namespace
