@@ -900,47 +900,17 @@ QByteArrayView StreamRow::utf8(int i) const
 DbError Database::stream(const QString& sql, const QVariantList& params,
                          const std::function<bool(const StreamRow&)>& onRow)
 {
-    if (DbError e; connectionInUse(sql, &e))
-        return e;
-    std::lock_guard guard(lock());
-    if (!m_db)
-        return notOpen();
-    if (DbError e; refusedAsDamaged(&e))
-        return e;
-    const bool wasWriting = writing();
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK || !stmt) {
-        DbError e = rc != SQLITE_OK ? lastError(rc) : DbError{SQLITE_MISUSE, QStringLiteral("empty query")};
-        sqlite3_finalize(stmt);
-        return e;
-    }
-    DbError e;
-    BoundTexts texts;
-    if (!bindAll(stmt, params, texts)) {
-        e = lastError(SQLITE_RANGE);
-    } else {
-        const StreamRow row(stmt);
-        // The first step does what must be done before any row (a sort, a grouping): seconds
-        // on a heavy database. The rows after it come one by one to the caller, which yields.
-        Yield::step([&] { rc = sqlite3_step(stmt); });
-        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
-            if (!onRow(row))
-                break;
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            e = lastError(rc);
-            e.read = !wasWriting;
-        } else {
-            succeeded();
-        }
-    }
-    sqlite3_finalize(stmt);
-    return e;
+    return readEach(sql, params, onRow, false);
 }
 
 DbError Database::gather(const QString& sql, const QVariantList& params,
                          const std::function<bool(const StreamRow&)>& onRow)
+{
+    return readEach(sql, params, onRow, true);
+}
+
+DbError Database::readEach(const QString& sql, const QVariantList& params,
+                           const std::function<bool(const StreamRow&)>& onRow, bool gathering)
 {
     if (DbError e; connectionInUse(sql, &e))
         return e;
@@ -950,33 +920,60 @@ DbError Database::gather(const QString& sql, const QVariantList& params,
     if (DbError e; refusedAsDamaged(&e))
         return e;
     const bool wasWriting = writing();
+    // A stream's callback may query the connection, which could reset a kept statement: it
+    // runs on one compiled for it alone. A gathering callback calls nothing of the connection.
     int rc = SQLITE_OK;
-    sqlite3_stmt* stmt = prepared(sql, &rc);
-    if (rc != SQLITE_OK || !stmt)
-        return rc != SQLITE_OK ? lastError(rc) : DbError{SQLITE_MISUSE, QStringLiteral("empty query")};
-    BoundTexts texts;
-    if (!bindAll(stmt, params, texts)) {
-        const DbError e = lastError(SQLITE_RANGE);
-        done(stmt);
+    sqlite3_stmt* stmt = nullptr;
+    if (gathering) {
+        stmt = prepared(sql, &rc);
+    } else {
+        const QByteArray utf8 = sql.toUtf8();
+        rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+    }
+    const auto release = [&] {
+        if (gathering)
+            done(stmt);
+        else
+            sqlite3_finalize(stmt);
+    };
+    if (rc != SQLITE_OK || !stmt) {
+        const DbError e = rc != SQLITE_OK ? lastError(rc) : DbError{SQLITE_MISUSE, QStringLiteral("empty query")};
+        if (!gathering)
+            sqlite3_finalize(stmt);
         return e;
     }
-    // A kept statement: onRow calls nothing of the connection, so nothing resets it meanwhile.
-    Yield::step([&] {
-        const StreamRow row(stmt);
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            if (!onRow(row)) {
-                rc = SQLITE_DONE;
-                break;
-            }
-    });
     DbError e;
-    if (rc != SQLITE_DONE) {
+    BoundTexts texts;
+    if (!bindAll(stmt, params, texts)) {
+        e = lastError(SQLITE_RANGE);
+        release();
+        return e;
+    }
+    const StreamRow row(stmt);
+    const auto rows = [&] {
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
+            if (!onRow(row))
+                break;
+    };
+    if (gathering) {
+        // The rows only gather data: the whole run steps as one statement.
+        Yield::step([&] {
+            rc = sqlite3_step(stmt);
+            rows();
+        });
+    } else {
+        // The first step does what must be done before any row (a sort, a grouping): seconds
+        // on a heavy database. The rows after it come one by one to the caller, which yields.
+        Yield::step([&] { rc = sqlite3_step(stmt); });
+        rows();
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         e = lastError(rc);
         e.read = !wasWriting;
     } else {
         succeeded();
     }
-    done(stmt);
+    release();
     return e;
 }
 

@@ -226,6 +226,9 @@ private:
     // Runs the work on the handle by `Yield::aside` while this thread keeps the lock; the work
     // gives SQLite's result and may give a message of its own.
     DbError handleAside(const QString& sql, const std::function<int(sqlite3* handle, QString* message)>& work);
+    // stream's run, or with `gathering` gather's.
+    DbError readEach(const QString& sql, const QVariantList& params, const std::function<bool(const StreamRow&)>& onRow,
+                     bool gathering);
     void registerFunctions();
     // The compiled statement of the text: kept from an earlier run (reset, no values
     // bound), or compiled now and kept. Null with the error in rc, or for an empty text.

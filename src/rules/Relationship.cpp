@@ -147,10 +147,10 @@ DbError SummarizeSharedCMS(const QVector<qint64>& relativeIds, bool includeX)
     const QString list = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
     // A failed read is reported here; nothing is written then. Only the columns the summary
     // reads: an import recomputes it for every relative, and a list's first fill for every
-    // pair old imports stored as 0, tens of thousands of rows a batch. They are summed as they
-    // are stepped (aside from the window's thread in a command), with SQLite's own reading of
-    // each value as a number, as a row set reads it. Each relative's rows come by profile in the order of
-    // its index.
+    // pair old imports stored as 0, tens of thousands of rows a batch. They are summed as
+    // they are stepped (aside from the window's thread in a command), with SQLite's own
+    // reading of each value as a number, as a row set reads it. Each relative's rows come by
+    // profile in the order of its index.
     App& a = app();
     if (!a.isConnected || a.isClosing || !a.db)
         return {};
