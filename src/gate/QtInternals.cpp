@@ -67,6 +67,49 @@ int postedCallMethod(const QEvent* event)
     return id >= 0 && id < std::numeric_limits<ushort>::max() ? id : -1;
 }
 
+namespace {
+// Qt keeps what a call of a function object runs, and what a call by name runs, in private
+// members of its call event and slot object.
+template <auto Member, typename Tag>
+struct Reach
+{
+    friend constexpr auto reach(Tag) { return Member; }
+};
+struct CallParts
+{
+};
+struct SlotCode
+{
+};
+constexpr auto reach(CallParts);
+constexpr auto reach(SlotCode);
+template struct Reach<&QMetaCallEvent::d, CallParts>;
+template struct Reach<&QtPrivate::QSlotObjectBase::m_impl, SlotCode>;
+
+// Qt 6.7 keeps the slot object in an owning pointer where 6.4 kept a plain one.
+template <typename Pointer>
+QtPrivate::QSlotObjectBase* rawSlot(const Pointer& pointer)
+{
+    if constexpr (std::is_pointer_v<Pointer>)
+        return pointer;
+    else
+        return pointer.get();
+}
+} // namespace
+
+const void* postedCallCode(const QEvent* event)
+{
+    if (!event || event->type() != QEvent::MetaCall)
+        return nullptr;
+    const auto* call = dynamic_cast<const QMetaCallEvent*>(event);
+    if (!call)
+        return nullptr;
+    const auto& parts = call->*reach(CallParts{});
+    if (QtPrivate::QSlotObjectBase* slot = rawSlot(parts.slotObj_))
+        return reinterpret_cast<const void*>(slot->*reach(SlotCode{}));
+    return reinterpret_cast<const void*>(parts.callFunction_);
+}
+
 void toPlatformAccessibility(QAccessibleEvent* event)
 {
     if (QPlatformAccessibility* access = platformAccessibility())
@@ -120,27 +163,6 @@ namespace {
 // call of the same. Nothing where the poster waits on its own thread for the
 // call to be made (it owns the arguments), or an argument's type is not known to copy it.
 // Qt tells a call's parts nowhere but in its private event.
-// Qt 6.7 keeps the slot object in an owning pointer where 6.4 kept a plain one.
-template <typename Pointer>
-QtPrivate::QSlotObjectBase* rawSlot(const Pointer& pointer)
-{
-    if constexpr (std::is_pointer_v<Pointer>)
-        return pointer;
-    else
-        return pointer.get();
-}
-
-template <auto Member, typename Tag>
-struct Reach
-{
-    friend constexpr auto reach(Tag) { return Member; }
-};
-struct CallParts
-{
-};
-constexpr auto reach(CallParts);
-template struct Reach<&QMetaCallEvent::d, CallParts>;
-
 class HeldCall
 {
 public:

@@ -24,6 +24,12 @@ namespace QtInternals {
 // or lambda, which has no index. Qt tells this nowhere else.
 int postedCallMethod(const QEvent* event);
 
+// The code a call posted to an object runs: the function behind a call of a function, lambda
+// or member function, or the meta-call function of the class that declares the method a call
+// by name or index calls. Null for any other event, and for a call Qt delivers in a way of its
+// own (a reply or a call from the bus). Where this code lives tells whose work the call is.
+const void* postedCallCode(const QEvent* event);
+
 // A call posted to `receiver` (a queued signal, a posted function, a method by name) copied
 // out of its event, which Qt deletes once delivered, so it can be made later as a posted call
 // of the same, with the same arguments and sender. Empty for any other event, a call whose

@@ -279,16 +279,21 @@ void questionCancelled();
 void afterModal();
 // Every event the program delivers passes through one (the application's `notify`), so
 // that while a command runs no other starts, by whatever route it comes. The command's gate
-// drops the user's input; a timer of the program's that falls due meanwhile fires once the
-// command has ended; a screen reader's call over the accessibility bridge runs with every
-// control and menu item silent, so the press or trigger it makes starts nothing (a widget's
-// own timer, or Qt's upkeep queued on one of its widgets, silences that widget alone); any
-// other call posted to an object of the program's (a queued signal, a call posted by code)
-// is held, as run muted its changes would go unheard, and runs heard once the command has
-// ended, in the order posted with the work posted by `later`. Only a call whose poster waits
-// on its own thread for it is refused, with a warning: held, it could wait on a step of the
-// command that waits on that thread. A window the work itself opened (its question) takes
-// what is meant for it as usual, its posted work with it.
+// drops the user's input; a timer that may run the program's work (one of its own, or a
+// single shot) falls due again and fires once the command has ended; a screen reader's call
+// over the accessibility bridge runs with every control and menu item silent, so the press or
+// trigger it makes starts nothing; Qt's own upkeep (a call that runs Qt's code: the bridge's
+// bus connection joining the readers' registry, the platform's, a private slot a list of the
+// program's inherits, a timer one of Qt's objects keeps) runs as it comes, with the controls
+// it might press silent (a widget's own timer or upkeep silences that widget alone); any call
+// of the program's own posted to the thread (a queued signal, a call posted by code) is held,
+// as run muted its changes would go unheard, and runs heard once the command has ended, in the
+// order posted with the work posted by `later`. Only a call of the program's that cannot be
+// made again later is refused, with a warning: one whose poster waits on its own thread for it
+// (held, it could wait on a step of the command that waits on that thread), or one Qt delivers
+// in a way of its own. Whose work a call is, is told by where the code it runs lives, never by
+// a class's name. A window the work itself opened (its question) takes what is meant for it as
+// usual, its posted work with it.
 // It is also where the user's place is taken as an event that starts a command comes, and
 // given back once the command has been delivered (see Busy).
 // Outside a command, a reader's action behind a modal window reaches no control outside it.
@@ -302,7 +307,7 @@ public:
     Delivery& operator=(const Delivery&) = delete;
 
     // The event goes nowhere now: a timer's, which falls due again after the command, or a
-    // call posted to the program's objects, held for the command's end (or refused).
+    // call of the program's own, held for the command's end (or refused).
     bool dropped() const { return m_dropped; }
 
 private:

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QHash>
+
+#include <dlfcn.h>
 
 #include <atomic>
 #include <memory>
@@ -120,34 +123,44 @@ bool within(const QObject* object, const QWidget* window)
     return false;
 }
 
-// The program names none of its classes as Qt does, with a Q and a capital.
-bool qtsName(const char* name)
+// Whose code an address lies in: the program's (the module the gate is built into, with
+// every class of the program) or another's (Qt's libraries, its platform, style and theme
+// plugins). Qt names some classes of its own without its Q (the bridge's bus connection is
+// one), and the program derives many of its own from Qt's, so names tell neither apart.
+bool inProgram(const void* address)
 {
-    return name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z';
+    static const void* const program = [] {
+        Dl_info info{};
+        return dladdr(reinterpret_cast<const void*>(&inProgram), &info) ? info.dli_fbase : nullptr;
+    }();
+    Dl_info info{};
+    return address && dladdr(address, &info) && info.dli_fbase == program;
 }
 
-// An object whose class is one of Qt's own, not one the program made: what Qt queues on it
-// is Qt's own upkeep of it.
-bool ownedByQt(const QObject* object)
+bool programClass(const QMetaObject* meta)
 {
-    return qtsName(object->metaObject()->className());
+    static QHash<const QMetaObject*, bool> known;
+    auto kept = known.constFind(meta);
+    if (kept == known.cend())
+        kept = known.insert(meta, inProgram(meta));
+    return *kept;
 }
 
-// A call posted for Qt's own upkeep: to an object of one of its classes, or to a method one
-// of its classes declares (a private slot that a list or a text view of the program's
-// inherits, which Qt queues on it for itself). Anything else posted to the program's objects
-// is the program's work (a queued signal, a call posted by code).
-bool qtsUpkeep(const QObject* receiver, const QEvent* event)
+// Whether a call posted to the receiver is the program's work: what it runs is the program's
+// code (a queued signal to one of its slots or lambdas, a call it posted). Qt's own upkeep
+// runs Qt's code: a call Qt queues on its objects (the bridge's bus connection as it joins the
+// readers' registry, the platform's), or a private slot that a list or a text view of the
+// program's inherits from Qt. A call Qt delivers in a way of its own (a reply from the bus)
+// is the program's only where it goes to one of the program's objects.
+bool programsCall(const QObject* receiver, const QEvent* event)
 {
-    if (ownedByQt(receiver))
-        return true;
-    const int method = QtInternals::postedCallMethod(event);
-    if (method < 0)
-        return false;
-    const QMetaObject* qts = receiver->metaObject();
-    while (qts->superClass() && !qtsName(qts->className()))
-        qts = qts->superClass();
-    return method < qts->methodCount();
+    if (const void* code = QtInternals::postedCallCode(event))
+        return inProgram(code);
+    const QMetaObject* meta = receiver->metaObject();
+    if (const int method = QtInternals::postedCallMethod(event); method >= 0)
+        while (meta->superClass() && method < meta->methodOffset())
+            meta = meta->superClass();
+    return programClass(meta);
 }
 
 // The accessibility bridge's calls arrive as calls posted to its adaptor, one of the bus's
@@ -157,10 +170,18 @@ bool fromBridge(const QObject* receiver)
     return receiver->inherits("QDBusVirtualObject") || receiver->inherits("QDBusAbstractAdaptor");
 }
 
-// A timer of the program's own: its timeout runs the program's work.
+// A timer whose timeout may run the program's work: one of the program's own, or a single
+// shot of Qt's, which keeps whose work it runs to itself. Its event goes nowhere during a
+// command; the timer stays due and fires once the command has ended. A timer that one of Qt's
+// objects keeps (a child of it) runs Qt's own upkeep, and runs.
 bool programTimer(QObject* receiver)
 {
-    return qobject_cast<QTimer*>(receiver) || receiver->inherits("QSingleShotTimer");
+    if (receiver->inherits("QSingleShotTimer"))
+        return true;
+    if (!qobject_cast<QTimer*>(receiver))
+        return false;
+    const QObject* owner = receiver->parent();
+    return !owner || programClass(owner->metaObject());
 }
 
 } // namespace
@@ -234,7 +255,7 @@ Delivery::Delivery(QObject* receiver, QEvent* event)
     // control silent, what it changed would go unheard (a popup set with no one told, a text
     // view filled with its scroll bar left at the end); Qt cannot hold it back, so it is
     // refused. The program posts its work by `later`, which waits for the command's end.
-    const bool upkeep = type == QEvent::MetaCall && qtsUpkeep(receiver, event);
+    const bool upkeep = type == QEvent::MetaCall && !programsCall(receiver, event);
     if (type == QEvent::MetaCall && !upkeep && !fromBridge(receiver)) {
         if (std::function<void()> call = QtInternals::heldPostedCall(receiver, event))
             g_deferred.append({receiver, std::move(call)});
