@@ -310,6 +310,14 @@ bool Database::refusedAsDamaged(DbError* error) const
     return true;
 }
 
+DbError Database::gaveWay()
+{
+    DbError e{SQLITE_INTERRUPT, QStringLiteral("the read gave way")};
+    e.read = true;
+    e.gaveWay = true;
+    return e;
+}
+
 bool Database::writing() const
 {
     return m_db && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
@@ -829,6 +837,12 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
     // when the schema has changed since, and "SELECT *" may then name more columns.
     std::shared_ptr<const RowSet::Columns> columns;
     QVector<QVector<QVariant>> rows;
+    Yield::InterruptibleRead page(m_db, !wasWriting && sqlite3_stmt_readonly(stmt));
+    if (page.refused()) {
+        result.error = gaveWay();
+        done(stmt);
+        return result;
+    }
     Yield::step([&] {
         rc = sqlite3_step(stmt);
         columns = columnsOf(stmt);
@@ -841,8 +855,9 @@ QueryResult Database::query(const QString& sql, const QVariantList& params)
             rows << std::move(row);
         }
     });
+    page.end();
     if (rc != SQLITE_DONE) {
-        result.error = lastError(rc);
+        result.error = page.gaveWay(rc) ? gaveWay() : lastError(rc);
         result.error.read = !wasWriting;
         done(stmt);
         return result;
@@ -955,6 +970,11 @@ DbError Database::readEach(const QString& sql, const QVariantList& params,
             if (!onRow(row))
                 break;
     };
+    Yield::InterruptibleRead page(m_db, !wasWriting && sqlite3_stmt_readonly(stmt));
+    if (page.refused()) {
+        release();
+        return gaveWay();
+    }
     if (gathering) {
         // The rows only gather data: the whole run steps as one statement.
         Yield::step([&] {
@@ -967,8 +987,9 @@ DbError Database::readEach(const QString& sql, const QVariantList& params,
         Yield::step([&] { rc = sqlite3_step(stmt); });
         rows();
     }
+    page.end();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        e = lastError(rc);
+        e = page.gaveWay(rc) ? gaveWay() : lastError(rc);
         e.read = !wasWriting;
     } else {
         succeeded();

@@ -28,6 +28,9 @@ struct DbError
     // The statement that failed only read the file (outside a transaction that writes it):
     // nothing of it was to be stored.
     bool read = false;
+    // A page's read stopped because the user asked for something else meanwhile (a close,
+    // another page): no failure to tell, and the page reads again when it is shown next.
+    bool gaveWay = false;
 
     bool failed() const { return code != 0; }
 };
@@ -266,6 +269,8 @@ private:
     void succeeded() const { m_readRefused = false; }
     // Whether the connection's transaction has written (or is to write) into the file.
     bool writing() const;
+    // The failure of a page's read that gave way to the user.
+    static DbError gaveWay();
     // Marks a failure of a statement of the text as a read when it wrote nothing of the file.
     void markRead(DbError& e, const QString& sql, bool wasWriting) const;
     mutable std::atomic<bool> m_damaged{false};

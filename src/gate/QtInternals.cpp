@@ -9,6 +9,8 @@
 #include <QString>
 #include <QApplication>
 #include <QWidget>
+#include <QKeyEvent>
+#include <QWindow>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -27,6 +29,7 @@
 #include <private/qspiaccessiblebridge_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace QtInternals {
 
@@ -243,6 +246,50 @@ std::function<void()> heldPostedCall(QObject* receiver, const QEvent* event)
     if (!held)
         return {};
     return [held] { held->run(); };
+}
+
+std::function<void()> keptInput(QObject* receiver, const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        QPointer<QWindow> window = qobject_cast<QWindow*>(receiver);
+        if (!window)
+            if (auto* widget = qobject_cast<QWidget*>(receiver); widget && widget->window())
+                window = widget->window()->windowHandle();
+        if (!window)
+            return {};
+        const QEvent::Type type = event->type() == QEvent::KeyRelease ? QEvent::KeyRelease : QEvent::KeyPress;
+        return [window, type, timestamp = key->timestamp(), code = key->key(), modifiers = key->modifiers(),
+                scan = key->nativeScanCode(), virtualKey = key->nativeVirtualKey(),
+                nativeModifiers = key->nativeModifiers(), text = key->text(), repeat = key->isAutoRepeat(),
+                count = key->count()] {
+            if (!window)
+                return;
+            QWindowSystemInterface::handleExtendedKeyEvent(window, timestamp, type, code, modifiers, scan, virtualKey,
+                                                           nativeModifiers, text, repeat, ushort(count));
+            // Delivered now, in the order given, before whatever was asked after it.
+            QWindowSystemInterface::flushWindowSystemEvents();
+        };
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: {
+        QPointer<QWindow> window = qobject_cast<QWindow*>(receiver);
+        if (!window)
+            return {};
+        std::shared_ptr<QEvent> copy(event->clone());
+        return [window, copy] {
+            if (window)
+                QCoreApplication::sendEvent(window, copy.get());
+        };
+    }
+    default:
+        return {};
+    }
 }
 
 void activateNow(QWidget* window)

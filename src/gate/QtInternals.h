@@ -37,4 +37,10 @@ const void* postedCallCode(const QEvent* event);
 // argument whose type Qt cannot copy.
 std::function<void()> heldPostedCall(QObject* receiver, const QEvent* event);
 
+// The user's input (a key, a click, the wheel) that the window system gave the program, copied
+// to be given again later as it came: a key through the window system's door again, so its
+// shortcuts and menus are looked up anew, a click to the window it went to. Empty for any
+// other event, or a window gone meanwhile.
+std::function<void()> keptInput(QObject* receiver, const QEvent* event);
+
 } // namespace QtInternals

@@ -47,7 +47,6 @@ bool onGuiThread()
 }
 int g_holds = 0;
 int g_stills = 0;
-int g_readsAside = 0;
 std::atomic<int> g_everyTime = 0;
 
 Command* g_command = nullptr;
@@ -150,21 +149,6 @@ bool Still::active()
     return counted(g_stills);
 }
 
-ReadsAside::ReadsAside()
-{
-    count(g_readsAside, 1);
-}
-
-ReadsAside::~ReadsAside()
-{
-    count(g_readsAside, -1);
-}
-
-bool ReadsAside::active()
-{
-    return counted(g_readsAside);
-}
-
 ManualClock::ManualClock()
 {
     if (g_manualClocks == 0)
@@ -200,7 +184,15 @@ void maybe()
     if (g_everyTime == 0 && clock().elapsed() < 50)
         return;
     clock().restart();
-    QCoreApplication::processEvents();
+    if (!g_command && pageReads()) {
+        // A page's read outside a command: what the user gives meanwhile is kept for its end.
+        InputGate gate;
+        QCoreApplication::instance()->installEventFilter(&gate);
+        QCoreApplication::processEvents();
+        QCoreApplication::instance()->removeEventFilter(&gate);
+    } else {
+        QCoreApplication::processEvents();
+    }
     // A command's loop paints what changed as it yields; the whole window is put on the
     // screen again now and then, as during its long statements.
     if (g_command && g_everyTime == 0)
@@ -244,8 +236,8 @@ Busy::~Busy()
     // well, rather than run as a new command the moment this one ends. Not while an error
     // unwinds the command, which is no place to run events.
     // Every event the window system has queued is taken, not one pass of them: a close the
-    // window manager sent during a step waits as input, and one let through after the gate
-    // is gone would end the program.
+    // window manager sent during a step is noted by the gate and answered once the command
+    // has ended (see answerAsked), never in the middle of it.
     if (std::uncaught_exceptions() == 0 && !g_holds && !g_aside) {
         clock().restart();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
@@ -261,6 +253,9 @@ Busy::~Busy()
         postDeferredRun();
     if (m_place)
         closePlace();
+    // A close asked meanwhile, and what the user gave a page's read that the command was
+    // part of, are answered now.
+    answerAsked();
     benchMark("end", caption);
 }
 

@@ -66,18 +66,51 @@ public:
 
 // While one lives on this thread, the connection's statements step aside as a command's do
 // (see `step`), also where no command runs: a page's reads, which a disk that stalls may
-// hold for seconds, leave the window painting and answering the window system. No input is
-// taken meanwhile; it stays queued for afterwards, as `answer` leaves it. Under a `Still`
-// the statements step in place.
+// hold for seconds, leave the window painting and answering the window system. Under a
+// `Still` the statements step in place.
+// A page's read gives way to the user: a close asked meanwhile, or a click or key that
+// starts something else (another page's tab, a menu), stops the read at once (the statement
+// being stepped is interrupted where it only reads, and every later read of the page is
+// refused until the outermost one ends; what writes goes on), and the input and the close are
+// then delivered as the user gave them, once the read (and the command it is part of) has
+// ended. A read that gave way is never told as a failure: its page reads again when it is
+// shown next, and `again` (given to the outermost one) runs then, for a page that is still
+// on show. Input that starts nothing else (a click on the page read) waits for the read's end.
 class ReadsAside
 {
 public:
-    ReadsAside();
+    explicit ReadsAside(QWidget* page = nullptr, std::function<void()> again = {});
     ~ReadsAside();
     ReadsAside(const ReadsAside&) = delete;
     ReadsAside& operator=(const ReadsAside&) = delete;
 
     static bool active();
+    // Whether the read under way was asked to give way (on the thread that steps it, too).
+    static bool givingWay();
+};
+
+// A read of the page stepped on the connection's handle while one lives: stopped with
+// SQLite's interrupt when the page gives way, if it only reads the file outside a
+// transaction that writes. `refused` tells that the page gave way before it began.
+class InterruptibleRead
+{
+public:
+    InterruptibleRead(sqlite3* handle, bool onlyReads);
+    ~InterruptibleRead();
+    InterruptibleRead(const InterruptibleRead&) = delete;
+    InterruptibleRead& operator=(const InterruptibleRead&) = delete;
+
+    bool refused() const { return m_refused; }
+    // Once the statement has stepped: it may be interrupted no longer.
+    void end();
+    // The statement's failure came from the page giving way.
+    bool gaveWay(int rc) const;
+
+private:
+    sqlite3* m_handle = nullptr;
+    sqlite3* m_outer = nullptr;
+    bool m_armed = false;
+    bool m_refused = false;
 };
 
 // While one lives, `maybe` yields at every call, as `now` does, and a statement under a

@@ -23,7 +23,7 @@ namespace Yield::detail {
 
 InputGate::InputGate() : m_modalAtStart(QApplication::activeModalWidget()) {}
 
-bool InputGate::eventFilter(QObject*, QEvent* event)
+bool InputGate::eventFilter(QObject* receiver, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -56,6 +56,24 @@ bool InputGate::eventFilter(QObject*, QEvent* event)
     // own modality keeps the input from every other window meanwhile.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != m_modalAtStart)
         return false;
+    // A close is never lost: the window manager's (Alt+F4, the close box) is answered once the
+    // command and the page's read have ended, a read giving way to it at once.
+    if (event->type() == QEvent::Close) {
+        closeAsked(receiver);
+        askGiveWay();
+        event->ignore();
+        return true;
+    }
+    // A page's read keeps what the user gives meanwhile, to be given again once it has ended;
+    // a key or a click that starts something else (another page, a menu) ends the read now.
+    if (pageReads()) {
+        if (givesWayTo(receiver, event))
+            askGiveWay();
+        if (event->type() != QEvent::Shortcut && event->type() != QEvent::ContextMenu)
+            keepInput(receiver, event);
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         unlight(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     event->ignore();

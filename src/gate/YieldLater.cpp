@@ -41,6 +41,8 @@ protected:
     }
 };
 
+} // namespace
+
 // Lives on the user-interface thread, whichever thread posts first.
 void postToInterfaceThread(std::function<void()> run)
 {
@@ -51,8 +53,6 @@ void postToInterfaceThread(std::function<void()> run)
     }();
     QCoreApplication::postEvent(receiver, new LaterEvent(std::move(run)));
 }
-
-} // namespace
 
 void runDeferred()
 {

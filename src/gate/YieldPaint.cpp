@@ -12,10 +12,11 @@
 namespace Yield {
 
 namespace detail {
-void readWindowSystem(bool wait)
+void readWindowSystem(bool wait, bool input)
 {
-    QEventLoop::ProcessEventsFlags flags =
-        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    if (!input)
+        flags |= QEventLoop::ExcludeUserInputEvents;
     if (wait)
         flags |= QEventLoop::WaitForMoreEvents;
     QCoreApplication::processEvents(flags);
@@ -60,7 +61,7 @@ void answerWindowSystemWhenDue(int nth)
     g_command->painted.start();
     // The window manager's ping is answered only when its events are read: a loop that
     // painted without reading them would look alive and still be taken for hung.
-    readWindowSystem();
+    readWindowSystem(false, pageReads());
     paintWindows();
 }
 } // namespace detail
@@ -102,7 +103,15 @@ void answer()
     if (g_everyTime == 0 && read.isValid() && read.elapsed() < 50)
         return;
     read.start();
-    readWindowSystem();
+    if (pageReads()) {
+        // A page's read outside a command takes the user's input through a gate of its own.
+        InputGate gate;
+        QCoreApplication::instance()->installEventFilter(&gate);
+        readWindowSystem(false, true);
+        QCoreApplication::instance()->removeEventFilter(&gate);
+    } else {
+        readWindowSystem();
+    }
     if (g_everyTime > 0 || !painted.isValid() || painted.elapsed() >= 500) {
         painted.start();
         paintWindows();

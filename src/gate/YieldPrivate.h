@@ -120,6 +120,19 @@ extern bool g_runningDeferred;
 
 bool commandRuns();
 void postDeferredRun();
+// Runs the work at the next turn of this thread's event loop, whatever runs then.
+void postToInterfaceThread(std::function<void()> run);
+
+// A page's read that gives way (see ReadsAside). While one lives, the window system's
+// events are read with the user's input, which the gate takes: a close or a press that
+// starts something else asks the read to give way; the input is kept and the close noted,
+// both given back by `answerAsked` once no command runs and no page reads.
+bool pageReads();
+bool givesWayTo(const QObject* receiver, const QEvent* event);
+void askGiveWay();
+void keepInput(QObject* receiver, const QEvent* event);
+void closeAsked(QObject* receiver);
+void answerAsked();
 
 // The user's place for a command (see Delivery and Busy). An event that can start one (a
 // click, a key, a reader's action) opens a place for its window unless a command there holds
@@ -154,11 +167,12 @@ QString progressText(const QString& caption, qint64 done, qint64 total);
 void post(const QString& text);
 
 // The window system's events: what it uncovered or resized, its window manager's ping; with
-// `wait`, after sleeping until one comes (or a wake-up). Input stays queued and no timer
+// `wait`, after sleeping until one comes (or a wake-up); with `input`, the user's input as
+// well, for the gate that is up to take (a page's read keeps it, a command drops it). Input stays queued and no timer
 // fires; events posted to this thread are delivered as well, as Qt gives no way to hold them
 // back (a call posted to the program's objects meanwhile is refused, and the program's own
 // work posted by `later` waits for the command's end).
-void readWindowSystem(bool wait = false);
+void readWindowSystem(bool wait = false, bool input = false);
 
 // Work that lets no event of the program run (a command's loop between its statements, a
 // `progress` under a `Hold`, a statement stepped on this thread reporting from inside

@@ -154,6 +154,7 @@ void runAside(const std::function<void()>& work, bool quick)
             application->removeEventFilter(&*gate);
             if (!g_deferred.isEmpty())
                 postDeferredRun();
+            answerAsked();
         }
         if (failure)
             std::rethrow_exception(failure);
@@ -224,7 +225,7 @@ void runAside(const std::function<void()>& work, bool quick)
             }
             state.changed.notify_all();
         }
-        readWindowSystem(true);
+        readWindowSystem(true, pageReads());
     }
     ticker.join();
     end();

@@ -384,6 +384,9 @@ namespace {
 // storage is told in plain words, once in a command, and a damaged file once.
 void routeDatabaseError(const QString& boxText, const DbError& error)
 {
+    // A page's read that gave way to the user failed at nothing: the page reads again.
+    if (error.gaveWay)
+        return;
     App& a = app();
     if (a.ImportThreadActive() || !onGuiThread())
         a.AddToLog(QStringLiteral("Database Error: ") + ErrorWords(error), QString(), App::eLogFile::Outcome);
@@ -473,7 +476,7 @@ void ShowDatabaseError(const DbError& error)
 
 void ShowDatabaseError(QWidget* owner, const DbError& error)
 {
-    if (onGuiThread() && ToldAsDamage(error))
+    if (error.gaveWay || (onGuiThread() && ToldAsDamage(error)))
         return;
     if (Database::isStorageFailure(error.code))
         ReportStorageFailure(error, QString());

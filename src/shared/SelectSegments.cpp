@@ -188,6 +188,7 @@ void MapReadFailures::keep(const DbError& error)
     m_code = error.code;
     m_message = error.message;
     m_read = error.read;
+    m_gaveWay = error.gaveWay;
 }
 
 void MapReadFailures::tell() const
@@ -196,11 +197,14 @@ void MapReadFailures::tell() const
         return;
     DbError error{m_code, m_message};
     error.read = m_read;
+    error.gaveWay = m_gaveWay;
     TellMapReadFailure(error);
 }
 
 void TellMapReadFailure(const DbError& error)
 {
+    if (error.gaveWay)
+        return;
     App& a = app();
     if (a.ImportThreadActive()) {
         a.AddToLog(QStringLiteral("The segment map could not be read: ") + ErrorWords(error), QString(),

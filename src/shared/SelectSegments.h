@@ -85,6 +85,7 @@ private:
     QString m_message;
     int m_code = 0;
     bool m_read = false;
+    bool m_gaveWay = false;
 };
 
 // A failed read of the map in the user's words: "The segment map could not be read: " and

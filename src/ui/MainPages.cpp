@@ -74,8 +74,12 @@ void Main::notifyPage(int page, bool profileChange)
 {
     const QString what = profileChange ? QStringLiteral("OnProfileChange") : QStringLiteral("OnPageChange");
     // A page's reads on a disk that stalls take as long as the disk makes them: the window
-    // keeps painting and answering meanwhile.
-    const Yield::ReadsAside reads;
+    // keeps painting and answering meanwhile, and the read gives way to a close or another
+    // page asked for; the page still on show afterwards is read again.
+    const Yield::ReadsAside reads(m_myPagePanel->Page(page), [this, page, profileChange] {
+        if (m_myPagePanel->Value() == page && !app().quitRequested())
+            notifyPage(page, profileChange);
+    });
     switch (page) {
     case ProfilesIndex:
         profileChange ? m_ProfilePage->OnProfileChange() : m_ProfilePage->OnPageChange();

@@ -563,6 +563,10 @@ bool RelativeListContainer::fillBySource(quint64 generation)
         ok = writeHints(&rows, &e);
     if (stale())
         return false;
+    // The user asked for something else meanwhile (a close, another page): the list shown
+    // stays, and is read again when it is shown next.
+    if (e.gaveWay)
+        return false;
     // Only an unfiltered read lists every relative of the profile.
     if (ok && !bySource && !byStatus && m_btnSelectSide->ListIndex() <= 0)
         ProfileRelatives = listed;
@@ -593,6 +597,8 @@ bool RelativeListContainer::fill()
         // is, and the window paints and answers through its long statements. The popup that
         // chose the source is taken off the screen first.
         const bool own = !Yield::Busy::running();
+        // A fill that only reads gives way to a close or another page asked for meanwhile.
+        const Yield::ReadsAside reads(this);
         const Yield::Busy command(kFillCaption);
         if (own)
             Yield::afterModal();

@@ -345,7 +345,10 @@ void SegmentContainer::LoadSegmentMap()
     const Busy busy(*this);
     // Also when no page change asked for it (a resize, a filter): the strips' reads may
     // take seconds on a disk that stalls.
-    const Yield::ReadsAside reads;
+    const Yield::ReadsAside reads(this, [this] {
+        if (isVisible())
+            LoadSegmentMap();
+    });
     App& a = app();
     do {
         m_loadAgain = false;
