@@ -337,7 +337,7 @@ TEST_F(LongStatementTest, AStatementOfAPrivateConnectionReportsAndItsHandlerGoes
     EXPECT_TRUE(paints.texts.isEmpty());
 }
 
-TEST_F(LongStatementTest, TheDefragRepaintsTheWindowWhileItRunsAndDropsWhatIsTypedOrClicked)
+TEST_F(LongStatementTest, TheDefragRepaintsTheWindowWhileItRunsDropsWhatIsTypedOrClickedAndAnswersACloseAfterIt)
 {
     exec(QStringLiteral("CREATE TABLE Filler (Data BLOB)"));
     exec(QStringLiteral("INSERT INTO Filler WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
@@ -371,11 +371,15 @@ TEST_F(LongStatementTest, TheDefragRepaintsTheWindowWhileItRunsAndDropsWhatIsTyp
         QueuedInput::closeWindow(main.get());
     });
     ui.answers = {QStringLiteral("Yes")};
+    const QueuedInput::ClosesAnswered closes(main.get());
     {
         const Yield::EveryTime reports;
         Globals::Vacuum();
     }
     QApplication::processEvents();
+    // The close asked meanwhile is answered once the defrag has ended, and only then.
+    EXPECT_EQ(closes.answered, 1);
+    EXPECT_FALSE(closes.duringWork);
 
     ASSERT_TRUE(queued) << painted.texts.join(u'|').toStdString();
     EXPECT_GE(probe.showing(going).size(), 2) << probe.paints.join(u'|').toStdString();

@@ -223,14 +223,14 @@ TEST_F(FileCommandsTest, ALongBackupShowsItsPercentageThenItsCheckOverAPaintedWi
               3);
 }
 
-TEST_F(FileCommandsTest, InputMadeDuringACopyIsDroppedAndTheProgramRunsOn)
+TEST_F(FileCommandsTest, InputMadeDuringACopyIsDroppedAndACloseIsAnsweredAfterIt)
 {
     showMain();
     main->myPagePanel()->SetValue(Main::AboutIndex);
     QLineEdit* search = main->RelativePage()->Search();
     search->setFocus();
     // A click on a page tab, a letter and the window's close box, all while the file is
-    // copied: none may run once the copy ends.
+    // copied: the click and the letter are dropped, the close is answered once it has ended.
     bool queued = false;
     WindowPaint::StatusTexts painted(main->Status(), [&](const QString& text) {
         if (queued || !text.startsWith(QStringLiteral("Copying the database: ")))
@@ -241,11 +241,15 @@ TEST_F(FileCommandsTest, InputMadeDuringACopyIsDroppedAndTheProgramRunsOn)
         QueuedInput::closeWindow(main.get());
     });
     ui.files = {dataFile(QStringLiteral("Family_Backup.sqlite"))};
+    const QueuedInput::ClosesAnswered closes(main.get());
     {
         const Yield::EveryTime reports;
         main->_BackupDatabase_Action();
     }
     QApplication::processEvents();
+    // The close asked meanwhile is answered once the copy has ended, and only then.
+    EXPECT_EQ(closes.answered, 1);
+    EXPECT_FALSE(closes.duringWork);
     ASSERT_TRUE(queued) << painted.texts.join(u'|').toStdString();
     EXPECT_EQ(ui.texts(), QStringList{"Family.sqlite backed up"});
     EXPECT_EQ(main->myPagePanel()->Value(), Main::AboutIndex);

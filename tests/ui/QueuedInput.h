@@ -5,6 +5,8 @@
 
 #include "ReaderCall.h"
 
+#include "gate/Yield.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -49,5 +51,35 @@ inline void closeWindow(QWidget* window)
 {
     queue(window, new QCloseEvent);
 }
+
+// The closes that reach a window from the program once its work let them through (a close
+// the user asked during a command is answered as soon as it has ended), kept from the
+// window, so a test's main window stays up.
+class ClosesAnswered : public QObject
+{
+public:
+    explicit ClosesAnswered(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    ~ClosesAnswered() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+
+    int answered = 0;
+    bool duringWork = false;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        ++answered;
+        duringWork = duringWork || Yield::Busy::running();
+        event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 } // namespace QueuedInput
