@@ -341,6 +341,41 @@ QString writeRefusal(const QString& file)
     return refusal(file.isEmpty() ? QString() : QFileInfo(file).absolutePath(), QStringLiteral("its folder is read-only"));
 }
 
+const QString kDamageTold = QStringLiteral("damaged");
+
+QString damagedFile()
+{
+    return QDir::toNativeSeparators(app().db->path());
+}
+
+QString whatToDoWithDamage()
+{
+    return QStringLiteral("Restore a backup with File > Restore Database, or open another database.");
+}
+
+// Once for the connection: what the damage is and what to do; `unstored` says too that what
+// was to be saved was not.
+void tellDamage(bool unstored)
+{
+    ShowMsg(app().mainWidget(),
+            damagedFile() + QStringLiteral(" is damaged: it was changed outside Kinloom (another program wrote to it "
+                                           "while it was open), or the disk spoilt it."),
+            (unstored ? QStringLiteral("What was to be saved was not saved, and nothing more is read from it. ")
+                      : QStringLiteral("Nothing more is read from it. ")) +
+                whatToDoWithDamage());
+}
+
+// The one line of the command: "<nothing done>: <file> is damaged.", with what to do.
+void tellDamageRefused(const QString& nothingDone)
+{
+    ToldStorageFailures& told = toldStorageFailures();
+    if (told.kinds.contains(kDamageTold))
+        return;
+    told.kinds.insert(kDamageTold);
+    ShowMsg(app().mainWidget(), nothingDone + QStringLiteral(": ") + damagedFile() + QStringLiteral(" is damaged."),
+            whatToDoWithDamage());
+}
+
 } // namespace
 
 bool ToldAsDamage(const DbError& error)
@@ -348,32 +383,32 @@ bool ToldAsDamage(const DbError& error)
     App& a = app();
     if (!Database::isDamage(error.code) || !a.db || !a.db->isDamaged())
         return false;
-    const QString file = QDir::toNativeSeparators(a.db->path());
-    const QString whatToDo = QStringLiteral("Restore a backup with File > Restore Database, or open another database.");
     const bool save = SaveRun::running();
+    const bool change = ChangeRun::running();
     // The one line of the command: its first refused save or change says it, with the damage
     // box when that comes first.
-    ToldStorageFailures& told = toldStorageFailures();
-    const QString damage = QStringLiteral("damaged");
     if (a.db->damageToTell()) {
-        const bool unstored = save || !error.read;
+        const bool unstored = save || change || !error.read;
         if (unstored)
-            told.kinds.insert(damage);
-        ShowMsg(a.mainWidget(),
-                file + QStringLiteral(" is damaged: it was changed outside Kinloom (another program wrote to it while "
-                                      "it was open), or the disk spoilt it."),
-                (unstored ? QStringLiteral("What was to be saved was not saved, and nothing more is read from it. ")
-                          : QStringLiteral("Nothing more is read from it. ")) +
-                    whatToDo);
+            toldStorageFailures().kinds.insert(kDamageTold);
+        tellDamage(unstored);
         return true;
     }
-    if ((!error.refusedWrite && !save) || told.kinds.contains(damage))
+    if (!error.refusedWrite && !save && !change)
         return true;
-    told.kinds.insert(damage);
-    ShowMsg(a.mainWidget(),
-            (save ? QStringLiteral("Not saved: ") : QStringLiteral("Nothing was changed: ")) + file +
-                QStringLiteral(" is damaged."),
-            whatToDo);
+    tellDamageRefused(save ? QStringLiteral("Not saved") : QStringLiteral("Nothing was changed"));
+    return true;
+}
+
+bool RefusedAsDamaged(const QString& nothingDone)
+{
+    App& a = app();
+    if (!a.db || !a.db->isDamaged() || !onGuiThread())
+        return false;
+    // Found by work that told nothing of it: the box first, and the refusal after it.
+    if (a.db->damageToTell())
+        tellDamage(false);
+    tellDamageRefused(nothingDone);
     return true;
 }
 

@@ -83,16 +83,22 @@ QString toCSV(const QString& value, bool last);
 // as ReportStorageFailure does, and the open database found damaged is told once, with what
 // to do, for as long as it stays open; after that a save the damage refuses (a statement
 // that writes, or any of a Globals::SaveRun) is told "Not saved: <file> is damaged.", once
-// in a command. Rolls the open transaction back when asked.
+// in a command, and a change refused the same way (see ToldAsDamage) that nothing was
+// changed. Rolls the open transaction back when asked.
 void myDatabaseException(const QString& tag, const DbError& error, bool rollback);
 // The open database found damaged (another program wrote over it, or the disk spoilt it): told
 // once in plain words, with what to do, and never again for the same connection, whose reads
 // fail at once from then on; the box says too when what failed was to be stored. After it,
 // each command whose change the damage refuses is told in one line, once in the command:
 // "Not saved: <file> is damaged." for a save the user asked for (a Globals::SaveRun),
-// "Nothing was changed: <file> is damaged." for any other; the reads stay quiet. True when
-// the error was such damage, which the caller then tells no more.
+// "Nothing was changed: <file> is damaged." for any other (a statement that writes, or any of
+// a Globals::ChangeRun); the reads stay quiet. True when the error was such damage, which the
+// caller then tells no more.
 bool ToldAsDamage(const DbError& error);
+// A command that has nothing to work on in a damaged file (a copy of it) is refused before it
+// begins: "<nothing done>: <file> is damaged.", with what to do, once in the command (after
+// the damage box where that was not told yet). False when the open database is not damaged.
+bool RefusedAsDamaged(const QString& nothingDone);
 // What went wrong in words a message may show: SQLite's own message, but plain words for a
 // damaged file.
 QString ErrorWords(const DbError& error);

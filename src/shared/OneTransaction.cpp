@@ -8,6 +8,7 @@ namespace Globals {
 
 namespace {
 thread_local int saveRuns = 0;
+thread_local int changeRuns = 0;
 } // namespace
 
 SaveRun::SaveRun()
@@ -23,6 +24,21 @@ SaveRun::~SaveRun()
 bool SaveRun::running()
 {
     return saveRuns > 0;
+}
+
+ChangeRun::ChangeRun()
+{
+    ++changeRuns;
+}
+
+ChangeRun::~ChangeRun()
+{
+    --changeRuns;
+}
+
+bool ChangeRun::running()
+{
+    return changeRuns > 0;
 }
 
 bool InOneTransaction(const QString& tag, const std::function<DbError(Database&)>& work)

@@ -23,6 +23,20 @@ public:
     static bool running();
 };
 
+// The same for a change of the file the user asked for that is no save of theirs (an import, a
+// clean-up routine): a statement of it that the damaged file refuses, a read it needs first
+// included, is told "Nothing was changed: <file> is damaged.", so a change never ends in
+// silence where the damage stopped it before it wrote.
+class ChangeRun
+{
+public:
+    ChangeRun();
+    ~ChangeRun();
+    ChangeRun(const ChangeRun&) = delete;
+    ChangeRun& operator=(const ChangeRun&) = delete;
+    static bool running();
+};
+
 // Runs the work in one transaction on the open database: a failure anywhere (the work's
 // returned error, the begin or the commit) rolls all of it back and is reported with the
 // tag. False when nothing is open or anything failed.

@@ -183,7 +183,8 @@ bool exportDecrypted(Database& open, const QString& destination, QString* error)
         }
         const DbError detach = open.exec(QStringLiteral("DETACH DATABASE kl_plain"));
         if (r.failed())
-            return setError(error, QStringLiteral("The plain copy could not be written: ") + r.error.message);
+            return setError(error,
+                            QStringLiteral("The plain copy could not be written: ") + Globals::ErrorWords(r.error));
         if (detach.failed())
             return setError(error, QStringLiteral("The plain copy could not be finished: ") + detach.message);
     }

@@ -84,6 +84,14 @@ QString nothingRestored()
     return QStringLiteral("Nothing was restored.  The open database stays open.");
 }
 
+// A damaged file has nothing sound to copy (its copy would fail the check) or to export: the
+// command says so at once, in one line, and leaves the file as it is.
+bool refusedAsDamaged(bool decrypt)
+{
+    return Globals::RefusedAsDamaged(decrypt ? QStringLiteral("Nothing was written")
+                                             : QStringLiteral("Nothing was copied"));
+}
+
 // Saves the settings, which a copy of the file takes along. False when the write was
 // refused because another program holds the file: the copy would find it held too, so the
 // command ends there, told once with what it did not do.
@@ -395,6 +403,9 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
         Globals::ShowMsg(this, target + QStringLiteral(" is invalid as file destination"), QString());
         return false;
     }
+    // A restore is the way out of a damaged file; every other copy has nothing to copy.
+    if (!replacesOpen && refusedAsDamaged(decrypt))
+        return false;
     target = QDir::fromNativeSeparators(target);
     QString from = source.isEmpty() ? openDatabaseFile() : QDir::fromNativeSeparators(source);
     if (!QFileInfo(from).isFile()) {
@@ -417,8 +428,11 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
             Yield::aside([&] { ok = DatabaseCopy::exportDecrypted(*a.db, target, &reason); });
         }
         if (!ok) {
-            Globals::ShowMsg(this, QStringLiteral("The decrypted copy could not be written.  Nothing was replaced."),
-                             reason);
+            // The export may be what found the damage.
+            if (!refusedAsDamaged(true))
+                Globals::ShowMsg(this,
+                                 QStringLiteral("The decrypted copy could not be written.  Nothing was replaced."),
+                                 reason);
             return false;
         }
         Globals::ShowMsg(this,
@@ -495,7 +509,9 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
         }
     }
     if (!unsaved.isEmpty()) {
-        Globals::ShowMsg(this, unsaved, nothingDone);
+        // The fold may be what found the damage: nothing of the file is to be copied.
+        if (replacesOpen || !refusedAsDamaged(false))
+            Globals::ShowMsg(this, unsaved, nothingDone);
         return false;
     }
     if (!a.isClosing && !reopened)
@@ -573,6 +589,8 @@ void Main::_SaveAs_Action()
     Busy busy(m_fileCommandBusy);
     if (!busy.entered || isImportRunning())
         return;
+    if (refusedAsDamaged(false))
+        return;
     if (!settingsSaved(nothingCopied()))
         return;
     QString file, current;
@@ -585,6 +603,8 @@ void Main::_BackupDatabase_Action()
 {
     Busy busy(m_fileCommandBusy);
     if (!busy.entered || isImportRunning())
+        return;
+    if (refusedAsDamaged(false))
         return;
     if (!settingsSaved(nothingCopied()))
         return;
@@ -628,6 +648,8 @@ void Main::_DecryptDatabase_Action()
 {
     Busy busy(m_fileCommandBusy);
     if (!busy.entered || isImportRunning())
+        return;
+    if (refusedAsDamaged(true))
         return;
     if (!Globals::YesNo(QStringLiteral("Export Decryp edDatabase?"),
                         QStringLiteral("Do you want to export a decrypted copy of the KLN database?"),

@@ -9,6 +9,7 @@
 #include "import/templates/TemplateLine.h"
 #include "import/templates/widgets/CopyPaste.h"
 #include "shared/Globals.h"
+#include "shared/OneTransaction.h"
 #include "ui/Look.h"
 #include "ui/MainMenuBar.h"
 
@@ -170,6 +171,8 @@ void Main::ImportNewData(const QString& provider, const QString& description, bo
     }
     GedMatchKits.clear();
     GedMatchNames.clear();
+    // The start's reads come before any write: an import that the damage stops there says so.
+    const Globals::ChangeRun importing;
 
     {
         // The description comes from the database and from template files users exchange:

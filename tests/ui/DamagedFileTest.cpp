@@ -1,6 +1,10 @@
 #include "UiTestSupport.h"
 
 #include "app/Database.h"
+#include "import/templates/BuiltinTemplates.h"
+#include "import/templates/TemplateWriter.h"
+#include "pages/options/DatabaseCleanup.h"
+#include "pages/options/OptionsContainer.h"
 #include "pages/relative/RelativeContainer.h"
 #include "pages/relatives_list/RelativeListContainer.h"
 #include "pages/relatives_list/RelativeListModel.h"
@@ -8,8 +12,10 @@
 #include "shared/Globals.h"
 #include "shared/OneTransaction.h"
 #include "ui/CustomControls.h"
+#include "ui/MainMenuBar.h"
 #include "ui/PagePanel.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -210,6 +216,72 @@ TEST_F(DamagedFileTest, ADefragOfADamagedFileSaysInOneLineThatNothingWasChanged)
     EXPECT_EQ(bytes(), damaged);
 }
 
+// After the damage box every command with something to do says once, after its own
+// questions and nothing else, that nothing was done and why: an import and a clean-up
+// routine stopped at their first read as one stopped at its first write, a copy or export
+// before it asks for a file. The file stays byte for byte as it was.
+TEST_F(DamagedFileTest, AfterTheDamageBoxEachCommandSaysOnceThatNothingWasDone)
+{
+    for (const QString& template_ : BuiltinTemplates::Lines(true))
+        Globals::AddTemplateToDatabase(template_);
+    main->AddImportMenu();
+    QAction* chromosomeBrowser =
+        MainMenuBar::Shared()->Item(QStringLiteral("2: Import Chromosome Browser data via the Chromosome Browser File"));
+    ASSERT_NE(chromosomeBrowser, nullptr);
+    DatabaseCleanup* cleanup = main->OptionsPage()->DatabaseCleanupPage();
+    damageTold();
+    const QByteArray damaged = bytes();
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    const auto line = [this](const char* nothingDone) {
+        return QLatin1String(nothingDone) + QStringLiteral(": ") + name() + QStringLiteral(" is damaged.");
+    };
+    App& a = app();
+    const struct
+    {
+        const char* command;
+        std::function<void()> run;
+        int questions;
+        QString told;
+    } cases[] = {
+        {"Import Chromosome Browser data", [&] { chromosomeBrowser->trigger(); }, 0, line("Nothing was changed")},
+        {"Assign DNA Segments to MRCA groups", [&] { cleanup->RunRoutine(15); }, 3, line("Nothing was changed")},
+        {"Lock All Currently Loaded Ahnentafels", [&] { cleanup->RunRoutine(9); }, 1, line("Nothing was changed")},
+        {"Export a Decrypted Database", [&] { main->_DecryptDatabase_Action(); }, 0, line("Nothing was written")},
+        {"Backup Database", [&] { main->_BackupDatabase_Action(); }, 0, line("Nothing was copied")},
+        {"Save As", [&] { main->_SaveAs_Action(); }, 0, line("Nothing was copied")},
+        {"the backup at Exit",
+         [&] {
+             a.Options->BackupLocation = QDir::toNativeSeparators(backup);
+             a.isClosing = true;
+             main->CopyDatabase(QString(), QString(), QString(), false);
+             a.isClosing = false;
+             a.Options->BackupLocation.clear();
+         },
+         0, line("Nothing was copied")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Globals::ForgetToldStorageFailures();
+        ui.messages.clear();
+        ui.fileRequests.clear();
+        ui.files = {backup};
+        for (int i = 0; i < c.questions; ++i)
+            ui.answers.push_back(QStringLiteral("Yes"));
+        c.run();
+        ASSERT_EQ(ui.messages.size(), c.questions + 1) << ui.texts().join('|').toStdString();
+        for (int i = 0; i < c.questions; ++i)
+            EXPECT_GT(ui.messages[i].buttons.size(), 1) << ui.messages[i].text.toStdString();
+        EXPECT_EQ(ui.messages.last().text, c.told);
+        EXPECT_EQ(ui.messages.last().informative, kWhatToDo);
+        EXPECT_TRUE(ui.fileRequests.isEmpty());
+        EXPECT_TRUE(ui.answers.empty());
+        EXPECT_TRUE(a.isConnected);
+    }
+    ui.files.clear();
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_EQ(bytes(), damaged);
+}
+
 // What a damaged file refuses: every statement that would write into it, however it is run;
 // what writes only the connection's temporary store, and the end of a transaction, pass.
 TEST_F(DamagedFileTest, OnlyWritesIntoTheFileAreRefused)
@@ -272,6 +344,72 @@ TEST_F(DamagedFileTest, AReadRefusedByAnotherProgramsLockIsToldAsARead)
     // A write refused the same way still says that what was to be saved was not saved.
     const DbError write{SQLITE_BUSY, QStringLiteral("database is locked")};
     EXPECT_TRUE(Globals::StorageFailureText(write, file()).contains(QStringLiteral("so what was to be saved was not saved")));
+}
+
+// Another program holds the file over the Relatives list's first "All Sources" fill: the
+// list says once that it could not be read now, also where only the summaries the fill
+// stores were refused (a writer's lock), and once the other program has let go it is read
+// again when shown next: its source chosen again, by the user or by the program, or the
+// page shown again.
+TEST_F(DamagedFileTest, ARefusedFirstFillShownAgainIsReadAgain)
+{
+    app().SetInMemoryJournaling(false, true);
+    // Totals an old import stored as 0: the first fill recomputes and stores them.
+    exec(QStringLiteral("UPDATE RelativeToProfile SET DNA_Shared = 0 WHERE RelativeId % 3 = 0"));
+    click(Main::RelativeListIndex);
+    RelativeListContainer* list = main->DetailedList();
+    CustomPopupMenu* sources = list->SourceList();
+    const int all = sources->findText(QStringLiteral("All Sources"));
+    ASSERT_GT(all, 0);
+    app().db->setBusyTimeout(100); // the wait is not what is tested
+    const QString refused = name() + QStringLiteral(" is in use by another program, so the page could not be read "
+                                                    "now.  It is read again when it is shown next.");
+    const struct
+    {
+        const char* hold;
+        const char* showAgain;
+        std::function<void()> show;
+    } cases[] = {
+        {"BEGIN EXCLUSIVE", "chosen again", [&] { sources->SetListIndex(all); }},
+        {"BEGIN IMMEDIATE", "chosen again by the user", [&] {
+             // The row on show picked in the opened popup: no index changes.
+             sources->showPopup();
+             QTest::keyClick(sources->view(), Qt::Key_Return);
+             QApplication::processEvents();
+         }},
+        {"BEGIN IMMEDIATE", "another page and back",
+         [&] {
+             click(Main::MatchIndex);
+             click(Main::RelativeListIndex);
+         }},
+        {"BEGIN EXCLUSIVE", "another page and back",
+         [&] {
+             click(Main::SegmentsIndex);
+             click(Main::RelativeListIndex);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.hold) + ", " + c.showAgain);
+        sources->SetListIndex(0);
+        exec(QStringLiteral("UPDATE RelativeToProfile SET DNA_Shared = 0 WHERE RelativeId % 3 = 0"));
+        ui.messages.clear();
+        {
+            Database other;
+            ASSERT_EQ(other.open(file(), App::DatabaseKey(), false), Database::OpenStatus::Ok);
+            ASSERT_FALSE(other.exec(QLatin1String(c.hold)).failed());
+            click(Main::RelativeListIndex);
+            sources->SetListIndex(all);
+            EXPECT_EQ(ui.texts(), QStringList{refused});
+            EXPECT_EQ(list->Model()->RowCount(), 0);
+            ASSERT_FALSE(other.exec(QStringLiteral("ROLLBACK")).failed());
+        }
+        ui.messages.clear();
+        QApplication::processEvents();
+        c.show();
+        EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+        EXPECT_EQ(list->Model()->RowCount(), 300);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM RelativeToProfile WHERE DNA_Shared = 0")), 0);
+    }
 }
 
 } // namespace

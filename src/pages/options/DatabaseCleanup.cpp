@@ -410,12 +410,16 @@ void DatabaseCleanup::Failed(const DbError& error)
     // A routine's writes are one transaction, undone whole by the failure, and a read that
     // fails has changed nothing either; only a routine of several passes keeps the passes
     // committed before.
-    if (Database::isStorageFailure(error.code))
+    if (Database::isStorageFailure(error.code)) {
         Globals::ReportStorageFailure(error, m_committed ? QStringLiteral("The step that failed changed nothing; the "
                                                                           "steps finished before it are kept.")
                                                          : QStringLiteral("Nothing was changed."));
-    else
-        Globals::myDatabaseException(kTag, error, false);
+        return;
+    }
+    // Every routine is a change asked for: one that the damage stops at its first read
+    // says so as one stopped at its first write does.
+    const Globals::ChangeRun changing;
+    Globals::myDatabaseException(kTag, error, false);
 }
 
 bool DatabaseCleanup::InTransaction(const std::function<DbError(Database&)>& work)

@@ -178,6 +178,13 @@ RelativeListContainer::RelativeListContainer(QWidget* parent) : QWidget(parent)
         p->installEventFilter(this);
     m_Search->installEventFilter(this);
     connect(m_SourceList, &CustomPopupMenu::Change, this, &RelativeListContainer::SourceList_Change);
+    // The row on show chosen again changes no index; after a refused read it is read again,
+    // unless the choice itself was that read.
+    connect(m_SourceList, &QComboBox::activated, this, [this](int row) {
+        if (row == m_SourceList->ListIndex() && readAgainWhenShown() &&
+            m_refusedFill->command != Yield::commandNumber())
+            SourceList_Change();
+    });
     connect(m_btnStatusSelect, &CustomPopupMenu::Change, this, &RelativeListContainer::btnStatusSelect_Change);
     connect(m_btnSelectSide, &CustomPopupMenu::Change, this, &RelativeListContainer::btnSelectSide_Change);
     connect(m_btnSelectGroup, &CustomPopupMenu::Change, this, &RelativeListContainer::btnSelectGroup_Change);
@@ -304,6 +311,8 @@ void RelativeListContainer::OnPageChange()
     Main* main = mainPage();
     if (main && main->LastPage == -1)
         m_SourceList->SetListIndex(0);
+    else if (readAgainWhenShown() && !app().SearchOn && m_SourceList->ListIndex() > 0)
+        fillBySourceRow(m_SourceList->ListIndex());
 }
 
 std::function<void()> RelativeListContainer::ShownNow()
@@ -399,7 +408,8 @@ bool RelativeListContainer::fillBySourceRow(int row)
         return false;
     m_btnSelectSide->show();
     m_btnStatusSelect->show();
-    SourceIndex = row;
+    // A refused read is no listing of the source: choosing it again reads it again.
+    SourceIndex = readAgainWhenShown() ? -1 : row;
     LastSideIndx = m_btnSelectSide->ListIndex();
     LastStatusIdx = m_btnStatusSelect->ListIndex();
     return true;

@@ -345,6 +345,16 @@ private:
         quint64 generation = 0;
     };
     std::optional<SearchShown> m_searchShown;
+    // The fill by source whose read another program's lock refused, and the command it ran
+    // in: while the list it left is on show (no other fill has followed), the list is read
+    // again when shown next, or when its source is chosen again.
+    struct RefusedFill
+    {
+        quint64 generation = 0;
+        qint64 command = -1;
+    };
+    std::optional<RefusedFill> m_refusedFill;
+    bool readAgainWhenShown() const { return m_refusedFill && !isStale(m_refusedFill->generation); }
     // What the list shows: the search it was filled by (else the source or group of the
     // popups), then the menu's listings run on it in turn, from the mutual set the first
     // found. It holds while the fill left by the last of them is on show.

@@ -570,6 +570,12 @@ bool RelativeListContainer::fillBySource(quint64 generation)
     // Only an unfiltered read lists every relative of the profile.
     if (ok && !bySource && !byStatus && m_btnSelectSide->ListIndex() <= 0)
         ProfileRelatives = listed;
+    if (Database::isInUseElsewhere(e.code)) {
+        // The summaries a fill stores are its own upkeep: to the user the page was not read,
+        // and it is read again when shown next, as the message says.
+        e.read = true;
+        m_refusedFill = RefusedFill{generation, Yield::commandNumber()};
+    }
     if (e.failed())
         reportFailure(e);
     m_model->ResetWith(std::move(rows));
