@@ -345,8 +345,8 @@ private:
         quint64 generation = 0;
     };
     std::optional<SearchShown> m_searchShown;
-    // The fill by source whose read another program's lock refused, and the command it ran
-    // in: while the list it left is on show (no other fill has followed), the list is read
+    // The fill by source whose read another program's lock refused (or that gave way to the
+    // user), and the command it ran in: while the list it left is on show (no other fill has followed), the list is read
     // again when shown next, or when its source is chosen again.
     struct RefusedFill
     {

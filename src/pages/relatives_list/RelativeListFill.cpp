@@ -565,8 +565,10 @@ bool RelativeListContainer::fillBySource(quint64 generation)
         return false;
     // The user asked for something else meanwhile (a close, another page): the list shown
     // stays, and is read again when it is shown next.
-    if (e.gaveWay)
+    if (e.gaveWay) {
+        m_refusedFill = RefusedFill{generation, Yield::commandNumber()};
         return false;
+    }
     // Only an unfiltered read lists every relative of the profile.
     if (ok && !bySource && !byStatus && m_btnSelectSide->ListIndex() <= 0)
         ProfileRelatives = listed;
