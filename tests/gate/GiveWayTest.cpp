@@ -6,6 +6,8 @@
 #include "app/Database.h"
 #include "gate/Yield.h"
 #include "ui/CustomControls.h"
+#include "pages/relatives_list/RelativeListContainer.h"
+#include "pages/relatives_list/RelativeListModel.h"
 #include "ui/PagePanel.h"
 
 #include <QTest>
@@ -169,6 +171,39 @@ TEST_F(GiveWayTest, ACloseDuringACommandThatWritesIsAnsweredAtItsEnd)
     settle();
     EXPECT_EQ(other.closes, 1);
     EXPECT_FALSE(other.closedDuringWork);
+}
+
+// The Relatives list's fill only reads: a click on another page's tab during it shows that
+// page, and the list is read again when it is shown next.
+TEST_F(GiveWayTest, AFillOfTheRelativesListGivesWayToAnotherPageAndIsReadWhenShownNext)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                        "INSERT INTO Relatives (Id, Relative_Name, Status, Data_Source) "
+                        "SELECT 1000 + i, 'Relative number ' || i, 1, 2 FROM n"));
+    exec(QStringLiteral("INSERT INTO RelativeToProfile (ProfileId, RelativeId, DNA_Shared, Segments, Relationship, "
+                        "Largest_Segment) SELECT 1, Id, 40, 2, 'Cousin', 20 FROM Relatives WHERE Id > 1000"));
+    main->myPagePanel()->SetValue(Main::RelativeListIndex);
+    settle();
+    RelativeListContainer* list = main->DetailedList();
+    CustomPopupMenu* sources = list->SourceList();
+    const int all = sources->findText(QStringLiteral("All Sources"));
+    ASSERT_GT(all, 0);
+    ui.messages.clear();
+    tabClicked(Main::ProfilesIndex);
+    {
+        // Each statement steps aside and the loop turns: the click comes during the fill.
+        const Yield::EveryTime reports;
+        sources->SetListIndex(all);
+    }
+    settle();
+    EXPECT_EQ(main->myPagePanel()->Value(), int(Main::ProfilesIndex));
+    EXPECT_EQ(list->Model()->RowCount(), 0);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
+
+    main->myPagePanel()->SetValue(Main::RelativeListIndex);
+    settle();
+    EXPECT_EQ(list->Model()->RowCount(), 300);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u'|').toStdString();
 }
 
 } // namespace
