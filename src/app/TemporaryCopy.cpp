@@ -665,8 +665,9 @@ bool TemporaryCopy::moveOver(const QString& destination, QString* error)
         return putDamagedBack(target, error);
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(m_path).toStdString(), QFile::encodeName(target).toStdString(), ec);
-    // Refused (an immutable file, a share), the file in its place keeps its journal files: a
-    // damaged file's log may have no other names but the ones kept aside, which then go.
+    // Refused (an immutable file, a share), nothing was removed: the file in its place keeps
+    // its journal files, which for a damaged file are its log's only names once the names
+    // kept aside go.
     if (ec)
         return fail(error, QStringLiteral("The copy could not be moved into place: ") + QString::fromStdString(ec.message()));
     m_moved = true;
