@@ -342,9 +342,13 @@ bool Database::refusedWriteAsDamaged(const QString& sql, DbError* error) const
 namespace {
 
 // SQLite's own mark of a statement that is not read-only is one of these steps, each naming
-// the database it acts on by its number; the temporary store is number 1.
+// the database it acts on by its number; the temporary store is number 1. A statement that
+// turns out to change nothing (CREATE ... IF NOT EXISTS of a table there, DROP ... IF EXISTS
+// of one that is not) is compiled to a query of the journal's mode, as PRAGMA journal_mode
+// without a value is: a read of the file like any other.
 bool explainedWrite(sqlite3* db, const QByteArray& statement)
 {
+    constexpr int modeQuery = -1;
     sqlite3_stmt* plan = nullptr;
     const QByteArray text = QByteArrayLiteral("EXPLAIN ") + statement;
     if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &plan, nullptr) != SQLITE_OK || !plan) {
@@ -360,7 +364,7 @@ bool explainedWrite(sqlite3* db, const QByteArray& statement)
         if (database == temporaryStore)
             continue;
         writes = (step == "Transaction" && sqlite3_column_int(plan, 3) != 0) || step == "Vacuum" ||
-                 step == "JournalMode" || step == "Checkpoint";
+                 (step == "JournalMode" && sqlite3_column_int(plan, 4) != modeQuery) || step == "Checkpoint";
     }
     sqlite3_finalize(plan);
     return writes || (rc != SQLITE_ROW && rc != SQLITE_DONE);
@@ -490,14 +494,8 @@ quint64 nextOpening()
 }
 } // namespace
 
-Database::OpenStatus Database::open(const QString& path, const QByteArray& key, bool create, DbError* error)
+bool Database::openHandle(const QString& path, const QByteArray& key, bool create, DbError& err)
 {
-    std::lock_guard guard(lock());
-    close();
-    DbError local;
-    DbError& err = error ? *error : local;
-    err = {};
-
     watchReads();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     const QByteArray native = QFileInfo(path).absoluteFilePath().toUtf8();
@@ -511,18 +509,30 @@ Database::OpenStatus Database::open(const QString& path, const QByteArray& key, 
     if (rc != SQLITE_OK) {
         err = lastError(rc);
         close();
-        return OpenStatus::CannotOpen;
+        return false;
     }
     rc = sqlite3_key(m_db, key.constData(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK) {
         err = lastError(rc);
         close();
-        return OpenStatus::CannotOpen;
+        return false;
     }
     sqlite3_extended_result_codes(m_db, 1);
     m_noWaitIn = -1;
     sqlite3_busy_handler(m_db, &Database::waitForLock, this);
     m_path = path;
+    return true;
+}
+
+Database::OpenStatus Database::open(const QString& path, const QByteArray& key, bool create, DbError* error)
+{
+    std::lock_guard guard(lock());
+    close();
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = {};
+    if (!openHandle(path, key, create, err))
+        return OpenStatus::CannotOpen;
 
     // The first read of the file derives the key and reads the schema: most of a second on
     // a heavy database, so inside a command it is compiled and stepped aside as well.
@@ -540,6 +550,23 @@ Database::OpenStatus Database::open(const QString& path, const QByteArray& key, 
         return OpenStatus::CannotOpen;
     }
     return OpenStatus::Ok;
+}
+
+bool Database::reopenDamaged(const QString& path, const QByteArray& key, bool told, DbError* error)
+{
+    std::lock_guard guard(lock());
+    close();
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = {};
+    // Nothing is read: the first read would meet the damage again, and its close could fold
+    // the log into the file.
+    if (!openHandle(path, key, false, err))
+        return false;
+    registerFunctions();
+    m_damaged = true;
+    m_damageTold = told;
+    return true;
 }
 
 Database::OpenStatus Database::openInMemory(DbError* error)
@@ -735,6 +762,10 @@ DbError Database::execScript(const QString& sql)
         e.message = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errstr(rc));
         plainDamageWords(e);
         toldAsRead(e);
+        // As every other statement marks it, so that the close folds no log into the file:
+        // the probe of an open is such a script.
+        if (isDamage(e.code))
+            m_damaged = true;
         markRead(e, sql, wasWriting);
     } else {
         succeeded();

@@ -91,6 +91,10 @@ public:
     // Opens (or, with create, creates) the file under the key and probes it, since a wrong
     // key or a file that is not a database is accepted silently until the first read.
     OpenStatus open(const QString& path, const QByteArray& key, bool create, DbError* error = nullptr);
+    // Opens a file found damaged again, as it was left: nothing of it is read, and the
+    // connection is damaged from the start, with the damage told or still to tell. For the
+    // program to go on where it was when a copy meant to replace the file failed.
+    bool reopenDamaged(const QString& path, const QByteArray& key, bool told, DbError* error = nullptr);
     // A private database that lives in memory only, without a key: the working copy of an
     // import that is thrown away with it. Its statements still take the shared lock.
     OpenStatus openInMemory(DbError* error = nullptr);
@@ -215,6 +219,12 @@ public:
     bool isDamaged() const { return m_damaged; }
     // True the first time it is asked after the damage was found: the damage is told once.
     bool damageToTell();
+    bool damageTold() const { return m_damageTold; }
+    // Whether a statement of the text would write into the file, so that a damaged file
+    // refuses it. A statement that would change nothing (a table made only if it is not there
+    // while it is, a query of the journal's mode) writes nothing; what writes only the
+    // temporary store does not write the file.
+    bool writesTheFile(const QString& sql) const;
     qint64 storageFailures() const;
     DbError lastStorageFailure() const;
     sqlite3* handle() const { return m_db; }
@@ -224,6 +234,9 @@ public:
 private:
     friend class Transaction;
     DbError lastError(int rc) const;
+    // The connection's handle on the file under the key, nothing read yet; false, with the
+    // error and the connection closed, when it cannot be had.
+    bool openHandle(const QString& path, const QByteArray& key, bool create, DbError& err);
     // Turns a "damaged" error that followed a refused read of the connection into that read.
     void toldAsRead(DbError& e) const;
     // Runs the work on the handle by `Yield::aside` while this thread keeps the lock; the work
@@ -282,8 +295,6 @@ private:
     // what came before the damage was found) pass, and so does what writes only the
     // connection's temporary store, which lives outside the file.
     bool refusedWriteAsDamaged(const QString& sql, DbError* error) const;
-    // Whether a statement of the text would write into the file; asked once it is damaged.
-    bool writesTheFile(const QString& sql) const;
     mutable qint64 m_storageFailures = 0;
     mutable DbError m_lastStorageFailure;
 };

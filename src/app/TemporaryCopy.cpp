@@ -426,15 +426,46 @@ bool damagedAsideOf(const NoteLine& l)
     return m.hasMatch() && base.startsWith(m.captured(1));
 }
 
-// The names given a damaged file and its journals that are still second names of the files in
-// the database's place go: that file was never replaced, and what the program does with it
-// from now on is not kept aside. A name of a file of its own (a copy, or the file once a copy
-// took its place) stays.
-void dropSecondNames(const QString& aside, const QString& file)
+// A damaged file kept aside and still in its place (never replaced, or put back): its
+// second names go, and a journal file found under the second name alone (a kill came between
+// the steps that name it) goes back beside the file, so that the file and its log stay
+// together under one name. A journal under both names that are not one file is the keeping's
+// own copy when `copiesAreOurs`, else nothing is known of it, and the names kept aside stay.
+// True when nothing is left under the second names.
+bool settleInPlace(const QString& aside, const QString& file, bool copiesAreOurs)
 {
-    for (const QString& suffix : QStringList{QString()} + TemporaryCopy::JournalSuffixes())
-        if (sameFile(aside + suffix, file + suffix))
+    auto there = [](const QString& p) { return QFileInfo::exists(p) || QFileInfo(p).isSymLink(); };
+    bool settled = true;
+    for (const QString& suffix : TemporaryCopy::JournalSuffixes()) {
+        if (!there(aside + suffix))
+            continue;
+        if (sameFile(aside + suffix, file + suffix) || (copiesAreOurs && there(file + suffix)))
             QFile::remove(aside + suffix);
+        else if (there(file + suffix) || renameToNew(aside + suffix, file + suffix) != 0)
+            settled = false;
+    }
+    if (settled)
+        QFile::remove(aside);
+    syncToDisk(QFileInfo(file).absolutePath());
+    return settled;
+}
+
+// What a kill left of a damaged file a restore kept aside, before anything opens the file:
+// the file and its log together under one name. Once a copy has taken the file's place, the
+// journal files beside it that are second names of the damaged file's go (the copy's open
+// would play them into it), and the damaged file stays where it was kept; else it is settled
+// in its place. Where the damaged file is kept, empty when it is in its place alone.
+QString settleDamagedAside(const NoteLine& l)
+{
+    const QString& aside = l.path;
+    const QString& file = l.keptFor;
+    if (!QFileInfo(aside).isFile() || sameFile(aside, file))
+        return settleInPlace(aside, file, false) ? QString() : aside;
+    for (const QString& suffix : TemporaryCopy::JournalSuffixes())
+        if (sameFile(aside + suffix, file + suffix))
+            QFile::remove(file + suffix);
+    syncToDisk(QFileInfo(file).absolutePath());
+    return aside;
 }
 
 // Once the file in its place may have been opened, an original kept aside is never put over
@@ -630,26 +661,59 @@ bool TemporaryCopy::moveOver(const QString& destination, QString* error)
     if (Database::openInAnotherProgram(target))
         return fail(error, QStringLiteral("%1 is open in another program, so it was not replaced.")
                                .arg(QDir::toNativeSeparators(target)));
-    for (const QString& suffix : JournalSuffixes())
-        QFile::remove(target + suffix);
+    if (m_damaged)
+        return putDamagedBack(target, error);
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(m_path).toStdString(), QFile::encodeName(target).toStdString(), ec);
+    // Refused (an immutable file, a share), nothing was removed: the file in its place keeps
+    // its journal files, which for a damaged file are its log's only names once the names
+    // kept aside go.
     if (ec)
         return fail(error, QStringLiteral("The copy could not be moved into place: ") + QString::fromStdString(ec.message()));
     m_moved = true;
-    // A damaged file goes back whole, the file first: a journal before it would be played
-    // into the file still in its place.
-    if (m_damaged) {
-        for (const QString& suffix : JournalSuffixes()) {
-            if (!QFileInfo::exists(m_path + suffix))
-                continue;
-            std::filesystem::rename(QFile::encodeName(m_path + suffix).toStdString(),
-                                    QFile::encodeName(target + suffix).toStdString(), ec);
-            if (ec)
-                return fail(error, QStringLiteral("The journal of the damaged file could not be put back: ") +
-                                       QString::fromStdString(ec.message()));
+    // They belong to the file just replaced, and would be played into the copy at its open.
+    for (const QString& suffix : JournalSuffixes())
+        QFile::remove(target + suffix);
+    syncToDisk(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool TemporaryCopy::putDamagedBack(const QString& target, QString* error)
+{
+    // The copy in its place was closed: its journal files are its own. The damaged file's
+    // come back as second names before the file does, so that a kill at any step leaves the
+    // file and its log together under a name of theirs, and the start knows which of the
+    // names beside the copy are the damaged file's. A journal beside the copy alone would be
+    // played into it, a journal kept aside alone would be parted from its file.
+    for (const QString& suffix : JournalSuffixes())
+        QFile::remove(target + suffix);
+    QStringList made;
+    const auto undo = [&] {
+        for (const QString& name : made)
+            QFile::remove(name);
+    };
+    for (const QString& suffix : JournalSuffixes()) {
+        if (!QFileInfo::exists(m_path + suffix))
+            continue;
+        const QByteArray from = QFile::encodeName(m_path + suffix), to = QFile::encodeName(target + suffix);
+        if (::link(from.constData(), to.constData()) != 0 &&
+            !(QFile::copy(m_path + suffix, target + suffix) && syncToDisk(target + suffix))) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            undo();
+            return fail(error, QStringLiteral("The journal of the damaged file could not be put back: ") + reason);
         }
+        made << target + suffix;
     }
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(m_path).toStdString(), QFile::encodeName(target).toStdString(), ec);
+    if (ec) {
+        undo();
+        return fail(error, QStringLiteral("The damaged file could not be put back: ") + QString::fromStdString(ec.message()));
+    }
+    m_moved = true;
+    for (const QString& suffix : JournalSuffixes())
+        QFile::remove(m_path + suffix);
+    syncToDisk(QFileInfo(target).absolutePath());
     return true;
 }
 
@@ -672,7 +736,7 @@ void TemporaryCopy::drop()
         struct stat st;
         if (!m_moved && m_keptFile && ::stat(QFile::encodeName(m_keptFor).constData(), &st) == 0 &&
             m_keptFile->first == static_cast<quint64>(st.st_dev) && m_keptFile->second == static_cast<quint64>(st.st_ino))
-            removeWithJournals(m_path);
+            settleInPlace(m_path, m_keptFor, true);
         return;
     }
     m_file.close();
@@ -735,10 +799,9 @@ QStringList TemporaryCopy::PutBackKeptAside()
             // Killed before the copy took its place, the damaged file is still there, and
             // it is opened as it is; after, the copy is opened, and the damaged file stays
             // where it was kept.
-            dropSecondNames(l.path, l.keptFor);
-            if (QFileInfo(l.path).isFile())
+            if (const QString aside = settleDamagedAside(l); !aside.isEmpty())
                 told << QStringLiteral("The restore of %1 did not finish: the damaged database is kept as %2.")
-                            .arg(QDir::toNativeSeparators(l.keptFor), QDir::toNativeSeparators(l.path));
+                            .arg(QDir::toNativeSeparators(l.keptFor), QDir::toNativeSeparators(aside));
             continue;
         }
         if (!IsCopyName(QFileInfo(l.path).fileName()))

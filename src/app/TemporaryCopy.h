@@ -55,8 +55,9 @@ public:
     QString fileName() const { return m_path; }
     QFile& file() { return m_file; }
     // Renames the checked copy over the destination. Journal files beside the destination
-    // belong to the file being replaced and would be played into the copy at its next
-    // open, so they go first. A damaged file kept aside goes back with its journal files.
+    // belong to the file it replaced and would be played into the copy at its next open, so
+    // they go once it is in place; a rename that is refused leaves them all. A damaged file
+    // kept aside goes back with its journal files.
     bool moveOver(const QString& destination, QString* error);
 
     // Removes each noted copy of a program that no longer runs, and of this one but for
@@ -90,6 +91,8 @@ public:
 
 private:
     bool noteNewName(const QString& destination, QString* error);
+    // moveOver for a damaged file kept aside: back over the copy in its place, with its log.
+    bool putDamagedBack(const QString& target, QString* error);
     void forget();
     void noteKeptFor(const QString& file);
 

@@ -267,6 +267,9 @@ private:
     bool openAfterCopy(AfterCopy after, const QString& target, TemporaryCopy& replaced,
                        std::optional<QString>* notOpened);
     bool reopenAfterCopy(const QString& message);
+    // The damaged file the copy was to replace, opened again as it was left; with the damage
+    // told, or to tell. Opened as any file when even that fails.
+    bool reopenDamaged(bool damageTold);
     bool reopenOrPutBack(const QString& file, TemporaryCopy& replaced, std::unique_ptr<UserOptions> before,
                          std::optional<QString>* putBackReason);
     // Brings every page, list and menu to the database just opened, the page shown.

@@ -286,6 +286,16 @@ bool Main::reopenAfterCopy(const QString& message)
     return true;
 }
 
+bool Main::reopenDamaged(bool damageTold)
+{
+    App& a = app();
+    DbError e;
+    a.isConnected = a.db && a.db->reopenDamaged(openDatabaseFile(), App::DatabaseKey(), damageTold, &e);
+    if (!a.isConnected)
+        return reopenAfterCopy(QString());
+    return true;
+}
+
 // The file a copy replaced stays aside until the copy has opened: a copy that passed
 // every check and still cannot be worked in gives way to the file it replaced, so the
 // user is never left without their database. True when a database is open again; the
@@ -472,6 +482,7 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
                 unsaved.clear();
         }
         if (unsaved.isEmpty()) {
+            const bool damageTold = damaged && a.db->damageTold();
             {
                 // While the connection is closed nothing may run that reads it: the copy runs
                 // aside, and no yield of this thread lets a timer or queued call run meanwhile.
@@ -495,9 +506,13 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
                 // full reload below, which also serves the database put back in its place.
                 const bool reload = ok && after == AfterCopy::Restored;
                 m_pagesReloadFollow = reload;
-                reopened = openAfterCopy(ok ? after : AfterCopy::Reopen, target, replaced, &notOpened);
+                // Nothing replaced the damaged file: the program goes on with it as it had it,
+                // damaged and unread, the pages as they were.
+                const bool onDamaged = !ok && damaged;
+                reopened = onDamaged ? reopenDamaged(damageTold)
+                                     : openAfterCopy(ok ? after : AfterCopy::Reopen, target, replaced, &notOpened);
                 m_pagesReloadFollow = false;
-                if (reopened) {
+                if (reopened && !onDamaged) {
                     // On the connection just opened.
                     const Yield::StatementProgress filling(opening);
                     if (reload)
@@ -518,8 +533,9 @@ bool Main::copyAndOpen(const QString& message, const QString& source, const QStr
         return false;
     if (!ok) {
         Globals::ShowMsg(this,
-                         QStringLiteral("The copy of %1 to %2 failed.  Nothing was replaced.")
-                             .arg(QFileInfo(from).fileName(), QDir::toNativeSeparators(target)),
+                         QStringLiteral("The copy of %1 to %2 failed.  %3")
+                             .arg(QFileInfo(from).fileName(), QDir::toNativeSeparators(target),
+                                  replacesOpen ? nothingRestored() : QStringLiteral("Nothing was replaced.")),
                          reason);
         return false;
     }

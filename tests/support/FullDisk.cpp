@@ -6,11 +6,19 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// The room left for plain writes of files; negative for the whole disk.
+std::atomic<qint64> g_free{-1};
 
 std::atomic<bool> g_full{false};
 std::atomic<bool> g_readsFail{false};
@@ -64,6 +72,32 @@ sqlite3_vfs& shimVfs()
 
 } // namespace
 
+// The system's write, standing in front of it for the whole test program: plain writes of
+// regular files take from the room leaveFree left; everything else passes through.
+extern "C" ssize_t write(int fd, const void* buffer, size_t size)
+{
+    using Write = ssize_t (*)(int, const void*, size_t);
+    static const auto next = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
+    struct stat st;
+    if (g_free.load() < 0 || size == 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return next(fd, buffer, size);
+    qint64 room = g_free.load();
+    qint64 taken = 0;
+    do {
+        if (room < 0)
+            return next(fd, buffer, size);
+        taken = std::min<qint64>(room, static_cast<qint64>(size));
+    } while (!g_free.compare_exchange_weak(room, room - taken));
+    if (taken == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t written = next(fd, buffer, static_cast<size_t>(taken));
+    if (written < taken)
+        g_free += taken - std::max<ssize_t>(written, 0);
+    return written;
+}
+
 FullDisk::FullDisk()
 {
     sqlite3_vfs& vfs = shimVfs();
@@ -77,6 +111,7 @@ FullDisk::FullDisk()
 
 FullDisk::~FullDisk()
 {
+    g_free = -1;
     g_full = false;
     g_readsFail = false;
     // Later connections write to the disk itself again; the files still open through the
@@ -107,4 +142,9 @@ void FullDisk::failReads(bool failing)
 int FullDisk::refusedWrites() const
 {
     return g_refused;
+}
+
+void FullDisk::leaveFree(qint64 bytes)
+{
+    g_free = bytes < 0 ? -1 : bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 struct sqlite3_vfs;
 
@@ -24,4 +25,9 @@ public:
     void failReads(bool failing);
     // The writes refused since the disk was filled.
     int refusedWrites() const;
+    // Leaves the disk this many bytes for the plain writes of files (a copy, a note), which
+    // then fail with ENOSPC, the last one short, as the system's on a disk that fills up; a
+    // negative number gives them the whole disk again. The writes through the layer stay as
+    // fill says.
+    void leaveFree(qint64 bytes);
 };

@@ -17,6 +17,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -309,25 +310,57 @@ TEST_F(CopyLeftoversTest, AStartAfterARestoreKilledBeforeItsCopyOpenedPutsTheDat
     EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
 }
 
-// Killed after the original was given its second name and before anything replaced it: the
-// original is in its place, and only the second name goes.
-// A kill at any step of the restore of a damaged database leaves the damaged file, whole, or the
-// restored one at the database's name, never neither. The next start never puts the damaged
-// file back: while it is still in its place its second names go, and once the backup took its
-// place the user is told where it is kept.
-TEST_F(CopyLeftoversTest, ARestoreOfADamagedDatabaseKilledAtAnyStepLeavesTheOneOrTheOther)
+// A kill at any step of the restore of a damaged database, or of the damaged file's way back
+// over a backup that could not be opened, leaves the damaged file and its log together under
+// one name: the database's, or the one it was kept under once the backup took its place,
+// never parted and never neither. The next start never puts the damaged file back: while it
+// is still in its place its second names go (its log, should a kill have left that under the
+// second name alone, goes back beside it), and once the backup took its place the names of
+// the damaged file's log beside the backup go and the user is told where it is kept. Nothing
+// folds the log into the damaged file afterwards.
+TEST_F(CopyLeftoversTest, ARestoreOfADamagedDatabaseKilledAtAnyStepKeepsTheFileAndItsLogTogether)
 {
+    // What the steps of a restore after the kill left, done by hand: the file names, the
+    // backup's copy in the file's place.
+    const auto removeAside = [this] { return QFile::remove(dataFile(keptDamaged().first())); };
+    const auto removeLog = [this] {
+        return QFile::remove(family() + QStringLiteral("-wal")) && QFile::remove(family() + QStringLiteral("-shm"));
+    };
+    const auto renameBackupOver = [this] {
+        const QString copy = dataFile(QStringLiteral(".Family.sqlite.kln-copy-byhand.tmp"));
+        return QFile::copy(backup(), copy) &&
+               ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(family()).constData()) == 0;
+    };
+    const auto linkLogBack = [this] {
+        const QString aside = dataFile(keptDamaged().first());
+        for (const char* suffix : {"-wal", "-shm"})
+            if (::link(QFile::encodeName(aside + QLatin1String(suffix)).constData(),
+                       QFile::encodeName(family() + QLatin1String(suffix)).constData()) != 0)
+                return false;
+        return true;
+    };
+    const auto renameDamagedBack = [this] {
+        return ::rename(QFile::encodeName(dataFile(keptDamaged().first())).constData(),
+                        QFile::encodeName(family()).constData()) == 0;
+    };
     struct Step
     {
         const char* name;
         QString killedAfter;
-        bool fileNamed; // false: killed between the journals' second names and the file's
+        std::function<bool()> then;
         bool replaced;
     };
     const Step steps[] = {
-        {"between the second names", QStringLiteral("kept"), false, false},
-        {"once kept aside", QStringLiteral("kept"), true, false},
-        {"once the backup took its place", QStringLiteral("replaced"), true, true},
+        {"between the second names", QStringLiteral("kept"), removeAside, false},
+        {"once kept aside", QStringLiteral("kept"), {}, false},
+        {"with the log's names beside the file gone before the rename", QStringLiteral("kept"), removeLog, false},
+        {"once the backup was renamed over the file", QStringLiteral("kept"), renameBackupOver, true},
+        {"once the first name of the log beside the backup went", QStringLiteral("kept"),
+         [&] { return renameBackupOver() && QFile::remove(family() + QStringLiteral("-wal")); }, true},
+        {"once the backup took its place", QStringLiteral("replaced"), {}, true},
+        {"once the log was linked back beside the backup", QStringLiteral("replaced"), linkLogBack, true},
+        {"once the damaged file was renamed back", QStringLiteral("replaced"),
+         [&] { return linkLogBack() && renameDamagedBack(); }, false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -339,34 +372,39 @@ TEST_F(CopyLeftoversTest, ARestoreOfADamagedDatabaseKilledAtAnyStepLeavesTheOneO
         killChildren();
         ASSERT_EQ(keptDamaged().size(), 3) << keptDamaged().join(' ').toStdString();
         const QString aside = dataFile(keptDamaged().first());
-        if (!step.fileNamed)
-            ASSERT_TRUE(QFile::remove(aside));
-
-        if (step.replaced) {
-            EXPECT_EQ(profilesIn(family()), 300);
-        } else {
-            for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
-                EXPECT_TRUE(readBytes(family() + it.key()) == it.value()) << it.key().toStdString();
-        }
+        if (step.then)
+            ASSERT_TRUE(step.then());
 
         // What the start does first, before anything opens the file.
         const QStringList told = TemporaryCopy::PutBackKeptAside();
         TemporaryCopy::RemoveLeftovers();
         EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
         EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+        const QString whole = step.replaced ? aside : family();
+        for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
+            EXPECT_TRUE(readBytes(whole + it.key()) == it.value()) << it.key().toStdString();
         if (!step.replaced) {
             EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
             EXPECT_TRUE(keptDamaged().isEmpty()) << keptDamaged().join(' ').toStdString();
-            for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
-                EXPECT_TRUE(readBytes(family() + it.key()) == it.value()) << it.key().toStdString();
+            // The start's open finds the damage, and its close leaves the log where it is.
+            Database opened;
+            if (opened.open(family(), App::DatabaseKey(), false) == Database::OpenStatus::Ok)
+                EXPECT_TRUE(opened.query(QStringLiteral("PRAGMA quick_check")).failed());
+            opened.close();
+            // The shared memory beside it is the connections' scratch, which an open writes into.
+            for (const QString& suffix : {QString(), QStringLiteral("-wal")})
+                EXPECT_TRUE(readBytes(family() + suffix) == damaged.value(suffix)) << "after an open: "
+                                                                                    << suffix.toStdString();
             continue;
         }
         EXPECT_EQ(told, QStringList{QStringLiteral("The restore of %1 did not finish: the damaged database is kept "
                                                    "as %2.")
                                         .arg(QDir::toNativeSeparators(family()), QDir::toNativeSeparators(aside))});
-        for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
-            EXPECT_TRUE(readBytes(aside + it.key()) == it.value()) << it.key().toStdString();
+        for (const QString& suffix : TemporaryCopy::JournalSuffixes())
+            EXPECT_FALSE(QFile::exists(family() + suffix)) << "beside the backup: " << suffix.toStdString();
         EXPECT_EQ(profilesIn(family()), 300);
+        for (const QString& suffix : withFile())
+            QFile::remove(aside + suffix);
     }
 }
 
@@ -400,6 +438,8 @@ TEST_F(CopyLeftoversTest, WhatIsKeptOfADamagedFileGoesUnlessTheFileWasReplaced)
         EXPECT_TRUE(readBytes(dataFile(keptDamaged().first()) + it.key()) == it.value()) << it.key().toStdString();
 }
 
+// Killed after the original was given its second name and before anything replaced it: the
+// original is in its place, and only the second name goes.
 TEST_F(CopyLeftoversTest, AnOriginalKeptAsideButNeverReplacedLosesOnlyItsSecondName)
 {
     QString reason;

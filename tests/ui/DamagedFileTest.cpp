@@ -282,33 +282,62 @@ TEST_F(DamagedFileTest, AfterTheDamageBoxEachCommandSaysOnceThatNothingWasDone)
     EXPECT_EQ(bytes(), damaged);
 }
 
-// What a damaged file refuses: every statement that would write into it, however it is run;
-// what writes only the connection's temporary store, and the end of a transaction, pass.
+// What writes into the file, the same on a sound connection and on a damaged one, which
+// refuses exactly that, however it is run: a statement that changes nothing (a table made only
+// if it is not there while it is, one dropped only if it is there while it is not, a query of
+// the journal's mode) is no write, nor is what writes only the connection's temporary store;
+// what a temporary trigger writes into the file is. The end of a transaction passes.
 TEST_F(DamagedFileTest, OnlyWritesIntoTheFileAreRefused)
 {
-    damageTold();
     Database& db = *app().db;
+    const auto makeTemporaries = [&db] {
+        for (const char* sql : {"CREATE TEMP TABLE IF NOT EXISTS Kept (Pos INTEGER PRIMARY KEY, Id INTEGER)",
+                                "CREATE TEMP TABLE IF NOT EXISTS Fired (x)",
+                                "CREATE TEMP TRIGGER IF NOT EXISTS WritesMain AFTER INSERT ON Fired BEGIN "
+                                "UPDATE Profiles SET Name = 'x'; END"})
+            ASSERT_FALSE(db.exec(QString::fromLatin1(sql)).failed()) << sql;
+    };
     const struct
     {
         const char* sql;
-        bool refused;
+        bool writes;
     } cases[] = {
         {"CREATE TEMP TABLE IF NOT EXISTS Kept (Pos INTEGER PRIMARY KEY, Id INTEGER)", false},
+        {"CREATE TABLE IF NOT EXISTS Profiles (Id INTEGER)", false},
+        {"DROP TABLE IF EXISTS NotThere", false},
+        {"DROP TABLE IF EXISTS temp.NotThere", false},
+        {"PRAGMA journal_mode", false},
+        {"PRAGMA main.journal_mode", false},
         {"INSERT INTO temp.Kept (Pos, Id) VALUES (1, 2)", false},
         {"DELETE FROM temp.Kept", false},
-        {"DROP TABLE temp.Kept", false},
+        {"CREATE TEMP TABLE Other (x)", false},
+        {"INSERT INTO Fired (x) VALUES (1)", true},
         {"UPDATE Profiles SET Name = 'x'", true},
         {"CREATE TABLE Other (Id INTEGER)", true},
+        {"CREATE TABLE IF NOT EXISTS Other (Id INTEGER)", true},
+        {"DROP TABLE IF EXISTS Matches", true},
         {"PRAGMA user_version = 7", true},
+        {"PRAGMA journal_mode = DELETE", true},
         {"VACUUM", true},
+        {"DROP TABLE temp.Kept", false},
     };
+    ASSERT_NO_FATAL_FAILURE(makeTemporaries());
+    for (const auto& c : cases)
+        EXPECT_EQ(db.writesTheFile(QString::fromLatin1(c.sql)), c.writes) << "sound: " << c.sql;
+
+    damageTold();
+    ASSERT_NO_FATAL_FAILURE(makeTemporaries());
     for (const auto& c : cases) {
+        EXPECT_EQ(db.writesTheFile(QString::fromLatin1(c.sql)), c.writes) << "damaged: " << c.sql;
         const DbError e = db.exec(QString::fromLatin1(c.sql));
-        EXPECT_EQ(e.refusedWrite, c.refused) << c.sql;
-        EXPECT_EQ(e.failed(), c.refused) << c.sql;
+        EXPECT_EQ(e.refusedWrite, c.writes) << c.sql;
+        // What writes nothing may still meet the damage as a read.
+        EXPECT_TRUE(c.writes ? e.failed() : !e.failed() || e.read) << c.sql << ": " << e.message.toStdString();
     }
     EXPECT_TRUE(db.execAside(QStringLiteral("Vacuum")).refusedWrite);
     EXPECT_TRUE(db.execScript(QStringLiteral("CREATE TEMP TABLE t (x); UPDATE Profiles SET Name = 'x'")).refusedWrite);
+    EXPECT_FALSE(db.execScript(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS t (x); DROP TABLE IF EXISTS temp.u"))
+                     .refusedWrite);
     {
         Transaction t(db);
         ASSERT_TRUE(t.ok());

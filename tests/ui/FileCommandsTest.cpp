@@ -9,6 +9,8 @@
 #include "ui/DatabaseCopy.h"
 #include "support/DamagedFile.h"
 #include "support/FileLocks.h"
+#include "support/FullDisk.h"
+#include "support/Immutable.h"
 #include "support/WatchedFifo.h"
 #include "pages/relative/RelativeContainer.h"
 #include "rules/Groups.h"
@@ -30,6 +32,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -512,6 +515,94 @@ TEST_F(FileCommandsTest, ARestoreReplacesADamagedOpenFileAndKeepsItAsideWhole)
         for (const QString& name : kept)
             QFile::remove(dataFile(name));
         ASSERT_TRUE(a.dbExecute(QStringLiteral("DELETE FROM Profiles WHERE Id = 3")));
+    }
+}
+
+// A restore over a damaged open file that cannot take its place, on a disk with less room
+// than the backup or over a file that refuses the rename, says why and that nothing was
+// restored, and the program goes on with the damaged file as it had it: the file and its log
+// together, byte for byte, nothing kept aside, nothing read or told again. The restore done
+// once the way is clear takes the file's place.
+TEST_F(FileCommandsTest, ARestoreOverADamagedFileThatCannotTakeItsPlaceKeepsTheProgramOnIt)
+{
+    enum class Refusal { FullDisk, ImmutableFile };
+    const struct
+    {
+        const char* name;
+        Refusal refusal;
+        QString reason;
+    } cases[] = {
+        {"the disk is full", Refusal::FullDisk, QStringLiteral("The copy could not be written: the disk is full")},
+        {"the rename is refused", Refusal::ImmutableFile,
+         QStringLiteral("The copy could not be moved into place: ") + qt_error_string(EPERM)},
+    };
+    App& a = app();
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                        "INSERT INTO Relatives (Id, Relative_Name) SELECT 1000 + i, 'Relative of a rather long name ' "
+                        "|| i FROM n"));
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    a.SetInMemoryJournaling(true, true);
+    const QStringList suffixes = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Order) VALUES (2, 'Bea', 2)"));
+        sqlite3_db_release_memory(a.db->handle());
+        ASSERT_TRUE(overwritePages(family()));
+        Globals::ForgetToldStorageFailures();
+        EXPECT_EQ(a.GetData(QStringLiteral("SELECT Relative_Name FROM Relatives ORDER BY Id DESC")), nullptr);
+        ASSERT_TRUE(a.db->isDamaged());
+        ASSERT_FALSE(a.db->damageToTell());
+        QMap<QString, QByteArray> damaged;
+        for (const QString& suffix : suffixes)
+            damaged[suffix] = readFileBytes(family() + suffix);
+
+        ui.messages.clear();
+        {
+            std::optional<FullDisk> disk;
+            std::optional<Immutable> immutable;
+            if (c.refusal == Refusal::FullDisk) {
+                disk.emplace();
+                disk->leaveFree(QFileInfo(backup).size() / 2);
+            } else {
+                immutable.emplace(family());
+                if (!immutable->ok())
+                    GTEST_SKIP() << "no immutable files here";
+            }
+            ui.files = {backup};
+            main->_RestoreDatabase_Action();
+        }
+        ASSERT_EQ(ui.messages.size(), 1) << ui.texts().join('|').toStdString();
+        EXPECT_EQ(ui.messages[0].text, QStringLiteral("The copy of Family_Backup.sqlite to %1 failed.  Nothing was "
+                                                      "restored.  The open database stays open.")
+                                           .arg(QDir::toNativeSeparators(family())));
+        EXPECT_EQ(ui.messages[0].informative, c.reason);
+        EXPECT_FALSE(a.quitRequested());
+        EXPECT_TRUE(a.isConnected);
+        EXPECT_TRUE(a.db->isDamaged());
+        EXPECT_EQ(a.GetData(QStringLiteral("SELECT count(*) FROM Profiles")), nullptr);
+        EXPECT_EQ(ui.messages.size(), 1) << "the damage is not told again: " << ui.texts().join('|').toStdString();
+        for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
+            EXPECT_TRUE(readFileBytes(family() + it.key()) == it.value()) << "byte for byte: " << it.key().toStdString();
+        EXPECT_TRUE(QDir(dataFolder()).entryList({QStringLiteral("Family (damaged *")}, QDir::Files).isEmpty());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(TemporaryCopy::NoteFile()));
+
+        ui.messages.clear();
+        ui.files = {backup};
+        main->_RestoreDatabase_Action();
+        ASSERT_FALSE(ui.messages.isEmpty());
+        EXPECT_EQ(ui.messages.last().text, QStringLiteral("Database restored")) << ui.texts().join('|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Relatives")), 2000);
+        const QStringList kept =
+            QDir(dataFolder()).entryList({QStringLiteral("Family (damaged *).sqlite*")}, QDir::Files, QDir::Name);
+        ASSERT_EQ(kept.size(), damaged.size()) << kept.join(' ').toStdString();
+        for (auto it = damaged.cbegin(); it != damaged.cend(); ++it)
+            EXPECT_TRUE(readFileBytes(dataFile(kept.first()) + it.key()) == it.value()) << it.key().toStdString();
+        for (const QString& name : kept)
+            QFile::remove(dataFile(name));
+        a.SetInMemoryJournaling(true, true);
     }
 }
 
