@@ -277,6 +277,8 @@ class ToldStorageFailures final : public QObject
 public:
     using QObject::QObject;
     QSet<QString> kinds;
+    // The questions about pending edits answered in it, whose edits are still pending.
+    QSet<QString> answered;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -296,6 +298,7 @@ public:
     void forget()
     {
         kinds.clear();
+        answered.clear();
         if (const App& a = app(); a.db)
             a.db->waitForOthersAgain();
     }
@@ -494,6 +497,17 @@ void ForgetToldStorageFailures()
 {
     if (onGuiThread())
         toldStorageFailures().forget();
+}
+
+void QuestionAnswered(const QString& question)
+{
+    if (onGuiThread())
+        toldStorageFailures().answered.insert(question);
+}
+
+bool AnsweredInCommand(const QString& question)
+{
+    return onGuiThread() && toldStorageFailures().answered.contains(question);
 }
 
 void myDatabaseException(const QString& tag, const DbError& error, bool rollback)

@@ -120,8 +120,14 @@ QString StorageFailureText(const DbError& error, const QString& file);
 bool ReportStorageFailure(const DbError& error, const QString& explanation);
 // Counts the refusal as told in this command: the caller has said it in words of its own.
 void StorageFailureTold(const DbError& error);
-// Forgets the refusals told, as the start of a new command does.
+// Forgets the refusals told, as the start of a new command does, and the questions answered.
 void ForgetToldStorageFailures();
+// A question about unsaved edits that the user answered in the command that runs (begun as
+// above) while the edits are still pending (the save the answer asked for was refused): the
+// routes of one command that pass the same leave again (a restore saves the settings before
+// its file dialog, before its backup and before its copy) ask it no more.
+void QuestionAnswered(const QString& question);
+bool AnsweredInCommand(const QString& question);
 
 // Colours are stored as "#RRGGBB".
 QString ColorToText(const QColor& color);

@@ -232,7 +232,11 @@ void ListGridView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QModelIndex before = currentIndex();
-    QTableView::keyPressEvent(event);
+    {
+        const QScopedValueRollback moving(m_moveFrom, isMove(event->key()) ? QPersistentModelIndex(before)
+                                                                          : QPersistentModelIndex());
+        QTableView::keyPressEvent(event);
+    }
     // A move that stays (the one row, the first or the last) still selects the row the user
     // is on, so its menu and its double click have a row to work on.
     const QModelIndex now = currentIndex();
@@ -241,6 +245,13 @@ void ListGridView::keyPressEvent(QKeyEvent* event)
         selectionModel()->select(now, selectionCommand(now, event));
         tellCurrentCell(); // readers hear the row the move stayed on
     }
+}
+
+void ListGridView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (m_moveFrom.isValid() && currentIndex() == m_moveFrom)
+        return;
+    QTableView::setSelection(rect, command);
 }
 
 int ListGridView::searchColumn() const

@@ -69,6 +69,10 @@ protected:
     // took the press itself: the keys after the edit go on from the cell that was edited.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    // Qt selects the row a key moves to twice, with the move and then by the row's place: a
+    // change handler that took the list back to the row it was on in between (the user chose
+    // to stay, in answer to its question) is not overruled by the second.
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     // Back from its editor by Escape or Return, the list tells readers of the cell it is on,
     // not only of itself: the user hears where the next keys go. The editor's last text news
     // (its value back from the model, its selection dropped) does not reach readers, who would
@@ -95,6 +99,7 @@ private:
     bool m_onlyEdits = false;
     bool m_byKeys = false;
     const QKeyEvent* m_typed = nullptr;
+    QPersistentModelIndex m_moveFrom; // the cell a key's move started from, while it moves
     QPersistentModelIndex m_naming; // the cell whose editor is being opened
     QPointer<QWidget> m_closedEditor; // the last editor closed, kept hidden for readers
 };

@@ -11,6 +11,7 @@
 #include "shared/Deletes.h"
 #include "shared/Globals.h"
 #include "shared/OneTransaction.h"
+#include "shared/Paths.h"
 #include "ui/CustomControls.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PagePanel.h"
@@ -21,6 +22,8 @@
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QTest>
+
+#include <functional>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -102,6 +105,25 @@ protected:
         ui.messages.clear();
     }
 
+    // The list's first relative on the Relative page, opened from the list by its keys.
+    void openFirstRelative()
+    {
+        click(Main::RelativeListIndex);
+        RelativeListContainer* list = main->DetailedList();
+        CustomPopupMenu* sources = list->SourceList();
+        sources->SetListIndex(sources->findText(QStringLiteral("All Sources")));
+        QApplication::processEvents();
+        ASSERT_GT(list->Model()->RowCount(), 0);
+        QTableView* view = list->RelativeListBox();
+        view->setFocus(Qt::MouseFocusReason);
+        view->setCurrentIndex(list->Model()->index(0, 5));
+        QTest::keyClick(view, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
+        ASSERT_GE(main->RelativePage()->RelativeId, 0);
+        ui.messages.clear();
+    }
+
     QByteArray bytes() const
     {
         QFile f(file());
@@ -138,22 +160,8 @@ TEST_F(DamagedFileTest, AfterTheDamageBoxEveryPageIsQuiet)
 // keeps the text, and later clicks between other pages say nothing; No drops the text.
 TEST_F(DamagedFileTest, TheRelativePageGivesOneAnswerForEachThingAsked)
 {
-    click(Main::RelativeListIndex);
-    RelativeListContainer* list = main->DetailedList();
-    CustomPopupMenu* sources = list->SourceList();
-    sources->SetListIndex(sources->findText(QStringLiteral("All Sources")));
-    QApplication::processEvents();
-    ASSERT_GT(list->Model()->RowCount(), 0);
-    QTableView* view = list->RelativeListBox();
-    view->setFocus(Qt::MouseFocusReason);
-    view->setCurrentIndex(list->Model()->index(0, 5));
-    QTest::keyClick(view, Qt::Key_Return);
-    QApplication::processEvents();
+    openFirstRelative();
     RelativeContainer* page = main->RelativePage();
-    ASSERT_EQ(main->myPagePanel()->Value(), Main::RelativeIndex);
-    ASSERT_GE(page->RelativeId, 0);
-    ui.messages.clear();
-
     damageTold();
     const QByteArray damaged = bytes();
     click(Main::RelativeListIndex);
@@ -186,6 +194,56 @@ TEST_F(DamagedFileTest, TheRelativePageGivesOneAnswerForEachThingAsked)
     click(Main::MatchIndex);
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
     EXPECT_EQ(bytes(), damaged);
+}
+
+// An edit typed on the Relative page after the damage box, then a File command that leaves
+// the page on several routes (the settings saved before its file dialog, before the automatic
+// backup, before its copy, and as the program ends): the edit is asked about once, and its
+// Yes is told once that nothing was saved. The command goes on.
+TEST_F(DamagedFileTest, AFileCommandAsksAboutTheRelativePagesEditOnce)
+{
+    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    ASSERT_TRUE(QFile::exists(backup));
+    const QString question = QStringLiteral("Relative data changed.  Do you want save changes?");
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+        QString last;
+    } cases[] = {
+        {"Restore", [&] { main->_RestoreDatabase_Action(); }, QStringLiteral("Database restored")},
+        {"Open", [&] { main->_OpenMenu_Action(); }, QStringLiteral("Family_Backup.sqlite opened")},
+        {"Exit",
+         [&] {
+             main->close();
+             app().SaveSettings(); // the program's end
+         },
+         QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Back on a sound file of the same name.
+        if (!Paths::same(app().db->path(), file())) {
+            ASSERT_TRUE(QFile::remove(file()));
+            ASSERT_TRUE(QFile::copy(backup, file()));
+            main->SwitchDatabases(file());
+        }
+        openFirstRelative();
+        damageTold();
+        click(Main::RelativeIndex);
+        QTest::keyClicks(main->RelativePage()->Phone(), QStringLiteral("555"));
+        ui.messages.clear();
+        ui.answers = {QStringLiteral("Yes")};
+        ui.files = {backup};
+        c.run();
+        QStringList expected{question, notSaved()};
+        if (!c.last.isEmpty())
+            expected << c.last;
+        EXPECT_EQ(ui.texts(), expected);
+        EXPECT_TRUE(ui.answers.empty());
+    }
 }
 
 // A save that first meets the damage is told with the damage box that it was not stored.

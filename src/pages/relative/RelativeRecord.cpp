@@ -515,20 +515,28 @@ void RelativeContainer::CheckForChange(bool saveWithoutAsking)
     // always, and a Yes is told that they were not saved.
     if (const Globals::SaveRun saving; !(a.db && a.db->isDamaged()) && !shownRelativeStillStored())
         return;
-    if (a.Options && a.Options->ShowRelativeSaveMsg && !saveWithoutAsking &&
-        !Globals::YesNo(this, QStringLiteral("Relative Data Changed"),
-                        QStringLiteral("Relative data changed.  Do you want save changes?"),
-                        QStringLiteral("If no, data may be lost."))) {
+    const QString question = QStringLiteral("Relative data changed.  Do you want save changes?");
+    const bool ask = a.Options && a.Options->ShowRelativeSaveMsg && !saveWithoutAsking;
+    // A Yes heard earlier in this command whose save was refused: the command's other routes
+    // past the leave (the settings saved before each copy it makes) neither ask nor try again.
+    if (ask && Globals::AnsweredInCommand(question))
+        return;
+    if (ask && !Globals::YesNo(this, QStringLiteral("Relative Data Changed"), question,
+                               QStringLiteral("If no, data may be lost."))) {
         // Declined edits are gone from the form too, so no later save can store them.
         showStoredRecord();
         return;
     }
     const Globals::SaveRun saving;
     // A failed write keeps every flag, so the edits stay pending and nothing says "updated".
-    if (m_RelativeResearch->hasDataChanged && !m_RelativeResearch->SaveNotes())
+    const bool saved =
+        (!m_RelativeResearch->hasDataChanged || m_RelativeResearch->SaveNotes()) &&
+        (!(isDataChanged || m_Links->FTChanged || m_Links->ProfileLinkChanged) || RelativeId < 0 || SaveRelative());
+    if (!saved) {
+        if (ask)
+            Globals::QuestionAnswered(question);
         return;
-    if ((isDataChanged || m_Links->FTChanged || m_Links->ProfileLinkChanged) && RelativeId >= 0 && !SaveRelative())
-        return;
+    }
     m_Links->FTChanged = false;
     m_Links->ProfileLinkChanged = false;
     isDataChanged = false;

@@ -93,6 +93,12 @@ protected:
         return out;
     }
 
+    static int firstSelectedRow(const QTableView* list)
+    {
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    }
+
     static void focus(QWidget* w)
     {
         QFocusEvent e(QEvent::FocusIn);
@@ -869,6 +875,76 @@ TEST_F(ProfilePageTest, AMessageAboutAFieldGivesTheKeyboardToIt)
     QApplication::processEvents();
     EXPECT_EQ(ui.texts().value(ui.texts().size() - 1), QStringLiteral("Profile nickname is blank"));
     EXPECT_EQ(QApplication::focusWidget(), p->Initials());
+}
+
+} // namespace
+
+namespace {
+
+// Cancel on the question a choice of another profile raises is answered once: the window's
+// profile popup and the Profile List by its keys (Qt selects the row a key moves to twice)
+// come back to the form's profile, and the program's own return there asks nothing. The popup,
+// the list and the form then show one profile; the next choice asks anew.
+TEST_F(ProfilePageTest, CancelOnTheQuestionOfAnotherProfileIsAskedOnceAndStaysOnOne)
+{
+    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, Comments, Profile_Order) VALUES "
+                        "(1, 'Ann', 'A', 'stored A', 1), (2, 'Ben', 'B', 'stored B', 2)"));
+    main->LoadProfileNames();
+    showMain();
+    activate(main.get());
+    main->myPagePanel()->SetValue(Main::ProfilesIndex);
+    main->SetProfile(2);
+    select(QStringLiteral("Ben"));
+    ProfileContainer* p = page();
+    QTableView* list = p->Profile_Listbox();
+    p->pComments()->setFocus();
+    p->pComments()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(p->pComments(), QStringLiteral(" typed"));
+    const QString question = QStringLiteral("Profile data changed.  Do you want save changes?");
+    const auto onBen = [&] {
+        EXPECT_EQ(main->CurrentProfile->Id, 2);
+        EXPECT_EQ(main->myProfile()->currentText(), QStringLiteral("Ben"));
+        EXPECT_EQ(column(list, 0).value(firstSelectedRow(list)), QStringLiteral("Ben"));
+        EXPECT_EQ(list->currentIndex().row(), firstSelectedRow(list));
+        EXPECT_EQ(p->ProfileId, 2);
+        EXPECT_EQ(p->pComments()->toPlainText(), QStringLiteral("stored B typed"));
+    };
+    ui.messages.clear();
+
+    // The popup opened and Ann clicked in it.
+    CustomPopupMenu* popup = main->myProfile();
+    popup->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* rows = popup->view();
+    const QPoint ann = rows->visualRect(rows->model()->index(0, 0)).center();
+    ui.answers = {QStringLiteral("Cancel")};
+    QTest::mousePress(rows->viewport(), Qt::LeftButton, {}, ann);
+    QTest::mouseRelease(rows->viewport(), Qt::LeftButton, {}, ann);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    onBen();
+
+    // Up on the list to Ann.
+    ui.messages.clear();
+    list->setFocus(Qt::TabFocusReason);
+    ui.answers = {QStringLiteral("Cancel")};
+    QTest::keyClick(list, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    onBen();
+
+    // The next move asks again; Yes stores the text and goes on to Ann.
+    ui.messages.clear();
+    ui.answers = {QStringLiteral("Yes")};
+    QTest::keyClick(list, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Comments FROM Profiles WHERE Id = 2")), QStringLiteral("stored B typed"));
+    EXPECT_EQ(p->ProfileId, 1);
+    EXPECT_EQ(p->pComments()->toPlainText(), QStringLiteral("stored A"));
+    EXPECT_EQ(column(list, 0).value(firstSelectedRow(list)), QStringLiteral("Ann"));
+    EXPECT_TRUE(ui.answers.empty());
 }
 
 } // namespace
