@@ -55,6 +55,14 @@ public:
         s_made = nullptr;
     }
 
+    QStringList classes() const
+    {
+        QStringList names;
+        for (QObject* o : m_made)
+            names << QString::fromLatin1(o->metaObject()->className());
+        return names;
+    }
+
     QObject* ofClass(const char* name) const
     {
         for (QObject* o : m_made)
@@ -104,12 +112,15 @@ TEST_F(PostedWorkTest, WhatArrivesDuringAReadOrACommandRunsWaitsOrIsRefusedByWho
 {
     showMain();
     // The readers' bridge as the platform makes it, with the connection to the bus it joins
-    // the registry through: an object of Qt's whose class has no Q in front.
+    // the registry through: an object of Qt's whose class has no Q in front (Qt 6.8 names it
+    // as its other classes).
     ObjectsMade made;
     QSpiAccessibleBridge bridge;
     made.stop();
     QObject* busConnection = made.ofClass("DBusConnection");
-    ASSERT_NE(busConnection, nullptr);
+    if (!busConnection)
+        busConnection = made.ofClass("QAtSpiDBusConnection");
+    ASSERT_NE(busConnection, nullptr) << made.classes().join(u',').toStdString();
 
     CustomPopupMenu programs(main.get());
     QObject qtsObject;
