@@ -155,12 +155,17 @@ bool inProgram(const void* address)
     return address && dladdr(address, &info) && info.dli_fbase == program;
 }
 
+// A class is told by its code, never by where its meta-object lies: a program that names a
+// class of Qt's may hold a copy of that class's meta-object among its own data (a copy
+// relocation), while its code stays in Qt's library.
 bool programClass(const QMetaObject* meta)
 {
     static QHash<const QMetaObject*, bool> known;
     auto kept = known.constFind(meta);
-    if (kept == known.cend())
-        kept = known.insert(meta, inProgram(meta));
+    if (kept == known.cend()) {
+        const void* code = reinterpret_cast<const void*>(meta->d.static_metacall);
+        kept = known.insert(meta, inProgram(code ? code : static_cast<const void*>(meta)));
+    }
     return *kept;
 }
 

@@ -213,7 +213,7 @@ TEST_F(PostedWorkTest, WhatArrivesDuringAReadOrACommandRunsWaitsOrIsRefusedByWho
     }
     for (int i = 0; i < 5 && !singleShotFired; ++i)
         QApplication::processEvents();
-    EXPECT_TRUE(arrivals.seen.contains(QStringLiteral("Qt's own during")));
+    EXPECT_TRUE(arrivals.seen.contains(QStringLiteral("Qt's own during"))) << arrivals.seen.join(u'|').toStdString();
     EXPECT_TRUE(arrivals.seen.contains(QStringLiteral("the program's timer after")));
     EXPECT_FALSE(arrivals.seen.contains(QStringLiteral("the program's timer during")));
     EXPECT_TRUE(singleShotFired);
