@@ -90,16 +90,6 @@ QRect inPanel(int left, int top, int width, int height)
     return {left - kPanelLeft, top, width, height};
 }
 
-// The status line's help for each tab, while it is shown.
-QString tabHelp(qint64 tab)
-{
-    static const QString helps[] = {QStringLiteral("Select and activate the import data templates to be used"),
-                                    QStringLiteral("Set display, import and app options here"),
-                                    QStringLiteral("BACKUP the database before running database routines"),
-                                    QStringLiteral("Click on table entry to change.  Right click to delete.")};
-    return tab >= 0 && tab < qint64(std::size(helps)) ? helps[tab] : QString();
-}
-
 } // namespace
 
 // The templates are the letters' own defaults, shown with real line breaks.
@@ -438,6 +428,10 @@ void OptionsContainer::SetTabs(qint64 tabIndex)
         p.setColor(QPalette::WindowText, a.NotSelectedColor);
         t->lblCaption()->setPalette(p);
     }
+    static const QString helps[] = {QStringLiteral("Select and activate the import data templates to be used"),
+                                    QStringLiteral("Set display, import and app options here"),
+                                    QStringLiteral("BACKUP the database before running database routines"),
+                                    QStringLiteral("Click on table entry to change.  Right click to delete.")};
     PageTab::MarkCurrent({std::begin(m_tabs), std::end(m_tabs)}, tabIndex);
     if (tabIndex < 0 || tabIndex > 3)
         return;
@@ -445,7 +439,7 @@ void OptionsContainer::SetTabs(qint64 tabIndex)
     QPalette p = chosen->lblCaption()->palette();
     p.setColor(QPalette::WindowText, a.SelectedColor);
     chosen->lblCaption()->setPalette(p);
-    mainWindow().setStatus(tabHelp(tabIndex));
+    mainWindow().setStatus(helps[tabIndex]);
     if (tabIndex == TemplateTab)
         m_DataTemplates->UpdateTemplateList();
 }
@@ -474,11 +468,6 @@ void OptionsContainer::OnProfileChange()
 {
     LoadAncestrySegments();
     LoadFalsePositiveList();
-}
-
-QString OptionsContainer::HintShown() const
-{
-    return tabHelp(m_OptionPages->Value());
 }
 
 std::function<void()> OptionsContainer::ShownNow()

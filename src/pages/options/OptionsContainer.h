@@ -75,7 +75,6 @@ public:
     void OnPageChange();
     // What the page shows again after a copy of the database: the chosen rows of its lists.
     std::function<void()> ShownNow() override;
-    QString HintShown() const override;
     // Runs after every database open: the settings list and the lists that follow the
     // open database (false-positive regions, ancestry segments, source colours).
     void LoadOptionsPage();
