@@ -25,12 +25,27 @@ bool emptyList(const QWidget* control)
     return list && list->model() && list->model()->rowCount(list->rootIndex()) == 0;
 }
 
+// The page of the window's panel of pages that `control` is on (the outermost, where pages
+// hold panels of their own), none where it is on no page. Qt's Tab order runs on from a page's
+// last control to the window's page tabs and then to the other controls of the window.
+const QWidget* pageOf(const QWidget* control, const QWidget* window)
+{
+    const QWidget* page = nullptr;
+    for (const QWidget* w = control; w && w != window; w = w->parentWidget())
+        if (const QWidget* panel = w->parentWidget(); panel && panel->inherits("PagePanel"))
+            page = w;
+    return page;
+}
+
 // The nearest control after `from` in the window's Tab order that can take the keyboard and
-// still has something to act on.
+// still has something to act on, on the page `from` is on: the user stays on the page they
+// worked on (the keyboard going round to its first controls), never taken to a page tab.
 QWidget* nextToActOn(QWidget* from, const QWidget* window)
 {
+    const QWidget* page = pageOf(from, window);
     for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
-        if (canTake(w, window) && (w->focusPolicy() & Qt::TabFocus) && !emptyList(w))
+        if (canTake(w, window) && (w->focusPolicy() & Qt::TabFocus) && !emptyList(w) &&
+            (!page || page->isAncestorOf(w)))
             return w;
     return nullptr;
 }

@@ -38,6 +38,7 @@ class ResizeMyControls;
 class RowSet;
 class SegmentContainer;
 class SegmentMapContainer;
+class ShownPage;
 class TemporaryCopy;
 class UserOptions;
 
@@ -278,6 +279,8 @@ private:
     // What every page shows now, as the call that shows it again once a database has been
     // opened in place of this one.
     std::function<void()> pagesShownNow();
+    // The page on show as one that shows what the user chose; none for the About page.
+    const ShownPage* pageShown() const;
     void cannotGoOn(const QString& message, bool forgetDatabase);
 
     ImportThread* m_ImportData = nullptr;

@@ -267,10 +267,40 @@ std::function<void()> Main::pagesShownNow()
     QVector<std::function<void()>> shown;
     for (ShownPage* page : pages)
         shown << page->ShownNow();
-    return [shown] {
+    return [this, shown] {
         for (const auto& showAgain : shown)
             showAgain();
+        // The status line is the window's, and the copy's end puts its idle text there: the
+        // page shown then says what it shows again, and no page out of sight says anything.
+        Yield::later(this, [this] {
+            const ShownPage* page = pageShown();
+            const QString hint = page ? page->HintShown() : QString();
+            if (!hint.isEmpty())
+                setStatus(hint);
+        });
     };
+}
+
+const ShownPage* Main::pageShown() const
+{
+    switch (m_myPagePanel->Value()) {
+    case ProfilesIndex:
+        return m_ProfilePage;
+    case MatchIndex:
+        return m_MatchPage;
+    case RelativeIndex:
+        return m_RelativePage;
+    case AncestorsIndex:
+        return m_AncestorPage;
+    case SegmentsIndex:
+        return m_SegmentPage;
+    case OptionsIndex:
+        return m_OptionsPage;
+    case RelativeListIndex:
+        return m_DetailedList;
+    default:
+        return nullptr;
+    }
 }
 
 bool Main::reopenAfterCopy(const QString& message)

@@ -20,6 +20,10 @@ public:
     // What the page shows now, as the call that shows it again: taken while its database is
     // still open, made once the database opened in its place has filled the pages.
     virtual std::function<void()> ShownNow() = 0;
+    // The status line's text for what the page shows now (how to leave a search or a
+    // display), none where it shows nothing of the kind. The line is the window's, shared by
+    // every page: after a copy it says what the page shown shows, not what another page said.
+    virtual QString HintShown() const { return {}; }
 
 protected:
     ~ShownPage() = default;

@@ -1,9 +1,13 @@
 #include "UiTestSupport.h"
 
+#include "ui/Look.h"
 #include "ui/MainMenuBar.h"
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -75,6 +79,34 @@ TEST_F(MenuBarTest, EditCommandsWorkOnTheFocusedTextField)
     EXPECT_EQ(field.text(), QStringLiteral("Jones"));
     run("EditUndo");
     EXPECT_EQ(field.text(), QStringLiteral("Smith Jones"));
+}
+
+// Ctrl+A in a list of the main window is the Edit menu's Select All, which acts on text fields
+// only: no row is selected by it. A list of a window of its own selects every row.
+TEST_F(MenuBarTest, CtrlAInAListOfTheMainWindowSelectsNoRows)
+{
+    QStandardItemModel rows(100, 2);
+    showMain();
+    activate(main.get());
+    QWidget other;
+    for (QWidget* parent : {static_cast<QWidget*>(main->content()), &other}) {
+        SCOPED_TRACE(parent == &other ? "a window of its own" : "the main window");
+        QTableView* list =
+            Look::PlaceList(parent, "List", {0, 0, 300, 200}, &rows, QAbstractItemView::ExtendedSelection, 20);
+        if (parent == &other) {
+            other.resize(300, 200);
+            other.show();
+            activate(&other);
+        }
+        list->show();
+        list->setFocus(Qt::TabFocusReason);
+        list->selectionModel()->setCurrentIndex(rows.index(3, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(list->selectionModel()->selectedRows().size(), parent == &other ? rows.rowCount() : 1);
+        delete list;
+    }
 }
 
 TEST_F(MenuBarTest, FileItemsDispatchOnTheirNameNotTheirText)

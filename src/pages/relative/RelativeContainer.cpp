@@ -439,14 +439,16 @@ void RelativeContainer::buildFrameEnd()
     // The status popup fills itself once, when the page is built.
     btnStatusSelect_Open();
 
-    // Search, the criteria, the shown tab page, then the search button and the two popups.
-    // The About tab goes down its left column, then the DNA summary, the MRCA note and the
-    // links, so the family group, the check box and the note are not left to the end.
+    // Search, the criteria, the shown tab page, then the search button, the two popups and the
+    // record's buttons along the top. The About tab goes down its left column, then the DNA
+    // summary, the MRCA note and the links, so the family group, the check box and the note
+    // are not left to the end. Delete Relative, disabled by its delete, hands the keyboard on to
+    // Add beside it.
     QWidget* chain[] = {m_Search, m_ShowRelativeList, m_Relative_Name, m_Contact, m_Phone, m_Sex,
                         m_Paternal_Haplogroup, m_Maternal_Haplogroup, m_UserDefined, m_FamilyGroup, m_Ethnicity,
                         m_ProfileMRCA, m_Note, m_Links->Email(), m_Links->FamilyTree(), m_Links->FTSourceList(), m_Links->TestingProfile(),
                         m_Links->ProfileSourceList(), m_RelativeResearch->MyNotes(), m_SurnameList, m_FamilyLocations,
-                        m_btnSearch, m_btnSearchSelection, m_btnStatusSelect};
+                        m_btnSearch, m_btnSearchSelection, m_btnStatusSelect, m_btnDeleteRelative, m_btnAdd, m_btnSave};
     for (size_t i = 1; i < std::size(chain); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

@@ -76,6 +76,7 @@ public:
     // database opened has it, the list's criterion or search, the tab and the rows chosen in
     // the lists.
     std::function<void()> ShownNow() override;
+    QString HintShown() const override;
     void Event_Open();
 
     // --- the list of relatives: criteria and search ---
@@ -367,6 +368,16 @@ private:
         quint64 generation = 0;
     };
     std::optional<SearchShown> m_searchShown;
+    // The status line's hint of the search listed (how to leave it), and the fill it tells
+    // of: it holds while that fill is on show.
+    struct Hint
+    {
+        QString text;
+        quint64 generation = 0;
+    };
+    Hint m_hint;
+    // Keeps the hint for the search just listed; nothing where none was listed.
+    void keepHint(const QString& hint);
     // The list's rows are being chosen again after a copy: the relative shown stays.
     bool m_choosingAgain = false;
     // The search field saw the press of the Return key now released: a Return that chose

@@ -249,6 +249,7 @@ std::function<void()> RelativeContainer::ShownNow()
                       m_mrca->MatchList(), m_ahnentafel->RelativeListBox()});
     const std::function<void()> overlap = m_mrca->OverlapShownNow();
     const std::function<void()> merge = m_merge->ShownNow();
+    const QString hint = search ? HintShown() : QString();
     return [=, this] {
         if (!app().isConnected)
             return;
@@ -260,6 +261,7 @@ std::function<void()> RelativeContainer::ShownNow()
                 const QScopedValueRollback searched(m_searchText, search->text);
                 const QScopedValueRollback on(app().SearchOn, true);
                 LoadSearchResults(search->kind);
+                keepHint(hint);
             } else if (const int row = m_ShowRelativeList->findText(criterion); row > 0) {
                 const QSignalBlocker quiet(m_ShowRelativeList);
                 m_ShowRelativeList->SetListIndex(row);
@@ -286,6 +288,17 @@ std::function<void()> RelativeContainer::ShownNow()
         if (RelativeId == shown)
             merge();
     };
+}
+
+void RelativeContainer::keepHint(const QString& hint)
+{
+    if (!hint.isEmpty() && m_searchShown && m_searchShown->generation == m_fillGeneration)
+        m_hint = {hint, m_fillGeneration};
+}
+
+QString RelativeContainer::HintShown() const
+{
+    return m_hint.generation == m_fillGeneration ? m_hint.text : QString();
 }
 
 void RelativeContainer::OnPageChange()
@@ -391,6 +404,7 @@ bool RelativeContainer::RelativeList_ContextualMenuAction(const QString& item)
         LoadRelatives();
         m_searchText.clear();
         a.SearchOn = false;
+        keepHint(QStringLiteral("Press ESC to return to full list"));
     } else if (item == QLatin1String("Copy Relative Names to Clipboard")) {
         QString text;
         for (int row = 0; row < m_relatives->rowCount(); ++row) {
@@ -754,6 +768,7 @@ void RelativeContainer::SearchForIt()
     LoadRelatives();
     setStatus(QStringLiteral("Press ESC to Exit Search List"));
     a.SearchOn = false;
+    keepHint(QStringLiteral("Press ESC to Exit Search List"));
     // The list changes away from the keyboard, which stays on the search: readers hear
     // how many rows are left there.
     const int rows = m_relatives->rowCount();

@@ -88,6 +88,7 @@ public:
     // The search (or source or group), status, side, the menu's listings run on it, top row
     // and chosen rows.
     std::function<void()> ShownNow() override;
+    QString HintShown() const override;
     void ShowRelativeRelationships(qint64 relativeId);
     void LoadSources(bool alreadyLoaded);
 
@@ -367,6 +368,15 @@ private:
     };
     std::optional<Listing> m_listing;
     Listing listingShownNow() const;
+    // The hint the list put on the status line (how to leave a search, whose relatives are in
+    // common), and the fill it tells of: it holds while that fill, or a listing of the menu's
+    // run on it, is on show.
+    struct Hint
+    {
+        QString text;
+        quint64 generation = 0;
+    };
+    Hint m_hint;
     // Runs the listings again on the rows listed now, each on its relative; stops at one
     // whose relative is not listed, or that lists nothing.
     void replayListing(const Listing& listing);

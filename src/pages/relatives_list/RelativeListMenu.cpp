@@ -214,6 +214,7 @@ std::optional<RelativeListContainer::MenuCommandEnd> RelativeListContainer::runM
         listed = m_model->Tags();
         mutual = MutualrIds;
     }
+    const quint64 before = m_fillGeneration;
     MenuCommandEnd end = MenuCommandEnd::CommonEnd;
     {
         MenuCommandGuard guard(*this);
@@ -225,6 +226,9 @@ std::optional<RelativeListContainer::MenuCommandEnd> RelativeListContainer::runM
         }
     }
     if (listing && end != MenuCommandEnd::NotHandled && (m_model->Tags() != listed || MutualrIds != mutual)) {
+        // A listing run on the one the hint tells of narrows it: the hint still holds.
+        if (!m_hint.text.isEmpty() && m_hint.generation == before)
+            m_hint.generation = m_fillGeneration;
         listing->steps.append({command.text, relativeId});
         listing->generation = m_fillGeneration;
         m_listing = std::move(listing);

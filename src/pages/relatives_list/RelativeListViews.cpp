@@ -32,6 +32,11 @@ void setStatus(const QString& text)
         seam->setStatus(text);
 }
 
+QString searchHint()
+{
+    return QStringLiteral("Press ESC to Exit Search List");
+}
+
 QWidget* mainWidget()
 {
     MainWindowSeam* seam = app().mainSeam();
@@ -52,7 +57,7 @@ void RelativeListContainer::SearchForIt()
     if (text.isEmpty())
         return;
     showSearch(m_btnSearchSelection->currentText());
-    setStatus(QStringLiteral("Press ESC to Exit Search List"));
+    setStatus(searchHint());
     // The list changes away from the keyboard, which stays on the search: readers hear
     // how many rows are left there.
     const int rows = m_model->RowCount();
@@ -70,8 +75,10 @@ void RelativeListContainer::showSearch(const QString& kind)
     ++m_fillGeneration;
     m_model->Clear();
     // The rows listed are the search's until the next fill.
-    if (LoadSearchResults(kind))
+    if (LoadSearchResults(kind)) {
         m_searchShown = {kind, m_Search->text(), m_fillGeneration};
+        m_hint = {searchHint(), m_fillGeneration};
+    }
     a.SearchOn = false;
 }
 
@@ -93,6 +100,11 @@ bool RelativeListContainer::LoadSearchResults(const QString& searchKind)
     return listed;
 }
 
+QString RelativeListContainer::HintShown() const
+{
+    return !m_hint.text.isEmpty() && !isStale(m_hint.generation) ? m_hint.text : QString();
+}
+
 // --- the in-common-with views ---
 
 void RelativeListContainer::ShowRelativesICW(bool showAll, bool mutual)
@@ -101,7 +113,8 @@ void RelativeListContainer::ShowRelativesICW(bool showAll, bool mutual)
     if (row < 0)
         return;
     const QString name = m_model->CellText(row, 0);
-    setStatus(QStringLiteral("Relatives in common with ") + name);
+    const QString hint = QStringLiteral("Relatives in common with ") + name;
+    setStatus(hint);
     const qint64 id = m_model->Tag(row);
     QVector<qint64> ids;
     DbError e;
@@ -132,7 +145,8 @@ void RelativeListContainer::ShowRelativesICW(bool showAll, bool mutual)
         Globals::myDatabaseException(mutual ? QStringLiteral("toTriangulations") : QStringLiteral("ToICW"), e, false);
         return;
     }
-    RefillWithIds(ids, showAll);
+    if (RefillWithIds(ids, showAll))
+        m_hint = {hint, m_fillGeneration};
 }
 
 void RelativeListContainer::ShowRelativeRecord(const QString&)

@@ -251,9 +251,17 @@ std::function<void()> MatchGridContainer::ShownNow()
             AddMatches();
         }
         rows();
+        // Kept for the status line, which the window gives it while this page is shown.
         if (!hint.isEmpty() && DisplayOption == shown.option)
-            showDisplayHint(hint);
+            m_displayHint = {DisplayOption, hint};
     };
+}
+
+QString MatchGridContainer::HintShown() const
+{
+    return DisplayOption != Globals::eSelectBy::FullDisplay && m_displayHint.option == DisplayOption
+               ? m_displayHint.text
+               : QString();
 }
 
 void MatchGridContainer::showDisplayHint(const QString& hint)

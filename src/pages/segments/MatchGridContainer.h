@@ -69,6 +69,7 @@ public:
     // What the page shows again after a copy of the database: the display, its chromosome
     // and the chosen rows of the grid.
     std::function<void()> ShownNow() override;
+    QString HintShown() const override;
     // The reload: the rows of the display mode that pass the filters, then the selection.
     void AddMatches();
     // Refills the source filter, keeping the chosen source when it is still listed.

@@ -669,7 +669,7 @@ TEST_F(RelativeRecordTest, ATabOnlyPassThroughThePageMarksNothingChanged)
 
 // Delete Relative by the keys: the button goes disabled and the lists after it are emptied;
 // the keyboard goes on to the nearest control with something to act on, not the empty
-// "Source" list.
+// "Source" list nor a field's button of the emptied record: Add, beside it.
 TEST_F(RelativeRecordTest, DeleteRelativeByKeysLeavesTheKeyboardOnAControlWithSomethingToActOn)
 {
     relative(1, QStringLiteral("Gone Soon"));
@@ -692,6 +692,7 @@ TEST_F(RelativeRecordTest, DeleteRelativeByKeysLeavesTheKeyboardOnAControlWithSo
     EXPECT_TRUE(now->isEnabled() && now->isVisible()) << pathOf(now).toStdString();
     if (const auto* list = qobject_cast<QAbstractItemView*>(now))
         EXPECT_GT(list->model()->rowCount(), 0) << pathOf(now).toStdString();
+    EXPECT_EQ(now, p->btnAdd()) << pathOf(now).toStdString();
 }
 
 } // namespace

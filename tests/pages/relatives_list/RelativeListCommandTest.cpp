@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -346,6 +348,55 @@ TEST_F(RelativeListDeleteCommandTest, AReaderHearsTheListAnewOnceTheCommandEnds)
         }
     }
     QObject::disconnect(going);
+}
+
+// Delete Selected Relatives chosen by the keys from the list's menu, on every row it lists: the
+// emptied list hands the keyboard on to a control of its own page with something to act on,
+// never to the page tabs or the window's other controls.
+TEST_F(RelativeListDeleteCommandTest, EmptyingTheListLeavesTheKeyboardOnItsPage)
+{
+    for (qint64 id = 1; id <= 2; ++id) {
+        relative(id, QStringLiteral("R%1").arg(id));
+        rtp(Alice, id, 30);
+    }
+    showMain();
+    activate(main.get());
+    main->btnRelativeList_MouseUp(0, 0);
+    show({1, 2});
+    QTableView* view = page->RelativeListBox();
+    view->setFocus(Qt::TabFocusReason);
+    view->selectionModel()->setCurrentIndex(page->Model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    view->selectAll();
+    QApplication::processEvents();
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (const QString step : {QStringLiteral("Delete Relatives"), QStringLiteral("Delete Selected Relatives")}) {
+            QAction* found = nullptr;
+            for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+                if (a->data().toString() == step)
+                    found = a;
+            if (!found) {
+                ADD_FAILURE() << step.toStdString();
+                while (QWidget* w = QApplication::activePopupWidget())
+                    w->close();
+                return;
+            }
+            menu->setActiveAction(found);
+            QTest::keyClick(menu, found->menu() ? Qt::Key_Right : Qt::Key_Return);
+            menu = found->menu();
+        }
+    });
+    ui.answers = {QStringLiteral("Yes")};
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(main->windowHandle(), &menuKey);
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(page->RowCount(), 0);
+    EXPECT_EQ(relatives(), 0);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(page->isAncestorOf(now)) << pathOf(now).toStdString();
+    EXPECT_NE(now, view);
 }
 
 // What a reader hears of a list's scroll bar, while a command runs and after it.

@@ -150,6 +150,7 @@ TEST_F(RelativeListCopyTest, ASearchStaysListedOnTheChosenRow)
         EXPECT_EQ(chosen(), zed);
         EXPECT_EQ(page()->SourceList()->ListIndex(), 0);
         EXPECT_EQ(QApplication::focusWidget(), page()->Search());
+        EXPECT_EQ(status(), QStringLiteral("Press ESC to Exit Search List"));
     }
     chooseMarysRow();
     ui.files = {backup};
@@ -157,6 +158,7 @@ TEST_F(RelativeListCopyTest, ASearchStaysListedOnTheChosenRow)
     QApplication::processEvents();
     EXPECT_EQ(names(), (QStringList{"Ann Lee", "Mary Smith", "Zed Jones"}));
     EXPECT_EQ(chosen(), mary);
+    EXPECT_EQ(status(), App::NoticeText());
 }
 
 // The menu's listings stay listed through a copy, run again in turn on the listing they were
@@ -186,18 +188,23 @@ TEST_F(RelativeListCopyTest, TheMenusListingsStayListedOnTheChosenRow)
         QVector<Step> steps;
         QStringList listed;
         qint64 chosen;
+        QString hint; // the status line's, none for the idle text
     } cases[] = {
-        {"in common with", nullptr, {{"Show Relatives ICW", ann}}, {"Ann Lee", "Mary Smith"}, mary},
-        {"mutually in common with", nullptr, {{"Show Mutually ICW for Selected", mary}}, {"Ann Lee", "Mary Smith"}, ann},
-        {"recent adds", nullptr, {{"Show Recent Relative Adds", mary}}, {"Ann Lee", "Zed Jones"}, zed},
-        {"same e-mail", nullptr, {{"Show Relatives with same Email", mary}}, {"Mary Smith", "Zed Jones"}, zed},
-        {"a display filter", nullptr, {{"Show Relatives without an Ahnentafel", ann}}, {"Mary Smith"}, mary},
-        {"a display filter on a search", "e", {{"Show Relatives with Ahnentafel", otto}}, {"Ann Lee", "Zed Jones"}, zed},
+        {"in common with", nullptr, {{"Show Relatives ICW", ann}}, {"Ann Lee", "Mary Smith"}, mary,
+         "Relatives in common with Ann Lee"},
+        {"mutually in common with", nullptr, {{"Show Mutually ICW for Selected", mary}}, {"Ann Lee", "Mary Smith"}, ann,
+         "Relatives in common with Mary Smith"},
+        {"recent adds", nullptr, {{"Show Recent Relative Adds", mary}}, {"Ann Lee", "Zed Jones"}, zed, {}},
+        {"same e-mail", nullptr, {{"Show Relatives with same Email", mary}}, {"Mary Smith", "Zed Jones"}, zed, {}},
+        {"a display filter", nullptr, {{"Show Relatives without an Ahnentafel", ann}}, {"Mary Smith"}, mary, {}},
+        {"a display filter on a search", "e", {{"Show Relatives with Ahnentafel", otto}}, {"Ann Lee", "Zed Jones"}, zed,
+         "Press ESC to Exit Search List"},
         {"a display filter on the in-common-with view",
          nullptr,
          {{"Show Relatives ICW", ann}, {"Show Relatives with Ahnentafel", mary}},
          {"Ann Lee"},
-         ann},
+         ann,
+         "Relatives in common with Ann Lee"},
     };
     const QString backup = dataFile(QStringLiteral("Listings.sqlite"));
     QTableView* list = page()->RelativeListBox();
@@ -210,6 +217,7 @@ TEST_F(RelativeListCopyTest, TheMenusListingsStayListedOnTheChosenRow)
     for (const auto& c : cases) {
         for (void (Main::*command)() : {&Main::_BackupDatabase_Action, &Main::_RestoreDatabase_Action}) {
             SCOPED_TRACE(std::string(c.name) + (command == &Main::_BackupDatabase_Action ? ", backup" : ", restore"));
+            main->setStatus(App::NoticeText());
             if (c.search) {
                 page()->Search()->setText(QLatin1String(c.search));
                 page()->btnSearch_Action();
@@ -228,6 +236,7 @@ TEST_F(RelativeListCopyTest, TheMenusListingsStayListedOnTheChosenRow)
             QApplication::processEvents();
             EXPECT_EQ(names(), c.listed);
             EXPECT_EQ(chosen(), c.chosen);
+            EXPECT_EQ(status(), c.hint.isEmpty() ? App::NoticeText() : c.hint);
         }
     }
     EXPECT_EQ(ui.texts().last(), QStringLiteral("Database restored"));

@@ -1428,6 +1428,27 @@ TEST_F(MatchGridPageTest, ACopyKeepsTheDisplayAndTheChosenRow)
             EXPECT_EQ(list()->RowTag(list()->ListIndex()), chosen);
         }
     }
+
+    // Out of sight the display keeps its hint to itself: a copy made on another page leaves
+    // that page's line, and the grid's hint is back once the grid is shown at a copy's end.
+    grid()->DisplayOption = Mode::FullDisplay;
+    showChr(1);
+    ASSERT_TRUE(command(0, QStringLiteral("Show Overlapping DNA segments")));
+    const QString hint = status();
+    ASSERT_NE(hint, App::NoticeText());
+    main->myPagePanel()->SetValue(Main::RelativeIndex);
+    for (void (Main::*command)() : {&Main::_BackupDatabase_Action, &Main::_RestoreDatabase_Action}) {
+        ui.files = {backup};
+        (main.get()->*command)();
+        QApplication::processEvents();
+        EXPECT_EQ(status(), App::NoticeText());
+    }
+    main->myPagePanel()->SetValue(Main::MatchIndex);
+    ASSERT_EQ(grid()->DisplayOption, Mode::Overlapping);
+    ui.files = {backup};
+    main->_BackupDatabase_Action();
+    QApplication::processEvents();
+    EXPECT_EQ(status(), hint);
 }
 
 } // namespace
