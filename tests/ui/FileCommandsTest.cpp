@@ -119,6 +119,17 @@ class FileCommandsTest : public FamilyWindowTest
 protected:
 
     QString family() const { return dataFile(QStringLiteral("Family.sqlite")); }
+    // A database of 2,000 relatives backed up: the backup's path.
+    QString backedUpWithRelatives()
+    {
+        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                            "INSERT INTO Relatives (Id, Relative_Name) SELECT 1000 + i, 'Relative of a rather long "
+                            "name ' || i FROM n"));
+        const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
+        ui.files = {backup};
+        main->_BackupDatabase_Action();
+        return backup;
+    }
     // Files that are no database of the program: plain SQLite, random bytes, the open
     // database cut short.
     QString plainFile()
@@ -464,12 +475,7 @@ TEST_F(FileCommandsTest, ARestoreReplacesADamagedOpenFileAndKeepsItAsideWhole)
     };
     const Case cases[] = {{"pages overwritten, with the fast journal", true, false}, {"cut short", false, true}};
     App& a = app();
-    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                        "INSERT INTO Relatives (Id, Relative_Name) SELECT 1000 + i, 'Relative of a rather long name ' "
-                        "|| i FROM n"));
-    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
-    ui.files = {backup};
-    main->_BackupDatabase_Action();
+    const QString backup = backedUpWithRelatives();
     const QStringList suffixes = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -537,12 +543,7 @@ TEST_F(FileCommandsTest, ARestoreOverADamagedFileThatCannotTakeItsPlaceKeepsTheP
          QStringLiteral("The copy could not be moved into place: ") + qt_error_string(EPERM)},
     };
     App& a = app();
-    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                        "INSERT INTO Relatives (Id, Relative_Name) SELECT 1000 + i, 'Relative of a rather long name ' "
-                        "|| i FROM n"));
-    const QString backup = dataFile(QStringLiteral("Family_Backup.sqlite"));
-    ui.files = {backup};
-    main->_BackupDatabase_Action();
+    const QString backup = backedUpWithRelatives();
     a.SetInMemoryJournaling(true, true);
     const QStringList suffixes = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
     for (const auto& c : cases) {

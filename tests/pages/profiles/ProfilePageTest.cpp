@@ -37,6 +37,20 @@ protected:
 
     ProfileContainer* page() const { return main->ProfilePage(); }
 
+    // Two profiles with stored comments, the window on the Profiles page with the second one's form.
+    ProfileContainer* onBenOfTwo()
+    {
+        exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, Comments, Profile_Order) VALUES "
+                            "(1, 'Ann', 'A', 'stored A', 1), (2, 'Ben', 'B', 'stored B', 2)"));
+        main->LoadProfileNames();
+        showMain();
+        activate(main.get());
+        main->myPagePanel()->SetValue(Main::ProfilesIndex);
+        main->SetProfile(2);
+        select(QStringLiteral("Ben"));
+        return page();
+    }
+
     static QStringList column(const QTableView* list, int col)
     {
         QStringList out;
@@ -818,15 +832,7 @@ namespace {
 // it), and the form's own profile chosen again in the list once its row lost the selection.
 TEST_F(ProfilePageTest, TheProfileSelectorAndTheListAskAboutTheTypedText)
 {
-    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, Comments, Profile_Order) VALUES "
-                        "(1, 'Ann', 'A', 'stored A', 1), (2, 'Ben', 'B', 'stored B', 2)"));
-    main->LoadProfileNames();
-    showMain();
-    activate(main.get());
-    main->myPagePanel()->SetValue(Main::ProfilesIndex);
-    main->SetProfile(2);
-    select(QStringLiteral("Ben"));
-    ProfileContainer* p = page();
+    ProfileContainer* p = onBenOfTwo();
     ASSERT_EQ(p->pComments()->toPlainText(), QStringLiteral("stored B"));
     p->pComments()->moveCursor(QTextCursor::End);
     QTest::keyClicks(p->pComments(), QStringLiteral(" typed"));
@@ -887,15 +893,7 @@ namespace {
 // the list and the form then show one profile; the next choice asks anew.
 TEST_F(ProfilePageTest, CancelOnTheQuestionOfAnotherProfileIsAskedOnceAndStaysOnOne)
 {
-    exec(QStringLiteral("INSERT INTO Profiles (Id, Name, Profile_Initials, Comments, Profile_Order) VALUES "
-                        "(1, 'Ann', 'A', 'stored A', 1), (2, 'Ben', 'B', 'stored B', 2)"));
-    main->LoadProfileNames();
-    showMain();
-    activate(main.get());
-    main->myPagePanel()->SetValue(Main::ProfilesIndex);
-    main->SetProfile(2);
-    select(QStringLiteral("Ben"));
-    ProfileContainer* p = page();
+    ProfileContainer* p = onBenOfTwo();
     QTableView* list = p->Profile_Listbox();
     p->pComments()->setFocus();
     p->pComments()->moveCursor(QTextCursor::End);
