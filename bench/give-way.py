@@ -24,7 +24,8 @@ and --after seconds (3) into it, the input:
   beginning: the first write to the database's files after the key (the settings the program keeps at
   its exit, the first thing its shutdown writes: no question is asked on a fresh start, nothing being
   unsaved); also timed: the main window gone from the screen, and the program's exit, each waited for
-  at most --exit-wait seconds (30: the exit's own upkeep reads the whole file on the slowed disk);
+  at most --exit-wait seconds (30: the exit's own upkeep is long on the slowed disk, the window gone 69-73 s
+  with --after=10 --exit-wait=400);
 - tab: a click on the "Profiles" tab. The answer is the Profiles page shown: the grab of the screen
   matches the one taken before (polled every 30 ms); also timed: the tab's accessible state selected.
 The read's own figures beside it: the seconds from the click that began it, whether the fill's command

@@ -241,6 +241,8 @@ class Pings(threading.Thread):
     def __init__(self, window_id):
         super().__init__(daemon=True)
         self.d = display.Display()
+        # A ping to the window after it is gone is refused: the program ended, nothing to tell.
+        self.d.set_error_handler(lambda *_: None)
         self.root = self.d.screen().root
         self.window = self.d.create_resource_object("window", window_id)
         self.protocols = self.d.intern_atom("WM_PROTOCOLS")
