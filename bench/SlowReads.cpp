@@ -2,7 +2,9 @@
 // (LD_PRELOAD, as bench/run-paint-gaps --slow-reads does), it makes every read of a file
 // whose path ends in the name given wait first, as a disk under heavy load makes each read
 // wait. The benchmark turns it on and off through `kinloom_slow_reads`, found with dlsym;
-// the program itself knows nothing of it.
+// the program itself knows nothing of it. A driver that starts the program itself under it
+// names the file in KINLOOM_SLOW_READS (the end of its path) and the stall in
+// KINLOOM_SLOW_READ_MICROS (2000 when not given): the reads are slowed from the start.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/types.h>
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -22,8 +25,26 @@ std::atomic<long> g_delayMicros{0};
 std::mutex g_nameLock;
 std::string g_suffix;
 
+// The stall a driver asked for in the program's environment, taken at the first read (the
+// library's own globals are made by then, whatever order the loader runs them in).
+bool fromEnvironment()
+{
+    const char* suffix = std::getenv("KINLOOM_SLOW_READS");
+    if (!suffix || !*suffix)
+        return false;
+    const char* micros = std::getenv("KINLOOM_SLOW_READ_MICROS");
+    const long wait = micros && *micros ? std::strtol(micros, nullptr, 10) : 2000;
+    {
+        const std::lock_guard held(g_nameLock);
+        g_suffix = suffix;
+    }
+    g_delayMicros.store(wait > 0 ? wait : 0, std::memory_order_relaxed);
+    return true;
+}
+
 bool slowed(int fd)
 {
+    [[maybe_unused]] static const bool asked = fromEnvironment();
     if (g_delayMicros.load(std::memory_order_relaxed) <= 0)
         return false;
     char link[64];
