@@ -130,10 +130,10 @@ namespace SpellCheck {
 SpellChecker* Shared();
 // The personal list's path in the data folder.
 QString PersonalListPath();
-// Inside a command that opens a database again (a copy), brings the shared checker's words
-// of the database up to date before the pages fill: a heavy database's names take more than
-// a second to read, and they are read beside the window, which answers the window system
-// meanwhile. Outside a command, or before the checker is made, the first check reads them.
+// As a database is opened (at the start, or again inside a copy), brings the shared checker's
+// words of the database up to date before the pages fill: a heavy database's names take more
+// than a second to read, and they are read beside the window, which answers the window system
+// meanwhile. Before the checker is made, the first check reads them.
 void ReadDatabaseWords();
 
 // Gives the field spell checking with the shared checker (or the given one): the

@@ -239,8 +239,10 @@ SpellChecker* Shared()
 void ReadDatabaseWords()
 {
     // The first check would read them inside a field's highlighting, where the window may
-    // run nothing of its own; here nothing is being drawn or edited.
-    if (Yield::Busy::running() && sharedChecker())
+    // run nothing of its own; here nothing is being drawn or edited. At the start too, where
+    // no command runs: read in the highlighting, a heavy database on a disk that stalls held
+    // the window unanswered for most of a minute.
+    if (sharedChecker())
         refreshDatabaseWords(sharedChecker(), true);
 }
 

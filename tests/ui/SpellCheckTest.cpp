@@ -356,9 +356,10 @@ TEST_F(SpellCheckTest, SourceNamesOfTheDatabasePass)
     EXPECT_TRUE(shared->misspelt(QStringLiteral("Kinvortex")).isEmpty());
 }
 
-// A copy opens the database again inside its command: the names are read then, before any
-// field asks for them. Outside a command the first check reads them, as before.
-TEST_F(SpellCheckTest, AReopenInACommandReadsTheNamesBeforeAnyField)
+// An open reads the names before any field asks for them, at the start as well as in a copy's
+// command: a field's first check would read them inside its highlighting, where the window
+// answers nothing.
+TEST_F(SpellCheckTest, AnOpenReadsTheNamesBeforeAnyField)
 {
     ASSERT_TRUE(openDatabase(QStringLiteral("Reopened.sqlite")));
     SpellChecker* shared = SpellCheck::Shared();
@@ -367,13 +368,14 @@ TEST_F(SpellCheckTest, AReopenInACommandReadsTheNamesBeforeAnyField)
     exec(QStringLiteral("INSERT INTO Relatives (Id, Relative_Name) VALUES (1, 'Vrachnoulopa, Ermentrude')"));
     QSignalSpy changed(shared, &SpellChecker::wordsChanged);
     SpellCheck::ReadDatabaseWords();
-    EXPECT_EQ(changed.count(), 0) << "outside a command";
+    EXPECT_EQ(changed.count(), 1) << "outside a command";
+    exec(QStringLiteral("INSERT INTO Relatives (Id, Relative_Name) VALUES (2, 'Quarnbeckova, Ottoline')"));
     {
         const Yield::Busy command(QStringLiteral("Restoring"));
         SpellCheck::ReadDatabaseWords();
-        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(changed.count(), 2) << "inside a command";
     }
-    EXPECT_TRUE(shared->misspelt(QStringLiteral("Ermentrude Vrachnoulopa")).isEmpty());
+    EXPECT_TRUE(shared->misspelt(QStringLiteral("Ermentrude Vrachnoulopa Ottoline Quarnbeckova")).isEmpty());
 }
 
 // After the first read only the rows written since are read: renamed and added names count,
