@@ -381,6 +381,9 @@ class Program:
 def dismiss_notes(p, timeout=60):
     """Closes the notes the program shows at a start (its "Okay"), as a user does."""
     deadline = time.time() + timeout
+    # The window shows before the start's reads end, and its note comes after them: the start
+    # is over once the window has stood a while with no note up.
+    quiet_since = None
     while time.time() < deadline:
         app = app_node(p.pid)
         alerts = []
@@ -390,7 +393,11 @@ def dismiss_notes(p, timeout=60):
         except Exception:
             pass
         if not alerts and accessible_main_window(p.pid) is not None:
-            return
+            quiet_since = quiet_since or time.time()
+            if time.time() - quiet_since >= 3.0:
+                return
+        else:
+            quiet_since = None
         for w in alerts:
             ok = find(w, "push button", "Okay")
             if ok is not None:

@@ -168,6 +168,9 @@ void App::SeedRandomizer(quint32 seed)
 
 bool App::Startup()
 {
+    // What the user asks while the start reads (the window manager's close, a click) is
+    // answered once the start is over.
+    const Yield::StartingUp starting;
     InitializeApp();
     if (m_quitRequested)
         return false;

@@ -89,6 +89,18 @@ public:
     static bool givingWay();
 };
 
+// While one lives, the program starts (its database opened, its pages read before the window
+// is the user's): a close or input the user gave meanwhile, which a read or a step of it noted,
+// is answered once it has ended, never in the middle of the start.
+class StartingUp
+{
+public:
+    StartingUp();
+    ~StartingUp();
+    StartingUp(const StartingUp&) = delete;
+    StartingUp& operator=(const StartingUp&) = delete;
+};
+
 // A read of the page stepped on the connection's handle while one lives: stopped with
 // SQLite's interrupt when the page gives way, if it only reads the file outside a
 // transaction that writes. `refused` tells that the page gave way before it began.

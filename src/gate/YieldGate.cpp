@@ -209,6 +209,11 @@ bool programTimer(QObject* receiver)
 
 } // namespace
 
+int detail::deliveriesUnderWay()
+{
+    return g_deliveries;
+}
+
 bool detail::forWorkModal(const QObject* context)
 {
     const QWidget* modal = onGuiThread() ? workModal() : nullptr;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -156,6 +157,18 @@ void closeAsked(QObject* receiver)
     a.closes.emplace_back(window);
 }
 
+namespace {
+// Nothing else of the program is under way: the event loop turns at its outermost level (no
+// start, no modal window, no yield of a long loop outside a command) and delivers this alone.
+int g_startingUp = 0;
+
+bool nothingUnderWay()
+{
+    return !commandRuns() && !g_pageRead && g_startingUp == 0 && deliveriesUnderWay() <= 1 &&
+           !QApplication::activeModalWidget();
+}
+} // namespace
+
 void answerAsked()
 {
     Asked& a = asked();
@@ -164,9 +177,16 @@ void answerAsked()
     a.answering = true;
     postToInterfaceThread([] {
         Asked& now = asked();
-        now.answering = false;
-        if (commandRuns() || g_pageRead)
+        if (!nothingUnderWay()) {
+            // Asked while other work ran that is still going (the start's own reads, a window
+            // it opened): answered once it is over, never in the middle of it.
+            QTimer::singleShot(100, QCoreApplication::instance(), [] {
+                asked().answering = false;
+                answerAsked();
+            });
             return;
+        }
+        now.answering = false;
         std::vector<std::function<void()>> input = std::move(now.input);
         std::vector<QPointer<QWidget>> closes = std::move(now.closes);
         now.input.clear();
@@ -187,6 +207,20 @@ void answerAsked()
 } // namespace detail
 
 using namespace detail;
+
+StartingUp::StartingUp()
+{
+    if (onGuiThread())
+        ++g_startingUp;
+}
+
+StartingUp::~StartingUp()
+{
+    if (!onGuiThread())
+        return;
+    --g_startingUp;
+    answerAsked();
+}
 
 ReadsAside::ReadsAside(QWidget* page, std::function<void()> again)
 {

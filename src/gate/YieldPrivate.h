@@ -133,6 +133,8 @@ void askGiveWay();
 void keepInput(QObject* receiver, const QEvent* event);
 void closeAsked(QObject* receiver);
 void answerAsked();
+// The events being delivered on the user-interface thread now, one inside another.
+int deliveriesUnderWay();
 
 // The user's place for a command (see Delivery and Busy). An event that can start one (a
 // click, a key, a reader's action) opens a place for its window unless a command there holds
